@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// An INI file with the rules of Windows profile files, which every settings,
+// language, user and sidecar file of the program follows:
+// - section and key names match without regard to case; the first match wins;
+// - values are kept verbatim (surrounding blanks trimmed, nothing unescaped);
+// - booleans are written "0"/"1", integers in decimal;
+// - lines the program does not know (other keys, comments) survive a save.
+//
+// The file is read once on construction; writes change the copy in memory and
+// reach the disk through UpdateFile(), which replaces the file atomically so a
+// crash never leaves half a file. The destructor writes pending changes too,
+// but only UpdateFile() tells whether the write succeeded.
+class IniFile {
+public:
+    explicit IniFile(const QString& fileName);
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    const QString& FileName() const { return fileName_; }
+    // True when the file existed and could be read on construction (or Reload).
+    bool WasRead() const { return wasRead_; }
+
+    QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
+    int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
+    qint64 ReadInt64(const QString& section, const QString& key, qint64 defaultValue) const;
+    bool ReadBool(const QString& section, const QString& key, bool defaultValue) const;
+
+    void WriteString(const QString& section, const QString& key, const QString& value);
+    void WriteInteger(const QString& section, const QString& key, qint64 value);
+    void WriteBool(const QString& section, const QString& key, bool value);
+
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& key) const;
+    QStringList ReadSections() const;
+    // Key names of a section in file order (first spelling of each key).
+    QStringList ReadSection(const QString& section) const;
+    // "key=value" lines of a section in file order.
+    QStringList ReadSectionValues(const QString& section) const;
+    void EraseSection(const QString& section);
+    void DeleteKey(const QString& section, const QString& key);
+
+    // Writes pending changes. False (with LastError()) when the file could not be written.
+    bool UpdateFile();
+    bool IsModified() const { return modified_; }
+    const QString& LastError() const { return lastError_; }
+    // Drops unsaved changes and reads the file again.
+    void Reload();
+
+private:
+    struct Line {
+        QString text;     // the line as read, for lines that are not key=value
+        QString key;      // empty for comments, blanks and section headers
+        QString value;
+    };
+    struct Section {
+        QString name;     // empty name: lines before the first section header
+        QString header;   // the header line as read
+        std::vector<Line> lines;
+    };
+
+    Section* FindSection(const QString& name);
+    const Section* FindSection(const QString& name) const;
+    static const Line* FindKey(const Section& s, const QString& key);
+    void Parse(const QString& text);
+    QString Serialise() const;
+
+    QString fileName_;
+    std::vector<Section> sections_;
+    bool wasRead_ = false;
+    bool modified_ = false;
+    QString lastError_;
+};
+
+// Parses an integer the way the settings reader always has: optional blanks and
+// sign, decimal, or hexadecimal after "0x" or "$". False when the text is not a
+// whole number (trailing junk included) or does not fit.
+bool ParseIniInteger(const QString& text, qint64& value);

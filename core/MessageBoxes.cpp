@@ -1,0 +1,89 @@
+#include "MessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace {
+
+MessageBoxHandler& CurrentHandler()
+{
+    static MessageBoxHandler handler;
+    return handler;
+}
+
+QMessageBox::StandardButtons ToQt(int buttons)
+{
+    QMessageBox::StandardButtons qt;
+    if (buttons & MbOk) qt |= QMessageBox::Ok;
+    if (buttons & MbCancel) qt |= QMessageBox::Cancel;
+    if (buttons & MbYes) qt |= QMessageBox::Yes;
+    if (buttons & MbNo) qt |= QMessageBox::No;
+    return qt;
+}
+
+int FromQt(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return MbOk;
+    case QMessageBox::Cancel: return MbCancel;
+    case QMessageBox::Yes: return MbYes;
+    case QMessageBox::No: return MbNo;
+    default: return MbCancel;
+    }
+}
+
+QMessageBox::Icon IconOf(MessageBoxKind kind)
+{
+    switch (kind) {
+    case MessageBoxKind::Warning: return QMessageBox::Warning;
+    case MessageBoxKind::Error: return QMessageBox::Critical;
+    case MessageBoxKind::Question: return QMessageBox::Question;
+    default: return QMessageBox::Information;
+    }
+}
+
+int ShowWithQt(const MessageBoxRequest& r)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(r.text));
+        return r.defaultButton;
+    }
+    QMessageBox box(IconOf(r.kind), r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text,
+                    ToQt(r.buttons), r.parent);
+    box.setDefaultButton(static_cast<QMessageBox::StandardButton>(int(ToQt(r.defaultButton))));
+    return FromQt(box.exec());
+}
+
+} // namespace
+
+int ShowMessageBox(const MessageBoxRequest& request)
+{
+    if (CurrentHandler())
+        return CurrentHandler()(request);
+    return ShowWithQt(request);
+}
+
+void ShowMessage(const QString& text, QWidget* parent)
+{
+    ShowMessageBox({MessageBoxKind::Information, QString(), text, MbOk, MbOk, parent});
+}
+
+void ShowError(const QString& text, QWidget* parent)
+{
+    ShowMessageBox({MessageBoxKind::Error, QString(), text, MbOk, MbOk, parent});
+}
+
+bool AskYesNo(const QString& text, QWidget* parent, bool defaultYes)
+{
+    const int answer = ShowMessageBox({MessageBoxKind::Question, QString(), text, MbYes | MbNo,
+                                       defaultYes ? MbYes : MbNo, parent});
+    return answer == MbYes;
+}
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
+{
+    MessageBoxHandler previous = std::move(CurrentHandler());
+    CurrentHandler() = std::move(handler);
+    return previous;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Every message box of the program goes through ShowMessageBox, so that one
+// place decides how a box is shown and a test can answer boxes and read their
+// texts instead of blocking on a modal dialog.
+enum class MessageBoxKind { Information, Warning, Error, Question };
+
+enum MessageBoxButton : int {
+    MbOk = 0x1,
+    MbCancel = 0x2,
+    MbYes = 0x4,
+    MbNo = 0x8,
+};
+
+struct MessageBoxRequest {
+    MessageBoxKind kind = MessageBoxKind::Information;
+    QString title;
+    QString text;
+    int buttons = MbOk;           // MessageBoxButton flags offered
+    int defaultButton = MbOk;     // the answer when nobody can be asked
+    QWidget* parent = nullptr;
+};
+
+using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
+
+// Shows the box and returns the MessageBoxButton pressed.
+int ShowMessageBox(const MessageBoxRequest& request);
+
+// Shortcuts for the common boxes.
+void ShowMessage(const QString& text, QWidget* parent = nullptr);
+void ShowError(const QString& text, QWidget* parent = nullptr);
+bool AskYesNo(const QString& text, QWidget* parent = nullptr, bool defaultYes = false);
+
+// Replaces the way boxes are shown; returns the previous handler. Without a
+// handler, a box is shown with QMessageBox when a GUI application runs, and
+// otherwise written to stderr and answered with its default button.
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);

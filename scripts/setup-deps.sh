@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Zelmar need.
+# Skips what is installed already, uses sudo only when not root, and is safe to run again.
+set -euo pipefail
+
+PACKAGES=(
+  # build tools
+  build-essential cmake ninja-build pkg-config git
+  # GUI, networking, schedule database
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev libgl-dev
+  # decoding, resampling, FFT
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libsamplerate0-dev
+  # sound devices and mixer
+  portaudio19-dev libasound2-dev
+  # audio CD
+  libcdio-dev libcdio-paranoia-dev
+  # speech, password hashing
+  libespeak-ng-dev libsodium-dev
+  # tests
+  libgtest-dev libgmock-dev
+  # fixtures the tests generate
+  sox libsox-fmt-mp3 ffmpeg lame
+  # the streaming server that stream tests start on 127.0.0.1
+  icecast2
+  # benchmark comparison only
+  libtag1-dev
+  # the offscreen and X platforms for the GUI
+  xvfb xauth libxkbcommon-x11-0 libxcb-cursor0 fonts-dejavu-core
+)
+
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

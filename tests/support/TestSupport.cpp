@@ -1,0 +1,88 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+TempProgramFolder::TempProgramFolder()
+{
+    hadHome_ = qEnvironmentVariableIsSet("ZELMAR_HOME");
+    previousHome_ = qgetenv("ZELMAR_HOME");
+    qputenv("ZELMAR_HOME", dir_.path().toUtf8());
+}
+
+TempProgramFolder::~TempProgramFolder()
+{
+    if (hadHome_)
+        qputenv("ZELMAR_HOME", previousHome_);
+    else
+        qunsetenv("ZELMAR_HOME");
+}
+
+QString TempProgramFolder::Path() const
+{
+    return dir_.path() + QLatin1Char('/');
+}
+
+QString TempProgramFolder::FilePath(const QString& relative) const
+{
+    return Path() + relative;
+}
+
+void TempProgramFolder::WriteFile(const QString& relative, const QByteArray& bytes) const
+{
+    const QString path = FilePath(relative);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    file.write(bytes);
+}
+
+QByteArray TempProgramFolder::ReadFile(const QString& relative) const
+{
+    QFile file(FilePath(relative));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void TempProgramFolder::CopyProgramDataFile(const QString& name) const
+{
+    const QString source = qEnvironmentVariable("ZELMAR_SOURCE_DIR") + QStringLiteral("/data/program/") + name;
+    QFile::remove(FilePath(name));
+    ASSERT_TRUE(QFile::copy(source, FilePath(name))) << qPrintable(source);
+    QFile::setPermissions(FilePath(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+MessageBoxRecorder::MessageBoxRecorder()
+{
+    previous_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {
+        texts_ << r.text;
+        requests_.push_back(r);
+        if (answers_.empty())
+            return r.defaultButton;
+        const int answer = answers_.front();
+        answers_.pop_front();
+        return answer;
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder()
+{
+    SetMessageBoxHandler(previous_);
+}
+
+bool RunTool(const QString& program, const QStringList& arguments, QString* output)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    if (!p.waitForStarted(10000))
+        return false;
+    p.waitForFinished(120000);
+    if (output)
+        *output = QString::fromLocal8Bit(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "MessageBoxes.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+
+// A temporary program folder for one test: ZELMAR_HOME points at it while the
+// object lives, so nothing the test does reaches a real program folder.
+class TempProgramFolder {
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    TempProgramFolder(const TempProgramFolder&) = delete;
+    TempProgramFolder& operator=(const TempProgramFolder&) = delete;
+
+    // The folder with a trailing "/".
+    QString Path() const;
+    QString FilePath(const QString& relative) const;
+    // Writes bytes to a file below the folder, creating folders as needed.
+    void WriteFile(const QString& relative, const QByteArray& bytes) const;
+    QByteArray ReadFile(const QString& relative) const;
+    // Copies a data file of the built program folder (language files, default settings) in.
+    void CopyProgramDataFile(const QString& name) const;
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previousHome_;
+    bool hadHome_ = false;
+};
+
+// Answers message boxes instead of showing them and keeps their texts.
+class MessageBoxRecorder {
+public:
+    MessageBoxRecorder();
+    ~MessageBoxRecorder();
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    // Answers for the next boxes, in order; boxes past them get their default button.
+    void QueueAnswer(int button) { answers_.push_back(button); }
+    const QStringList& Texts() const { return texts_; }
+    const std::vector<MessageBoxRequest>& Requests() const { return requests_; }
+    void Clear() { texts_.clear(); requests_.clear(); }
+
+private:
+    MessageBoxHandler previous_;
+    std::deque<int> answers_;
+    QStringList texts_;
+    std::vector<MessageBoxRequest> requests_;
+};
+
+// Runs a fixture-making tool (sox, ffmpeg, lame) with an argument list; true on exit code 0.
+bool RunTool(const QString& program, const QStringList& arguments, QString* output = nullptr);
