@@ -1,0 +1,3 @@
+#include "uOptions.h"
+
+TOptions Options;
