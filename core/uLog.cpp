@@ -1,0 +1,210 @@
+#include "uLog.h"
+
+#include "MessageBoxes.h"
+#include "uGeneralCommon.h"
+#include "uZelmarGeneral.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
+
+TLog Log;
+
+namespace {
+
+LogClock& CurrentClock()
+{
+    static LogClock clock;
+    return clock;
+}
+
+QDateTime Now()
+{
+    const LogClock& clock = CurrentClock();
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+bool LevelLetsThrough(int logLevel, int messageLevel)
+{
+    switch (logLevel) {
+    case LogLevelEverything: return true;
+    case LogLevelSimple: return messageLevel == LogLevelSimple;
+    case LogLevelComplex: return messageLevel == LogLevelSimple || messageLevel == LogLevelComplex;
+    default: return false;
+    }
+}
+
+// A caller's text is one line of the file whatever it holds.
+QString OneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+void SetError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+void WriteToFile(const QString& line)
+{
+    Log.TextFile.write(line.toUtf8());
+    Log.TextFile.write("\r\n", 2);
+    if (Log.FlushEachLine)
+        Log.TextFile.flush();
+}
+
+} // namespace
+
+LogLineSignal* LogLines()
+{
+    static LogLineSignal signal;
+    return &signal;
+}
+
+void SetLogClock(LogClock clock)
+{
+    CurrentClock() = std::move(clock);
+}
+
+QString LogDateText(const QDateTime& when)
+{
+    return QLocale::system().toString(when.date(), QLocale::ShortFormat);
+}
+
+QString LogTimeText(const QDateTime& when)
+{
+    // The locale's long time without its time-zone name.
+    static const QRegularExpression zone(QStringLiteral("\\s*t+"));
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(zone);
+    return QLocale::system().toString(when.time(), format.trimmed());
+}
+
+void WriteLogLine(int level, int v1, int v2, int v3, int v4, const QString& text)
+{
+    const QDateTime when = Now();
+    const QString line = LogDateText(when) + QLatin1Char(' ') + LogTimeText(when) + QLatin1Char(' ')
+        + QString::number(v1) + QLatin1Char(' ') + QString::number(v2) + QLatin1Char(' ') + QString::number(v3)
+        + QLatin1Char(' ') + QString::number(v4) + QLatin1Char(' ') + OneLine(text);
+    WriteLog(level, line);
+}
+
+void WriteLog(int level, const QString& line)
+{
+    CheckLogFileDate();
+    if (Log.Closed || !LevelLetsThrough(Log.Level, level))
+        return;
+    emit LogLines()->LineWritten(line);
+    WriteToFile(line);
+}
+
+QString GetLogFileName()
+{
+    return LogFolder + Now().date().toString(QStringLiteral("ddMMyy")) + QStringLiteral(".log");
+}
+
+void CheckLogFileDate()
+{
+    if (LogFolder.isEmpty())
+        return; // not started: never a file in whatever the current folder is
+    const QString name = GetLogFileName();
+    if (name != Log.FileName) {
+        if (!CloseLogFile())
+            return; // keep the old name: the next line tries again
+        Log.FileName = name;
+        OpenLogFile();
+        return;
+    }
+    if (Log.Closed && Log.OpenFailed)
+        OpenLogFile();
+}
+
+bool OpenLogFile(QString* error)
+{
+    Log.OpenFailed = true;
+    if (Log.FileName.isEmpty()) {
+        SetError(error, QStringLiteral("No log file name"));
+        return false;
+    }
+    const QString folder = QFileInfo(Log.FileName).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        SetError(error, QStringLiteral("Error creating the log folder ") + folder);
+        return false;
+    }
+    try {
+        CreateFileIfMissing(Log.FileName);
+    } catch (const InOutError& e) {
+        SetError(error, QString::fromStdString(e.what()));
+        return false;
+    }
+    if (Log.TextFile.isOpen())
+        Log.TextFile.close();
+    Log.TextFile.setFileName(Log.FileName);
+    if (!Log.TextFile.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        SetError(error, QStringLiteral("Error opening ") + Log.FileName + QStringLiteral(": ")
+                     + Log.TextFile.errorString());
+        return false;
+    }
+    Log.Closed = false;
+    Log.OpenFailed = false;
+    return true;
+}
+
+bool CloseLogFile(QString* error)
+{
+    Log.OpenFailed = false;
+    if (!Log.TextFile.isOpen()) {
+        Log.Closed = true;
+        return true;
+    }
+    if (Log.FlushEachLine && !Log.TextFile.flush()) {
+        SetError(error, QStringLiteral("Error writing ") + Log.FileName + QStringLiteral(": ")
+                     + Log.TextFile.errorString());
+        return false;
+    }
+    Log.TextFile.close();
+    Log.Closed = true;
+    return true;
+}
+
+bool ClearLogFile(QString* error)
+{
+    if (Log.FileName.isEmpty())
+        Log.FileName = GetLogFileName();
+    if (Log.TextFile.isOpen())
+        Log.TextFile.close();
+    Log.Closed = true;
+    Log.TextFile.setFileName(Log.FileName);
+    if (!Log.TextFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        Log.OpenFailed = true;
+        SetError(error, QStringLiteral("Error opening ") + Log.FileName + QStringLiteral(": ")
+                     + Log.TextFile.errorString());
+        return false;
+    }
+    Log.Closed = false;
+    Log.OpenFailed = false;
+    return true;
+}
+
+void ViewLogFile()
+{
+    if (Log.FlushEachLine && Log.TextFile.isOpen())
+        Log.TextFile.flush();
+    if (RunAndWait(QStringLiteral("xdg-open"), QStringList{Log.FileName}, false) == 0)
+        ShowError(QStringLiteral("Error launching the external application"));
+}
+
+bool StartLog(QString* error)
+{
+    CloseLogFile();
+    Log.Closed = true;
+    Log.FlushEachLine = true;
+    LogFolder = DefaultLogFolder();
+    Log.FileName = GetLogFileName();
+    return OpenLogFile(error);
+}

@@ -1,0 +1,174 @@
+#include "TestSupport.h"
+#include "uLog.h"
+#include "uZelmarGeneral.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+void ResetLog()
+{
+    CloseLogFile();
+    Log.FileName.clear();
+    Log.Level = LogLevelNone;
+    Log.FlushEachLine = false;
+    Log.OpenFailed = false;
+    LogFolder.clear();
+}
+
+// A started log in a temporary program folder, on a clock the test sets.
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        now = QDateTime(QDate(2024, 3, 7), QTime(10, 20, 30));
+        SetLogClock([this] { return now; });
+        ASSERT_TRUE(StartLog());
+        Log.Level = LogLevelSimple;
+    }
+
+    void TearDown() override
+    {
+        ResetLog();
+        SetLogClock({});
+    }
+
+    QStringList FileLines(const QString& name) const
+    {
+        QFile file(folder.FilePath("logs/" + name));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QString text = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(text.isEmpty() || text.endsWith("\r\n"));
+        text.chop(2);
+        return text.isEmpty() ? QStringList() : text.split("\r\n");
+    }
+
+    QString Stamp() const { return LogDateText(now) + " " + LogTimeText(now); }
+
+    TempProgramFolder folder;
+    QDateTime now;
+};
+
+} // namespace
+
+TEST_F(LogTest, DailyFileInTheCreatedLogFolder)
+{
+    EXPECT_EQ(LogFolder, folder.FilePath("logs/"));
+    EXPECT_EQ(Log.FileName, folder.FilePath("logs/070324.log"));
+    EXPECT_TRUE(QFileInfo::exists(Log.FileName));
+    EXPECT_FALSE(Log.Closed);
+    EXPECT_TRUE(Log.FlushEachLine);
+}
+
+TEST_F(LogTest, LineFormatWithoutMemo)
+{
+    WriteLogLine(1, -1, -1, -1, -1, "Hot key: no jingle");
+    WriteLogLine(1, 0, 10, 100, 2, "two\r\nlines\nand %s %d");
+    EXPECT_EQ(FileLines("070324.log"),
+              (QStringList{Stamp() + " -1 -1 -1 -1 Hot key: no jingle", Stamp() + " 0 10 100 2 two lines and %s %d"}));
+}
+
+TEST_F(LogTest, LevelsDecideWhatIsWritten)
+{
+    struct Case { int logLevel; int messageLevel; bool written; };
+    const Case cases[] = {{1, 1, true}, {1, 2, false}, {2, 2, true}, {2, 1, true}, {2, 3, false},
+                          {0, 1, false}, {-1, 3, true}, {5, 1, false}};
+    QStringList memo;
+    const auto connection = QObject::connect(LogLines(), &LogLineSignal::LineWritten,
+                                             [&memo](const QString& line) { memo.append(line); });
+    int expected = 0;
+    for (const Case& c : cases) {
+        Log.Level = c.logLevel;
+        WriteLog(c.messageLevel, QString("line %1 %2").arg(c.logLevel).arg(c.messageLevel));
+        expected += c.written ? 1 : 0;
+        EXPECT_EQ(FileLines("070324.log").size(), expected) << c.logLevel << " " << c.messageLevel;
+        EXPECT_EQ(memo.size(), expected) << c.logLevel << " " << c.messageLevel;
+    }
+    QObject::disconnect(connection);
+    EXPECT_EQ(memo.last(), "line -1 3");
+}
+
+TEST_F(LogTest, MidnightSwitchesToTheNewDaysFile)
+{
+    now = QDateTime(QDate(2024, 3, 7), QTime(23, 59, 59));
+    WriteLogLine(1, 0, 16, 112, -1, "before");
+    now = QDateTime(QDate(2024, 3, 8), QTime(0, 0, 1));
+    WriteLogLine(1, 0, 16, 112, -1, "after");
+    EXPECT_EQ(FileLines("070324.log").size(), 1);
+    EXPECT_TRUE(FileLines("070324.log").first().endsWith("before"));
+    EXPECT_EQ(FileLines("080324.log"), QStringList{Stamp() + " 0 16 112 -1 after"});
+    EXPECT_EQ(Log.FileName, folder.FilePath("logs/080324.log"));
+}
+
+TEST_F(LogTest, FailedOpenIsRetriedAtTheNextLine)
+{
+    CloseLogFile();
+    QDir(folder.FilePath("logs")).removeRecursively();
+    folder.WriteFile("logs", "a file where the folder should be");
+    now = now.addDays(1);
+    WriteLogLine(1, 0, 0, 0, 0, "lost while the folder is blocked");
+    EXPECT_TRUE(Log.Closed);
+
+    QFile::remove(folder.FilePath("logs"));
+    WriteLogLine(1, 0, 0, 0, 0, "written again");
+    EXPECT_FALSE(Log.Closed);
+    EXPECT_EQ(FileLines("080324.log"), QStringList{Stamp() + " 0 0 0 0 written again"});
+}
+
+TEST_F(LogTest, StartReportsAFolderThatCannotBeCreated)
+{
+    CloseLogFile();
+    QDir(folder.FilePath("logs")).removeRecursively();
+    folder.WriteFile("logs", "not a folder");
+    QString error;
+    EXPECT_FALSE(StartLog(&error));
+    EXPECT_TRUE(error.contains(folder.FilePath("logs"))) << qPrintable(error);
+    EXPECT_TRUE(Log.Closed);
+}
+
+TEST_F(LogTest, ClearStartsTheFileAnew)
+{
+    WriteLogLine(1, 0, 0, 0, 0, "old");
+    ASSERT_TRUE(ClearLogFile());
+    EXPECT_TRUE(FileLines("070324.log").isEmpty());
+    WriteLogLine(1, 0, 0, 0, 0, "new");
+    EXPECT_EQ(FileLines("070324.log"), QStringList{Stamp() + " 0 0 0 0 new"});
+}
+
+TEST_F(LogTest, CloseStopsWritingAndAppendsOnReopen)
+{
+    WriteLogLine(1, 0, 0, 0, 0, "first");
+    ASSERT_TRUE(CloseLogFile());
+    WriteLogLine(1, 0, 0, 0, 0, "after close");
+    EXPECT_EQ(FileLines("070324.log").size(), 1);
+    ASSERT_TRUE(StartLog());
+    Log.Level = LogLevelSimple;
+    WriteLogLine(1, 0, 0, 0, 0, "second run");
+    EXPECT_EQ(FileLines("070324.log").size(), 2);
+}
+
+TEST_F(LogTest, ViewingReportsAViewerThatCannotStart)
+{
+    MessageBoxRecorder boxes;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", folder.Path().toUtf8());
+    ViewLogFile();
+    qputenv("PATH", path);
+    EXPECT_EQ(boxes.Texts(), QStringList{"Error launching the external application"});
+}
+
+TEST(LogUnstarted, WritesNothingAnywhere)
+{
+    TempProgramFolder folder;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder.Path());
+    Log.Level = LogLevelEverything;
+    WriteLogLine(1, 0, 0, 0, 0, "too early");
+    QDir::setCurrent(previous);
+    ResetLog();
+    EXPECT_TRUE(QDir(folder.Path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
