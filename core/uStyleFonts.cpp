@@ -1,0 +1,169 @@
+#include "uStyleFonts.h"
+
+#include "IniFile.h"
+
+#include <QGuiApplication>
+
+std::array<std::unique_ptr<TStyleFont>, StyleSlotCount + 1> StyleFonts;
+std::array<TColor, StyleSlotCount + 1> StyleColors = [] {
+    std::array<TColor, StyleSlotCount + 1> colors;
+    colors.fill(DefaultStyleColor);
+    return colors;
+}();
+
+namespace {
+
+const QString kFontsSection = QStringLiteral("fonts");
+const QString kColorsSection = QStringLiteral("colors");
+
+struct SlotKeys {
+    const char* key;          // [fonts] and the reader of [colors]
+    const char* colorWriteKey;  // how [colors] has always been written
+};
+
+// Slots 1..16 in table order.
+constexpr SlotKeys kSlotKeys[StyleSlotCount] = {
+    {"combinations", "combinations"},
+    {"combinations_copied", "combinations_copied"},
+    {"combinations_cut", "combinations_cut"},
+    {"combinations_selected", "combinations_selected"},
+    {"combinations_info", "combinations_info"},
+    {"channels", "channels"},
+    {"channels_playing", "channels_playing"},
+    {"channels_selected", "channels_selected"},
+    {"channels_info", "channels_info"},
+    {"folders", "Folders"},
+    {"folders_copied", "Folders_copied"},
+    {"folders_cut", "Folders_cut"},
+    {"folders_selected", "Folders_selected"},
+    {"folders_info", "Folders_info"},
+    {"programation", "programation"},
+    {"programation_selected", "programation_selected"},
+};
+
+constexpr int kAllStyleBits = fsBold | fsItalic | fsUnderline | fsStrikeOut;
+
+bool ValidSlot(int slot)
+{
+    return slot >= 1 && slot <= StyleSlotCount;
+}
+
+QString DefaultFaceName()
+{
+    if (QGuiApplication::instance())
+        return QGuiApplication::font().family();
+    return QStringLiteral("Sans Serif");
+}
+
+int ReadIntegerInRange(const IniFile& ini, const QString& section, const QString& key, int current, int low,
+                       int high)
+{
+    const int value = ini.ReadInteger(section, key, current);
+    return value >= low && value <= high ? value : current;
+}
+
+} // namespace
+
+TStyleFont TStyleFont::Default()
+{
+    TStyleFont font;
+    font.name = DefaultFaceName();
+    return font;
+}
+
+QFont TStyleFont::ToQFont() const
+{
+    QFont font(name);
+    if (size > 0)
+        font.setPointSize(size);
+    font.setBold(style & fsBold);
+    font.setItalic(style & fsItalic);
+    font.setUnderline(style & fsUnderline);
+    font.setStrikeOut(style & fsStrikeOut);
+    return font;
+}
+
+void TStyleFont::AssignQFont(const QFont& font)
+{
+    name = font.family();
+    if (font.pointSize() > 0)
+        size = font.pointSize();
+    style = (font.bold() ? fsBold : 0) | (font.italic() ? fsItalic : 0) | (font.underline() ? fsUnderline : 0)
+          | (font.strikeOut() ? fsStrikeOut : 0);
+}
+
+QString StyleSlotKey(int slot)
+{
+    return ValidSlot(slot) ? QLatin1String(kSlotKeys[slot - 1].key) : QString();
+}
+
+const TStyleFont& StyleFont(int slot)
+{
+    static const TStyleFont fallback = TStyleFont::Default();
+    if (!ValidSlot(slot) || !StyleFonts[slot])
+        return fallback;
+    return *StyleFonts[slot];
+}
+
+void CreateStyleFonts()
+{
+    for (int slot = 1; slot <= StyleSlotCount; ++slot)
+        StyleFonts[slot] = std::make_unique<TStyleFont>(TStyleFont::Default());
+}
+
+void FreeStyleFonts()
+{
+    for (auto& font : StyleFonts)
+        font.reset();
+}
+
+void ReadStyleFont(const IniFile& ini, const QString& section, const QString& key, TStyleFont& font)
+{
+    font.name = ini.ReadString(section, key + QStringLiteral("_name"), font.name);
+    font.charSet = ReadIntegerInRange(ini, section, key + QStringLiteral("_charSet"), font.charSet, 0, 255);
+    font.color = ini.ReadInteger(section, key + QStringLiteral("_color"), font.color);
+    font.size = ini.ReadInteger(section, key + QStringLiteral("_size"), font.size);
+    font.style = ReadIntegerInRange(ini, section, key + QStringLiteral("_style"), font.style, 0, kAllStyleBits);
+}
+
+void WriteStyleFont(IniFile& ini, const QString& section, const QString& key, const TStyleFont& font)
+{
+    ini.WriteString(section, key + QStringLiteral("_name"), font.name);
+    ini.WriteInteger(section, key + QStringLiteral("_charSet"), font.charSet);
+    ini.WriteInteger(section, key + QStringLiteral("_color"), font.color);
+    ini.WriteInteger(section, key + QStringLiteral("_size"), font.size);
+    ini.WriteInteger(section, key + QStringLiteral("_style"), font.style);
+}
+
+void ReadStyleFonts(const IniFile& ini)
+{
+    for (int slot = 1; slot <= StyleSlotCount; ++slot) {
+        if (!StyleFonts[slot])
+            StyleFonts[slot] = std::make_unique<TStyleFont>(TStyleFont::Default());
+        ReadStyleFont(ini, kFontsSection, StyleSlotKey(slot), *StyleFonts[slot]);
+    }
+}
+
+void WriteStyleFonts(IniFile& ini)
+{
+    for (int slot = 1; slot <= StyleSlotCount; ++slot)
+        WriteStyleFont(ini, kFontsSection, StyleSlotKey(slot), StyleFont(slot));
+}
+
+void ReadStyleColors(const IniFile& ini)
+{
+    const QString defaultText = ColorToString(DefaultStyleColor);
+    for (int slot = 1; slot <= StyleSlotCount; ++slot) {
+        TColor color = DefaultStyleColor;
+        if (!StringToColor(ini.ReadString(kColorsSection, StyleSlotKey(slot), defaultText), color))
+            color = DefaultStyleColor;
+        StyleColors[slot] = color;
+    }
+}
+
+void WriteStyleColors(IniFile& ini)
+{
+    for (int slot = 1; slot <= StyleSlotCount; ++slot)
+        ini.WriteString(kColorsSection, QLatin1String(kSlotKeys[slot - 1].colorWriteKey),
+                        ColorToString(StyleColors[slot]));
+}
