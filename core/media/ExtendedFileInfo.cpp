@@ -1,0 +1,84 @@
+#include "ExtendedFileInfo.h"
+
+#include "IniFile.h"
+
+#include <QFileInfo>
+#include <array>
+
+namespace {
+
+const QString kMain = QStringLiteral("main");
+const QString kComments = QStringLiteral("comments");
+const QString kCount = QStringLiteral("count");
+const QString kBlocked = QStringLiteral("blocked");
+
+struct TextKey {
+    const char* key;
+    QString TExtendedFile::*field;
+};
+
+// In the order the sidecar is written; "blocked" follows "rythm".
+const std::array<TextKey, 9> kTextKeys{{
+    {"publicitycampaign", &TExtendedFile::PublicityCampaign},
+    {"commercial", &TExtendedFile::Commercial},
+    {"begindatetime", &TExtendedFile::BeginDateTime},
+    {"enddatetime", &TExtendedFile::EndDateTime},
+    {"category", &TExtendedFile::Category},
+    {"rythm", &TExtendedFile::Rythm},
+    {"bmp", &TExtendedFile::Bmp},
+    {"year", &TExtendedFile::Year},
+    {"localization", &TExtendedFile::Localization},
+}};
+constexpr int kBlockedAfter = 5; // index of "rythm"
+
+QString LineKey(int number)
+{
+    return QStringLiteral("l") + QString::number(number);
+}
+
+} // namespace
+
+TExtendedFileInfo::TExtendedFileInfo(const QString& mediaFilePath)
+    : fileName_(mediaFilePath + QStringLiteral(".zmr"))
+{
+}
+
+bool TExtendedFileInfo::Load(TExtendedFile& record)
+{
+    record = TExtendedFile{};
+    lastError_.clear();
+    if (!QFileInfo::exists(fileName_))
+        return true;
+    const IniFile ini(fileName_);
+    if (!ini.WasRead()) {
+        lastError_ = QStringLiteral("Cannot read ") + fileName_;
+        return false;
+    }
+    for (const TextKey& k : kTextKeys)
+        record.*k.field = ini.ReadString(kMain, QString::fromLatin1(k.key), QString());
+    record.Blocked = ini.ReadBool(kMain, kBlocked, false);
+    // A count larger than the keys the section holds cannot be real: read no
+    // more lines than there are keys, so a damaged count cannot stall the window.
+    const int count = qMin(ini.ReadInteger(kComments, kCount, 0), static_cast<int>(ini.ReadSection(kComments).size()));
+    for (int i = 1; i <= count; ++i)
+        record.Comments.append(ini.ReadString(kComments, LineKey(i), QString()));
+    return true;
+}
+
+bool TExtendedFileInfo::Save(const TExtendedFile& record)
+{
+    lastError_.clear();
+    IniFile ini(fileName_);
+    for (int i = 0; i < static_cast<int>(kTextKeys.size()); ++i) {
+        ini.WriteString(kMain, QString::fromLatin1(kTextKeys[i].key), record.*kTextKeys[i].field);
+        if (i == kBlockedAfter)
+            ini.WriteBool(kMain, kBlocked, record.Blocked);
+    }
+    ini.WriteInteger(kComments, kCount, record.Comments.size());
+    for (int i = 0; i < record.Comments.size(); ++i)
+        ini.WriteString(kComments, LineKey(i + 1), record.Comments[i]);
+    if (ini.UpdateFile())
+        return true;
+    lastError_ = ini.LastError();
+    return false;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// Small helpers shared by the media-model tests: files written into a test's
+// own temporary folder.
+
+#include "AudioFixtures.h"
+#include "TestSupport.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace model_test {
+
+inline bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write(bytes) == bytes.size();
+}
+
+// An MP3 made by lame from a generated tone; extra gives lame's options
+// (bit rate, VBR, tags).
+inline bool MakeMp3(const QString& path, double seconds, const QStringList& extra)
+{
+    const QString wav = path + QStringLiteral(".source.wav");
+    if (!MakeTone(wav, seconds))
+        return false;
+    QStringList args{QStringLiteral("--quiet")};
+    args << extra << wav << path;
+    const bool ok = RunTool(QStringLiteral("lame"), args);
+    QFile::remove(wav);
+    return ok;
+}
+
+// A WAV of exactly seconds (8 kHz mono, 16-bit, so every length is whole samples).
+inline bool MakeWavOfLength(const QString& path, double seconds)
+{
+    return MakeTone(path, seconds, 8000, 1);
+}
+
+} // namespace model_test
