@@ -9,7 +9,7 @@ class MediaStream;
 // An Ogg Vorbis file's identification and comment headers and its last page.
 class TOggVorbis {
 public:
-    TOggVorbis() { ResetData(); }
+    TOggVorbis() = default;
 
     void ResetData();
     // False when the file cannot be opened or does not start (after an ID3v2

@@ -10,7 +10,7 @@ class MediaStream;
 // in the "data" chunk, found by walking the chunks.
 class TWAVfile {
 public:
-    TWAVfile() { ResetData(); }
+    TWAVfile() = default;
 
     void ResetData();
     bool LoadFromFile(const QString& fileName);

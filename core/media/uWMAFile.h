@@ -9,7 +9,7 @@ class MediaStream;
 // The header objects of an ASF (Windows Media Audio) file.
 class TWMAfile {
 public:
-    TWMAfile() { ResetData(); }
+    TWMAfile() = default;
 
     void ResetData();
     bool LoadFromFile(const QString& fileName);

@@ -1,0 +1,433 @@
+#include "uMPEGAudio.h"
+
+#include "MediaStream.h"
+
+#include <QFile>
+#include <cmath>
+
+namespace {
+
+constexpr quint8 kVersionReserved = 1;
+constexpr quint8 kVersion1 = 3;
+constexpr quint8 kLayer3 = 1;
+constexpr quint8 kLayer2 = 2;
+constexpr quint8 kLayer1 = 3;
+constexpr quint8 kModeStereo = 0;
+constexpr quint8 kModeDualChannel = 2;
+constexpr quint8 kModeMono = 3;
+
+constexpr int kID3v1Size = TID3v1::kTagSize;
+// The vendor tag search starts 8 bytes before the end of its window.
+constexpr int kVendorTagLength = 8;
+
+// kbit/s by [MPEG-1 ? 0 : 1][layer I, II, III][index]
+constexpr quint16 kBitRates[2][3][16] = {
+    {
+        {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0},
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384, 0},
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},
+    },
+    {
+        {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256, 0},
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0},
+    },
+};
+
+// Hz by [version ID][sampling-rate index]
+constexpr quint16 kSampleRates[4][4] = {
+    {11025, 12000, 8000, 0},
+    {0, 0, 0, 0},
+    {22050, 24000, 16000, 0},
+    {44100, 48000, 32000, 0},
+};
+
+const char* const kVersionNames[] = {"MPEG 2.5", "MPEG ?", "MPEG 2", "MPEG 1"};
+const char* const kLayerNames[] = {"Layer ?", "Layer III", "Layer II", "Layer I"};
+const char* const kChannelModeNames[] = {"Stereo", "Joint Stereo", "Dual Channel", "Mono", "Unknown"};
+const char* const kEmphasisNames[] = {"None", "50/15 ms", "Unknown", "CCIT J.17"};
+const char* const kEncoderNames[] = {"Unknown", "Xing", "FhG", "LAME", "Blade", "GoGo", "Shine", "QDesign"};
+
+enum EncoderGuess : quint8 {
+    encUnknown, encXing, encFhG, encLAME, encBlade, encGoGo, encShine, encQDesign
+};
+
+template <size_t N>
+QString TableName(const char* const (&table)[N], size_t index)
+{
+    return index < N ? QString::fromLatin1(table[index]) : QString();
+}
+
+const quint8* BytesAt(const QByteArray& window, qsizetype at)
+{
+    return reinterpret_cast<const quint8*>(window.constData()) + at;
+}
+
+bool IsFrameAt(const QByteArray& window, qsizetype at)
+{
+    return at >= 0 && at + 4 <= window.size() && IsFrameHeader(BytesAt(window, at));
+}
+
+bool AllZero(const QByteArray& window, qsizetype at, qsizetype count)
+{
+    if (at + count > window.size())
+        return false;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (window[at + i] != '\0')
+            return false;
+    }
+    return true;
+}
+
+double RoundHalfEven(double value)
+{
+    return std::nearbyint(value);
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+bool IsFrameHeader(const quint8* header)
+{
+    return header[0] == 0xFF
+        && (header[1] & 0xE0) == 0xE0
+        && ((header[1] >> 3) & 0x03) != kVersionReserved
+        && ((header[1] >> 1) & 0x03) != 0
+        && (header[2] & 0xF0) != 0xF0
+        && (header[2] & 0xF0) != 0
+        && (header[2] & 0x0C) != 0x0C
+        && (header[3] & 0x03) != 2;
+}
+
+void DecodeFrameHeader(const quint8* header, FrameData& frame)
+{
+    for (int i = 0; i < 4; ++i)
+        frame.Data[i] = header[i];
+    frame.VersionID = (header[1] >> 3) & 0x03;
+    frame.LayerID = (header[1] >> 1) & 0x03;
+    frame.Protection = (header[1] & 0x01) == 0;
+    frame.BitRateID = header[2] >> 4;
+    frame.SampleRateID = (header[2] >> 2) & 0x03;
+    frame.PaddingBit = header[2] & 0x02;
+    frame.PrivateBit = header[2] & 0x01;
+    frame.ModeID = header[3] >> 6;
+    frame.ModeExtensionID = (header[3] >> 4) & 0x03;
+    frame.CopyrightBit = header[3] & 0x08;
+    frame.OriginalBit = header[3] & 0x04;
+    frame.EmphasisID = header[3] & 0x03;
+}
+
+quint16 HeaderBitRate(const FrameData& frame)
+{
+    if (frame.LayerID < kLayer3 || frame.LayerID > kLayer1 || frame.BitRateID > 15 || frame.VersionID > 3)
+        return 0;
+    const int table = frame.VersionID == kVersion1 ? 0 : 1;
+    const int layer = kLayer1 - frame.LayerID; // 0 layer I, 1 layer II, 2 layer III
+    return kBitRates[table][layer][frame.BitRateID];
+}
+
+quint16 HeaderSampleRate(const FrameData& frame)
+{
+    if (frame.VersionID > 3 || frame.SampleRateID > 3)
+        return 0;
+    return kSampleRates[frame.VersionID][frame.SampleRateID];
+}
+
+int FrameCoefficient(const FrameData& frame)
+{
+    if (frame.LayerID == kLayer1)
+        return 48;
+    if (frame.LayerID == kLayer2)
+        return 144;
+    return frame.VersionID == kVersion1 ? 144 : 72;
+}
+
+int FramePadding(const FrameData& frame)
+{
+    if (!frame.PaddingBit)
+        return 0;
+    return frame.LayerID == kLayer1 ? 4 : 1;
+}
+
+quint16 FrameLength(const FrameData& frame)
+{
+    const quint16 sampleRate = HeaderSampleRate(frame);
+    if (sampleRate == 0)
+        return 0;
+    const qint64 length = qint64(FrameCoefficient(frame)) * HeaderBitRate(frame) * 1000 / sampleRate;
+    return static_cast<quint16>(length + FramePadding(frame));
+}
+
+int VBRHeaderOffset(const FrameData& frame)
+{
+    const bool mono = frame.ModeID == kModeMono;
+    if (frame.VersionID == kVersion1)
+        return mono ? 21 : 36;
+    return mono ? 13 : 21;
+}
+
+QByteArray FindVendorTag(const QByteArray& window, int limit)
+{
+    const qsizetype last = window.size() - kVendorTagLength;
+    if (last < 0)
+        return {};
+    const qsizetype count = qMin<qsizetype>(limit, last);
+    for (qsizetype i = 0; i <= count; ++i) {
+        const qsizetype at = last - i;
+        if (HasIdentifier(window, at, "LAME"))
+            return window.mid(at, kVendorTagLength);
+        if (HasIdentifier(window, at, "GOGO"))
+            return QByteArrayLiteral("GOGO");
+    }
+    return {};
+}
+
+void TMPEGaudio::ResetData()
+{
+    fileLength_ = 0;
+    vendorID_.clear();
+    vbr_ = VBRData{};
+    frame_ = FrameData{};
+    frame_.VersionID = kVersionReserved;
+    frame_.SampleRateID = 3;
+    frame_.ModeID = 4;
+    frame_.ModeExtensionID = 4;
+    frame_.EmphasisID = 2;
+    id3v1_.ClearTag();
+    id3v2_.ClearTag();
+}
+
+bool TMPEGaudio::LoadFromFile(const QString& fileName)
+{
+    ResetData();
+    QFile file;
+    if (!OpenMediaFile(fileName, file))
+        return false;
+    return LoadFromDevice(file);
+}
+
+bool TMPEGaudio::LoadFromDevice(QIODevice& device)
+{
+    ResetData();
+    if (!id3v2_.LoadFromDevice(device) || !id3v1_.LoadFromDevice(device))
+        return false;
+    MediaStream stream(device);
+    const bool result = ReadFile(stream);
+    if (!frame_.Found)
+        ResetData();
+    return result;
+}
+
+bool TMPEGaudio::ReadFile(MediaStream& stream)
+{
+    fileLength_ = stream.Size();
+    const QByteArray start = stream.ReadAt(id3v2_.Size(), kWindowSize);
+    FindFrame(start);
+    // Some files start with other data (a picture, a broken tag): look in the middle too.
+    if (!frame_.Found && start.size() == kWindowSize)
+        FindFrame(stream.ReadAt((fileLength_ - id3v2_.Size()) / 2, kWindowSize));
+    if (!frame_.Found || vbr_.Found)
+        return true;
+    const qint64 end = id3v1_.Exists() ? fileLength_ - kID3v1Size : fileLength_;
+    if (end - kWindowSize < 0)
+        return true; // too short for the vendor tag's window
+    QByteArray tail;
+    if (!stream.ReadExactly(end - kWindowSize, kWindowSize, tail))
+        return false;
+    vendorID_ = FindVendorTag(tail, 5 * frame_.Size);
+    return true;
+}
+
+void TMPEGaudio::FindFrame(const QByteArray& window)
+{
+    frame_ = FrameData{};
+    for (qsizetype position = 0; position < kSearchPositions; ++position) {
+        if (!IsFrameAt(window, position))
+            continue;
+        FrameData candidate;
+        DecodeFrameHeader(BytesAt(window, position), candidate);
+        const quint16 length = FrameLength(candidate);
+        // A frame is believed only when the next one follows it; one whose
+        // successor lies beyond the bytes read is not.
+        if (length == 0 || !IsFrameAt(window, position + length))
+            continue;
+        frame_ = candidate;
+        frame_.Found = true;
+        frame_.Position = position;
+        frame_.Size = length;
+        frame_.ZeroAfterHeader = AllZero(window, position + 4, 6);
+        FindVBRHeader(window, position + VBRHeaderOffset(frame_));
+        return;
+    }
+}
+
+void TMPEGaudio::FindVBRHeader(const QByteArray& window, qsizetype at)
+{
+    vbr_ = VBRData{};
+    if (HasIdentifier(window, at, "Xing")) {
+        vbr_.Found = true;
+        vbr_.ID = QByteArrayLiteral("Xing");
+        // The flags say which optional fields are there; each one present
+        // moves the ones after it.
+        const quint32 flags = BigEndian32(window, at + 4);
+        qsizetype field = at + 8;
+        if (flags & 0x1) {
+            vbr_.Frames = BigEndian32(window, field);
+            field += 4;
+        }
+        if (flags & 0x2) {
+            vbr_.Bytes = BigEndian32(window, field);
+            field += 4;
+        }
+        if (flags & 0x4)
+            field += 100; // seek table
+        if (flags & 0x8) {
+            vbr_.Scale = ByteAt(window, field + 3);
+            field += 4;
+        }
+        vbr_.VendorID = window.mid(field, kVendorTagLength);
+        return;
+    }
+    if (HasIdentifier(window, at, "VBRI")) {
+        vbr_.Found = true;
+        vbr_.ID = QByteArrayLiteral("VBRI");
+        vbr_.Scale = ByteAt(window, at + 9);
+        vbr_.Bytes = BigEndian32(window, at + 10);
+        vbr_.Frames = BigEndian32(window, at + 14);
+    }
+}
+
+qint64 TMPEGaudio::AudioSize() const
+{
+    return fileLength_ - id3v2_.Size() - (id3v1_.Exists() ? kID3v1Size : 0);
+}
+
+quint16 TMPEGaudio::BitRate() const
+{
+    if (!(vbr_.Found && vbr_.Frames > 0))
+        return HeaderBitRate(frame_);
+    const quint16 sampleRate = HeaderSampleRate(frame_);
+    if (sampleRate == 0)
+        return 0;
+    // A Xing header without its byte count: the audio that follows stands in.
+    const qint64 bytes = vbr_.Bytes > 0 ? vbr_.Bytes : AudioSize() - frame_.Position;
+    const double value = (double(bytes) / double(vbr_.Frames) - FramePadding(frame_)) * sampleRate
+        / FrameCoefficient(frame_) / 1000.0;
+    return static_cast<quint16>(qBound(0.0, RoundHalfEven(value), 65535.0));
+}
+
+quint16 TMPEGaudio::SampleRate() const
+{
+    return HeaderSampleRate(frame_);
+}
+
+qint64 TMPEGaudio::Frames() const
+{
+    if (vbr_.Found)
+        return vbr_.Frames;
+    if (frame_.Size == 0)
+        return 0;
+    return qMax<qint64>(0, (AudioSize() - frame_.Position) / frame_.Size);
+}
+
+double TMPEGaudio::Duration() const
+{
+    if (!frame_.Found)
+        return 0;
+    if (vbr_.Found && vbr_.Frames > 0) {
+        const quint16 sampleRate = HeaderSampleRate(frame_);
+        return sampleRate == 0 ? 0 : double(FrameCoefficient(frame_)) * double(vbr_.Frames) * 8 / sampleRate;
+    }
+    const quint16 bitRate = HeaderBitRate(frame_);
+    if (bitRate == 0)
+        return 0;
+    return double(AudioSize() - frame_.Position) / bitRate / 1000 * 8;
+}
+
+bool TMPEGaudio::Valid() const
+{
+    const quint16 bitRate = BitRate();
+    return frame_.Found && bitRate >= 8 && bitRate <= 448 && Duration() >= 0.1;
+}
+
+quint8 TMPEGaudio::VBREncoderID() const
+{
+    const QByteArray vendor = vbr_.VendorID.left(4);
+    const bool known = vendor == "LAME" || vendor == "GOGO" || vendor == "MPGE";
+    quint8 id = encUnknown;
+    if (vendor == "LAME")
+        id = encLAME;
+    if (vendor == "GOGO" || vendor == "MPGE")
+        id = encGoGo;
+    if (vbr_.ID == "Xing" && !known)
+        id = encXing;
+    if (vbr_.ID == "VBRI")
+        id = encFhG;
+    return id;
+}
+
+// A guess from habits of the encoders that leave no tag: which header bits
+// they set and how they fill the first frame.
+quint8 TMPEGaudio::CBREncoderID() const
+{
+    const FrameData& f = frame_;
+    quint8 id = encFhG;
+    if (f.OriginalBit && f.Protection)
+        id = encLAME;
+    if (HeaderBitRate(f) <= 160 && f.ModeID == kModeStereo)
+        id = encBlade;
+    if (f.CopyrightBit && f.OriginalBit && !f.Protection)
+        id = encXing;
+    if (f.ZeroAfterHeader && f.OriginalBit)
+        id = encXing;
+    if (f.LayerID == kLayer2)
+        id = encQDesign;
+    if (f.ModeID == kModeDualChannel && f.Protection)
+        id = encShine;
+    if (vendorID_.startsWith("LAME"))
+        id = encLAME;
+    if (vendorID_.startsWith("GOGO"))
+        id = encGoGo;
+    return id;
+}
+
+quint8 TMPEGaudio::EncoderID() const
+{
+    if (!frame_.Found)
+        return encUnknown;
+    return vbr_.Found ? VBREncoderID() : CBREncoderID();
+}
+
+QString TMPEGaudio::VersionName() const
+{
+    return TableName(kVersionNames, frame_.VersionID);
+}
+
+QString TMPEGaudio::LayerName() const
+{
+    return TableName(kLayerNames, frame_.LayerID);
+}
+
+QString TMPEGaudio::ChannelModeName() const
+{
+    return TableName(kChannelModeNames, frame_.ModeID);
+}
+
+QString TMPEGaudio::EmphasisName() const
+{
+    return TableName(kEmphasisNames, frame_.EmphasisID);
+}
+
+QString TMPEGaudio::EncoderName() const
+{
+    const quint8 id = EncoderID();
+    const QByteArray version = vendorID_.isEmpty() ? vbr_.VendorID : vendorID_;
+    if (id == encLAME && version.size() > 7 && IsDigit(version[4]) && version[5] == '.' && IsDigit(version[6])
+        && IsDigit(version[7]))
+        return QStringLiteral("LAME ") + QString::fromLatin1(version.mid(4, 4));
+    return TableName(kEncoderNames, id);
+}

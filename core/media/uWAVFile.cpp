@@ -1,0 +1,102 @@
+#include "uWAVFile.h"
+
+#include "MediaStream.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr qint64 kRiffHeaderSize = 12;
+constexpr qint64 kChunkHeaderSize = 8;
+constexpr qint64 kFormatChunkMinimum = 16;
+constexpr quint32 kUnknownDataSize = 0xFFFFFFFF;
+
+// RIFF chunks are padded to an even length.
+qint64 PaddedChunkSize(quint32 size)
+{
+    return qint64(size) + (size & 1);
+}
+
+} // namespace
+
+void TWAVfile::ResetData()
+{
+    *this = TWAVfile();
+}
+
+bool TWAVfile::LoadFromFile(const QString& fileName)
+{
+    ResetData();
+    QFile file;
+    if (!OpenMediaFile(fileName, file))
+        return false;
+    return LoadFromDevice(file);
+}
+
+bool TWAVfile::LoadFromDevice(QIODevice& device)
+{
+    ResetData();
+    MediaStream stream(device);
+    QByteArray riff;
+    if (!stream.ReadExactly(0, kRiffHeaderSize, riff))
+        return false;
+    if (!HasIdentifier(riff, 0, "RIFF") || !HasIdentifier(riff, 8, "WAVE"))
+        return true;
+    fileSize_ = qint64(LittleEndian32(riff, 4)) + 8;
+    const bool complete = ReadChunks(stream);
+    if (!complete)
+        ResetData();
+    return true;
+}
+
+// Walks the chunks from the start to the audio data, taking the format and
+// fact chunks on the way; other chunks (LIST, bext, junk) are stepped over.
+bool TWAVfile::ReadChunks(MediaStream& stream)
+{
+    bool haveFormat = false;
+    qint64 position = kRiffHeaderSize;
+    QByteArray header;
+    while (stream.ReadExactly(position, kChunkHeaderSize, header)) {
+        const quint32 size = LittleEndian32(header, 4);
+        const qint64 content = position + kChunkHeaderSize;
+        if (HasIdentifier(header, 0, "fmt ")) {
+            QByteArray format;
+            if (size < kFormatChunkMinimum || !stream.ReadExactly(content, kFormatChunkMinimum, format))
+                return false;
+            formatTag_ = LittleEndian16(format, 0);
+            channelNumber_ = LittleEndian16(format, 2);
+            sampleRate_ = LittleEndian32(format, 4);
+            bytesPerSecond_ = LittleEndian32(format, 8);
+            blockAlign_ = LittleEndian16(format, 12);
+            bitsPerSample_ = LittleEndian16(format, 14);
+            haveFormat = true;
+        } else if (HasIdentifier(header, 0, "fact") && size >= 4) {
+            sampleNumber_ = LittleEndian32(stream.ReadAt(content, 4), 0);
+        } else if (HasIdentifier(header, 0, "data")) {
+            if (!haveFormat || (formatTag_ != kFormatPCM && formatTag_ != kFormatADPCM))
+                return false;
+            headerSize_ = content;
+            // A writer that never finished leaves the size at 0 or unknown;
+            // a size past the end of the file counts only what is there.
+            const qint64 present = stream.Size() - content;
+            dataSize_ = (size == 0 || size == kUnknownDataSize) ? present : qMin<qint64>(size, present);
+            if (formatTag_ == kFormatPCM)
+                sampleNumber_ = blockAlign_ > 0 ? dataSize_ / blockAlign_ : 0;
+            valid_ = true;
+            return true;
+        }
+        position = content + PaddedChunkSize(size);
+    }
+    return false;
+}
+
+double TWAVfile::Duration() const
+{
+    if (!valid_)
+        return 0;
+    if (sampleNumber_ > 0 && sampleRate_ > 0)
+        return double(sampleNumber_) / double(sampleRate_);
+    if (bytesPerSecond_ > 0)
+        return double(dataSize_) / double(bytesPerSecond_);
+    return 0;
+}

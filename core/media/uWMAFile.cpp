@@ -1,0 +1,264 @@
+#include "uWMAFile.h"
+
+#include "MediaStream.h"
+#include "TagText.h"
+
+#include <QFile>
+#include <QUuid>
+#include <QtEndian>
+
+namespace {
+
+constexpr qint64 kObjectHeaderSize = 24; // GUID and 64-bit size
+constexpr qint64 kHeaderObjectFixedSize = 30;
+constexpr qint64 kFixedFieldsRead = 104;
+constexpr quint16 kStringValue = 0;
+
+// ASF GUIDs are stored with their first three fields little-endian.
+QByteArray GuidBytes(const char* text)
+{
+    const QUuid uuid(QString::fromLatin1(text));
+    QByteArray bytes(16, '\0');
+    auto* out = reinterpret_cast<uchar*>(bytes.data());
+    qToLittleEndian<quint32>(uuid.data1, out);
+    qToLittleEndian<quint16>(uuid.data2, out + 4);
+    qToLittleEndian<quint16>(uuid.data3, out + 6);
+    for (int i = 0; i < 8; ++i)
+        out[8 + i] = uuid.data4[i];
+    return bytes;
+}
+
+const QByteArray& HeaderObjectGuid()
+{
+    static const QByteArray guid = GuidBytes("75B22630-668E-11CF-A6D9-00AA0062CE6C");
+    return guid;
+}
+const QByteArray& FilePropertiesGuid()
+{
+    static const QByteArray guid = GuidBytes("8CABDCA1-A947-11CF-8EE4-00C00C205365");
+    return guid;
+}
+const QByteArray& StreamPropertiesGuid()
+{
+    static const QByteArray guid = GuidBytes("B7DC0791-A9B7-11CF-8EE6-00C00C205365");
+    return guid;
+}
+const QByteArray& ContentDescriptionGuid()
+{
+    static const QByteArray guid = GuidBytes("75B22633-668E-11CF-A6D9-00AA0062CE6C");
+    return guid;
+}
+const QByteArray& ExtendedContentDescriptionGuid()
+{
+    static const QByteArray guid = GuidBytes("D2D0A440-E307-11D2-97F0-00A0C95EA850");
+    return guid;
+}
+
+// Reads the fields of one object in order and never past its end.
+class FieldCursor {
+public:
+    FieldCursor(MediaStream& stream, qint64 position, qint64 end) : stream_(stream), position_(position), end_(end) {}
+
+    bool ReadWord(quint16& value)
+    {
+        QByteArray bytes;
+        if (!Read(2, bytes))
+            return false;
+        value = LittleEndian16(bytes, 0);
+        return true;
+    }
+
+    // A UTF-16 text of length bytes, of which at most the first 250
+    // characters are kept.
+    bool ReadFieldString(quint16 length, QString& text)
+    {
+        const qint64 kept = qMin<qint64>(length / 2, TWMAfile::kMaxFieldChars) * 2;
+        QByteArray bytes;
+        if (!Read(kept, bytes) || !Skip(length - kept))
+            return false;
+        text = TrimTagText(DecodeUtf16Text(bytes, true));
+        return true;
+    }
+
+    bool Skip(qint64 count)
+    {
+        if (count > end_ - position_)
+            return false;
+        position_ += count;
+        return true;
+    }
+
+private:
+    bool Read(qint64 count, QByteArray& bytes)
+    {
+        if (count > end_ - position_ || !stream_.ReadExactly(position_, count, bytes))
+            return false;
+        position_ += count;
+        return true;
+    }
+
+    MediaStream& stream_;
+    qint64 position_;
+    qint64 end_;
+};
+
+} // namespace
+
+void TWMAfile::ResetData()
+{
+    *this = TWMAfile();
+}
+
+bool TWMAfile::LoadFromFile(const QString& fileName)
+{
+    ResetData();
+    QFile file;
+    if (!OpenMediaFile(fileName, file))
+        return false;
+    return LoadFromDevice(file);
+}
+
+bool TWMAfile::LoadFromDevice(QIODevice& device)
+{
+    ResetData();
+    MediaStream stream(device);
+    fileSize_ = stream.Size();
+    if (ReadHeaderObjects(stream))
+        return true;
+    // A header cut short or with an object that does not fit is a damaged
+    // file: none of what was read counts.
+    const qint64 fileSize = fileSize_;
+    ResetData();
+    fileSize_ = fileSize;
+    return false;
+}
+
+bool TWMAfile::ReadHeaderObjects(MediaStream& stream)
+{
+    QByteArray header;
+    if (!stream.ReadExactly(0, kHeaderObjectFixedSize, header))
+        return false;
+    if (header.left(16) != HeaderObjectGuid())
+        return true;
+    // The header's objects lie inside it; a size that does not fit the file
+    // leaves the file's end as the bound.
+    const quint64 headerSize = LittleEndian64(header, 16);
+    const qint64 headerEnd = (headerSize >= quint64(kHeaderObjectFixedSize) && headerSize <= quint64(fileSize_))
+        ? qint64(headerSize)
+        : fileSize_;
+    const quint32 count = LittleEndian32(header, 24);
+    qint64 position = kHeaderObjectFixedSize;
+    for (quint32 i = 0; i < count; ++i) {
+        QByteArray objectHeader;
+        if (position + kObjectHeaderSize > headerEnd || !stream.ReadExactly(position, kObjectHeaderSize, objectHeader))
+            return false;
+        const quint64 size = LittleEndian64(objectHeader, 16);
+        if (size < quint64(kObjectHeaderSize) || size > quint64(headerEnd - position))
+            return false;
+        ReadObject(stream, objectHeader.left(16), position, qint64(size));
+        position += qint64(size);
+    }
+    return true;
+}
+
+void TWMAfile::ReadObject(MediaStream& stream, const QByteArray& guid, qint64 start, qint64 size)
+{
+    if (guid == FilePropertiesGuid())
+        ReadFileProperties(stream.ReadAt(start, qMin(size, kFixedFieldsRead)));
+    else if (guid == StreamPropertiesGuid())
+        ReadStreamProperties(stream.ReadAt(start, qMin(size, kFixedFieldsRead)));
+    else if (guid == ContentDescriptionGuid())
+        ReadContentDescription(stream, start, start + size);
+    else if (guid == ExtendedContentDescriptionGuid())
+        ReadExtendedContentDescription(stream, start, start + size);
+}
+
+void TWMAfile::ReadFileProperties(const QByteArray& object)
+{
+    maxBitRate_ = LittleEndian32(object, 100);
+}
+
+void TWMAfile::ReadStreamProperties(const QByteArray& object)
+{
+    // The audio's format structure starts at 78.
+    channels_ = static_cast<quint8>(LittleEndian16(object, 80));
+    sampleRate_ = LittleEndian32(object, 82);
+    byteRate_ = LittleEndian32(object, 86);
+}
+
+void TWMAfile::ReadContentDescription(MediaStream& stream, qint64 start, qint64 end)
+{
+    FieldCursor cursor(stream, start + kObjectHeaderSize, end);
+    quint16 lengths[5] = {};
+    for (quint16& length : lengths) {
+        if (!cursor.ReadWord(length))
+            return;
+    }
+    // title, author, copyright, description, rating
+    QString* const targets[5] = {&title_, &artist_, nullptr, &comment_, nullptr};
+    for (int i = 0; i < 5; ++i) {
+        if (lengths[i] == 0)
+            continue;
+        QString text;
+        if (!cursor.ReadFieldString(lengths[i], text))
+            return;
+        if (targets[i])
+            *targets[i] = text;
+    }
+}
+
+void TWMAfile::ReadExtendedContentDescription(MediaStream& stream, qint64 start, qint64 end)
+{
+    FieldCursor cursor(stream, start + kObjectHeaderSize, end);
+    quint16 count = 0;
+    if (!cursor.ReadWord(count))
+        return;
+    for (quint16 i = 0; i < count; ++i) {
+        quint16 nameLength = 0, valueType = 0, valueLength = 0;
+        QString name;
+        if (!cursor.ReadWord(nameLength) || !cursor.ReadFieldString(nameLength, name) || !cursor.ReadWord(valueType)
+            || !cursor.ReadWord(valueLength))
+            return;
+        if (valueType != kStringValue) {
+            if (!cursor.Skip(valueLength))
+                return;
+            continue;
+        }
+        QString value;
+        if (!cursor.ReadFieldString(valueLength, value))
+            return;
+        SetExtendedField(name.trimmed().toUpper(), value);
+    }
+}
+
+void TWMAfile::SetExtendedField(const QString& name, const QString& value)
+{
+    if (name == QLatin1String("WM/TITLE"))
+        title_ = value;
+    else if (name == QLatin1String("WM/AUTHOR"))
+        artist_ = value;
+    else if (name == QLatin1String("WM/ALBUMTITLE"))
+        album_ = value;
+    else if (name == QLatin1String("WM/YEAR"))
+        year_ = value;
+    else if (name == QLatin1String("WM/GENRE"))
+        genre_ = value;
+    else if (name == QLatin1String("WM/DESCRIPTION"))
+        comment_ = value;
+}
+
+bool TWMAfile::Valid() const
+{
+    return maxBitRate_ >= 1 && maxBitRate_ <= 319999 && (channels_ == 1 || channels_ == 2) && sampleRate_ >= 8000
+        && sampleRate_ <= 96000 && byteRate_ >= 1 && byteRate_ <= 39999;
+}
+
+double TWMAfile::Duration() const
+{
+    return Valid() ? double(fileSize_) * 8 / double(maxBitRate_) : 0;
+}
+
+qint64 TWMAfile::BitRate() const
+{
+    return Valid() ? byteRate_ * 8 / 1000 : 0;
+}
