@@ -46,12 +46,20 @@ std::unique_ptr<IniFile> OpenLanguageFile(const QString& fileName, QString& erro
     return std::make_unique<IniFile>(fileName);
 }
 
+// Nearer components first: a window's own button wins over a namesake inside a
+// dialog the window happens to own.
 QObject* FindOwnedComponent(QObject* owner, const QString& name)
 {
-    const QList<QObject*> children = owner->findChildren<QObject*>();
-    for (QObject* child : children)
-        if (SameName(child->objectName(), name))
-            return child;
+    QList<QObject*> level = owner->children();
+    while (!level.isEmpty()) {
+        QList<QObject*> next;
+        for (QObject* child : std::as_const(level)) {
+            if (SameName(child->objectName(), name))
+                return child;
+            next += child->children();
+        }
+        level = next;
+    }
     return nullptr;
 }
 

@@ -110,6 +110,24 @@ TEST_F(LanguageTest, TranslatesEveryKindOfPropertyAndSkipsOnlyABadLine)
     EXPECT_TRUE(form.lang->LastError().contains("FMainZelmar.SEMax.Maximum"));
 }
 
+TEST_F(LanguageTest, AWindowsOwnComponentWinsOverANamesakeFurtherDown)
+{
+    QWidget window;
+    window.setObjectName("FCombinations");
+    auto* panel = new QWidget(&window);
+    auto* nested = new QPushButton("Nested", panel);
+    nested->setObjectName("BOk");
+    auto* own = new QPushButton("Own", &window);
+    own->setObjectName("BOk");
+    UseLanguage("espanol", "[translations]\nFCombinations.BOk.Caption=Aceptar\n");
+    TLanguage lang(&window);
+    lang.SetLanguageFile(LanguageFilePath("espanol"));
+    lang.SetProperties({"FCombinations.BOk.Caption"});
+    EXPECT_TRUE(lang.Translate());
+    EXPECT_EQ(own->text(), "Aceptar");
+    EXPECT_EQ(nested->text(), "Nested");
+}
+
 TEST_F(LanguageTest, EventsSeeEachPropertyAndMayChangeTheValue)
 {
     UseLanguage("espanol", kSpanish);
