@@ -1,5 +1,7 @@
 #include "MediaFileTypes.h"
 
+#include "uZelmarGeneral.h"
+
 #include <array>
 
 namespace {
@@ -78,6 +80,6 @@ bool IsVideoTypeCode(quint8 code)
 
 bool IsAcceptedMediaFile(const QString& path)
 {
-    const quint8 code = GetFileTypeCode(path);
-    return (code >= ftMP3 && code <= ftCDTrack) || code == ftM3U;
+    const QString extension = UpperExtension(path);
+    return ExtensionInList(extension, AudioExtensions) || ExtensionInList(extension, PlaylistExtensions);
 }

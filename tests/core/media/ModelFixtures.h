@@ -39,10 +39,17 @@ inline bool MakeMp3(const QString& path, double seconds, const QStringList& extr
     return ok;
 }
 
-// A WAV of exactly seconds (8 kHz mono, 16-bit, so every length is whole samples).
+// A PCM WAV (16-bit; sox writes floating point otherwise, which the program
+// does not take).
+inline bool MakePcmWav(const QString& path, double seconds, int rate = 44100, int channels = 2)
+{
+    return MakeTone(path, seconds, rate, channels, 440.0, {"-b", "16", "-e", "signed-integer"});
+}
+
+// A WAV of exactly seconds (8 kHz mono, so every length is whole samples).
 inline bool MakeWavOfLength(const QString& path, double seconds)
 {
-    return MakeTone(path, seconds, 8000, 1);
+    return MakePcmWav(path, seconds, 8000, 1);
 }
 
 } // namespace model_test
