@@ -1,0 +1,115 @@
+#include "AudioEngine.h"
+
+#include "BassErrorNames.h"
+#include "MessageBoxes.h"
+#include "PlayerSlots.h"
+#include "SoundDevices.h"
+#include "uOptions.h"
+#include "uxBass.h"
+
+namespace {
+
+constexpr std::uint32_t SupportedVersionHighWord = 0x0204;
+const QString DefaultNetAgent = QStringLiteral("Zelmar");
+
+// Library settings, in the order they are applied.
+struct ConfigValue {
+    std::uint32_t option;
+    std::uint32_t value;
+};
+constexpr ConfigValue SettingsBeforeAgent[] = {
+    {zsound::ConfigFloatDsp, 1},     // DSPs get float samples
+    {zsound::ConfigUpdatePeriod, 10}, // refill every 10 ms
+    {zsound::ConfigBuffer, 1000},     // 1 s playback buffer
+    {zsound::ConfigCurveVolume, 0},   // linear volume: 0.5 is half the amplitude
+};
+constexpr ConfigValue SettingsAfterAgent[] = {
+    {zsound::ConfigNetBuffer, 1000},
+    {zsound::ConfigNetPassive, 0},
+    {zsound::ConfigNetPrebuffer, 0}, // the engine waits for the pre-buffer itself
+};
+
+void FreeSlotDevice(int slot)
+{
+    SelectOutputDevice(FindDeviceIndex(OutputDevices, Channels[slot].DeviceName));
+    BassStop();
+    BassRecordFree();
+    BassFree();
+}
+
+// Devices opened while the tables were filled but used by no player are
+// closed too, so no mixer thread outlives the engine.
+void FreeRemainingDevices()
+{
+    for (int index = 0; index < DeviceTableSize; ++index) {
+        if (OutputDevices[index].Status == DeviceStatusFree)
+            continue;
+        if (BassSetDevice(index))
+            BassFree();
+    }
+    for (int index = 0; index < DeviceTableSize; ++index) {
+        if (RecordDevices[index].Status == DeviceStatusFree)
+            continue;
+        if (BassRecordSetDevice(index))
+            BassRecordFree();
+    }
+}
+
+} // namespace
+
+bool CheckBassVersion()
+{
+    return (BassGetVersion() >> 16) == SupportedVersionHighWord;
+}
+
+bool ConfigureBass()
+{
+    // Every decoder is built into the library; the plug-in load is kept so the
+    // library sees the same start-up as always and ignores it.
+    BassPluginLoad(QStringLiteral("basswma.dll"));
+    for (const ConfigValue& setting : SettingsBeforeAgent)
+        BassSetConfig(setting.option, setting.value);
+    BassSetConfigText(zsound::ConfigNetAgent, Options.NetAgent.isEmpty() ? DefaultNetAgent : Options.NetAgent);
+    for (const ConfigValue& setting : SettingsAfterAgent)
+        BassSetConfig(setting.option, setting.value);
+    BassSetConfigText(zsound::ConfigNetProxy, QString()); // no proxy
+    return true;
+}
+
+void FreeAudioEngine()
+{
+    for (int slot = FirstSlot; slot <= LastSlot; ++slot)
+        FreeSlotDevice(slot);
+    FreeRemainingDevices();
+    BassPluginFree();
+}
+
+int GetBassErrorCode()
+{
+    return BassErrorGetCode();
+}
+
+void ShowBassError(const QString& text)
+{
+    MessageBoxRequest request;
+    request.kind = MessageBoxKind::Error;
+    request.title = QStringLiteral("Media Error");
+    request.text = BassErrorMessage(text, GetBassErrorCode());
+    request.buttons = MbOk;
+    request.defaultButton = MbOk;
+    ShowMessageBox(request);
+}
+
+bool InitPlayerOutputDevice(int slot, void* window)
+{
+    if (!IsValidSlot(slot))
+        return false;
+    const QString& name = Channels[slot].DeviceName;
+    if (InitBassDevice(FindDeviceIndex(OutputDevices, name), window))
+        return true;
+    const int code = GetBassErrorCode();
+    if (code == 0 || code == BassErrorAlready)
+        return true;
+    ShowBassError(QStringLiteral("Can not initialize device \"") + name + QLatin1Char('"'));
+    return false;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Start-up, shut-down and the error box of the audio engine.
+
+// True when the sound library is version 2.4 (high word 0x0204).
+bool CheckBassVersion();
+// Applies the library settings the program runs with, in their fixed order.
+// The network agent is the options record's agent text. Always true.
+bool ConfigureBass();
+// Stops and frees every player's output device and the recording devices,
+// then the library's plug-ins.
+void FreeAudioEngine();
+// The sound library's last error code on the calling thread.
+int GetBassErrorCode();
+// Shows the audio error box ("Media Error") with text and the last error code.
+void ShowBassError(const QString& text);
+// Opens a player slot's output device for its window. A device that is open
+// already counts as opened; any other failure shows the error box
+// "Can not initialize device "name"" and gives false.
+bool InitPlayerOutputDevice(int slot, void* window);

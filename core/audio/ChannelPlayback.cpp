@@ -1,0 +1,212 @@
+#include "ChannelPlayback.h"
+
+#include "PlayerSlots.h"
+#include "SoundDevices.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double PitchBaseRate = 44100.0;
+constexpr double PitchStepRate = 441.0;
+constexpr double LowestRate = 100.0;
+constexpr double HighestRate = 100000.0;
+
+StreamPluginAttacher& PluginAttacher()
+{
+    static StreamPluginAttacher attacher;
+    return attacher;
+}
+
+StreamHandle CurrentStream(int slot)
+{
+    return GetChannelStream(slot);
+}
+
+StreamHandle StreamA(int slot)
+{
+    return IsValidSlot(slot) ? Channels[slot].StreamA : 0;
+}
+
+StreamHandle StreamB(int slot)
+{
+    return IsValidSlot(slot) ? Channels[slot].StreamB : 0;
+}
+
+float VolumeOfPercent(int percent)
+{
+    return static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
+}
+
+int WholeSeconds(StreamHandle stream, std::int64_t bytes)
+{
+    if (bytes < 0)
+        return 0;
+    const float seconds = BassChannelBytes2Seconds(stream, bytes);
+    return seconds > 0 ? static_cast<int>(seconds) : 0;
+}
+
+} // namespace
+
+void SetStreamPluginAttacher(StreamPluginAttacher attacher)
+{
+    PluginAttacher() = std::move(attacher);
+}
+
+bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, int pluginHandle, int& length,
+                     QString& errorText)
+{
+    errorText.clear();
+    length = 0;
+    if (!IsValidSlot(slot)) {
+        errorText = QStringLiteral("Can not set output device");
+        return false;
+    }
+    BassStreamFree(CurrentStream(slot));
+    if (!SelectOutputDevice(FindDeviceIndex(OutputDevices, Channels[slot].DeviceName))) {
+        errorText = QStringLiteral("Can not set output device");
+        return false;
+    }
+    const StreamHandle stream = BassStreamCreateFile(fileName, BassStreamAutoFree);
+    SetChannelStream(slot, stream);
+    if (stream == 0) {
+        errorText = QStringLiteral("Can not play the file");
+        return false;
+    }
+    length = ChannelGetLengthSeconds(slot);
+    if (pluginHandle >= 0 && PluginAttacher())
+        PluginAttacher()(pluginHandle, stream, title);
+    BassChannelPlay(stream);
+    return true;
+}
+
+bool ChannelIsPlaying(int slot)
+{
+    return BassChannelIsActive(CurrentStream(slot)) == BassActivePlaying;
+}
+
+bool ChannelIsPlayingOrPaused(int slot)
+{
+    const std::uint32_t state = BassChannelIsActive(CurrentStream(slot));
+    return state == BassActivePlaying || state == BassActivePaused;
+}
+
+bool ChannelHalt(int slot)
+{
+    BassChannelStop(CurrentStream(slot));
+    return true;
+}
+
+bool ChannelStopBoth(int slot)
+{
+    BassChannelStop(StreamA(slot));
+    BassChannelStop(StreamB(slot));
+    return true;
+}
+
+bool ChannelPause(int slot)
+{
+    BassChannelPause(CurrentStream(slot));
+    return true;
+}
+
+bool ChannelPauseBoth(int slot)
+{
+    BassChannelPause(StreamA(slot));
+    BassChannelPause(StreamB(slot));
+    return true;
+}
+
+bool ChannelResume(int slot)
+{
+    BassChannelPlay(CurrentStream(slot));
+    return true;
+}
+
+bool ChannelResumeBoth(int slot)
+{
+    BassChannelPlay(StreamA(slot));
+    BassChannelPlay(StreamB(slot));
+    return true;
+}
+
+bool ChannelSetVolume(int slot, int percent)
+{
+    return BassChannelSetAttribute(CurrentStream(slot), BassAttribVol, VolumeOfPercent(percent));
+}
+
+bool ChannelSlideVolume(int slot, int percent, int timeMs)
+{
+    return BassChannelSlideVolume(CurrentStream(slot), VolumeOfPercent(percent),
+                                  static_cast<std::uint32_t>(std::max(timeMs, 0)));
+}
+
+int PitchRate(std::uint32_t ownRate, float step)
+{
+    const double rate = ownRate * (PitchBaseRate + PitchStepRate * static_cast<double>(step)) / PitchBaseRate;
+    return static_cast<int>(std::trunc(std::clamp(rate, LowestRate, HighestRate)));
+}
+
+bool ChannelSetPitch(int slot, float step)
+{
+    const StreamHandle stream = CurrentStream(slot);
+    std::uint32_t ownRate = 0;
+    if (!BassChannelGetInfo(stream, ownRate))
+        return false;
+    return BassChannelSetAttribute(stream, BassAttribFreq, static_cast<float>(PitchRate(ownRate, step)));
+}
+
+int ChannelGetPositionSeconds(int slot)
+{
+    const StreamHandle stream = CurrentStream(slot);
+    return WholeSeconds(stream, BassChannelGetPosition(stream));
+}
+
+std::int64_t ChannelGetLengthBytes(int slot)
+{
+    return std::max<std::int64_t>(BassChannelGetLength(CurrentStream(slot)), 0);
+}
+
+int ChannelGetLengthSeconds(int slot)
+{
+    const StreamHandle stream = CurrentStream(slot);
+    return WholeSeconds(stream, BassChannelGetLength(stream));
+}
+
+bool ChannelSetPositionFraction(int slot, double fraction)
+{
+    const StreamHandle stream = CurrentStream(slot);
+    const std::int64_t length = BassChannelGetLength(stream);
+    if (length < 0)
+        return false;
+    return BassChannelSetPosition(stream, static_cast<std::int64_t>(std::trunc(static_cast<double>(length) * fraction)));
+}
+
+std::int64_t ChannelSecondsToBytes(int slot, double seconds)
+{
+    return std::max<std::int64_t>(BassChannelSeconds2Bytes(CurrentStream(slot), static_cast<float>(seconds)), 0);
+}
+
+std::int32_t ChannelGetData(int slot, void* buffer, std::uint32_t length)
+{
+    return BassChannelGetData(CurrentStream(slot), buffer, length);
+}
+
+SyncHandle ChannelAddSync(int slot, std::uint32_t type, BassSyncProc proc, std::int64_t param, void* user)
+{
+    return BassChannelSetSync(CurrentStream(slot), type, static_cast<std::uint64_t>(std::max<std::int64_t>(param, 0)),
+                              proc, user);
+}
+
+bool ChannelRemoveSync(int slot, SyncHandle sync)
+{
+    return BassChannelRemoveSync(CurrentStream(slot), sync);
+}
+
+bool ChannelRemoveSyncBoth(int slot, SyncHandle sync)
+{
+    const bool removedA = BassChannelRemoveSync(StreamA(slot), sync);
+    const bool removedB = BassChannelRemoveSync(StreamB(slot), sync);
+    return removedA && removedB;
+}

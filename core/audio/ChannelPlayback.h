@@ -1,0 +1,53 @@
+#pragma once
+
+#include "uxBass.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+// Playing files on a player slot and the per-slot operations. Every routine
+// takes the slot number (1 to 4) first and acts on the slot's current stream
+// (by the odd/even rule of its item index); the ...Both routines act on both
+// of the slot's streams. A slot whose stream is 0, stopped or freed changes
+// nothing and reports "not playing", 0 or false.
+
+// Plays a file on the slot's current stream: frees that handle's previous
+// stream (the item two before), selects the slot's output device and starts
+// the new auto-free stream. The caller sets the volume afterwards. On failure
+// errorText is "Can not set output device" or "Can not play the file" and the
+// library's error code tells why (2 missing file, 41 not audio).
+bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, int pluginHandle,
+                     int& length, QString& errorText);
+
+// The streaming-server plug-in layer attaches a plug-in (handle 0 or more) to
+// each new stream with its song title. Until one is registered, plug-in
+// handles are not attached to anything.
+using StreamPluginAttacher = std::function<void(int pluginHandle, StreamHandle stream, const QString& title)>;
+void SetStreamPluginAttacher(StreamPluginAttacher attacher);
+
+bool ChannelIsPlaying(int slot);
+bool ChannelIsPlayingOrPaused(int slot);
+bool ChannelHalt(int slot);
+bool ChannelStopBoth(int slot);
+bool ChannelPause(int slot);
+bool ChannelPauseBoth(int slot);
+bool ChannelResume(int slot);
+bool ChannelResumeBoth(int slot);
+// Volume in percent, clamped to 0..100.
+bool ChannelSetVolume(int slot, int percent);
+bool ChannelSlideVolume(int slot, int percent, int timeMs);
+// Plays the stream faster or slower by step per cent of its own rate.
+bool ChannelSetPitch(int slot, float step);
+// The playing rate for a pitch step: own rate x (44100 + 441 x step) / 44100, within 100..100000 Hz.
+int PitchRate(std::uint32_t ownRate, float step);
+int ChannelGetPositionSeconds(int slot);
+std::int64_t ChannelGetLengthBytes(int slot);
+int ChannelGetLengthSeconds(int slot);
+bool ChannelSetPositionFraction(int slot, double fraction);
+std::int64_t ChannelSecondsToBytes(int slot, double seconds);
+std::int32_t ChannelGetData(int slot, void* buffer, std::uint32_t length);
+// A position below 0 means "at once": the sync fires at the next period.
+SyncHandle ChannelAddSync(int slot, std::uint32_t type, BassSyncProc proc, std::int64_t param, void* user);
+bool ChannelRemoveSync(int slot, SyncHandle sync);
+bool ChannelRemoveSyncBoth(int slot, SyncHandle sync);

@@ -1,0 +1,52 @@
+#include "PeakFiles.h"
+
+#include "TextFiles.h"
+#include "uxBass.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+bool IsMp3(const QString& fileName)
+{
+    return QFileInfo(fileName).suffix().toUpper() == QStringLiteral("MP3");
+}
+
+} // namespace
+
+QString PeakFileName(const QString& fileName)
+{
+    return fileName + QStringLiteral(".vol");
+}
+
+void WritePeakFile(const QString& fileName, bool fixedVolume)
+{
+    if (!fixedVolume || !IsMp3(fileName))
+        return;
+    const QString peakFile = PeakFileName(fileName);
+    if (QFileInfo::exists(peakFile))
+        return;
+    int peak = 0;
+    GetFilePeak(fileName, peak);
+    QSaveFile out(peakFile);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    out.write(QByteArray::number(peak) + "\r\n");
+    out.commit();
+}
+
+int ReadPeakFile(const QString& fileName)
+{
+    QString text;
+    if (!ReadTextFile(PeakFileName(fileName), text))
+        return -1;
+    const QStringList lines = SplitLines(text);
+    if (lines.isEmpty())
+        return -1;
+    const QString firstWord = lines.first().simplified().section(QLatin1Char(' '), 0, 0);
+    bool ok = false;
+    const int peak = firstWord.toInt(&ok);
+    return ok ? peak : -1;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// A peak file beside a media file holds the loudest sample of the file (0 to
+// 32768) as one line of text, so the fixed-volume gain need not decode the
+// whole file again.
+
+QString PeakFileName(const QString& fileName);
+
+// Writes the peak file of an MP3 file when fixedVolume (the main fixed-volume
+// setting) is on and none exists yet. A file that cannot be decoded gets 0.
+// Write errors are swallowed: the peak file is an optimisation.
+void WritePeakFile(const QString& fileName, bool fixedVolume);
+
+// The stored peak, or -1 when there is no peak file or it holds no integer.
+int ReadPeakFile(const QString& fileName);

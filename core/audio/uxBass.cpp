@@ -1,0 +1,340 @@
+#include "uxBass.h"
+
+#include <QFile>
+#include <array>
+#include <limits>
+
+namespace {
+
+std::int64_t FromLibraryPosition(std::uint64_t position)
+{
+    if (position == zsound::InvalidPosition || position > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+        return -1;
+    return static_cast<std::int64_t>(position);
+}
+
+QString FromLibraryText(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool DeviceInfoOf(bool recording, int device, zsound::DeviceInfo& info)
+{
+    return recording ? zsound::RecordGetDeviceInfo(device, &info) : zsound::GetDeviceInfo(device, &info);
+}
+
+bool DeviceName(bool recording, int device, QString& name)
+{
+    zsound::DeviceInfo info;
+    if (!DeviceInfoOf(recording, device, info))
+        return false;
+    name = FromLibraryText(info.name);
+    return true;
+}
+
+bool DeviceDriver(bool recording, int device, QString& driver)
+{
+    zsound::DeviceInfo info;
+    if (!DeviceInfoOf(recording, device, info))
+        return false;
+    driver = FromLibraryText(info.driver);
+    return true;
+}
+
+// The largest absolute value of the 16-bit samples in a block; -32768 counts as 32768.
+int BlockPeak(const std::int16_t* samples, std::size_t count)
+{
+    int peak = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int value = samples[i];
+        const int magnitude = value < 0 ? -value : value;
+        peak = magnitude > peak ? magnitude : peak;
+    }
+    return peak;
+}
+
+} // namespace
+
+std::uint32_t BassGetVersion()
+{
+    return zsound::GetVersion();
+}
+
+void BassSetConfig(std::uint32_t option, std::uint32_t value)
+{
+    zsound::SetConfig(option, value);
+}
+
+void BassSetConfigText(std::uint32_t option, const QString& value)
+{
+    zsound::SetConfigText(option, value.toUtf8().constData());
+}
+
+void BassPluginLoad(const QString& file)
+{
+    zsound::PluginLoad(QFile::encodeName(file).constData(), 0);
+}
+
+void BassPluginFree()
+{
+    zsound::PluginFree(0);
+}
+
+bool BassGetDeviceInfo(int device, QString& name)
+{
+    return DeviceName(false, device, name);
+}
+
+bool BassGetDeviceDriver(int device, QString& driver)
+{
+    return DeviceDriver(false, device, driver);
+}
+
+bool BassInit(int device, void* window)
+{
+    return zsound::Init(device, BassDefaultFrequency, 0, window);
+}
+
+bool BassSetDevice(int device)
+{
+    return zsound::SetDevice(device);
+}
+
+void BassStop()
+{
+    zsound::Stop();
+}
+
+void BassFree()
+{
+    zsound::Free();
+}
+
+bool BassRecordGetDeviceInfo(int device, QString& name)
+{
+    return DeviceName(true, device, name);
+}
+
+bool BassRecordGetDeviceDriver(int device, QString& driver)
+{
+    return DeviceDriver(true, device, driver);
+}
+
+bool BassRecordInit(int device)
+{
+    return zsound::RecordInit(device);
+}
+
+bool BassRecordSetDevice(int device)
+{
+    return zsound::RecordSetDevice(device);
+}
+
+bool BassRecordGetInputName(int input, QString& name)
+{
+    const char* text = zsound::RecordGetInputName(input);
+    if (!text)
+        return false;
+    name = QString::fromUtf8(text);
+    return true;
+}
+
+std::int32_t BassRecordGetInput(int input)
+{
+    return static_cast<std::int32_t>(zsound::RecordGetInput(input, nullptr));
+}
+
+void BassRecordSetInput(int input, bool on)
+{
+    zsound::RecordSetInput(input, on ? zsound::InputOn : zsound::InputOff, -1.0f);
+}
+
+void BassRecordFree()
+{
+    zsound::RecordFree();
+}
+
+int BassErrorGetCode()
+{
+    return zsound::ErrorGetCode();
+}
+
+StreamHandle BassStreamCreateFile(const QString& fileName, std::uint32_t flags)
+{
+    return zsound::StreamCreateFile(QFile::encodeName(fileName).constData(), 0, 0, flags);
+}
+
+StreamHandle BassStreamCreateFloat()
+{
+    return zsound::StreamCreate(BassDefaultFrequency, 2, zsound::StreamFloat, nullptr, nullptr);
+}
+
+void BassStreamFree(StreamHandle stream)
+{
+    zsound::StreamFree(stream);
+}
+
+std::uint64_t BassStreamGetFilePosition(StreamHandle stream, std::uint32_t mode)
+{
+    return zsound::StreamGetFilePosition(stream, mode);
+}
+
+QStringList BassChannelGetTags(StreamHandle stream, std::uint32_t tags)
+{
+    QStringList texts;
+    const char* text = zsound::ChannelGetTags(stream, tags);
+    while (text && *text) {
+        const QByteArray line(text);
+        texts << QString::fromUtf8(line);
+        text += line.size() + 1;
+    }
+    return texts;
+}
+
+bool BassChannelGetInfo(StreamHandle stream, std::uint32_t& frequency)
+{
+    zsound::ChannelInfo info;
+    if (!zsound::ChannelGetInfo(stream, &info))
+        return false;
+    frequency = info.frequency;
+    return true;
+}
+
+void BassChannelPlay(StreamHandle stream)
+{
+    zsound::ChannelPlay(stream, false);
+}
+
+void BassChannelStop(StreamHandle stream)
+{
+    zsound::ChannelStop(stream);
+}
+
+void BassChannelPause(StreamHandle stream)
+{
+    zsound::ChannelPause(stream);
+}
+
+std::uint32_t BassChannelIsActive(StreamHandle stream)
+{
+    return zsound::ChannelIsActive(stream);
+}
+
+bool BassChannelSetAttribute(StreamHandle stream, std::uint32_t attribute, float value)
+{
+    return zsound::ChannelSetAttribute(stream, attribute, value);
+}
+
+bool BassChannelSlideVolume(StreamHandle stream, float value, std::uint32_t timeMs)
+{
+    return zsound::ChannelSlideAttribute(stream, zsound::AttribVolume, value, timeMs);
+}
+
+std::int64_t BassChannelGetLength(StreamHandle stream)
+{
+    return FromLibraryPosition(zsound::ChannelGetLength(stream, zsound::PosByte));
+}
+
+std::int64_t BassChannelGetPosition(StreamHandle stream)
+{
+    return FromLibraryPosition(zsound::ChannelGetPosition(stream, zsound::PosByte));
+}
+
+bool BassChannelSetPosition(StreamHandle stream, std::int64_t position)
+{
+    if (position < 0)
+        position = 0;
+    return zsound::ChannelSetPosition(stream, static_cast<std::uint64_t>(position), zsound::PosByte);
+}
+
+float BassChannelBytes2Seconds(StreamHandle stream, std::int64_t position)
+{
+    if (position < 0)
+        return -1.0f;
+    return static_cast<float>(zsound::ChannelBytes2Seconds(stream, static_cast<std::uint64_t>(position)));
+}
+
+std::int64_t BassChannelSeconds2Bytes(StreamHandle stream, float seconds)
+{
+    return FromLibraryPosition(zsound::ChannelSeconds2Bytes(stream, static_cast<double>(seconds)));
+}
+
+std::int32_t BassChannelGetData(StreamHandle stream, void* buffer, std::uint32_t length)
+{
+    if (!buffer)
+        return -1;
+    try {
+        const std::uint32_t delivered = zsound::ChannelGetData(stream, buffer, length);
+        if (delivered == zsound::DataError || delivered > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+            return -1;
+        return static_cast<std::int32_t>(delivered);
+    } catch (...) {
+        return -1;
+    }
+}
+
+SyncHandle BassChannelSetSync(StreamHandle stream, std::uint32_t type, std::uint64_t param, BassSyncProc proc,
+                              void* user)
+{
+    return zsound::ChannelSetSync(stream, type, param, proc, user);
+}
+
+bool BassChannelRemoveSync(StreamHandle stream, SyncHandle sync)
+{
+    return zsound::ChannelRemoveSync(stream, sync);
+}
+
+DspHandle BassChannelSetDSP(StreamHandle stream, BassDspProc proc, void* user, int priority)
+{
+    return zsound::ChannelSetDSP(stream, proc, user, priority);
+}
+
+bool BassChannelRemoveDSP(StreamHandle stream, DspHandle dsp)
+{
+    return zsound::ChannelRemoveDSP(stream, dsp);
+}
+
+FxHandle BassChannelSetFX(StreamHandle stream, std::uint32_t type, int priority)
+{
+    return zsound::ChannelSetFX(stream, type, priority);
+}
+
+bool BassFXSetParameters(FxHandle fx, const BassParamEqParameters& parameters)
+{
+    return zsound::FXSetParameters(fx, &parameters);
+}
+
+bool BassFXSetParameters(FxHandle fx, const BassReverbParameters& parameters)
+{
+    return zsound::FXSetParameters(fx, &parameters);
+}
+
+bool BassFXGetParameters(FxHandle fx, BassParamEqParameters& parameters)
+{
+    return zsound::FXGetParameters(fx, &parameters);
+}
+
+bool BassFXGetParameters(FxHandle fx, BassReverbParameters& parameters)
+{
+    return zsound::FXGetParameters(fx, &parameters);
+}
+
+int GetFilePeak(const QString& fileName, int& peak)
+{
+    constexpr std::uint32_t BlockBytes = 40000;
+    peak = 0;
+    const StreamHandle stream = BassStreamCreateFile(fileName, BassStreamDecode);
+    if (stream == 0)
+        return BassErrorGetCode();
+    static_assert(BlockBytes % sizeof(std::int16_t) == 0);
+    std::array<std::int16_t, BlockBytes / sizeof(std::int16_t)> block;
+    while (BassChannelIsActive(stream) != BassActiveStopped) {
+        const std::int32_t delivered = BassChannelGetData(stream, block.data(), BlockBytes);
+        if (delivered <= 0)
+            break;
+        const int blockPeak = BlockPeak(block.data(), static_cast<std::size_t>(delivered) / sizeof(std::int16_t));
+        peak = blockPeak > peak ? blockPeak : peak;
+    }
+    BassStreamFree(stream);
+    return 0;
+}
