@@ -10,6 +10,8 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -441,6 +443,55 @@ TEST(KnobPainting, PointerShowsWhereTheValueIs)
     const QImage image = Render(*knob);
     EXPECT_EQ(image.pixelColor(30, 20), knob->palette().color(QPalette::Button));
     EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::white));
+}
+
+// Pixels of a colour on either side of the diagonal from the top right to the
+// bottom left corner, leaving out a band along it where the two halves meet.
+std::pair<int, int> CountUpperLeftAndLowerRight(const QImage& image, QColor colour)
+{
+    const int side = image.width();
+    int upperLeft = 0;
+    int lowerRight = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < side; ++x) {
+            if (image.pixelColor(x, y) != colour)
+                continue;
+            if (x + y < side - 6)
+                ++upperLeft;
+            else if (x + y > side + 6)
+                ++lowerRight;
+        }
+    }
+    return {upperLeft, lowerRight};
+}
+
+TEST(KnobPainting, RimIsBlackWhenEnabledAndItsUpperLeftHalfWhenFocused)
+{
+    QWidget window;
+    auto* knob = new TKnob(&window);
+    auto* other = new QLabel(&window);
+    other->setFocusPolicy(Qt::StrongFocus);
+    other->move(60, 0);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+
+    const QColor black(Qt::black);
+    auto [upperLeft, lowerRight] = CountUpperLeftAndLowerRight(Render(*knob), black);
+    EXPECT_GT(lowerRight, 20);
+    // The upper left half is in shadow without the focus (an arc and an
+    // ellipse rasterise a few pixels apart, so a stray rim pixel may stay black).
+    EXPECT_LT(upperLeft, 6);
+
+    knob->setFocus();
+    ASSERT_TRUE(knob->hasFocus());
+    std::tie(upperLeft, lowerRight) = CountUpperLeftAndLowerRight(Render(*knob), black);
+    EXPECT_GT(upperLeft, 20);
+    EXPECT_GT(lowerRight, 20);
+
+    knob->setEnabled(false);
+    std::tie(upperLeft, lowerRight) = CountUpperLeftAndLowerRight(Render(*knob), black);
+    EXPECT_EQ(upperLeft + lowerRight, 0);
 }
 
 TEST(KnobPainting, TinySizesPaintWithoutTrouble)
