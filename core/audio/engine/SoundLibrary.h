@@ -33,6 +33,7 @@ constexpr int ErrorIllegalType = 19; // attribute, sync or effect type not suppo
 constexpr int ErrorIllegalParam = 20;
 constexpr int ErrorDevice = 23;      // no such device
 constexpr int ErrorNoPlay = 24;      // not playing
+constexpr int ErrorFrequency = 25;   // illegal sample rate
 constexpr int ErrorNotFile = 27;
 constexpr int ErrorEmpty = 31;
 constexpr int ErrorCreate = 33;

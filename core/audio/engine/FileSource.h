@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "StreamSource.h"
+
+struct AVFormatContext;
+struct AVCodecContext;
+struct AVPacket;
+struct AVFrame;
+struct SwrContext;
+
+namespace zsound::detail {
+
+// Decodes any audio file FFmpeg reads into float stereo at the file's own rate. Mono is copied to both sides at full
+// level; more than two channels are mixed down to stereo.
+class FileSource : public StreamSource {
+ public:
+  // Opens the file and decodes its first audio frame, so a file that only looks like audio is refused here.
+  // On failure returns nullptr and sets `error` (2 cannot open, 41 not decodable audio).
+  static std::unique_ptr<FileSource> Open(const std::string& path, int& error);
+  ~FileSource() override;
+
+  uint32_t Rate() const override { return rate_; }
+  uint32_t Channels() const override { return channels_; }
+  int64_t LengthFrames() const override { return lengthFrames_; }
+  size_t Read(float* stereo, size_t frames) override;
+  bool Seek(int64_t frame) override;
+  uint64_t FilePosition(uint32_t mode) const override;
+
+ private:
+  FileSource() = default;
+  bool OpenFile(const std::string& path, int& error);
+  bool SetUpConverter(const AVFrame* frame);
+  bool DecodeMore();           // appends at least one frame's samples to pending_, false at the end
+  bool ReceiveFrames();        // drains the decoder into pending_
+  void AppendFrame(AVFrame* frame);
+
+  AVFormatContext* format_ = nullptr;
+  AVCodecContext* codec_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  SwrContext* swr_ = nullptr;
+  int swrInRate_ = 0, swrInFormat_ = -1, swrInChannels_ = 0;
+  int streamIndex_ = -1;
+  uint32_t rate_ = 0;
+  uint32_t channels_ = 0;
+  int64_t lengthFrames_ = -1;
+  std::vector<float> pending_;  // decoded stereo frames not yet read
+  size_t pendingOffset_ = 0;    // in floats
+  int64_t nextFrame_ = 0;       // frame index of pending_[pendingOffset_]
+  int64_t skipUntil_ = -1;      // after a seek: drop decoded frames before this index
+  bool decoderDrained_ = false;
+  bool inputEnded_ = false;
+  std::vector<float> convertBuffer_;
+};
+
+}  // namespace zsound::detail

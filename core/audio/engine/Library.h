@@ -1,0 +1,85 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Device.h"
+#include "Effect.h"
+#include "SoundLibrary.h"
+#include "Stream.h"
+
+namespace zsound::detail {
+
+// The library's one instance: handles, open devices, settings and the recording side. Its lock is held only to
+// look up or change the tables, never while mixing, decoding or calling the program.
+class Library {
+ public:
+  static Library& Instance();
+  ~Library();
+
+  Handle NextHandle() { return nextHandle_++; }
+
+  // Settings.
+  std::atomic<uint32_t> periodMs{10};
+  std::atomic<uint32_t> bufferMs{1000};
+  std::atomic<bool> testMode{false};
+  void SetText(uint32_t option, const std::string& value);
+
+  // Output devices.
+  std::vector<DeviceInfo> OutputDeviceList();
+  bool InitDevice(int index, uint32_t rate, int& error);
+  std::shared_ptr<Device> OpenDevice(int index);  // nullptr when not initialised
+  bool FreeDevice(int index);
+  int CurrentDevice();  // the calling thread's device, else the last one initialised; -1 none
+  void SetCurrentDevice(int index);
+
+  // Streams and the objects set on them.
+  enum class Kind { Sync, Dsp, Fx };
+  void AddStream(const std::shared_ptr<Stream>& stream);
+  std::shared_ptr<Stream> FindStream(Handle handle);
+  bool FreeStream(Handle handle);
+  void AddObject(Handle object, Handle stream, Kind kind, std::shared_ptr<Effect> effect = nullptr);
+  bool RemoveObject(Handle object, Handle stream, Kind kind);
+  bool ObjectAlive(Handle object, Kind kind);
+  std::shared_ptr<Effect> FindEffect(Handle fx, Handle* stream);
+  void Deliver(const SyncEvent& event);
+
+  // Recording.
+  std::shared_ptr<RecordBackend> Recorder();
+  void SetRecorder(std::shared_ptr<RecordBackend> backend);
+  std::vector<std::string> RecordDeviceNames();
+  bool RecordInit(int device, int& error);
+  bool RecordSetDevice(int device);
+  int RecordDevice();
+  const char* RecordInputName(int input);
+  bool RecordFree();
+
+ private:
+  Library() = default;
+  void FreeStreamsOf(int device);
+
+  std::atomic<Handle> nextHandle_{1};
+  std::mutex mutex_;
+  std::string agent_, proxy_;
+  std::vector<DeviceInfo> outputList_;
+  std::map<int, std::shared_ptr<Device>> devices_;
+  int lastInitialised_ = -1;
+  std::unordered_map<Handle, std::shared_ptr<Stream>> streams_;
+  struct Object {
+    Handle stream = 0;
+    Kind kind = Kind::Sync;
+    std::shared_ptr<Effect> effect;
+  };
+  std::unordered_map<Handle, Object> objects_;
+
+  std::shared_ptr<RecordBackend> recorder_;
+  std::map<int, std::vector<RecordInputLine>> recordInputs_;  // of initialised recording devices
+  int recordDevice_ = -1;
+};
+
+}  // namespace zsound::detail

@@ -1,0 +1,59 @@
+#include "PortAudioOutput.h"
+
+#include <portaudio.h>
+
+#include <algorithm>
+
+#include "PortAudioSystem.h"
+#include "SoundLibrary.h"
+
+namespace zsound::detail {
+
+PortAudioOutput::~PortAudioOutput() { Close(); }
+
+bool PortAudioOutput::Open(uint32_t rate, uint32_t periodFrames, int& error) {
+  if (!PortAudioSystem::Instance().Ready()) {
+    error = ErrorDriver;
+    return false;
+  }
+  const PaDeviceInfo* info = Pa_GetDeviceInfo(index_);
+  if (!info) {
+    error = ErrorDevice;
+    return false;
+  }
+  PaStreamParameters parameters{};
+  parameters.device = index_;
+  parameters.channelCount = 2;
+  parameters.sampleFormat = paFloat32;
+  // A few periods of latency: enough to ride out scheduling hiccups, short enough for prompt slides and starts.
+  parameters.suggestedLatency = std::max(info->defaultLowOutputLatency, 4.0 * periodFrames / rate);
+  PaStream* stream = nullptr;
+  PaError result = Pa_OpenStream(&stream, nullptr, &parameters, rate, periodFrames, paClipOff, nullptr, nullptr);
+  if (result != paNoError) {
+    error = result == paInvalidSampleRate ? ErrorFormat : ErrorDriver;
+    return false;
+  }
+  if (Pa_StartStream(stream) != paNoError) {
+    Pa_CloseStream(stream);
+    error = ErrorDriver;
+    return false;
+  }
+  stream_ = stream;
+  error = 0;
+  return true;
+}
+
+void PortAudioOutput::Write(const float* stereo, uint32_t frames) {
+  if (!stream_) return;
+  // An underflow reported here has already been heard; the next period carries on.
+  Pa_WriteStream(static_cast<PaStream*>(stream_), stereo, frames);
+}
+
+void PortAudioOutput::Close() {
+  if (!stream_) return;
+  Pa_StopStream(static_cast<PaStream*>(stream_));
+  Pa_CloseStream(static_cast<PaStream*>(stream_));
+  stream_ = nullptr;
+}
+
+}  // namespace zsound::detail
