@@ -1,0 +1,118 @@
+#pragma once
+
+// Runs bytes through one media-file reader and reads back every value it
+// offers, the way the media-file model does. Shared by the fuzz targets and
+// the corpus replay test.
+
+#include "ID3v1.h"
+#include "ID3v2.h"
+#include "uMPEGAudio.h"
+#include "uOGGVorbis.h"
+#include "uWAVFile.h"
+#include "uWMAFile.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QString>
+
+namespace ReaderExercises {
+
+// Folds values into a number so the reads cannot be optimised away.
+struct Sink {
+    quint64 value = 0;
+    void Take(qint64 number) { value = value * 31 + static_cast<quint64>(number); }
+    void Take(double number) { Take(static_cast<qint64>(number * 1000)); }
+    void Take(const QString& text) { Take(qint64(text.size()) + (text.isEmpty() ? 0 : text.at(0).unicode())); }
+};
+
+inline bool OpenBuffer(QBuffer& buffer, const QByteArray& bytes)
+{
+    buffer.setData(bytes);
+    return buffer.open(QIODevice::ReadOnly);
+}
+
+inline void TakeID3v2(const TID3v2& tag, Sink& sink)
+{
+    sink.Take(qint64(tag.Exists()) + tag.VersionID() + tag.Size() + tag.Track());
+    for (const QString* text : {&tag.Title(), &tag.Artist(), &tag.Album(), &tag.TrackString(), &tag.Year(),
+                                &tag.Genre(), &tag.Comment(), &tag.Composer(), &tag.Encoder(), &tag.Copyright(),
+                                &tag.Language(), &tag.Link()})
+        sink.Take(*text);
+}
+
+inline quint64 ExerciseID3(const QByteArray& bytes)
+{
+    Sink sink;
+    QBuffer buffer;
+    if (!OpenBuffer(buffer, bytes))
+        return 0;
+    TID3v1 v1;
+    sink.Take(qint64(v1.LoadFromDevice(buffer)) + v1.Exists() + v1.VersionID() + v1.Track() + v1.GenreID());
+    for (const QString* text : {&v1.Title(), &v1.Artist(), &v1.Album(), &v1.Year(), &v1.Comment()})
+        sink.Take(*text);
+    TID3v2 v2;
+    sink.Take(qint64(v2.LoadFromDevice(buffer)));
+    TakeID3v2(v2, sink);
+    return sink.value;
+}
+
+inline quint64 ExerciseMpeg(const QByteArray& bytes)
+{
+    Sink sink;
+    QBuffer buffer;
+    if (!OpenBuffer(buffer, bytes))
+        return 0;
+    TMPEGaudio mpeg;
+    sink.Take(qint64(mpeg.LoadFromDevice(buffer)) + mpeg.Valid() + mpeg.BitRate() + mpeg.SampleRate()
+              + mpeg.Frames() + mpeg.EncoderID() + mpeg.FileLength());
+    sink.Take(mpeg.Duration());
+    for (const QString& text : {mpeg.VersionName(), mpeg.LayerName(), mpeg.ChannelModeName(), mpeg.EmphasisName(),
+                                mpeg.EncoderName()})
+        sink.Take(text);
+    TakeID3v2(mpeg.ID3v2(), sink);
+    return sink.value;
+}
+
+inline quint64 ExerciseWav(const QByteArray& bytes)
+{
+    Sink sink;
+    QBuffer buffer;
+    if (!OpenBuffer(buffer, bytes))
+        return 0;
+    TWAVfile wav;
+    sink.Take(qint64(wav.LoadFromDevice(buffer)) + wav.Valid() + wav.FormatTag() + wav.ChannelNumber()
+              + wav.SampleRate() + wav.BytesPerSecond() + wav.SampleNumber() + wav.HeaderSize() + wav.FileSize());
+    sink.Take(wav.Duration());
+    return sink.value;
+}
+
+inline quint64 ExerciseOgg(const QByteArray& bytes)
+{
+    Sink sink;
+    QBuffer buffer;
+    if (!OpenBuffer(buffer, bytes))
+        return 0;
+    TOggVorbis ogg;
+    sink.Take(qint64(ogg.LoadFromDevice(buffer)) + ogg.Valid() + ogg.Channels() + ogg.SampleRate() + ogg.BitRate()
+              + ogg.Samples() + ogg.ID3v2Size());
+    sink.Take(ogg.Duration());
+    for (const QString* text : {&ogg.Title(), &ogg.Artist(), &ogg.Album(), &ogg.Genre(), &ogg.Comment()})
+        sink.Take(*text);
+    return sink.value;
+}
+
+inline quint64 ExerciseWma(const QByteArray& bytes)
+{
+    Sink sink;
+    QBuffer buffer;
+    if (!OpenBuffer(buffer, bytes))
+        return 0;
+    TWMAfile wma;
+    sink.Take(qint64(wma.LoadFromDevice(buffer)) + wma.Valid() + wma.Channels() + wma.SampleRate() + wma.BitRate());
+    sink.Take(wma.Duration());
+    for (const QString* text : {&wma.Title(), &wma.Artist(), &wma.Album(), &wma.Year(), &wma.Genre(), &wma.Comment()})
+        sink.Take(*text);
+    return sink.value;
+}
+
+} // namespace ReaderExercises
