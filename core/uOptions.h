@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <array>
+#include <memory>
+
+class IniFile;
 
 // An array indexed First..Last, as the options number their channels from 1:
 // Options.Volume[1] is channel 1, Options.Volume[4] the pre-listen player.
@@ -91,3 +94,13 @@ struct TOptions {
 };
 
 extern TOptions Options;
+
+// The settings file in use, open on IniFileName: every window reads and writes
+// its own sections of the settings through it. Made anew by every settings
+// load; empty before the first load.
+extern std::unique_ptr<IniFile> SettingsIni;
+
+// Paths and texts the settings load sets for every window.
+extern QString CombinationsFileName; // program folder + "combinations.dat"
+extern QString SkinsFolder;          // program folder + "skins/"
+extern QString TitlePrefix;          // the start of every window caption

@@ -1,0 +1,346 @@
+#include "SettingsStore.h"
+
+#include "IniFile.h"
+#include "MessageBoxes.h"
+#include "PlayerSlots.h"
+#include "ProgramFolder.h"
+#include "uGeneralCommon.h"
+#include "uLog.h"
+#include "uOptions.h"
+#include "uStyleFonts.h"
+#include "uZelmarGeneral.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+const QString NetAgentName = QStringLiteral("Zelmar");
+const QString ProgramTitle = QStringLiteral("Zelmar Professional");
+const QString SkinMask = QStringLiteral("*.skn");
+// A settings file that is no text is moved aside under this suffix, so the
+// next save writes a whole file and the operator still has the old bytes.
+const QString NotTextSuffix = QStringLiteral(".bad");
+
+constexpr int FolderWindowIndex = 1;
+constexpr int ModeMoveOnly = 0;
+constexpr int ModePlaceAndSize = 1;
+
+struct WindowPlace {
+    PlacedWindow window;
+    const char* section;
+    int mode;
+};
+
+// The order in which the load puts the windows back in place.
+const WindowPlace RestoreOrder[] = {
+    {PlacedWindow::Clock, "Clock", ModeMoveOnly},
+    {PlacedWindow::Logo, "Logo", ModeMoveOnly},
+    {PlacedWindow::MainZelmar, "main", ModePlaceAndSize},
+    {PlacedWindow::Channel1, "channel1", ModePlaceAndSize},
+    {PlacedWindow::Channel2, "channel2", ModePlaceAndSize},
+    {PlacedWindow::Channel3, "channel3", ModePlaceAndSize},
+    {PlacedWindow::Folders, "folders", ModePlaceAndSize},
+    {PlacedWindow::Combinations, "combinations", ModePlaceAndSize},
+    {PlacedWindow::ProgramationMain, "programation", ModePlaceAndSize},
+};
+
+// The order in which the save writes them ("Main" is the section "main").
+const WindowPlace SaveOrder[] = {
+    {PlacedWindow::MainZelmar, "Main", ModePlaceAndSize},
+    {PlacedWindow::Clock, "Clock", ModeMoveOnly},
+    {PlacedWindow::Logo, "Logo", ModeMoveOnly},
+    {PlacedWindow::Channel1, "channel1", ModePlaceAndSize},
+    {PlacedWindow::Channel2, "channel2", ModePlaceAndSize},
+    {PlacedWindow::Channel3, "channel3", ModePlaceAndSize},
+    {PlacedWindow::ProgramationMain, "programation", ModePlaceAndSize},
+    {PlacedWindow::Combinations, "combinations", ModePlaceAndSize},
+    {PlacedWindow::Folders, "folders", ModePlaceAndSize},
+};
+
+bool IsNotText(const QByteArray& bytes)
+{
+    return bytes.contains('\0');
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(SettingsView* view) : view_(view), halt_([] { std::exit(EXIT_FAILURE); })
+{
+}
+
+// The order of these steps is the order the program has always started in:
+// later steps rely on what earlier ones set (the devices on the options, the
+// window layout on the players, the language on every window being there).
+SettingsStore::LoadResult SettingsStore::LoadSettings(bool reload)
+{
+    OpenSettingsFile();                                            // 1
+    ReadRows(SettingsRows::LogLevel, SettingsRows::LogLevel);      // 2
+    if (view_)
+        view_->ShowLogLevel(Log.Level);
+    ReadStyles();                                                  // 3
+    CombinationsFileName = AppFolder() + QStringLiteral("combinations.dat"); // 4
+    Options.NetAgent = NetAgentName;
+    ReadRows(SettingsRows::FirstMainKey, SettingsRows::LastMainKey); // 5
+    SetFixedOptions();
+    ReadRows(SettingsRows::FirstOption, SettingsRows::LastOption);   // 6
+    Options.BeepWaveFile = AppFolder() + QStringLiteral("beeps6.wav");
+    if (!CheckSoundLibrary()) {                                    // 7
+        halted_ = true;
+        halt_();
+        return LoadResult::Halted;
+    }
+    if (!reload)                                                   // 8
+        OpenPlayers();
+    if (view_)                                                     // 9
+        view_->AttachLogMemo();
+    ReadRows(SettingsRows::FirstVoiceHour, SettingsRows::LastVoiceHour); // 10
+    if (view_)                                                     // 11
+        view_->ShowFirstPages();
+    FillSkins();                                                   // 12
+    BringIntoControlRanges();                                      // 13
+    if (view_)
+        view_->ShowOptions();
+    TitlePrefix = ProgramTitle;                                    // 14
+    if (view_)
+        view_->ShowTitleAndPlayers(TitlePrefix);
+    // Needs: LoadLaunchers (the launcher buttons of the settings window).  // 15
+    LayOutWindows();                                               // 16
+    ShowMasterVolume();                                            // 17
+    if (view_)                                                     // 18
+        view_->ShowReadHoursOClock(Options.VoiceReadHourOClock);
+    if (!reload)                                                   // 19
+        FinishFirstLoad();
+    // Needs: TFWindowsBar::ShowUserName (the user name on the windows bar).  // 20
+    loaded_ = true;
+    return LoadResult::Loaded;
+}
+
+void SettingsStore::OpenSettingsFile()
+{
+    QFile file(IniFileName);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            ShowMessage(QStringLiteral("Error opening ") + IniFileName);
+        } else if (IsNotText(file.readAll())) {
+            file.close();
+            ShowMessage(QStringLiteral("Error opening ") + IniFileName);
+            QFile::remove(IniFileName + NotTextSuffix);
+            QFile::rename(IniFileName, IniFileName + NotTextSuffix);
+        }
+    }
+    SettingsIni = std::make_unique<IniFile>(IniFileName);
+}
+
+void SettingsStore::ReadRows(int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        const SettingsKey* key = FindSettingsKey(row);
+        if (key && !key->firstLoadOnly)
+            ReadSettingsKey(*SettingsIni, *key);
+    }
+}
+
+void SettingsStore::ReadStyles()
+{
+    CreateStyleFonts();
+    ReadStyleFonts(*SettingsIni);
+    ReadStyleColors(*SettingsIni);
+}
+
+void SettingsStore::SetFixedOptions()
+{
+    Options.DrawRowLines = true;
+    Options.DrawMarginLine = true;
+    Options.UseThemeTags = false;
+    Options.ShowExtensions = true;
+}
+
+bool SettingsStore::CheckSoundLibrary()
+{
+    // Needs: CheckBassVersion and ShowBassError("Right media DLLs was not loaded").
+    return true;
+}
+
+// The players start without streams; each takes the device its settings name.
+void SettingsStore::OpenPlayers()
+{
+    for (int p = FirstSlot; p <= LastSlot; ++p)
+        Channels[p].Clear();
+    for (int row = SettingsRows::FirstDevice; row <= SettingsRows::LastDevice; ++row)
+        ReadSettingsKey(*SettingsIni, *FindSettingsKey(row));
+    // Needs: ConfigureBass, InitRecordDevices(RecordDevices), InitOutputDevices(OutputDevices).
+}
+
+void SettingsStore::FillSkins()
+{
+    SkinsFolder = AppFolder() + QStringLiteral("skins/");
+    skinNames_.clear();
+    ListFolderFiles(SkinsFolder, SkinMask, skinNames_);
+    if (view_)
+        view_->ShowSkins(skinNames_);
+    // Needs: the skin component (load SkinsFolder + Options.Skin and activate it).
+}
+
+// The controls of the settings window take only values in their ranges. Where
+// a control's change handler stores its value back, the option is corrected;
+// elsewhere only the control (and so the save) holds the corrected value.
+void SettingsStore::BringIntoControlRanges()
+{
+    for (const SettingsKey& key : SettingsSchema()) {
+        if (!key.range || !key.IsInteger())
+            continue;
+        int& value = *std::get<int*>(key.target);
+        if (key.range->storesBack)
+            value = key.range->Clamp(value);
+        else
+            shownValues_[key.row] = key.range->Clamp(value);
+    }
+}
+
+void SettingsStore::LayOutWindows()
+{
+    ReadRows(SettingsRows::WindowsBarPosition, SettingsRows::WindowsBarPosition);
+    if (!Options.FirstInstall) {
+        RestoreWindowPositions();
+        return;
+    }
+    Options.MainWindow = FolderWindowIndex;
+    // Needs: TFWindowsBar::SetArrangement(0), SetBarPosition(WindowsBarEdge) and showing the bar.
+}
+
+void SettingsStore::ShowMasterVolume()
+{
+    // Needs: TssVolumeController (set its volume and balance, read them back into the bars).
+    if (view_)
+        view_->ShowMasterVolume(ShownValue(SettingsRows::MasterVolume), ShownValue(SettingsRows::MasterBalance));
+}
+
+void SettingsStore::FinishFirstLoad()
+{
+    // Needs: hiding and freeing the splash window.
+    if (view_ && view_->ApplyLanguage(Options.Language))
+        languageInUse_ = Options.Language;
+    // Needs: the "set as main window" menu item (SC_SETMAINWINDOW).
+    // Needs: registering the DDE macro handler on the hand-over socket.
+}
+
+void SettingsStore::RestoreWindowPositions()
+{
+    for (const WindowPlace& place : RestoreOrder)
+        if (QWidget* w = PlacedWindowOf(place.window))
+            LoadFormPosition(place.mode, *SettingsIni, w, QString::fromLatin1(place.section));
+    // Needs: TFWindowsBar::SetArrangement(2), SetBarPosition(WindowsBarEdge) and showing the bar.
+}
+
+void SettingsStore::SaveWindowPositions()
+{
+    // Needs: WindowsBarEdge := TFWindowsBar::GetBarPosition.
+    const SettingsKey* bar = FindSettingsKey(SettingsRows::WindowsBarPosition);
+    WriteSettingsText(*SettingsIni, *bar, SavedText(*bar));
+    for (const WindowPlace& place : SaveOrder)
+        if (QWidget* w = PlacedWindowOf(place.window))
+            SaveFormPosition(*SettingsIni, w, QString::fromLatin1(place.section));
+}
+
+bool SettingsStore::SaveSettings()
+{
+    if (!loaded_ || halted_ || !SettingsIni)
+        return true;
+    SaveOtherWindows();
+    SaveStyles();
+    try {
+        SaveSettingsBlock();
+    } catch (const std::exception&) {
+        // A failing key drops the rest of its block; the window places are still saved.
+    }
+    try {
+        SaveWindowPositions();
+    } catch (const std::exception&) {
+    }
+    return WriteFile();
+}
+
+void SettingsStore::SaveOtherWindows()
+{
+    // Needs: TFCombinations::SaveIfNamed and TFProgramationMain::SaveProgramation.
+}
+
+void SettingsStore::SaveStyles()
+{
+    WriteStyleFonts(*SettingsIni);
+    WriteStyleColors(*SettingsIni);
+}
+
+void SettingsStore::SaveSettingsBlock()
+{
+    // Needs: TFFolders::SaveFolders (the folder tabs' sections).
+    for (const SettingsKey* key : SettingsSaveOrder()) {
+        if (key->row == SettingsRows::WindowsBarPosition)
+            continue; // the window places' block writes it
+        WriteSettingsText(*SettingsIni, *key, SavedText(*key));
+        // Needs: [logo] file := LogoFileName, written right after the log level.
+    }
+}
+
+QString SettingsStore::SavedText(const SettingsKey& key) const
+{
+    switch (key.save) {
+    case SettingsSave::AlwaysFalse:
+        return QStringLiteral("0");
+    case SettingsSave::ShownValue:
+        return QString::number(ShownValue(key.row));
+    case SettingsSave::WindowValue: {
+        const auto source = windowSources_.find(key.windowSource);
+        if (source != windowSources_.end() && source->second)
+            return source->second();
+        return SettingsTargetText(key);
+    }
+    case SettingsSave::Value:
+    case SettingsSave::Never:
+        break;
+    }
+    return SettingsTargetText(key);
+}
+
+bool SettingsStore::WriteFile()
+{
+    if (SettingsIni->UpdateFile())
+        return true;
+    ShowError(QStringLiteral("Error saving ") + IniFileName + QStringLiteral(": ") + SettingsIni->LastError());
+    return false;
+}
+
+int SettingsStore::ShownValue(int row) const
+{
+    const auto it = shownValues_.find(row);
+    if (it != shownValues_.end())
+        return it->second;
+    const SettingsKey* key = FindSettingsKey(row);
+    return key && key->IsInteger() ? *std::get<int*>(key->target) : 0;
+}
+
+void SettingsStore::SetShownValue(int row, int value)
+{
+    const SettingsKey* key = FindSettingsKey(row);
+    if (!key || !key->range || key->range->storesBack)
+        return;
+    shownValues_[row] = key->range->Clamp(value);
+}
+
+void SettingsStore::SetWindowValueSource(const QString& name, WindowValueSource source)
+{
+    windowSources_[name] = std::move(source);
+}
+
+void SettingsStore::SetPlacedWindow(PlacedWindow which, QWidget* window)
+{
+    windows_[size_t(which)] = window;
+}
+
+QWidget* SettingsStore::PlacedWindowOf(PlacedWindow which) const
+{
+    return windows_[size_t(which)];
+}

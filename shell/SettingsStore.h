@@ -1,0 +1,124 @@
+#pragma once
+
+#include "SettingsSchema.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <map>
+
+class QWidget;
+
+// What the settings load shows in the settings window, step by step. The
+// window implements it; the load calls it in the order of its steps.
+class SettingsView {
+public:
+    virtual ~SettingsView() = default;
+    virtual void ShowLogLevel(int level) = 0;
+    virtual void AttachLogMemo() = 0;
+    virtual void ShowFirstPages() = 0;
+    virtual void ShowSkins(const QStringList& skinNames) = 0;
+    // Options and the store's shown values into the controls.
+    virtual void ShowOptions() = 0;
+    virtual void ShowTitleAndPlayers(const QString& title) = 0;
+    virtual void ShowMasterVolume(int volume, int balance) = 0;
+    virtual void ShowReadHoursOClock(bool read) = 0;
+    // Selects the language in the language list and translates the windows;
+    // false when the list does not offer it, and nothing is applied then.
+    virtual bool ApplyLanguage(const QString& language) = 0;
+};
+
+// The main windows whose places the settings file keeps.
+enum class PlacedWindow {
+    MainZelmar,
+    Clock,
+    Logo,
+    Channel1,
+    Channel2,
+    Channel3,
+    Folders,
+    Combinations,
+    ProgramationMain,
+};
+constexpr int PlacedWindowCount = 9;
+
+// Loads the settings file into Options (and the other globals the settings
+// feed) and saves them back: the first load at the settings window's first
+// show, a reload after a change of user, the save at the end of the program.
+class SettingsStore {
+public:
+    enum class LoadResult {
+        Loaded,
+        Halted,   // the sound library is not the one the program needs: the program ends
+    };
+
+    explicit SettingsStore(SettingsView* view = nullptr);
+
+    // The first load (reload false) or a reload for the settings file now
+    // named by IniFileName. A reload keeps the players, their devices, the
+    // sound library and the language in use from the first load.
+    LoadResult LoadSettings(bool reload);
+    // Writes every setting the program owns back to the settings file. Does
+    // nothing before the first load, so an early close cannot write empty
+    // settings over the file. False (after telling the operator) when the
+    // file could not be written.
+    bool SaveSettings();
+
+    void RestoreWindowPositions();
+    void SaveWindowPositions();
+
+    bool IsLoaded() const { return loaded_; }
+    // The language the windows show: the first load's, until it is set anew.
+    const QString& LanguageInUse() const { return languageInUse_; }
+    void SetLanguageInUse(const QString& language) { languageInUse_ = language; }
+    const QStringList& SkinNames() const { return skinNames_; }
+
+    // The value a control of the settings window holds for a row saved from
+    // that control (master volume and balance, auto-programming weights),
+    // already in the control's range.
+    int ShownValue(int row) const;
+    void SetShownValue(int row, int value);
+
+    // A window that keeps a value the save writes (the file search's start
+    // folder, a player's volume) gives it through a source named as the
+    // schema's windowSource. Without one the save writes the option.
+    using WindowValueSource = std::function<QString()>;
+    void SetWindowValueSource(const QString& name, WindowValueSource source);
+
+    // The windows that exist; the positions steps act on these only.
+    void SetPlacedWindow(PlacedWindow which, QWidget* window);
+    QWidget* PlacedWindowOf(PlacedWindow which) const;
+
+    // How a halt ends the program; tests replace it.
+    void SetHaltHandler(std::function<void()> halt) { halt_ = std::move(halt); }
+
+private:
+    void OpenSettingsFile();
+    void ReadRows(int first, int last);
+    void ReadStyles();
+    void SetFixedOptions();
+    bool CheckSoundLibrary();
+    void OpenPlayers();
+    void FillSkins();
+    void BringIntoControlRanges();
+    void LayOutWindows();
+    void ShowMasterVolume();
+    void FinishFirstLoad();
+
+    void SaveOtherWindows();
+    void SaveStyles();
+    void SaveSettingsBlock();
+    QString SavedText(const SettingsKey& key) const;
+    bool WriteFile();
+
+    SettingsView* view_;
+    bool loaded_ = false;
+    bool halted_ = false;
+    QString languageInUse_;
+    QStringList skinNames_;
+    std::map<int, int> shownValues_;
+    std::map<QString, WindowValueSource> windowSources_;
+    std::array<QWidget*, PlacedWindowCount> windows_{};
+    std::function<void()> halt_;
+};

@@ -1,0 +1,506 @@
+#include "uMainZelmar.h"
+
+#include "RadioGroup.h"
+#include "uLanguage.h"
+#include "uLog.h"
+#include "uOptions.h"
+#include "uStyleFonts.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TFMainZelmar* FMainZelmar = nullptr;
+
+namespace {
+
+constexpr int LauncherCount = 12;
+const QString WindowName = QStringLiteral("TFMainZelmar");
+
+template <typename W, typename... Args>
+W* Named(const QString& name, Args&&... args)
+{
+    auto* w = new W(std::forward<Args>(args)...);
+    w->setObjectName(name);
+    return w;
+}
+
+QWidget* Page(const QString& name, QLayout* layout)
+{
+    auto* page = Named<QWidget>(name);
+    page->setLayout(layout);
+    return page;
+}
+
+QSpinBox* SpinEdit(const QString& name, int min, int max, int designValue)
+{
+    auto* s = Named<QSpinBox>(name);
+    s->setRange(min, max);
+    s->setValue(designValue);
+    return s;
+}
+
+QSlider* TrackBar(const QString& name, int min, int max)
+{
+    auto* t = Named<QSlider>(name, Qt::Horizontal);
+    t->setRange(min, max);
+    return t;
+}
+
+QCheckBox* MuteBox(const QString& name, const QString& caption, int tag)
+{
+    auto* b = Named<QCheckBox>(name, caption);
+    b->setProperty("tag", tag);
+    return b;
+}
+
+void SetTabVisible(QTabWidget* tabs, const QString& pageName, bool visible)
+{
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->objectName() == pageName)
+            tabs->setTabVisible(i, visible);
+}
+
+// Setting a control from the options must not look like an operator's edit
+// that the change handlers pass on; only the value shows.
+template <typename W, typename F>
+void Quietly(W* w, F set)
+{
+    const bool was = w->blockSignals(true);
+    set(w);
+    w->blockSignals(was);
+}
+
+} // namespace
+
+TFMainZelmar::TFMainZelmar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), store_(this)
+{
+    setObjectName(WindowName);
+    langMain_ = Named<TLanguage>(QStringLiteral("LangMain"), this);
+    langMain_->SetSeparator(QStringLiteral(","));
+
+    auto* layout = new QVBoxLayout(this);
+    BuildMenu(layout);
+    PCMain = Named<QTabWidget>(QStringLiteral("PCMain"));
+    PCMain->addTab(BuildMainPage(), QStringLiteral("Main"));
+    PCMain->addTab(BuildSoundPage(), QStringLiteral("Sound"));
+    PCMain->addTab(BuildLanguagesPage(), QStringLiteral("Languages"));
+    PCMain->addTab(BuildLogPage(), QStringLiteral("Log"));
+    PCMain->addTab(BuildSkinsPage(), QStringLiteral("Skins"));
+    PCMain->addTab(BuildLaunchersPage(), QStringLiteral("Launchers"));
+    PCMain->addTab(BuildUtilsPage(), QStringLiteral("Utils"));
+    PCMain->addTab(BuildDevicesPage(), QStringLiteral("Devices"));
+    PCMain->addTab(BuildFadePage(), QStringLiteral("Fade"));
+    PCMain->addTab(BuildAutoProgPage(), QStringLiteral("AutoProg"));
+    PCMain->addTab(BuildVoicePage(), QStringLiteral("Voice"));
+    layout->addWidget(PCMain);
+
+    langMain_->SetProperties(TranslatableProperties());
+    BindToOptions();
+    store_.SetPlacedWindow(PlacedWindow::MainZelmar, this);
+    if (!FMainZelmar)
+        FMainZelmar = this;
+}
+
+TFMainZelmar::~TFMainZelmar()
+{
+    FreeStyleFonts();
+    if (FMainZelmar == this)
+        FMainZelmar = nullptr;
+}
+
+void TFMainZelmar::BuildMenu(QVBoxLayout* layout)
+{
+    auto* bar = Named<QMenuBar>(QStringLiteral("MainMenu"), this);
+    auto addMenu = [&](const QString& name, const QString& title) {
+        auto* m = Named<QMenu>(name, title, bar);
+        bar->addMenu(m);
+        return m;
+    };
+    auto addItem = [](QMenu* menu, const QString& name, const QString& text) {
+        auto* a = Named<QAction>(name, text, menu);
+        menu->addAction(a);
+    };
+    QMenu* main = addMenu(QStringLiteral("MIMain"), QStringLiteral("Main"));
+    addItem(main, QStringLiteral("MIExit"), QStringLiteral("E&xit"));
+    QMenu* utils = addMenu(QStringLiteral("MIUtils"), QStringLiteral("Utils"));
+    addItem(utils, QStringLiteral("MISearchFiles"), QStringLiteral("Search files"));
+    QMenu* help = addMenu(QStringLiteral("MIHelp"), QStringLiteral("Help"));
+    addItem(help, QStringLiteral("MIHomePage"), QStringLiteral("Home Page"));
+    addItem(help, QStringLiteral("MIAbout"), QStringLiteral("About"));
+    layout->setMenuBar(bar);
+}
+
+QWidget* TFMainZelmar::BuildMainPage()
+{
+    auto* l = new QVBoxLayout;
+    CBPlayAtStartup = Named<QCheckBox>(QStringLiteral("CBPlayAtStartup"), QStringLiteral("Play at startup"));
+    l->addWidget(CBPlayAtStartup);
+    l->addStretch();
+    return Page(QStringLiteral("TSMain"), l);
+}
+
+QWidget* TFMainZelmar::BuildSoundPage()
+{
+    PCSound = Named<QTabWidget>(QStringLiteral("PCSound"));
+    PCSound->addTab(BuildSoundGlobalPage(), QStringLiteral("Global"));
+    PCSound->addTab(BuildMixerPage(), QStringLiteral("Mixer"));
+    for (int c = 1; c <= ChannelCount; ++c)
+        PCSound->addTab(BuildSoundChannelPage(c), QStringLiteral("Channel %1").arg(c));
+    SetTabVisible(PCSound, QStringLiteral("TSSoundChannel2"), false);
+    SetTabVisible(PCSound, QStringLiteral("TSSoundChannel3"), false);
+    auto* l = new QVBoxLayout;
+    l->addWidget(PCSound);
+    return Page(QStringLiteral("TSSound"), l);
+}
+
+QWidget* TFMainZelmar::BuildSoundGlobalPage()
+{
+    auto* l = new QVBoxLayout;
+    CBMainFixVolume = Named<QCheckBox>(QStringLiteral("CBMainFixVolume"), QStringLiteral("Enable fix volume characteristic"));
+    l->addWidget(CBMainFixVolume);
+    auto* mute = Named<QGroupBox>(QStringLiteral("GBSilenciarCanales"), QStringLiteral("Silenciar canales:"));
+    auto* ml = new QHBoxLayout(mute);
+    CB2 = MuteBox(QStringLiteral("CB2"), QStringLiteral("2"), 2);
+    CB3 = MuteBox(QStringLiteral("CB3"), QStringLiteral("3"), 3);
+    ml->addWidget(MuteBox(QStringLiteral("CBAll"), QStringLiteral("All"), -1));
+    ml->addWidget(MuteBox(QStringLiteral("CB1"), QStringLiteral("1"), 1));
+    ml->addWidget(CB2);
+    ml->addWidget(CB3);
+    ml->addWidget(MuteBox(QStringLiteral("CBHourSignals"), QStringLiteral("Hour signals"), 0));
+    CB2->setVisible(false);
+    CB3->setVisible(false);
+    l->addWidget(mute);
+    l->addStretch();
+    return Page(QStringLiteral("TSGlobal"), l);
+}
+
+QWidget* TFMainZelmar::BuildMixerPage()
+{
+    auto* l = new QGridLayout;
+    TBMainVolumen = TrackBar(QStringLiteral("TBMainVolumen"), 0, 100);
+    TBMainBalance = TrackBar(QStringLiteral("TBMainBalance"), -100, 100);
+    l->addWidget(Named<QLabel>(QStringLiteral("LVolume"), QStringLiteral("Volume")), 0, 0);
+    l->addWidget(TBMainVolumen, 0, 1);
+    l->addWidget(Named<QLabel>(QStringLiteral("LBalance"), QStringLiteral("Balance")), 1, 0);
+    l->addWidget(TBMainBalance, 1, 1);
+    l->setRowStretch(2, 1);
+    return Page(QStringLiteral("TSMixer"), l);
+}
+
+QWidget* TFMainZelmar::BuildSoundChannelPage(int channel)
+{
+    ChannelControls& c = channels_[channel];
+    auto* l = new QVBoxLayout;
+    c.fixedVolume = Named<QCheckBox>(QStringLiteral("CBFixedVolumeChannel%1").arg(channel), QStringLiteral("Fixed volume"));
+    c.fixedVolumeLevel = TrackBar(QStringLiteral("LMDTBFixedVolumeChannel%1").arg(channel), 0, 100);
+    l->addWidget(c.fixedVolume);
+    l->addWidget(c.fixedVolumeLevel);
+    l->addStretch();
+    return Page(QStringLiteral("TSSoundChannel%1").arg(channel), l);
+}
+
+QWidget* TFMainZelmar::BuildLanguagesPage()
+{
+    auto* l = new QVBoxLayout;
+    LBLanguages = Named<QListWidget>(QStringLiteral("LBLanguages"));
+    LBLanguages->addItems(LanguageNames);
+    l->addWidget(LBLanguages);
+    l->addWidget(Named<QPushButton>(QStringLiteral("BLanguageSet"), QStringLiteral("Set language")));
+    return Page(QStringLiteral("TSLanguages"), l);
+}
+
+QWidget* TFMainZelmar::BuildLogPage()
+{
+    auto* l = new QVBoxLayout;
+    MemoLog = Named<QPlainTextEdit>(QStringLiteral("MemoLog"));
+    MemoLog->setReadOnly(true);
+    l->addWidget(MemoLog);
+    auto* row = new QHBoxLayout;
+    row->addWidget(Named<QPushButton>(QStringLiteral("BViewLog"), QStringLiteral("View log")));
+    row->addWidget(Named<QPushButton>(QStringLiteral("BClearLog"), QStringLiteral("Clear log")));
+    RGLogLevel = new RadioGroup(QStringLiteral("Log level"),
+                                {QStringLiteral("None"), QStringLiteral("Simple"), QStringLiteral("Complex")});
+    RGLogLevel->setObjectName(QStringLiteral("RGLogLevel"));
+    row->addWidget(RGLogLevel);
+    l->addLayout(row);
+    return Page(QStringLiteral("TSLog"), l);
+}
+
+QWidget* TFMainZelmar::BuildSkinsPage()
+{
+    auto* l = new QVBoxLayout;
+    LBSkin = Named<QListWidget>(QStringLiteral("LBSkin"));
+    l->addWidget(LBSkin);
+    l->addWidget(Named<QPushButton>(QStringLiteral("BSkinLoad"), QStringLiteral("Load skin")));
+    return Page(QStringLiteral("TSSkins"), l);
+}
+
+QWidget* TFMainZelmar::BuildLaunchersPage()
+{
+    auto* l = new QGridLayout;
+    for (int n = 1; n <= LauncherCount; ++n) {
+        auto* b = Named<QPushButton>(QStringLiteral("BCmd%1").arg(n), QStringLiteral("BCmd%1").arg(n));
+        b->setProperty("tag", n);
+        b->setVisible(false);
+        l->addWidget(b, (n - 1) / 3, (n - 1) % 3);
+    }
+    return Page(QStringLiteral("TSLaunchers"), l);
+}
+
+QWidget* TFMainZelmar::BuildUtilsPage()
+{
+    auto* l = new QVBoxLayout;
+    l->addWidget(Named<QPushButton>(QStringLiteral("LMDBSetLogo"), QStringLiteral("Logo")));
+    l->addWidget(Named<QPushButton>(QStringLiteral("LMDBSetFonts"), QStringLiteral("Colors / fonts")));
+    CBSetPCDatetimeAtStartup =
+        Named<QCheckBox>(QStringLiteral("CBSetPCDatetimeAtStartup"), QStringLiteral("Set PC date time at startup"));
+    l->addWidget(CBSetPCDatetimeAtStartup);
+    l->addStretch();
+    return Page(QStringLiteral("TSUtils"), l);
+}
+
+QWidget* TFMainZelmar::BuildDevicesPage()
+{
+    auto* l = new QGridLayout;
+    for (int c = 1; c <= ChannelCount; ++c) {
+        channels_[c].device = Named<QPushButton>(QStringLiteral("BChannel%1Device").arg(c), QStringLiteral("Channel %1").arg(c));
+        channels_[c].device->setVisible(false);
+        l->addWidget(channels_[c].device, 0, c - 1);
+    }
+    BPFLDevice = Named<QPushButton>(QStringLiteral("BPFLDevice"), QStringLiteral("PFL"));
+    BPFLDevice->setVisible(false);
+    l->addWidget(BPFLDevice, 0, ChannelCount);
+    l->addWidget(Named<QPushButton>(QStringLiteral("LMDBWindowsMixer"), QStringLiteral("Volume control")), 1, 0);
+    l->addWidget(Named<QPushButton>(QStringLiteral("LMDBMixer"), QStringLiteral("Mixer")), 1, 1);
+    l->addWidget(Named<QPushButton>(QStringLiteral("LMDBDevInfo"), QStringLiteral("Device information")), 1, 2);
+    l->setRowStretch(2, 1);
+    return Page(QStringLiteral("TSDevices"), l);
+}
+
+QWidget* TFMainZelmar::BuildFadePage()
+{
+    PCFade = Named<QTabWidget>(QStringLiteral("PCFade"));
+    for (int c = 1; c <= ChannelCount; ++c)
+        PCFade->addTab(BuildFadeChannelPage(c), QStringLiteral("Channel %1").arg(c));
+    SetTabVisible(PCFade, QStringLiteral("TSFadeChannel2"), false);
+    SetTabVisible(PCFade, QStringLiteral("TSFadeChannel3"), false);
+    auto* l = new QVBoxLayout;
+    l->addWidget(PCFade);
+    return Page(QStringLiteral("TSFade"), l);
+}
+
+QWidget* TFMainZelmar::BuildFadeChannelPage(int channel)
+{
+    ChannelControls& c = channels_[channel];
+    c.fadeInterval = SpinEdit(QStringLiteral("SEFadeInterval%1").arg(channel), 1, 10, 5);
+    c.crossfadeEnabled = Named<QCheckBox>(QStringLiteral("CBCrossfadeEnabled%1").arg(channel), QStringLiteral("Enabled"));
+    c.crossfadeInterval = SpinEdit(QStringLiteral("SECrossfadeinterval%1").arg(channel), 1, 20, 5);
+    c.crossfadeMin = SpinEdit(QStringLiteral("SECrossfademin%1").arg(channel), 1, 300, 60);
+    auto* l = new QFormLayout;
+    l->addRow(Named<QLabel>(QStringLiteral("LFadeInterval%1").arg(channel), QStringLiteral("Fade out (sec.)")), c.fadeInterval);
+    auto* cross = Named<QGroupBox>(QStringLiteral("GBCrossfade%1").arg(channel), QStringLiteral("Crossfade"));
+    auto* cl = new QFormLayout(cross);
+    cl->addRow(c.crossfadeEnabled);
+    cl->addRow(Named<QLabel>(QStringLiteral("LCrossfadeInterval%1").arg(channel), QStringLiteral("Crossfade (sec.)")),
+               c.crossfadeInterval);
+    cl->addRow(Named<QLabel>(QStringLiteral("LCrossfadeMin%1").arg(channel), QStringLiteral("Min. song length (in sec.)")),
+               c.crossfadeMin);
+    l->addRow(cross);
+    return Page(QStringLiteral("TSFadeChannel%1").arg(channel), l);
+}
+
+QWidget* TFMainZelmar::BuildAutoProgPage()
+{
+    static const char* const captions[AutoProgTabCount] = {"1 (Red)", "2 (Green)", "3 (Blue)",
+                                                           "4 (Black)", "5 (White)", "6 (Yellow)"};
+    static const int designValues[AutoProgTabCount] = {100, 50, 25, 10, 5, 1};
+    auto* l = new QFormLayout;
+    l->addRow(Named<QLabel>(QStringLiteral("LAutoProg"), QStringLiteral("Probability  of choose themes of folders:")));
+    for (int t = 1; t <= AutoProgTabCount; ++t) {
+        SEAutoProg[t] = SpinEdit(QStringLiteral("SE_autoprog%1").arg(t), 0, 100, designValues[t - 1]);
+        l->addRow(Named<QLabel>(QStringLiteral("LAutoProg%1").arg(t), QString::fromLatin1(captions[t - 1])), SEAutoProg[t]);
+    }
+    return Page(QStringLiteral("TSAutoProg"), l);
+}
+
+QWidget* TFMainZelmar::BuildVoicePage()
+{
+    auto* l = new QFormLayout;
+    CBReadHoursOClock = Named<QCheckBox>(QStringLiteral("CBReadHoursOClock"), QStringLiteral("Enabled"));
+    l->addRow(Named<QLabel>(QStringLiteral("LReadHoursOClock"), QStringLiteral("Read hours o'clock")), CBReadHoursOClock);
+    l->addRow(Named<QPushButton>(QStringLiteral("BVoiceSetup"), QStringLiteral("Setup")));
+    return Page(QStringLiteral("TSVoice"), l);
+}
+
+// The controls write straight into the options, as the operator changes them.
+void TFMainZelmar::BindToOptions()
+{
+    connect(CBPlayAtStartup, &QCheckBox::toggled, this, [](bool on) { Options.PlayAtStartup = on; });
+    connect(CBMainFixVolume, &QCheckBox::toggled, this, [](bool on) { Options.MainFixVolume = on; });
+    connect(CBSetPCDatetimeAtStartup, &QCheckBox::toggled, this, [](bool on) { Options.SetPCDatetimeAtStartup = on; });
+    connect(CBReadHoursOClock, &QCheckBox::toggled, this, [](bool on) { Options.VoiceReadHourOClock = on; });
+    connect(RGLogLevel, &RadioGroup::ItemIndexChanged, this, [](int index) { Log.Level = index; });
+    connect(TBMainVolumen, &QSlider::valueChanged, this,
+            [this](int v) { store_.SetShownValue(SettingsRows::MasterVolume, v); });
+    connect(TBMainBalance, &QSlider::valueChanged, this,
+            [this](int v) { store_.SetShownValue(SettingsRows::MasterBalance, v); });
+    for (int t = 1; t <= AutoProgTabCount; ++t)
+        connect(SEAutoProg[t], &QSpinBox::valueChanged, this,
+                [this, t](int v) { store_.SetShownValue(SettingsRows::FirstAutoProgWeight + t - 1, v); });
+    for (int c = 1; c <= ChannelCount; ++c)
+        BindChannel(c);
+}
+
+void TFMainZelmar::BindChannel(int channel)
+{
+    const ChannelControls& c = channels_[channel];
+    connect(c.fixedVolume, &QCheckBox::toggled, this, [channel](bool on) { Options.FixVolume[channel] = on; });
+    connect(c.fixedVolumeLevel, &QSlider::valueChanged, this, [channel](int v) { Options.FixDefVolume[channel] = v; });
+    connect(c.fadeInterval, &QSpinBox::valueChanged, this, [channel](int v) { Options.FadeInterval[channel] = v; });
+    connect(c.crossfadeEnabled, &QCheckBox::toggled, this, [channel](bool on) { Options.CrossfadeEnabled[channel] = on; });
+    connect(c.crossfadeInterval, &QSpinBox::valueChanged, this,
+            [channel](int v) { Options.CrossfadeInterval[channel] = v; });
+    connect(c.crossfadeMin, &QSpinBox::valueChanged, this, [channel](int v) { Options.CrossfadeMin[channel] = v; });
+}
+
+// Every named control's visible text, in the form the language files key it.
+QStringList TFMainZelmar::TranslatableProperties() const
+{
+    QStringList lines;
+    auto add = [&](const QObject* o, const char* property) {
+        if (!o->objectName().isEmpty())
+            lines << WindowName + QLatin1Char('.') + o->objectName() + QLatin1Char('.') + QLatin1String(property);
+    };
+    for (const QObject* o : findChildren<QObject*>()) {
+        if (qobject_cast<const RadioGroup*>(o)) {
+            add(o, "Caption");
+            add(o, "Items");
+        } else if (qobject_cast<const QAbstractButton*>(o) || qobject_cast<const QLabel*>(o)
+                   || qobject_cast<const QGroupBox*>(o) || qobject_cast<const QAction*>(o)
+                   || qobject_cast<const QMenu*>(o)) {
+            add(o, "Caption");
+        } else if (o->objectName().startsWith(QLatin1String("TS"))) {
+            add(o, "Caption"); // a page: its tab's text
+        }
+    }
+    return lines;
+}
+
+void TFMainZelmar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!firstShow_)
+        return;
+    firstShow_ = false;
+    LoadSettings(false);
+    // Needs: OpenCommandLineFile (the file handed over on the command line).
+}
+
+// The settings window is never really closed: the program ends through the
+// login window, which asks first and saves.
+void TFMainZelmar::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    // Needs: posting WM_CLOSE to the login window (FUserPassword).
+}
+
+void TFMainZelmar::ShowLogLevel(int level)
+{
+    Quietly(RGLogLevel, [level](RadioGroup* g) { g->SetItemIndex(level); });
+}
+
+void TFMainZelmar::AttachLogMemo()
+{
+    connect(LogLines(), &LogLineSignal::LineWritten, this, &TFMainZelmar::AppendLogLine, Qt::UniqueConnection);
+}
+
+void TFMainZelmar::AppendLogLine(const QString& line)
+{
+    MemoLog->appendPlainText(line);
+}
+
+void TFMainZelmar::ShowFirstPages()
+{
+    PCMain->setCurrentIndex(0);
+    PCFade->setCurrentIndex(0);
+}
+
+void TFMainZelmar::ShowSkins(const QStringList& skinNames)
+{
+    LBSkin->clear();
+    LBSkin->addItems(skinNames);
+}
+
+void TFMainZelmar::ShowOptions()
+{
+    Quietly(CBPlayAtStartup, [](QCheckBox* b) { b->setChecked(Options.PlayAtStartup); });
+    Quietly(CBMainFixVolume, [](QCheckBox* b) { b->setChecked(Options.MainFixVolume); });
+    Quietly(CBSetPCDatetimeAtStartup, [](QCheckBox* b) { b->setChecked(Options.SetPCDatetimeAtStartup); });
+    for (int c = 1; c <= ChannelCount; ++c) {
+        const ChannelControls& w = channels_[c];
+        Quietly(w.fadeInterval, [c](QSpinBox* s) { s->setValue(Options.FadeInterval[c]); });
+        Quietly(w.crossfadeEnabled, [c](QCheckBox* b) { b->setChecked(Options.CrossfadeEnabled[c]); });
+        Quietly(w.crossfadeInterval, [c](QSpinBox* s) { s->setValue(Options.CrossfadeInterval[c]); });
+        Quietly(w.crossfadeMin, [c](QSpinBox* s) { s->setValue(Options.CrossfadeMin[c]); });
+        Quietly(w.fixedVolume, [c](QCheckBox* b) { b->setChecked(Options.FixVolume[c]); });
+        Quietly(w.fixedVolumeLevel, [c](QSlider* s) { s->setValue(Options.FixDefVolume[c]); });
+    }
+    for (int t = 1; t <= AutoProgTabCount; ++t) {
+        const int v = store_.ShownValue(SettingsRows::FirstAutoProgWeight + t - 1);
+        Quietly(SEAutoProg[t], [v](QSpinBox* s) { s->setValue(v); });
+    }
+}
+
+void TFMainZelmar::ShowTitleAndPlayers(const QString& title)
+{
+    for (int c = 1; c <= ChannelCount; ++c)
+        channels_[c].device->setVisible(true);
+    BPFLDevice->setVisible(true);
+    CB2->setVisible(true);
+    CB3->setVisible(true);
+    for (QTabWidget* tabs : {PCFade, PCSound})
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->setTabVisible(i, true);
+    setWindowTitle(title);
+}
+
+void TFMainZelmar::ShowMasterVolume(int volume, int balance)
+{
+    Quietly(TBMainVolumen, [volume](QSlider* s) { s->setValue(volume); });
+    Quietly(TBMainBalance, [balance](QSlider* s) { s->setValue(balance); });
+    // Needs: TssVolumeController (the bars' change handlers set the master volume and balance).
+}
+
+void TFMainZelmar::ShowReadHoursOClock(bool read)
+{
+    Quietly(CBReadHoursOClock, [read](QCheckBox* b) { b->setChecked(read); });
+}
+
+bool TFMainZelmar::ApplyLanguage(const QString& language)
+{
+    const QList<QListWidgetItem*> found = LBLanguages->findItems(language, Qt::MatchFixedString);
+    if (found.isEmpty())
+        return false;
+    LBLanguages->setCurrentItem(found.first());
+    langMain_->SetLanguageFile(LanguageFilePath(found.first()->text()));
+    langMain_->Translate();
+    // Needs: the other windows' languages, in this order: channels 1 to 3, clock,
+    // windows bar, folders, combinations, file search, fonts and colours,
+    // scheduler, program editor, program warning box.
+    return true;
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "SettingsStore.h"
+#include "uOptions.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class QVBoxLayout;
+class RadioGroup;
+class TLanguage;
+
+// The settings window: pages of controls bound to the options, the log view,
+// skins, languages, launchers and the device and utility buttons. Its first
+// show makes the first settings load; the load and save themselves live in
+// SettingsStore, the window only shows and edits what they hold.
+class TFMainZelmar : public QWidget, public SettingsView {
+    Q_OBJECT
+public:
+    explicit TFMainZelmar(QWidget* parent = nullptr);
+    ~TFMainZelmar() override;
+
+    SettingsStore& Settings() { return store_; }
+    SettingsStore::LoadResult LoadSettings(bool reload) { return store_.LoadSettings(reload); }
+    bool SaveSettings() { return store_.SaveSettings(); }
+    TLanguage* LangMain() const { return langMain_; }
+
+    // SettingsView
+    void ShowLogLevel(int level) override;
+    void AttachLogMemo() override;
+    void ShowFirstPages() override;
+    void ShowSkins(const QStringList& skinNames) override;
+    void ShowOptions() override;
+    void ShowTitleAndPlayers(const QString& title) override;
+    void ShowMasterVolume(int volume, int balance) override;
+    void ShowReadHoursOClock(bool read) override;
+    bool ApplyLanguage(const QString& language) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct ChannelControls {
+        QCheckBox* fixedVolume = nullptr;
+        QSlider* fixedVolumeLevel = nullptr;
+        QSpinBox* fadeInterval = nullptr;
+        QCheckBox* crossfadeEnabled = nullptr;
+        QSpinBox* crossfadeInterval = nullptr;
+        QSpinBox* crossfadeMin = nullptr;
+        QPushButton* device = nullptr;
+    };
+
+    void BuildMenu(QVBoxLayout* layout);
+    QWidget* BuildMainPage();
+    QWidget* BuildSoundPage();
+    QWidget* BuildSoundGlobalPage();
+    QWidget* BuildMixerPage();
+    QWidget* BuildSoundChannelPage(int channel);
+    QWidget* BuildLanguagesPage();
+    QWidget* BuildLogPage();
+    QWidget* BuildSkinsPage();
+    QWidget* BuildLaunchersPage();
+    QWidget* BuildUtilsPage();
+    QWidget* BuildDevicesPage();
+    QWidget* BuildFadePage();
+    QWidget* BuildFadeChannelPage(int channel);
+    QWidget* BuildAutoProgPage();
+    QWidget* BuildVoicePage();
+    void BindToOptions();
+    void BindChannel(int channel);
+    QStringList TranslatableProperties() const;
+    void AppendLogLine(const QString& line);
+
+    SettingsStore store_;
+    bool firstShow_ = true;
+    TLanguage* langMain_ = nullptr;
+
+    QTabWidget* PCMain = nullptr;
+    QTabWidget* PCSound = nullptr;
+    QTabWidget* PCFade = nullptr;
+    QCheckBox* CBPlayAtStartup = nullptr;
+    QCheckBox* CBMainFixVolume = nullptr;
+    QCheckBox* CB2 = nullptr;
+    QCheckBox* CB3 = nullptr;
+    QSlider* TBMainVolumen = nullptr;
+    QSlider* TBMainBalance = nullptr;
+    QListWidget* LBLanguages = nullptr;
+    QPlainTextEdit* MemoLog = nullptr;
+    RadioGroup* RGLogLevel = nullptr;
+    QListWidget* LBSkin = nullptr;
+    QCheckBox* CBSetPCDatetimeAtStartup = nullptr;
+    QPushButton* BPFLDevice = nullptr;
+    QSpinBox* SEAutoProg[AutoProgTabCount + 1] = {};
+    QCheckBox* CBReadHoursOClock = nullptr;
+    ChannelControls channels_[ChannelCount + 1];
+};
+
+// The one settings window, made at start-up.
+extern TFMainZelmar* FMainZelmar;

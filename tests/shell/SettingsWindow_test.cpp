@@ -1,0 +1,139 @@
+#include "IniFile.h"
+#include "PlayerSlots.h"
+#include "RadioGroup.h"
+#include "TestSupport.h"
+#include "uLanguage.h"
+#include "uLog.h"
+#include "uMainZelmar.h"
+#include "uOptions.h"
+#include "uZelmarGeneral.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Options = TOptions{};
+        Log.Level = 0;
+        for (int p = FirstSlot; p <= LastSlot; ++p)
+            Channels[p].Clear();
+        IniFileName = folder.FilePath("Zelmarprof.ini");
+    }
+
+    template <typename W>
+    W* Control(const char* name)
+    {
+        W* w = window->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+
+    TempProgramFolder folder;
+    MessageBoxRecorder boxes;
+    std::unique_ptr<TFMainZelmar> window;
+};
+
+TEST_F(SettingsWindowTest, BuildsEveryNamedControl)
+{
+    window = std::make_unique<TFMainZelmar>();
+    EXPECT_EQ(window->objectName(), "TFMainZelmar");
+    const char* const names[] = {
+        "PCMain", "CBPlayAtStartup", "CBMainFixVolume", "CBAll", "CB1", "CB2", "CB3", "CBHourSignals",
+        "TBMainVolumen", "LVolume", "TBMainBalance", "LBalance", "CBFixedVolumeChannel1", "CBFixedVolumeChannel3",
+        "LMDTBFixedVolumeChannel1", "LMDTBFixedVolumeChannel3", "LBLanguages", "BLanguageSet", "MemoLog",
+        "BViewLog", "BClearLog", "RGLogLevel", "LBSkin", "BSkinLoad", "BCmd1", "BCmd12", "LMDBSetLogo",
+        "LMDBSetFonts", "CBSetPCDatetimeAtStartup", "BChannel1Device", "BChannel2Device", "BChannel3Device",
+        "BPFLDevice", "LMDBWindowsMixer", "LMDBMixer", "LMDBDevInfo", "SEFadeInterval1", "SEFadeInterval3",
+        "CBCrossfadeEnabled2", "SECrossfadeinterval2", "SECrossfademin3", "SE_autoprog1", "SE_autoprog6",
+        "CBReadHoursOClock", "BVoiceSetup", "LangMain", "MIExit", "MISearchFiles", "MIHomePage", "MIAbout",
+    };
+    for (const char* name : names)
+        EXPECT_NE(window->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(Control<QListWidget>("LBLanguages")->count(), 7);
+    EXPECT_FALSE(Control<QPushButton>("BCmd1")->isVisibleTo(window.get()));
+    EXPECT_FALSE(Control<QPushButton>("BPFLDevice")->isVisibleTo(window.get()));
+    EXPECT_TRUE(window->LangMain()->Properties().contains("TFMainZelmar.RGLogLevel.Items"));
+    EXPECT_TRUE(window->LangMain()->Properties().contains("TFMainZelmar.TSFade.Caption"));
+}
+
+TEST_F(SettingsWindowTest, FirstShowLoadsTheSettingsIntoTheControls)
+{
+    folder.WriteFile("Zelmarprof.ini",
+                     "[log]\r\nlevel=2\r\n[main]\r\nfirstinstall=0\r\nplayatstartup=1\r\nVolume=150\r\nBalance=30\r\n"
+                     "left=40\r\ntop=50\r\nwidth=640\r\nheight=480\r\n"
+                     "[channel1]\r\nfadeinterval=7\r\ncrossfademin=500\r\ncrossfadeenabled=1\r\nfixdefvolume=-5\r\n"
+                     "[autoprog]\r\n1=150\r\n[voice]\r\nVoiceReadHourOClock=1\r\n");
+    window = std::make_unique<TFMainZelmar>();
+    window->show();
+    ASSERT_TRUE(window->Settings().IsLoaded());
+
+    EXPECT_EQ(window->windowTitle(), "Zelmar Professional");
+    EXPECT_TRUE(Control<QCheckBox>("CBPlayAtStartup")->isChecked());
+    EXPECT_EQ(Control<QSpinBox>("SEFadeInterval1")->value(), 7);
+    EXPECT_EQ(Control<QSpinBox>("SECrossfademin1")->value(), 300);
+    EXPECT_EQ(Options.CrossfadeMin[1], 300);
+    EXPECT_TRUE(Control<QCheckBox>("CBCrossfadeEnabled1")->isChecked());
+    EXPECT_EQ(Control<QSlider>("LMDTBFixedVolumeChannel1")->value(), 0);
+    EXPECT_EQ(Control<QSpinBox>("SE_autoprog1")->value(), 100);
+    EXPECT_EQ(Options.AutoProgWeight[1], 150);
+    EXPECT_EQ(Control<QSlider>("TBMainVolumen")->value(), 100);
+    EXPECT_EQ(Control<QSlider>("TBMainBalance")->value(), 30);
+    EXPECT_TRUE(Control<QCheckBox>("CBReadHoursOClock")->isChecked());
+    EXPECT_FALSE(Control<QPushButton>("BPFLDevice")->isHidden());
+    EXPECT_FALSE(Control<QCheckBox>("CB3")->isHidden());
+    EXPECT_EQ(Control<QTabWidget>("PCFade")->currentIndex(), 0);
+    EXPECT_EQ(Control<QListWidget>("LBLanguages")->currentItem()->text(), "english");
+    EXPECT_EQ(window->LangMain()->LanguageFile(), folder.FilePath("english.lng"));
+    // The saved place of the window, as a place-and-size restore gives it.
+    EXPECT_EQ(window->x(), 40);
+    EXPECT_EQ(window->width(), 640);
+
+    // The operator's edits reach the options and the save.
+    Control<QSpinBox>("SEFadeInterval2")->setValue(9);
+    Control<QCheckBox>("CBMainFixVolume")->setChecked(true);
+    Control<QSpinBox>("SE_autoprog2")->setValue(77);
+    ASSERT_TRUE(window->SaveSettings());
+    IniFile saved(IniFileName);
+    EXPECT_EQ(Options.FadeInterval[2], 9);
+    EXPECT_EQ(saved.ReadString("channel2", "fadeinterval", ""), "9");
+    EXPECT_EQ(saved.ReadString("main", "mainfixvolume", ""), "1");
+    EXPECT_EQ(saved.ReadString("channel1", "crossfademin", ""), "300");
+    EXPECT_EQ(saved.ReadString("autoprog", "1", ""), "100");
+    EXPECT_EQ(saved.ReadString("autoprog", "2", ""), "77");
+    EXPECT_EQ(saved.ReadString("main", "Volume", ""), "100");
+    EXPECT_EQ(saved.ReadString("main", "Balance", ""), "30");
+    EXPECT_EQ(saved.ReadString("main", "width", ""), "640");
+    EXPECT_EQ(saved.ReadString("log", "level", ""), "2");
+}
+
+TEST_F(SettingsWindowTest, LogPageShowsTheActivityLog)
+{
+    window = std::make_unique<TFMainZelmar>();
+    window->show();
+    ASSERT_TRUE(StartLog());
+    Log.Level = LogLevelComplex;
+    WriteLogLine(1, 0, 16, 112, -1, "a program was sent");
+    EXPECT_TRUE(Control<QPlainTextEdit>("MemoLog")->toPlainText().endsWith("0 16 112 -1 a program was sent"));
+    CloseLogFile();
+}
+
+TEST_F(SettingsWindowTest, LogLevelGroupSetsTheLevel)
+{
+    window = std::make_unique<TFMainZelmar>();
+    window->show();
+    EXPECT_EQ(Log.Level, 1);
+    window->findChild<RadioGroup*>("RGLogLevel")->SetItemIndex(0);
+    EXPECT_EQ(Log.Level, 0);
+}
+
+} // namespace
