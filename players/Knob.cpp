@@ -145,8 +145,11 @@ void TKnob::SetPositionLabel(QLabel* label)
 
 void TKnob::setVisible(bool visible)
 {
+    // Only a change of the knob's own visibility carries over to the label; the
+    // first showing of its window is none.
+    const bool changes = isHidden() == visible;
     QWidget::setVisible(visible);
-    if (positionLabel_)
+    if (changes && positionLabel_)
         positionLabel_->setVisible(visible);
 }
 

@@ -248,6 +248,18 @@ TEST_F(KnobWidget, LabelFollowsTheKnobAndIsForgottenWhenDestroyed)
     EXPECT_EQ(knob->Position(), 10);
 }
 
+TEST(Knob, ShowingItsWindowLeavesAHiddenLabelHidden)
+{
+    QWidget window;
+    auto* knob = new TKnob(&window);
+    auto* label = new QLabel(&window);
+    knob->SetPositionLabel(label);
+    label->hide();
+    window.show();
+    EXPECT_TRUE(knob->isVisible());
+    EXPECT_TRUE(label->isHidden());
+}
+
 TEST_F(KnobWidget, ClicksSetTheValueUnderTheMouse)
 {
     struct Case { QPoint at; int position; };
