@@ -231,11 +231,14 @@ void TKnob::DrawPointer(QPainter& painter) const
 void TKnob::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    size_ = KnobSquareSize(size_, width(), height());
-    radius_ = size_ / 2;
-    if (width() != size_ || height() != size_)
-        resize(size_, size_);
-    updateGeometry();
+    const int side = KnobSquareSize(size_, width(), height());
+    const bool newSide = side != size_;
+    size_ = side;
+    radius_ = side / 2;
+    if (width() != side || height() != side)
+        resize(side, side);
+    if (newSide)
+        updateGeometry(); // layouts ask the size hint again
 }
 
 void TKnob::mouseMoveEvent(QMouseEvent* event)
