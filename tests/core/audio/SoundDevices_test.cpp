@@ -1,3 +1,5 @@
+#include "AudioEngine.h"
+#include "FakeRecordBackend.h"
 #include "SoundDevices.h"
 #include "TestSupport.h"
 
@@ -136,6 +138,67 @@ TEST(SoundDevices, ListDeviceNamesStopsAtTheFirstFreeEntry)
     QStringList names{"stale"};
     ListDeviceNames(table, names);
     EXPECT_EQ(names, (QStringList{"D0", "D1", "D2", "D3"}));
+}
+
+} // namespace
+
+// The recording side runs on the sound library with an in-memory recording back end.
+namespace {
+
+using zsound::FakeRecordBackend;
+using zsound::RecordInputLine;
+
+std::shared_ptr<FakeRecordBackend> TwoRecordingCards()
+{
+    return std::make_shared<FakeRecordBackend>(std::vector<FakeRecordBackend::FakeDevice>{
+        {"Studio card", {{"Line", zsound::InputTypeLine, true}, {"Mic", zsound::InputTypeMicrophone, false},
+                         {"Mic 2", zsound::InputTypeMicrophone, false}}},
+        {"USB line box", {{"Line", zsound::InputTypeLine, false}}},
+    });
+}
+
+class RecordDevicesTest : public ::testing::Test {
+protected:
+    std::shared_ptr<FakeRecordBackend> backend = TwoRecordingCards();
+    void SetUp() override { zsound::testing::SetRecordBackend(backend); }
+    void TearDown() override { zsound::testing::SetRecordBackend(nullptr); }
+};
+
+TEST_F(RecordDevicesTest, TableHoldsEachDeviceWithItsInputsAndTheirFlags)
+{
+    MessageBoxRecorder boxes;
+    TDeviceTable table;
+    InitRecordDevices(table);
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join("|").toStdString();
+    EXPECT_EQ(table[0].Name, "Studio card");
+    EXPECT_EQ(table[1].Name, "USB line box");
+    EXPECT_EQ(table[0].Status, DeviceStatusRecording);
+    EXPECT_EQ(table[2].Status, DeviceStatusFree);
+    EXPECT_EQ(table[0].Sources[0].Name, "Line");
+    EXPECT_EQ(table[0].Sources[0].Flags & 0xFF000000, 0x02000000);
+    EXPECT_EQ(table[0].Sources[0].Flags & 0x10000, 0);
+    EXPECT_EQ(table[0].Sources[1].Flags & 0xFF000000, 0x03000000);
+    EXPECT_EQ(table[0].Sources[1].Flags & 0x10000, 0x10000);
+    EXPECT_TRUE(table[0].Sources[3].Name.isEmpty());
+    EXPECT_EQ(table[0].Sources[3].Flags, -1);
+    EXPECT_EQ(table[1].Sources[0].Name, "Line");
+    EXPECT_EQ(FindDeviceIndex(table, "USB line box"), 1);
+}
+
+TEST_F(RecordDevicesTest, SetRecordInputSwitchesTheFirstMicrophoneOnly)
+{
+    TDeviceTable table;
+    InitRecordDevices(table);
+    ASSERT_TRUE(InitRecordDevice(0) || GetBassErrorCode() == 14);
+    EXPECT_TRUE(SetRecordInput(0, true));
+    auto inputs = backend->Inputs(0);
+    EXPECT_TRUE(inputs[1].on);
+    EXPECT_FALSE(inputs[2].on);
+    EXPECT_TRUE(inputs[0].on); // the line input is left alone
+    EXPECT_TRUE(SetRecordInput(0, false));
+    EXPECT_FALSE(backend->Inputs(0)[1].on);
+    EXPECT_FALSE(SetRecordInput(1, true)); // a device without a microphone
+    EXPECT_FALSE(backend->Inputs(1)[0].on);
 }
 
 } // namespace
