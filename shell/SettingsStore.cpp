@@ -1,9 +1,11 @@
 #include "SettingsStore.h"
 
+#include "AudioEngine.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
 #include "PlayerSlots.h"
 #include "ProgramFolder.h"
+#include "SoundDevices.h"
 #include "uGeneralCommon.h"
 #include "uLog.h"
 #include "uOptions.h"
@@ -67,8 +69,18 @@ bool IsNotText(const QByteArray& bytes)
 
 } // namespace
 
-SettingsStore::SettingsStore(SettingsView* view) : view_(view), halt_([] { std::exit(EXIT_FAILURE); })
+SettingsStore::SettingsStore(SettingsView* view)
+    : view_(view), halt_([] { std::exit(EXIT_FAILURE); }), sound_(TheSoundLibrary())
 {
+}
+
+SettingsStore::SoundLibraryStart SettingsStore::TheSoundLibrary()
+{
+    return {CheckBassVersion, [] {
+                ConfigureBass();
+                InitRecordDevices(RecordDevices);
+                InitOutputDevices(OutputDevices);
+            }};
 }
 
 // The order of these steps is the order the program has always started in:
@@ -160,8 +172,10 @@ void SettingsStore::SetFixedOptions()
 
 bool SettingsStore::CheckSoundLibrary()
 {
-    // Needs: CheckBassVersion and ShowBassError("Right media DLLs was not loaded").
-    return true;
+    if (sound_.checkVersion())
+        return true;
+    ShowBassError(QStringLiteral("Right media DLLs was not loaded"));
+    return false;
 }
 
 // The players start without streams; each takes the device its settings name.
@@ -171,7 +185,7 @@ void SettingsStore::OpenPlayers()
         Channels[p].Clear();
     for (int row = SettingsRows::FirstDevice; row <= SettingsRows::LastDevice; ++row)
         ReadSettingsKey(*SettingsIni, *FindSettingsKey(row));
-    // Needs: ConfigureBass, InitRecordDevices(RecordDevices), InitOutputDevices(OutputDevices).
+    sound_.configureAndListDevices();
 }
 
 void SettingsStore::FillSkins()

@@ -93,6 +93,16 @@ public:
     // How a halt ends the program; tests replace it.
     void SetHaltHandler(std::function<void()> halt) { halt_ = std::move(halt); }
 
+    // The sound library's start: the version check of every load, and the
+    // configuration and device lists of the first load. Tests replace it so
+    // that no test opens the machine's sound cards.
+    struct SoundLibraryStart {
+        std::function<bool()> checkVersion;
+        std::function<void()> configureAndListDevices;
+    };
+    static SoundLibraryStart TheSoundLibrary();
+    void SetSoundLibraryStart(SoundLibraryStart start) { sound_ = std::move(start); }
+
 private:
     void OpenSettingsFile();
     void ReadRows(int first, int last);
@@ -121,4 +131,5 @@ private:
     std::map<QString, WindowValueSource> windowSources_;
     std::array<QWidget*, PlacedWindowCount> windows_{};
     std::function<void()> halt_;
+    SoundLibraryStart sound_;
 };

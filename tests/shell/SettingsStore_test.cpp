@@ -196,6 +196,13 @@ protected:
         WindowsBarEdge = 0;
         SettingsIni.reset();
         IniFileName = folder.FilePath("Zelmarprof.ini");
+        store.SetSoundLibraryStart(FakeSoundLibrary());
+        store.SetHaltHandler([this] { ++halts; });
+    }
+
+    SettingsStore::SoundLibraryStart FakeSoundLibrary()
+    {
+        return {[this] { return libraryIsRight; }, [this] { ++deviceListings; }};
     }
 
     void WriteSettings(const QByteArray& text) { folder.WriteFile("Zelmarprof.ini", text); }
@@ -241,6 +248,9 @@ protected:
     MessageBoxRecorder boxes;
     RecordingView view;
     SettingsStore store{&view};
+    bool libraryIsRight = true;
+    int deviceListings = 0;
+    int halts = 0;
 };
 
 TEST_F(SettingsStoreTest, MissingFileGivesEveryDefault)
@@ -388,6 +398,7 @@ TEST_F(SettingsStoreTest, FirstInstallLaysOutByTheBarAndTheFirstSaveEndsIt)
     EXPECT_EQ(ini.ReadString("main", "mainwindow", ""), "1");
 
     SettingsStore next;
+    next.SetSoundLibraryStart(FakeSoundLibrary());
     next.LoadSettings(false);
     EXPECT_FALSE(Options.FirstInstall);
     EXPECT_EQ(Options.MainWindow, 1);
@@ -416,6 +427,22 @@ TEST_F(SettingsStoreTest, LoadStepsRunInOrderAndAReloadLeavesTheLanguageAlone)
     EXPECT_EQ(view.steps, firstLoad.mid(0, firstLoad.size() - 1));
 }
 
+TEST_F(SettingsStoreTest, AWrongSoundLibraryEndsTheProgramWithoutSaving)
+{
+    const QByteArray before = "[main]\r\nlanguage=galego\r\n";
+    WriteSettings(before);
+    libraryIsRight = false;
+    EXPECT_EQ(Load(), SettingsStore::LoadResult::Halted);
+    EXPECT_EQ(halts, 1);
+    EXPECT_EQ(deviceListings, 0);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].title, "Media Error");
+    EXPECT_TRUE(boxes.Texts()[0].contains("Right media DLLs was not loaded"));
+    EXPECT_FALSE(store.IsLoaded());
+    EXPECT_TRUE(store.SaveSettings());
+    EXPECT_EQ(SettingsBytes(), before);
+}
+
 TEST_F(SettingsStoreTest, ReloadKeepsTheLanguageAndDevicesOfTheFirstLoad)
 {
     WriteSettings("[main]\r\nlanguage=catala\r\n[channel1]\r\ndevice_out=First card\r\n[PFL]\r\ndevice_out=Headphones\r\n");
@@ -431,6 +458,7 @@ TEST_F(SettingsStoreTest, ReloadKeepsTheLanguageAndDevicesOfTheFirstLoad)
     EXPECT_EQ(Options.FadeInterval[1], 7);
     EXPECT_EQ(Channels[1].DeviceName, "First card");
     EXPECT_EQ(Channels[4].DeviceName, "Headphones");
+    EXPECT_EQ(deviceListings, 1); // the sound library is set up once
 
     ASSERT_TRUE(store.SaveSettings());
     IniFile saved(IniFileName);

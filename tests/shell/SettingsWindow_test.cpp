@@ -30,6 +30,13 @@ protected:
         IniFileName = folder.FilePath("Zelmarprof.ini");
     }
 
+    // The window with a sound library start that opens none of the machine's cards.
+    void MakeWindow()
+    {
+        window = std::make_unique<TFMainZelmar>();
+        window->Settings().SetSoundLibraryStart({[] { return true; }, [] {}});
+    }
+
     template <typename W>
     W* Control(const char* name)
     {
@@ -45,7 +52,7 @@ protected:
 
 TEST_F(SettingsWindowTest, BuildsEveryNamedControl)
 {
-    window = std::make_unique<TFMainZelmar>();
+    MakeWindow();
     EXPECT_EQ(window->objectName(), "TFMainZelmar");
     const char* const names[] = {
         "PCMain", "CBPlayAtStartup", "CBMainFixVolume", "CBAll", "CB1", "CB2", "CB3", "CBHourSignals",
@@ -73,7 +80,7 @@ TEST_F(SettingsWindowTest, FirstShowLoadsTheSettingsIntoTheControls)
                      "left=40\r\ntop=50\r\nwidth=640\r\nheight=480\r\n"
                      "[channel1]\r\nfadeinterval=7\r\ncrossfademin=500\r\ncrossfadeenabled=1\r\nfixdefvolume=-5\r\n"
                      "[autoprog]\r\n1=150\r\n[voice]\r\nVoiceReadHourOClock=1\r\n");
-    window = std::make_unique<TFMainZelmar>();
+    MakeWindow();
     window->show();
     ASSERT_TRUE(window->Settings().IsLoaded());
 
@@ -118,7 +125,7 @@ TEST_F(SettingsWindowTest, FirstShowLoadsTheSettingsIntoTheControls)
 
 TEST_F(SettingsWindowTest, LogPageShowsTheActivityLog)
 {
-    window = std::make_unique<TFMainZelmar>();
+    MakeWindow();
     window->show();
     ASSERT_TRUE(StartLog());
     Log.Level = LogLevelComplex;
@@ -129,7 +136,7 @@ TEST_F(SettingsWindowTest, LogPageShowsTheActivityLog)
 
 TEST_F(SettingsWindowTest, LogLevelGroupSetsTheLevel)
 {
-    window = std::make_unique<TFMainZelmar>();
+    MakeWindow();
     window->show();
     EXPECT_EQ(Log.Level, 1);
     window->findChild<RadioGroup*>("RGLogLevel")->SetItemIndex(0);
