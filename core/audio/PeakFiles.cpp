@@ -1,6 +1,7 @@
 #include "PeakFiles.h"
 
 #include "TextFiles.h"
+#include "uOptions.h"
 #include "uxBass.h"
 
 #include <QFile>
@@ -21,9 +22,9 @@ QString PeakFileName(const QString& fileName)
     return fileName + QStringLiteral(".vol");
 }
 
-void WritePeakFile(const QString& fileName, bool fixedVolume)
+void WritePeakFile(const QString& fileName)
 {
-    if (!fixedVolume || !IsMp3(fileName))
+    if (!Options.MainFixVolume || !IsMp3(fileName))
         return;
     const QString peakFile = PeakFileName(fileName);
     if (QFileInfo::exists(peakFile))

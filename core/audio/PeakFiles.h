@@ -8,10 +8,10 @@
 
 QString PeakFileName(const QString& fileName);
 
-// Writes the peak file of an MP3 file when fixedVolume (the main fixed-volume
-// setting) is on and none exists yet. A file that cannot be decoded gets 0.
-// Write errors are swallowed: the peak file is an optimisation.
-void WritePeakFile(const QString& fileName, bool fixedVolume);
+// Writes the peak file of an MP3 file when the main fixed-volume option is on
+// and none exists yet. A file that cannot be decoded gets 0. Write errors are
+// swallowed: the peak file only spares a later scan.
+void WritePeakFile(const QString& fileName);
 
 // The stored peak, or -1 when there is no peak file or it holds no integer.
 int ReadPeakFile(const QString& fileName);

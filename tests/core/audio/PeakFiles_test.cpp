@@ -2,6 +2,7 @@
 #include "AudioTestDevice.h"
 #include "PeakFiles.h"
 #include "TestSupport.h"
+#include "uOptions.h"
 #include "uxBass.h"
 
 #include <QFileInfo>
@@ -80,10 +81,12 @@ TEST_F(PeakFilesTest, PeakFilesAreWrittenBesideMp3FilesOnlyWithFixedVolumeAndOnl
     ASSERT_TRUE(MakeTone(mp3, 1.0, 44100, 2, 440.0, {"-t", "mp3"}));
     EXPECT_EQ(PeakFileName(mp3), mp3 + ".vol");
 
-    WritePeakFile(mp3, false);
+    Options.MainFixVolume = false;
+    WritePeakFile(mp3);
     EXPECT_FALSE(QFileInfo::exists(PeakFileName(mp3)));
 
-    WritePeakFile(mp3, true);
+    Options.MainFixVolume = true;
+    WritePeakFile(mp3);
     const QByteArray written = folder.ReadFile("song.Mp3.vol");
     ASSERT_TRUE(written.endsWith("\r\n"));
     const int peak = written.trimmed().toInt();
@@ -91,16 +94,16 @@ TEST_F(PeakFilesTest, PeakFilesAreWrittenBesideMp3FilesOnlyWithFixedVolumeAndOnl
     EXPECT_EQ(ReadPeakFile(mp3), peak);
 
     folder.WriteFile("song.Mp3.vol", "123\r\n");
-    WritePeakFile(mp3, true);
+    WritePeakFile(mp3);
     EXPECT_EQ(folder.ReadFile("song.Mp3.vol"), "123\r\n");
 
     const QString wav = folder.FilePath("take.wav");
     ASSERT_TRUE(MakeTone(wav, 0.2, 44100, 2, 440.0));
-    WritePeakFile(wav, true);
+    WritePeakFile(wav);
     EXPECT_FALSE(QFileInfo::exists(PeakFileName(wav)));
 
     folder.WriteFile("broken.mp3", "not audio");
-    WritePeakFile(folder.FilePath("broken.mp3"), true);
+    WritePeakFile(folder.FilePath("broken.mp3"));
     EXPECT_EQ(folder.ReadFile("broken.mp3.vol"), "0\r\n");
 }
 
