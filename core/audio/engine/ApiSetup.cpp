@@ -77,7 +77,8 @@ bool Init(int device, uint32_t frequency, uint32_t, void*) {
 
 bool SetDevice(int device) {
   Library& library = Library::Instance();
-  if (device < 0 || device >= static_cast<int>(library.OutputDeviceList().size())) return Fail(ErrorDevice, false);
+  if (device < 0 || (device > 0 && device >= static_cast<int>(library.OutputDeviceList().size())))
+    return Fail(ErrorDevice, false);
   if (!library.OpenDevice(device)) return Fail(ErrorInit, false);
   library.SetCurrentDevice(device);
   return Succeed(true);

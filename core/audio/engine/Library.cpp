@@ -61,7 +61,8 @@ std::vector<DeviceInfo> Library::OutputDeviceList() {
 }
 
 bool Library::InitDevice(int index, uint32_t rate, int& error) {
-  const auto list = OutputDeviceList();
+  // The silent device needs no look at the machine's sound system.
+  const auto list = index == 0 ? std::vector<DeviceInfo>(1) : OutputDeviceList();
   if (index < 0 || index >= static_cast<int>(list.size())) {
     error = ErrorDevice;
     return false;

@@ -3,7 +3,11 @@
 #include <alsa/asoundlib.h>
 #include <portaudio.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdarg>
+#include <cstdlib>
 
 namespace zsound::detail {
 
@@ -11,6 +15,26 @@ namespace {
 
 // ALSA prints every device it fails to probe; the program's output is no place for that.
 void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Probing the sound systems prints a line for every one that is absent (JACK without a server, ALSA cards that are
+// busy); none of it is an error of the program. Standard error is muted for the duration of the probe only.
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+
+ private:
+  int saved_ = -1;
+};
 
 }  // namespace
 
@@ -23,6 +47,9 @@ void PortAudioSystem::Initialise() {
   if (tried_) return;
   tried_ = true;
   snd_lib_error_set_handler(&QuietAlsaError);
+  // The program never starts a JACK server of its own; it uses one that runs.
+  setenv("JACK_NO_START_SERVER", "1", 0);
+  QuietStandardError quiet;
   ready_ = Pa_Initialize() == paNoError;
   if (!ready_) return;
   outputs_ = List(true);
