@@ -19,6 +19,7 @@ constexpr int kLastPageBlocks = 50;
 constexpr qint64 kLastPageBlockSize = 251;
 constexpr qint64 kLastPageStep = 241;
 constexpr qint64 kLastPageEndGap = 10;
+constexpr quint64 kMaxSamples = quint64(1) << 53;
 
 qint64 PageBodySize(const QByteArray& header)
 {
@@ -213,8 +214,10 @@ void TOggVorbis::FindLastGranule(MediaStream& stream)
             if (!HasIdentifier(block, at, "OggS"))
                 continue;
             const QByteArray header = stream.ReadAt(readStart + at, kPageHeaderSize);
-            const auto granule = static_cast<qint64>(LittleEndian64(header, 6));
-            samples_ = granule > 0 ? granule : 0;
+            // Beyond 2^53 samples (thousands of years) the value is damage,
+            // not a length, and would not even survive the sum in seconds.
+            const quint64 granule = LittleEndian64(header, 6);
+            samples_ = granule < kMaxSamples ? qint64(granule) : 0;
             return;
         }
     }

@@ -21,7 +21,7 @@ namespace ReaderExercises {
 struct Sink {
     quint64 value = 0;
     void Take(qint64 number) { value = value * 31 + static_cast<quint64>(number); }
-    void Take(double number) { Take(static_cast<qint64>(number * 1000)); }
+    void Take(double number) { Take(static_cast<qint64>(qBound(-1e15, number, 1e15) * 1000)); }
     void Take(const QString& text) { Take(qint64(text.size()) + (text.isEmpty() ? 0 : text.at(0).unicode())); }
 };
 
