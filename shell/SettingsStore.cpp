@@ -195,7 +195,9 @@ void SettingsStore::FillSkins()
     ListFolderFiles(SkinsFolder, SkinMask, skinNames_);
     if (view_)
         view_->ShowSkins(skinNames_);
-    // Needs: the skin component (load SkinsFolder + Options.Skin and activate it).
+    skin_.SetFileName(SkinsFolder + Options.Skin);
+    if (!skin_.Active())
+        skin_.Activate();
 }
 
 // The controls of the settings window take only values in their ranges. Where

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SettingsSchema.h"
+#include "SkinStyle.h"
 
 #include <QString>
 #include <QStringList>
@@ -73,6 +74,8 @@ public:
     const QString& LanguageInUse() const { return languageInUse_; }
     void SetLanguageInUse(const QString& language) { languageInUse_ = language; }
     const QStringList& SkinNames() const { return skinNames_; }
+    // The skin of the program, set from the settings by every load.
+    SkinStyle& Skin() { return skin_; }
 
     // The value a control of the settings window holds for a row saved from
     // that control (master volume and balance, auto-programming weights),
@@ -127,6 +130,7 @@ private:
     bool halted_ = false;
     QString languageInUse_;
     QStringList skinNames_;
+    SkinStyle skin_;
     std::map<int, int> shownValues_;
     std::map<QString, WindowValueSource> windowSources_;
     std::array<QWidget*, PlacedWindowCount> windows_{};

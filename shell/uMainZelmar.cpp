@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -387,6 +388,9 @@ QStringList TFMainZelmar::TranslatableProperties() const
             lines << WindowName + QLatin1Char('.') + o->objectName() + QLatin1Char('.') + QLatin1String(property);
     };
     for (const QObject* o : findChildren<QObject*>()) {
+        // Qt's own parts of tab bars and menu bars are no components of this window.
+        if (o->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<const QTabBar*>(o->parent()))
+            continue;
         if (qobject_cast<const RadioGroup*>(o)) {
             add(o, "Caption");
             add(o, "Items");

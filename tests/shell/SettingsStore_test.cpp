@@ -6,6 +6,7 @@
 #include "uOptions.h"
 #include "uZelmarGeneral.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -486,6 +487,20 @@ TEST_F(SettingsStoreTest, SkinListHoldsEachSkinOnceAfterReloads)
     for (int i = 0; i < 3; ++i)
         Load(true);
     EXPECT_EQ(store.SkinNames(), (QStringList{"blue.skn", "night.skn"}));
+}
+
+TEST_F(SettingsStoreTest, TheChosenSkinStylesTheProgram)
+{
+    const QString sheet = "QPushButton { color: red; }";
+    folder.WriteFile("skins/night.skn", sheet.toUtf8());
+    WriteSettings("[main]\r\nskin=night.skn\r\n");
+    Load();
+    EXPECT_TRUE(store.Skin().Active());
+    EXPECT_EQ(qApp->styleSheet(), sheet);
+
+    IniFileName = folder.FilePath("plain.ini");
+    Load(true);
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
 }
 
 TEST_F(SettingsStoreTest, AFileThatCannotBeOpenedIsReportedAndItsSaveFailsLoudly)

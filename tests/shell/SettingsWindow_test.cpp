@@ -123,6 +123,28 @@ TEST_F(SettingsWindowTest, FirstShowLoadsTheSettingsIntoTheControls)
     EXPECT_EQ(saved.ReadString("log", "level", ""), "2");
 }
 
+TEST_F(SettingsWindowTest, TheFirstLoadTranslatesTheWindowIntoTheChosenLanguage)
+{
+    folder.WriteFile("espanol.lng", "[translations]\r\nTFMainZelmar.CBPlayAtStartup.Caption=Reproducir al iniciar\r\n"
+                                    "TFMainZelmar.RGLogLevel.Items=Nada, Simple, Completo\r\n");
+    folder.WriteFile("Zelmarprof.ini", "[main]\r\nlanguage=espanol\r\n");
+    MakeWindow();
+    window->show();
+    EXPECT_EQ(Control<QCheckBox>("CBPlayAtStartup")->text(), "Reproducir al iniciar");
+    EXPECT_EQ(window->findChild<RadioGroup*>("RGLogLevel")->Items(), (QStringList{"Nada", "Simple", "Completo"}));
+    EXPECT_EQ(window->Settings().LanguageInUse(), "espanol");
+}
+
+TEST_F(SettingsWindowTest, EnglishLanguageFileNamesEveryText)
+{
+    folder.CopyProgramDataFile("english.lng");
+    MakeWindow();
+    IniFile english(folder.FilePath("english.lng"));
+    ASSERT_FALSE(window->LangMain()->Properties().isEmpty());
+    for (const QString& property : window->LangMain()->Properties())
+        EXPECT_TRUE(english.ValueExists("translations", property)) << qPrintable(property);
+}
+
 TEST_F(SettingsWindowTest, LogPageShowsTheActivityLog)
 {
     MakeWindow();
