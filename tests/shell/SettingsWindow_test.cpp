@@ -145,6 +145,48 @@ TEST_F(SettingsWindowTest, EnglishLanguageFileNamesEveryText)
         EXPECT_TRUE(english.ValueExists("translations", property)) << qPrintable(property);
 }
 
+TEST_F(SettingsWindowTest, PlacesOfTheMainWindowsAreRestoredAndSaved)
+{
+    folder.WriteFile("Zelmarprof.ini",
+                     "[main]\r\nfirstinstall=0\r\n[Clock]\r\nleft=300\r\ntop=20\r\nwidth=999\r\nheight=999\r\n"
+                     "[channel2]\r\nleft=10\r\ntop=30\r\nwidth=320\r\nheight=200\r\nvisible=0\r\n");
+    QWidget clock;
+    clock.resize(120, 40);
+    QWidget channel2;
+    channel2.show();
+    MakeWindow();
+    window->Settings().SetPlacedWindow(PlacedWindow::Clock, &clock);
+    window->Settings().SetPlacedWindow(PlacedWindow::Channel2, &channel2);
+    window->show();
+
+    EXPECT_EQ(clock.pos(), QPoint(300, 20));
+    EXPECT_EQ(clock.size(), QSize(120, 40)); // the clock is only moved
+    EXPECT_TRUE(clock.isVisible());
+    EXPECT_EQ(channel2.size(), QSize(320, 200));
+    EXPECT_FALSE(channel2.isVisible());
+
+    clock.move(310, 25);
+    ASSERT_TRUE(window->SaveSettings());
+    IniFile saved(IniFileName);
+    EXPECT_EQ(saved.ReadString("Clock", "left", ""), "310");
+    EXPECT_EQ(saved.ReadString("channel2", "visible", ""), "0");
+    EXPECT_TRUE(saved.ValueExists("main", "left"));
+    EXPECT_FALSE(saved.ValueExists("channel1", "left")); // no channel 1 window yet
+    EXPECT_EQ(saved.ReadString("WindowsBar", "position", ""), "1");
+}
+
+TEST_F(SettingsWindowTest, AFirstInstallLeavesTheWindowsToTheWindowsBar)
+{
+    folder.WriteFile("Zelmarprof.ini", "[Clock]\r\nleft=300\r\ntop=20\r\n");
+    QWidget clock;
+    clock.move(5, 5);
+    MakeWindow();
+    window->Settings().SetPlacedWindow(PlacedWindow::Clock, &clock);
+    window->show();
+    EXPECT_EQ(clock.pos(), QPoint(5, 5));
+    EXPECT_EQ(Options.MainWindow, 1);
+}
+
 TEST_F(SettingsWindowTest, LogPageShowsTheActivityLog)
 {
     MakeWindow();
