@@ -1,8 +1,50 @@
+#include "ProgramWindows.h"
+#include "QuitOnSignals.h"
+#include "uCheckPreviousInstance.h"
+#include "uLog.h"
+#include "uSplash.h"
+#include "uZelmarGeneral.h"
+
 #include <QApplication>
+#include <csignal>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // Made absolute now: the running instance has another current folder.
+    const QByteArray firstArgument = argc > 1 ? AbsoluteArgument(QByteArray(argv[1])) : QByteArray();
+
+    // Another instance running: it gets the file (or only comes to the front)
+    // and this start ends without a window or a log line.
+    SingleInstance instance;
+    switch (instance.CheckPreviousInstance(firstArgument)) {
+    case InstanceCheck::HandedOver:
+        return 0;
+    case InstanceCheck::NoAnswer:
+        std::fprintf(stderr, "Zelmar Professional is running but did not answer; not handed over: %s\n",
+                     firstArgument.constData());
+        return 1;
+    case InstanceCheck::Running:
+        break;
+    }
+
     QApplication app(argc, argv);
+    QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
+
+    FSplash = new TFSplash();
+    FSplash->ShowSplash();
+
+    AudioFileFilter = DefaultAudioFileFilter();
     QApplication::setApplicationName(QStringLiteral("Zelmar Professional"));
-    return 0;
+    QApplication::setApplicationDisplayName(QStringLiteral("Zelmar Professional"));
+
+    ProgramWindows windows;
+    windows.CreateWindows();
+
+    if (InstanceServer* server = instance.Listen())
+        QObject::connect(server, &InstanceServer::HandedOver, &windows, &ProgramWindows::ReceiveHandOver);
+
+    const int result = app.exec();
+    CloseLogFile();
+    return result;
 }

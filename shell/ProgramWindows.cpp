@@ -1,0 +1,110 @@
+#include "ProgramWindows.h"
+
+#include "HandedOverFiles.h"
+#include "IniFile.h"
+#include "MessageBoxes.h"
+#include "uGeneralCommon.h"
+#include "uLog.h"
+#include "uSplash.h"
+#include "uZelmarGeneral.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+
+ProgramWindows::ProgramWindows() = default;
+
+ProgramWindows::~ProgramWindows()
+{
+    // Later windows may refer to earlier ones while they go.
+    while (!windows_.empty())
+        windows_.pop_back();
+}
+
+void ProgramWindows::CreateWindows()
+{
+    // The order is fixed: FUserPassword (login; becomes the main window),
+    // FMainZelmar, FChannel1, FCombinations, FSearchFiles, FFontsColorsChoose,
+    // FWindowsBar, FSelectDevice, FPFLPlayer, FDeviceInformation, FMixer, FFX,
+    // FLineInEvent, FProgramationInform, FVisualSonique, FWeather, FNetRadio,
+    // FNetURLData, FVoiceSetup, then FCombinations->SetRunMode(0), then
+    // FChannel2, FChannel3, FProgramationMain, FProgramationEditProgram,
+    // FProgramationMsg, FFolders, FAbout, FLogo, FClock, FThemeInfo, FMessage,
+    // FMyAbout. Each is created here with Create(F..) in that order; creating a
+    // window only builds it, its first show does the expensive set-up.
+
+    // The login window's creation opens the day's log; until it exists, the
+    // program body does.
+    OpenLogWithoutLogin();
+
+    FinishStartUp();
+}
+
+QWidget* ProgramWindows::MainWindow() const
+{
+    if (!windows_.empty())
+        return windows_.front().get();
+    return standIn_.get();
+}
+
+void ProgramWindows::RaiseMainWindow()
+{
+    // The login window hides after the login; the front window is then the
+    // first visible one.
+    QWidget* target = nullptr;
+    for (const auto& window : windows_) {
+        if (window->isVisible()) {
+            target = window.get();
+            break;
+        }
+    }
+    if (!target)
+        target = MainWindow();
+    if (!target)
+        return;
+    RestoreIfMinimized(target);
+    target->raise();
+    target->activateWindow();
+}
+
+void ProgramWindows::ReceiveHandOver(const QString& path)
+{
+    if (!path.isEmpty()) {
+        WriteLogLine(LogLevelSimple, 0, -1, -1, -1, QStringLiteral("File handed over: ") + path);
+        ChannelOneHandOvers()->Add(path);
+    }
+    RaiseMainWindow();
+}
+
+void ProgramWindows::OpenLogWithoutLogin()
+{
+    SetDefaultPaths();
+    QString error;
+    if (!StartLog(&error))
+        ShowError(error);
+    // The first settings load sets the level; until it exists, the settings
+    // file's level is taken here so that the log records the day from the start.
+    const IniFile settings(IniFileName);
+    Log.Level = settings.ReadInteger(QStringLiteral("log"), QStringLiteral("level"), LogLevelSimple);
+}
+
+void ProgramWindows::FinishStartUp()
+{
+    // The settings window's first load hides the splash; without a settings
+    // window it goes now.
+    delete FSplash;
+    FSplash = nullptr;
+    if (!windows_.empty())
+        return;
+    // With no window of the program to show, a plain window with the title
+    // keeps the program visible; closing it ends the program.
+    standIn_ = std::make_unique<QWidget>();
+    standIn_->setObjectName(QStringLiteral("StandInMainWindow"));
+    standIn_->setWindowTitle(QApplication::applicationDisplayName());
+    auto* layout = new QVBoxLayout(standIn_.get());
+    auto* title = new QLabel(QApplication::applicationDisplayName(), standIn_.get());
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    standIn_->resize(360, 120);
+    standIn_->show();
+}

@@ -1,0 +1,312 @@
+#include "uCheckPreviousInstance.h"
+
+#include "ProgramFolder.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// A connection that does not finish its hand-over in this time is dropped.
+constexpr int ConnectionTimeoutMs = 5000;
+// Pause between two tries while the running instance is still starting.
+constexpr int RetryPauseMs = 50;
+// Room in a socket address for the path (sun_path holds 108 bytes with its zero).
+constexpr int MaxSocketPathBytes = 100;
+constexpr int HeaderSize = 5;
+
+bool IsPrivateFolder(const QString& folder)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0077) == 0;
+}
+
+QString PrivateTempFolder()
+{
+    const QString folder = QDir::tempPath() + QStringLiteral("/zelmar-") + QString::number(::getuid());
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    return folder;
+}
+
+QByteArray ProgramFilePath()
+{
+    const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return QFile::encodeName(target.isEmpty() ? QCoreApplication::applicationFilePath() : target);
+}
+
+quint32 ReadLength(const QByteArray& bytes)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData() + 1);
+    return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
+}
+
+int Remaining(const QDeadlineTimer& deadline)
+{
+    return int(qMax<qint64>(0, deadline.remainingTime()));
+}
+
+bool WaitFor(int fd, short events, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, Remaining(deadline));
+        if (n > 0)
+            return (p.revents & events) != 0;
+        if (n == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+bool SendAll(int fd, const QByteArray& bytes, const QDeadlineTimer& deadline)
+{
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        if (!WaitFor(fd, POLLOUT, deadline))
+            return false;
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno != EINTR && errno != EAGAIN)
+            return false;
+        if (n > 0)
+            sent += n;
+    }
+    return true;
+}
+
+int ConnectTo(const QString& socketFile)
+{
+    const QByteArray path = QFile::encodeName(socketFile);
+    sockaddr_un address{};
+    if (path.size() >= qsizetype(sizeof(address.sun_path)))
+        return -1;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+QByteArray AbsoluteArgument(const QByteArray& argument, const QByteArray& currentFolder)
+{
+    if (argument.isEmpty() || argument.startsWith('/'))
+        return argument;
+    if (currentFolder.endsWith('/'))
+        return currentFolder + argument;
+    return currentFolder + '/' + argument;
+}
+
+QByteArray AbsoluteArgument(const QByteArray& argument)
+{
+    if (argument.isEmpty() || argument.startsWith('/'))
+        return argument;
+    QByteArray folder(4096, '\0');
+    while (::getcwd(folder.data(), size_t(folder.size())) == nullptr) {
+        if (errno != ERANGE)
+            return argument;
+        folder.resize(folder.size() * 2);
+    }
+    return AbsoluteArgument(argument, QByteArray(folder.constData()));
+}
+
+QByteArray HandOver::Frame(char kind, const QByteArray& payload)
+{
+    const quint32 length = quint32(payload.size());
+    QByteArray frame;
+    frame.reserve(HeaderSize + payload.size());
+    frame.append(kind);
+    for (int shift = 0; shift < 32; shift += 8)
+        frame.append(char((length >> shift) & 0xFF));
+    return frame + payload;
+}
+
+InstanceNames InstanceNamesFor(const QByteArray& programPath, const QString& programFolder)
+{
+    // Two copies of the program, or one program on two program folders, are
+    // separate stations and must not see each other.
+    const QByteArray key = QCryptographicHash::hash(programPath + '\0' + programFolder.toUtf8(),
+                                                    QCryptographicHash::Sha256)
+                               .toHex()
+                               .left(16);
+    const QString base = QStringLiteral("/zelmarprof-") + QString::fromLatin1(key);
+    InstanceNames names;
+    QStringList candidates;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (QDir::isAbsolutePath(runtime))
+        candidates << QDir::cleanPath(runtime);
+    candidates << PrivateTempFolder();
+    for (const QString& folder : candidates) {
+        const QString socketFile = folder + base + QStringLiteral(".sock");
+        if (!IsPrivateFolder(folder) || QFile::encodeName(socketFile).size() > MaxSocketPathBytes)
+            continue;
+        names.folder = folder;
+        names.socketFile = socketFile;
+        names.lockFile = folder + base + QStringLiteral(".lock");
+        return names;
+    }
+    names.error = QStringLiteral("No private runtime folder for the single-instance check (tried %1)")
+                      .arg(candidates.join(QStringLiteral(", ")));
+    return names;
+}
+
+InstanceNames CurrentInstanceNames()
+{
+    return InstanceNamesFor(ProgramFilePath(), AppFolder());
+}
+
+bool PeerIsSameUser(qintptr socketDescriptor)
+{
+    ucred credentials{};
+    socklen_t size = sizeof(credentials);
+    if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return false;
+    return size == sizeof(credentials) && credentials.uid == ::getuid();
+}
+
+bool SendToRunningInstance(const QString& socketFile, const QByteArray& frame, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    const int fd = ConnectTo(socketFile);
+    if (fd < 0)
+        return false;
+    char reply = 0;
+    const bool delivered = PeerIsSameUser(fd) && SendAll(fd, frame, deadline) && WaitFor(fd, POLLIN, deadline)
+        && ::recv(fd, &reply, 1, 0) == 1 && reply == HandOver::Accepted;
+    ::close(fd);
+    return delivered;
+}
+
+// ---- InstanceServer ---------------------------------------------------------
+
+InstanceServer::InstanceServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this))
+{
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server_, &QLocalServer::newConnection, this, &InstanceServer::Accept);
+}
+
+InstanceServer::~InstanceServer() = default;
+
+bool InstanceServer::Listen(const QString& socketFile)
+{
+    // Only the lock holder listens, so a socket file here is a crashed instance's.
+    QLocalServer::removeServer(socketFile);
+    return server_->listen(socketFile);
+}
+
+QString InstanceServer::ErrorString() const
+{
+    return server_->errorString();
+}
+
+void InstanceServer::Accept()
+{
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!PeerIsSameUser(socket->socketDescriptor())) {
+            socket->abort();
+            continue;
+        }
+        QTimer::singleShot(ConnectionTimeoutMs, socket, [socket] { socket->abort(); });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
+        if (socket->bytesAvailable() > 0)
+            ReadFrom(socket);
+    }
+}
+
+void InstanceServer::ReadFrom(QLocalSocket* socket)
+{
+    if (socket->bytesAvailable() < HeaderSize)
+        return;
+    const QByteArray header = socket->peek(HeaderSize);
+    const quint32 length = ReadLength(header);
+    if (header.at(0) != HandOver::KindFile || length > quint32(HandOver::MaxPayload)) {
+        Answer(socket, HandOver::Refused);
+        return;
+    }
+    if (socket->bytesAvailable() < HeaderSize + qint64(length))
+        return;
+    socket->read(HeaderSize);
+    const QByteArray payload = socket->read(length);
+    // Handled before the answer, so the other start ends only once the file is taken.
+    emit HandedOver(QString::fromUtf8(payload));
+    Answer(socket, HandOver::Accepted);
+}
+
+void InstanceServer::Answer(QLocalSocket* socket, char reply)
+{
+    disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+    socket->write(&reply, 1);
+    socket->flush();
+    socket->disconnectFromServer();
+}
+
+// ---- SingleInstance ---------------------------------------------------------
+
+SingleInstance::SingleInstance(InstanceNames names) : names_(std::move(names)) {}
+
+SingleInstance::~SingleInstance() = default;
+
+InstanceCheck SingleInstance::CheckPreviousInstance(const QByteArray& firstArgument, int timeoutMs)
+{
+    if (!names_.error.isEmpty()) {
+        // Better two instances than no program on air.
+        std::fprintf(stderr, "%s\n", qUtf8Printable(names_.error));
+        return InstanceCheck::Running;
+    }
+    lock_ = std::make_unique<QLockFile>(names_.lockFile);
+    // Only a lock whose process is gone is stale, however old it is.
+    lock_->setStaleLockTime(0);
+    const QByteArray frame = HandOver::Frame(HandOver::KindFile, firstArgument);
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (lock_->tryLock(0))
+            return InstanceCheck::Running;
+        if (lock_->error() != QLockFile::LockFailedError) {
+            std::fprintf(stderr, "Cannot use the lock file %s\n", qUtf8Printable(names_.lockFile));
+            return InstanceCheck::Running;
+        }
+        // The running instance may still be starting, or just ending: try both ways until the time is up.
+        if (SendToRunningInstance(names_.socketFile, frame, Remaining(deadline)))
+            return InstanceCheck::HandedOver;
+        if (deadline.hasExpired())
+            return InstanceCheck::NoAnswer;
+        QThread::msleep(ulong(qMin(RetryPauseMs, Remaining(deadline))));
+    }
+}
+
+InstanceServer* SingleInstance::Listen()
+{
+    if (!lock_ || !lock_->isLocked())
+        return nullptr;
+    // Owned by the application, so the socket closes while the event loop's machinery still exists.
+    auto* server = new InstanceServer(QCoreApplication::instance());
+    if (!server->Listen(names_.socketFile))
+        std::fprintf(stderr, "Cannot listen on %s: %s\n", qUtf8Printable(names_.socketFile),
+                     qUtf8Printable(server->ErrorString()));
+    return server;
+}

@@ -1,0 +1,255 @@
+#include "HandedOverFiles.h"
+#include "ProgramWindows.h"
+#include "TestSupport.h"
+#include "uCheckPreviousInstance.h"
+#include "uLog.h"
+#include "uZelmarGeneral.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+// Runs the event loop until done() holds or the time is up.
+bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+QString ProgramPath()
+{
+    return qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR") + QStringLiteral("/zelmarprof");
+}
+
+// The built program started in a temporary program folder with a private
+// runtime folder of its own, on the offscreen platform.
+class TwoProcesses : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFileInfo(ProgramPath()).isExecutable()) << qPrintable(ProgramPath());
+        ASSERT_TRUE(runtime.isValid());
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ZELMAR_HOME", home.path());
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        first.setProcessEnvironment(environment);
+        first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        first.start(ProgramPath(), {});
+        ASSERT_TRUE(first.waitForStarted());
+        ASSERT_TRUE(WaitUntilAnswering());
+    }
+
+    // The running instance is ready once it takes a hand-over; an empty one
+    // only brings it to the front and leaves no trace.
+    bool WaitUntilAnswering()
+    {
+        const QByteArray raise = HandOver::Frame(HandOver::KindFile, QByteArray());
+        return ProcessEventsUntil([&] { return SendToRunningInstance(SocketFile(), raise, 200); });
+    }
+
+    void TearDown() override
+    {
+        if (first.state() != QProcess::NotRunning) {
+            first.kill();
+            first.waitForFinished();
+        }
+    }
+
+    QString SocketFile() const
+    {
+        QDir dir(runtime.path());
+        const QStringList sockets = dir.entryList({"zelmarprof-*.sock"}, QDir::System | QDir::Files);
+        return sockets.isEmpty() ? runtime.path() + "/none" : dir.filePath(sockets.first());
+    }
+
+    // Starts a second instance and returns its exit code (-1 when it did not end in time).
+    int RunSecond(const QStringList& arguments, const QString& folder, qint64* elapsedMs)
+    {
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.setWorkingDirectory(folder);
+        QElapsedTimer timer;
+        timer.start();
+        second.start(ProgramPath(), arguments);
+        if (!second.waitForFinished(5000))
+            return -1;
+        *elapsedMs = timer.elapsed();
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+
+    QByteArray LogBytes() const
+    {
+        QByteArray all;
+        for (const QFileInfo& file : QDir(home.path() + "/logs").entryInfoList({"*.log"}, QDir::Files)) {
+            QFile f(file.filePath());
+            if (f.open(QIODevice::ReadOnly))
+                all += f.readAll();
+        }
+        return all;
+    }
+
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    QProcessEnvironment environment;
+    QProcess first;
+};
+
+} // namespace
+
+TEST(InstanceArguments, MadeAbsoluteByteForByte)
+{
+    struct Case { const char* argument; const char* folder; const char* result; };
+    for (const Case& c : {Case{"/tmp/a b/\xc3\xa4.mp3", "/home/x", "/tmp/a b/\xc3\xa4.mp3"},
+                          Case{"song.mp3", "/home/x", "/home/x/song.mp3"},
+                          Case{"../m/\xe4.mp3", "/home/x/", "/home/x/../m/\xe4.mp3"},
+                          Case{"", "/home/x", ""}}) {
+        EXPECT_EQ(AbsoluteArgument(c.argument, c.folder), QByteArray(c.result)) << c.argument;
+    }
+}
+
+TEST(InstanceArguments, FrameLayout)
+{
+    const QByteArray frame = HandOver::Frame(HandOver::KindFile, QByteArray(300, 'a'));
+    EXPECT_EQ(frame.left(5), QByteArray("F\x2c\x01\x00\x00", 5));
+    EXPECT_EQ(frame.size(), 305);
+}
+
+TEST(InstanceNaming, PrivateFolderPerProgramCopy)
+{
+    QTemporaryDir runtime;
+    const QByteArray previous = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const InstanceNames one = InstanceNamesFor("/opt/zelmar/zelmarprof", "/opt/zelmar/");
+    const InstanceNames copy = InstanceNamesFor("/srv/zelmar/zelmarprof", "/srv/zelmar/");
+    const InstanceNames otherFolder = InstanceNamesFor("/opt/zelmar/zelmarprof", "/srv/station2/");
+    EXPECT_EQ(one.folder, runtime.path());
+    EXPECT_TRUE(one.error.isEmpty());
+    EXPECT_NE(one.socketFile, copy.socketFile);
+    EXPECT_NE(one.socketFile, otherFolder.socketFile);
+    EXPECT_EQ(one.socketFile, InstanceNamesFor("/opt/zelmar/zelmarprof", "/opt/zelmar/").socketFile);
+
+    // A runtime folder others can enter is not used.
+    ::chmod(QFile::encodeName(runtime.path()).constData(), 0755);
+    const InstanceNames open = InstanceNamesFor("/opt/zelmar/zelmarprof", "/opt/zelmar/");
+    EXPECT_NE(open.folder, runtime.path());
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(open.folder).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    qputenv("XDG_RUNTIME_DIR", previous);
+}
+
+TEST(InstanceServerTest, AcceptsFramesAndRefusesOversizedOnes)
+{
+    QTemporaryDir runtime;
+    const QString socketFile = runtime.path() + "/s.sock";
+    InstanceServer server;
+    ASSERT_TRUE(server.Listen(socketFile));
+    QStringList received;
+    QObject::connect(&server, &InstanceServer::HandedOver, [&](const QString& path) { received.append(path); });
+
+    auto send = [&](const QByteArray& frame) {
+        std::atomic<bool> done = false;
+        bool accepted = false;
+        std::thread client([&] {
+            accepted = SendToRunningInstance(socketFile, frame, 3000);
+            done = true;
+        });
+        ProcessEventsUntil([&] { return done.load(); });
+        client.join();
+        return accepted;
+    };
+    EXPECT_TRUE(send(HandOver::Frame(HandOver::KindFile, "/tmp/a b/\xc3\xa4.mp3")));
+    EXPECT_TRUE(send(HandOver::Frame(HandOver::KindFile, "")));
+    EXPECT_FALSE(send(HandOver::Frame(HandOver::KindFile, QByteArray(HandOver::MaxPayload + 1, 'x'))));
+    EXPECT_FALSE(send(HandOver::Frame('?', "x")));
+    EXPECT_EQ(received, (QStringList{QString::fromUtf8("/tmp/a b/\xc3\xa4.mp3"), ""}));
+}
+
+TEST(ProgramWindowsTest, HandOverIsLoggedAndWaitsForChannelOne)
+{
+    TempProgramFolder folder;
+    ProgramWindows windows;
+    ASSERT_TRUE(StartLog());
+    Log.Level = LogLevelSimple;
+    ChannelOneHandOvers()->TakeAll();
+    windows.ReceiveHandOver("/music/\xc3\xa4 b.mp3");
+    windows.ReceiveHandOver("");
+    EXPECT_EQ(ChannelOneHandOvers()->TakeAll(), QStringList{QString::fromUtf8("/music/\xc3\xa4 b.mp3")});
+    CloseLogFile();
+    const QByteArray log = folder.ReadFile("logs/" + QFileInfo(Log.FileName).fileName());
+    EXPECT_TRUE(log.endsWith(" 0 -1 -1 -1 File handed over: /music/\xc3\xa4 b.mp3\r\n")) << log.constData();
+    EXPECT_EQ(log.count('\n'), 1);
+    Log.Level = LogLevelNone;
+    LogFolder.clear();
+    Log.FileName.clear();
+}
+
+TEST_F(TwoProcesses, SecondStartHandsItsFileOverAndEnds)
+{
+    QTemporaryDir work;
+    qint64 elapsed = 0;
+    const QByteArray path = "/tmp/a b/\xc3\xa4.mp3";
+    EXPECT_EQ(RunSecond({QString::fromUtf8(path)}, work.path(), &elapsed), 0);
+    EXPECT_LT(elapsed, 2000);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return LogBytes().contains(path); }));
+    EXPECT_TRUE(LogBytes().contains("File handed over: " + path + "\r\n"));
+
+    // A relative name is made absolute by the start that received it.
+    EXPECT_EQ(RunSecond({QString::fromUtf8("rel \xc3\xbc.mp3")}, work.path(), &elapsed), 0);
+    EXPECT_TRUE(LogBytes().contains("File handed over: " + QFile::encodeName(work.path()) + "/rel \xc3\xbc.mp3\r\n"));
+
+    // Without an argument the running instance only comes to the front.
+    const QByteArray before = LogBytes();
+    EXPECT_EQ(RunSecond({}, work.path(), &elapsed), 0);
+    EXPECT_LT(elapsed, 2000);
+    EXPECT_EQ(LogBytes(), before);
+    EXPECT_EQ(before.count('\n'), 2);
+
+    // Told to stop, the running instance ends cleanly and leaves no socket behind.
+    const QString socketFile = SocketFile();
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(5000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(socketFile));
+
+    // The next start is a running instance again.
+    first.start(ProgramPath(), {});
+    ASSERT_TRUE(first.waitForStarted());
+    EXPECT_TRUE(WaitUntilAnswering());
+}
+
+TEST_F(TwoProcesses, CrashedInstanceLeavesNothingInTheWay)
+{
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(5000));
+    // Socket and lock files of the killed process are still there; a new start takes over.
+    first.start(ProgramPath(), {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(WaitUntilAnswering());
+    QTemporaryDir work;
+    qint64 elapsed = 0;
+    EXPECT_EQ(RunSecond({"/x/after crash.mp3"}, work.path(), &elapsed), 0);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return LogBytes().contains("/x/after crash.mp3"); }));
+}
