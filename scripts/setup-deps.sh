@@ -25,7 +25,7 @@ PACKAGES=(
   # benchmark comparison only
   libtag1-dev
   # the offscreen and X platforms for the GUI
-  xvfb xauth libxkbcommon-x11-0 libxcb-cursor0 fonts-dejavu-core
+  xvfb xauth libxkbcommon-x11-0 libxcb-cursor0 fonts-dejavu-core xdg-utils
 )
 
 missing=()
