@@ -1,7 +1,9 @@
 #include "uxBass.h"
 
 #include <QFile>
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -41,16 +43,28 @@ bool DeviceDriver(bool recording, int device, QString& driver)
     return true;
 }
 
-// The largest absolute value of the 16-bit samples in a block; -32768 counts as 32768.
-int BlockPeak(const std::int16_t* samples, std::size_t count)
+// The 16-bit sample the library gives for a float sample: rounded to the
+// nearest of x * 32768, within -32768..32767.
+int Sample16(float value)
 {
-    int peak = 0;
+    const long sample = std::lrint(static_cast<double>(value) * 32768.0);
+    return static_cast<int>(std::clamp<long>(sample, -32768, 32767));
+}
+
+// Lowest and highest float sample of a block. The 16-bit conversion keeps the
+// order of samples, so the extremes convert to the extremes of the 16-bit
+// samples: converting two values per file instead of every sample makes the
+// scan as fast as the decoder.
+void ExtendRange(const float* samples, std::size_t count, float& lowest, float& highest)
+{
+    float low = lowest;
+    float high = highest;
     for (std::size_t i = 0; i < count; ++i) {
-        const int value = samples[i];
-        const int magnitude = value < 0 ? -value : value;
-        peak = magnitude > peak ? magnitude : peak;
+        low = samples[i] < low ? samples[i] : low;
+        high = samples[i] > high ? samples[i] : high;
     }
-    return peak;
+    lowest = low;
+    highest = high;
 }
 
 } // namespace
@@ -326,15 +340,16 @@ int GetFilePeak(const QString& fileName, int& peak)
     const StreamHandle stream = BassStreamCreateFile(fileName, BassStreamDecode);
     if (stream == 0)
         return BassErrorGetCode();
-    static_assert(BlockBytes % sizeof(std::int16_t) == 0);
-    std::array<std::int16_t, BlockBytes / sizeof(std::int16_t)> block;
+    std::array<float, BlockBytes / sizeof(float)> block;
+    float lowest = 0.0f;
+    float highest = 0.0f;
     while (BassChannelIsActive(stream) != BassActiveStopped) {
-        const std::int32_t delivered = BassChannelGetData(stream, block.data(), BlockBytes);
+        const std::int32_t delivered = BassChannelGetData(stream, block.data(), BlockBytes | zsound::DataFloat);
         if (delivered <= 0)
             break;
-        const int blockPeak = BlockPeak(block.data(), static_cast<std::size_t>(delivered) / sizeof(std::int16_t));
-        peak = blockPeak > peak ? blockPeak : peak;
+        ExtendRange(block.data(), static_cast<std::size_t>(delivered) / sizeof(float), lowest, highest);
     }
     BassStreamFree(stream);
+    peak = std::max(-Sample16(lowest), Sample16(highest));
     return 0;
 }

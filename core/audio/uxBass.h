@@ -115,6 +115,7 @@ bool BassFXGetParameters(FxHandle fx, BassParamEqParameters& parameters);
 bool BassFXGetParameters(FxHandle fx, BassReverbParameters& parameters);
 
 // The loudest 16-bit sample of the whole decoded file, 0..32768 (a sample of
-// -32768 gives 32768). Returns 0, or the library's error code when the file
+// -32768 gives 32768). The file is decoded in blocks of 40000 bytes into one
+// reused buffer. Returns 0, or the library's error code when the file
 // cannot be opened or decoded (peak is then 0).
 int GetFilePeak(const QString& fileName, int& peak);
