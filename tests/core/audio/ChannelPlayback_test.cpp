@@ -149,6 +149,40 @@ TEST_F(ChannelPlaybackTest, CrossfadeSwitchedOffMeanwhileWaitsForTheEndInsteadOf
     EXPECT_EQ(channel.playNextCount, 2);
 }
 
+TEST_F(ChannelPlaybackTest, SyncsNeverWaitForAPositionThatNeverComes)
+{
+    Options.CrossfadeEnabled[Slot] = true;
+    Options.FadeInterval[Slot] = 1;
+    // Shorter than half the crossfade interval: the sync position lies before the start.
+    channel.files = {Tone("short.wav", 0.5, 440.0), Tone("b.wav", 3.0, 1000.0), Tone("c.wav", 1.0, 660.0)};
+    channel.crossfadeSeconds = 2;
+    Start();
+    RunFor(0.02);
+    EXPECT_EQ(channel.playNextCount, 2) << "the crossfade of a too-short item fires at once";
+
+    // A position past the real end (a length estimate that was too long) fires at the end.
+    int fired = 0;
+    auto countFired = [](SyncHandle, StreamHandle, std::uintptr_t, void* user) { ++*static_cast<int*>(user); };
+    ChannelAddSync(Slot, BassSyncPos | BassSyncOnce, countFired, ChannelGetLengthBytes(Slot) * 2, &fired);
+    RunFor(2.9);
+    EXPECT_EQ(fired, 0);
+    RunFor(0.2);
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(ChannelPlaybackTest, SampleDataWithoutABufferIsMinusOne)
+{
+    int length = 0;
+    QString error;
+    ASSERT_TRUE(ChannelPlayFile(Slot, Tone("a.wav", 1.0, 440.0), "", -1, length, error));
+    RunFor(0.1);
+    EXPECT_EQ(ChannelGetData(Slot, nullptr, 4096), -1);
+    std::vector<float> fft(512);
+    EXPECT_EQ(ChannelGetData(Slot, fft.data(), BassDataFft1024), 2048);
+    std::vector<std::int16_t> samples(2048);
+    EXPECT_EQ(ChannelGetData(Slot, samples.data(), 4096), 4096);
+}
+
 TEST_F(ChannelPlaybackTest, ItemsAlternateHandlesAndAHandleIsFreedOnlyWhenReused)
 {
     const QString file = Tone("a.wav", 3.0, 440.0);
