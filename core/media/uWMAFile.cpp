@@ -176,6 +176,10 @@ void TWMAfile::ReadObject(MediaStream& stream, const QByteArray& guid, qint64 st
 void TWMAfile::ReadFileProperties(const QByteArray& object)
 {
     maxBitRate_ = LittleEndian32(object, 100);
+    // Play duration in 100-nanosecond units, which includes the preroll in milliseconds.
+    const double playSeconds = double(LittleEndian64(object, 64)) / 1e7;
+    const double prerollSeconds = double(LittleEndian64(object, 80)) / 1000;
+    playDuration_ = playSeconds > prerollSeconds ? playSeconds - prerollSeconds : 0;
 }
 
 void TWMAfile::ReadStreamProperties(const QByteArray& object)
@@ -253,9 +257,14 @@ bool TWMAfile::Valid() const
         && sampleRate_ <= 96000 && byteRate_ >= 1 && byteRate_ <= 39999;
 }
 
+// The file size at the maximum bit rate counts headers and packet padding
+// as audio, several per cent too long for some encoders; the header's own
+// play duration is used whenever the file gives one.
 double TWMAfile::Duration() const
 {
-    return Valid() ? double(fileSize_) * 8 / double(maxBitRate_) : 0;
+    if (!Valid())
+        return 0;
+    return playDuration_ > 0 ? playDuration_ : double(fileSize_) * 8 / double(maxBitRate_);
 }
 
 qint64 TWMAfile::BitRate() const

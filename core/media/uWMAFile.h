@@ -46,5 +46,6 @@ private:
     qint64 sampleRate_ = 0;
     qint64 maxBitRate_ = 0;
     qint64 byteRate_ = 0;
+    double playDuration_ = 0;
     QString title_, artist_, album_, year_, genre_, comment_;
 };
