@@ -1,6 +1,7 @@
 #include "OFileData.h"
 
 #include "CDTrackInfo.h"
+#include "MediaFileDevice.h"
 #include "uMPEGAudio.h"
 #include "uOGGVorbis.h"
 #include "uWAVFile.h"
@@ -18,6 +19,21 @@ qint64 FileSizeByName(const QString& path)
 {
     const QFileInfo info(path);
     return info.isFile() ? info.size() : 0;
+}
+
+// Runs a reader over the opened file; false when the file could not be opened.
+template <typename Reader>
+bool LoadReader(Reader& reader, MediaFileDevice& file)
+{
+    if (!file.isOpen())
+        return false;
+    reader.LoadFromDevice(file);
+    return true;
+}
+
+bool HasFormatReader(quint8 typeCode)
+{
+    return typeCode >= ftMP3 && typeCode <= ftWMA;
 }
 
 QString Quoted(const QString& text)
@@ -58,8 +74,14 @@ TOFileData::TOFileData(const QString& name, const QString& fullPath, qint64 size
 }
 
 TOFileData::TOFileData(const QString& fullPath, bool read)
-    : TOFileData(ExtractFileName(fullPath), fullPath, FileSizeByName(fullPath), read)
+    : TOFileData(ExtractFileName(fullPath), fullPath, 0, false)
 {
+    // Reading looks at the file's size anyway; asking the directory once is enough.
+    sizePending_ = read;
+    if (read)
+        ReadInfo();
+    else
+        Size = FileSizeByName(fullPath);
 }
 
 std::unique_ptr<TOFileData> TOFileData::Create(const QString& name, const QString& fullPath, qint64 size, bool read)
@@ -109,33 +131,44 @@ bool TOFileData::ReadInfo()
 {
     // A CD track is no file here (a disc's tracks are not files in its file
     // system), so only the CD routines can tell whether it is there.
-    if (TypeCode != ftCDTrack && FileSizeByName(FullPath) <= 0)
+    if (TypeCode == ftCDTrack) {
+        sizePending_ = false;
+        ClearInformation();
+        ReadCDTrackInfo();
+        return true;
+    }
+    // Formats with a reader learn the size from the file they open anyway;
+    // the others ask the directory.
+    MediaFileDevice file;
+    const bool opened = HasFormatReader(TypeCode) && file.OpenFile(FullPath);
+    const qint64 size = opened ? file.size() : FileSizeByName(FullPath);
+    if (sizePending_) {
+        Size = size;
+        sizePending_ = false;
+    }
+    if (size <= 0)
         return Fail(StatusFileEmpty, QStringLiteral("File empty"));
     ClearInformation();
     switch (TypeCode) {
     case ftOther:
         return Fail(StatusExtensionNotSupported, QStringLiteral("Extension not supported: ") + Quoted(FullPath));
     case ftMP3:
-        return ReadMpeg();
+        return ReadMpeg(file);
     case ftWAV:
-        return ReadWav();
+        return ReadWav(file);
     case ftOgg:
-        return ReadOgg();
+        return ReadOgg(file);
     case ftWMA:
-        return ReadWma();
-    case ftCDTrack:
-        ReadCDTrackInfo();
-        return true;
+        return ReadWma(file);
     default:
         return true; // videos and playlists have no information to read
     }
 }
 
-bool TOFileData::ReadMpeg()
+bool TOFileData::ReadMpeg(MediaFileDevice& file)
 {
     TMPEGaudio mpeg;
-    mpeg.LoadFromFile(FullPath);
-    if (!mpeg.Valid())
+    if (!LoadReader(mpeg, file) || !mpeg.Valid())
         return FormatError();
     const TID3v2& tag = mpeg.ID3v2();
     Title = tag.Title();
@@ -165,21 +198,19 @@ bool TOFileData::ReadMpeg()
     return true;
 }
 
-bool TOFileData::ReadWav()
+bool TOFileData::ReadWav(MediaFileDevice& file)
 {
     TWAVfile wav;
-    wav.LoadFromFile(FullPath);
-    if (!wav.Valid())
+    if (!LoadReader(wav, file) || !wav.Valid())
         return FormatError();
     Duration = RoundReaderDuration(wav.Duration());
     return true;
 }
 
-bool TOFileData::ReadOgg()
+bool TOFileData::ReadOgg(MediaFileDevice& file)
 {
     TOggVorbis ogg;
-    ogg.LoadFromFile(FullPath);
-    if (!ogg.Valid())
+    if (!LoadReader(ogg, file) || !ogg.Valid())
         return FormatError();
     Title = ogg.Title();
     Artist = ogg.Artist();
@@ -191,11 +222,10 @@ bool TOFileData::ReadOgg()
     return true;
 }
 
-bool TOFileData::ReadWma()
+bool TOFileData::ReadWma(MediaFileDevice& file)
 {
     TWMAfile wma;
-    wma.LoadFromFile(FullPath);
-    if (!wma.Valid())
+    if (!LoadReader(wma, file) || !wma.Valid())
         return FormatError();
     Title = wma.Title();
     Artist = wma.Artist();

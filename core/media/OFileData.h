@@ -6,6 +6,8 @@
 #include <QtGlobal>
 #include <memory>
 
+class MediaFileDevice;
+
 // The program's one description of a media file: its name and place, its
 // file-type code and, once read, its duration, bit rate and tags. Reading
 // touches only small windows of the file, so folder scans stay fast; an object
@@ -74,11 +76,13 @@ private:
     void ClearInformation();
     bool Fail(qint32 status, const QString& text);
     bool FormatError();
-    bool ReadMpeg();
-    bool ReadWav();
-    bool ReadOgg();
-    bool ReadWma();
+    bool ReadMpeg(MediaFileDevice& file);
+    bool ReadWav(MediaFileDevice& file);
+    bool ReadOgg(MediaFileDevice& file);
+    bool ReadWma(MediaFileDevice& file);
     void ReadCDTrackInfo();
+
+    bool sizePending_ = false; // CreateFromPath with reading: Size comes from the read
 };
 
 // The text a list shows for a file: with tags "Title - Artist (Album)" (empty
