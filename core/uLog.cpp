@@ -4,10 +4,12 @@
 #include "uGeneralCommon.h"
 #include "uZelmarGeneral.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QThread>
 
 TLog Log;
 
@@ -96,6 +98,13 @@ void WriteLogLine(int level, int v1, int v2, int v3, int v4, const QString& text
 
 void WriteLog(int level, const QString& line)
 {
+    // The file and the listeners belong to the main thread; a line from any
+    // other thread is handed over to it.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread()) {
+        QMetaObject::invokeMethod(application, [level, line] { WriteLog(level, line); }, Qt::QueuedConnection);
+        return;
+    }
     CheckLogFileDate();
     if (Log.Closed || !LevelLetsThrough(Log.Level, level))
         return;

@@ -47,6 +47,7 @@ void SetLogClock(LogClock clock);
 // text (its line breaks made blanks) and hands it to WriteLog. Never fails.
 void WriteLogLine(int level, int v1, int v2, int v3, int v4, const QString& text);
 // Writes the line when the log level lets a message of this level through.
+// Called from another thread, the line is written by the main thread later.
 void WriteLog(int level, const QString& line);
 // The daily file name for the current date.
 QString GetLogFileName();

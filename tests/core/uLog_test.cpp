@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -159,6 +161,15 @@ TEST_F(LogTest, ViewingReportsAViewerThatCannotStart)
     ViewLogFile();
     qputenv("PATH", path);
     EXPECT_EQ(boxes.Texts(), QStringList{"Error launching the external application"});
+}
+
+TEST_F(LogTest, LinesFromOtherThreadsAreWrittenByTheMainThread)
+{
+    std::thread worker([] { WriteLogLine(1, 1, 2, -1, -1, "from a worker"); });
+    worker.join();
+    EXPECT_TRUE(FileLines("070324.log").isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FileLines("070324.log"), QStringList{Stamp() + " 1 2 -1 -1 from a worker"});
 }
 
 TEST(LogUnstarted, WritesNothingAnywhere)

@@ -205,6 +205,25 @@ TEST(ProgramWindowsTest, HandOverIsLoggedAndWaitsForChannelOne)
     Log.FileName.clear();
 }
 
+TEST(ProgramWindowsTest, StartUpNamesALogFolderThatCannotBeCreated)
+{
+    TempProgramFolder folder;
+    folder.WriteFile("logs", "a file in the log folder's place");
+    MessageBoxRecorder boxes;
+    {
+        ProgramWindows windows;
+        windows.CreateWindows();
+        ASSERT_NE(windows.MainWindow(), nullptr);
+        EXPECT_TRUE(windows.MainWindow()->isVisible());
+    }
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts().first().contains(folder.FilePath("logs"))) << qPrintable(boxes.Texts().first());
+    EXPECT_TRUE(Log.Closed);
+    Log.Level = LogLevelNone;
+    LogFolder.clear();
+    Log.FileName.clear();
+}
+
 TEST_F(TwoProcesses, SecondStartHandsItsFileOverAndEnds)
 {
     QTemporaryDir work;
