@@ -14,7 +14,9 @@
 
 namespace {
 
-// The size the directory reports for a regular file; 0 when it is absent or not a file.
+// The size the directory reports for a regular file; 0 when it is absent or not
+// a file. The path is looked up as it stands: names here may hold "*" and "?",
+// which a wildcard lookup would take for a mask.
 qint64 FileSizeByName(const QString& path)
 {
     const QFileInfo info(path);

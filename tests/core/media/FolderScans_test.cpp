@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <thread>
 
 using namespace model_test;
@@ -98,6 +99,17 @@ TEST_F(ScanFolder, SymbolicLinksToFoldersAreNotFollowed)
     EXPECT_EQ(RelativePaths(list, base_), (QStringList{"Alpha.WAV", "b.wav", "charlie.wav", "linked.wav",
                                                        "list.m3u", "sub/Zed.wav", "sub/deeper/x.wav",
                                                        "Sub2/y.wav"}));
+}
+
+TEST_F(ScanFolder, NamedPipesAreCountedNotOpened)
+{
+    // Opening a pipe would wait for a writer and freeze the scan.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(base_ + "pipe.mp3").constData(), 0600), 0);
+    TFileDataList list;
+    EXPECT_EQ(ScanFolderFiles(base_, list), 6);
+    EXPECT_EQ(list.size(), 4u);
+    ScanFolderTree(base_, "*.*", list);
+    EXPECT_EQ(list.size(), 7u);
 }
 
 TEST_F(ScanFolder, RunsOnWorkerThreadsAlike)
