@@ -3,7 +3,6 @@
 #include "MediaFileTypes.h"
 #include "TextFiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -98,19 +97,26 @@ bool IsWanted(const QString& line)
     return line.size() > 2 && !line.startsWith(QLatin1Char('#')) && IsAcceptedMediaFile(line);
 }
 
+// A line naming a full path; anything else lies in the playlist's folder. (Not
+// QDir::isAbsolutePath, which takes ":name" for one of Qt's own resources.)
+QString EntryPath(const QString& line, const QString& playlistFolder)
+{
+    return line.startsWith(QLatin1Char('/')) ? line : playlistFolder + line;
+}
+
 // The file a playlist line names, or empty when it names none that exists.
 // Playlists written on Windows separate folders with "\"; such a name is tried
 // with "/" when it does not exist as written.
 QString ExistingEntry(const QString& line, const QString& playlistFolder)
 {
-    const QString path = QDir::isAbsolutePath(line) ? line : playlistFolder + line;
+    const QString path = EntryPath(line, playlistFolder);
     if (QFileInfo(path).isFile())
         return path;
-    if (!path.contains(QLatin1Char('\\')))
+    if (!line.contains(QLatin1Char('\\')))
         return QString();
     QString converted = line;
     converted.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString convertedPath = QDir::isAbsolutePath(converted) ? converted : playlistFolder + converted;
+    const QString convertedPath = EntryPath(converted, playlistFolder);
     return QFileInfo(convertedPath).isFile() ? convertedPath : QString();
 }
 
