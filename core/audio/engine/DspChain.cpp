@@ -38,10 +38,10 @@ bool DspChain::Remove(Handle handle) {
 void DspChain::Run(Handle channel, float* stereo, size_t frames, uint32_t rate, const bool& stillAlive) {
   if (frames == 0) return;
   // A callback may remove DSPs (its own included): walk a copy of the handles and look each one up again.
-  std::vector<Handle> order;
-  order.reserve(entries_.size());
-  for (const Entry& entry : entries_) order.push_back(entry.handle);
-  for (Handle handle : order) {
+  order_.clear();
+  for (const Entry& entry : entries_) order_.push_back(entry.handle);
+  for (size_t i = 0; i < order_.size(); ++i) {
+    const Handle handle = order_[i];
     if (!stillAlive) return;
     const auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.handle == handle; });
     if (it == entries_.end()) continue;

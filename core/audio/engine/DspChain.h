@@ -32,6 +32,7 @@ class DspChain {
   void Insert(Entry entry);
 
   std::vector<Entry> entries_;
+  std::vector<Handle> order_;  // reused, so the mixer does not allocate per block
   uint64_t nextOrder_ = 0;
 };
 

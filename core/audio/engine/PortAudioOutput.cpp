@@ -3,6 +3,8 @@
 #include <portaudio.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "PortAudioSystem.h"
 #include "SoundLibrary.h"
@@ -39,14 +41,18 @@ bool PortAudioOutput::Open(uint32_t rate, uint32_t periodFrames, int& error) {
     return false;
   }
   stream_ = stream;
+  rate_ = rate;
   error = 0;
   return true;
 }
 
 void PortAudioOutput::Write(const float* stereo, uint32_t frames) {
-  if (!stream_) return;
-  // An underflow reported here has already been heard; the next period carries on.
-  Pa_WriteStream(static_cast<PaStream*>(stream_), stereo, frames);
+  const PaError result = stream_ ? Pa_WriteStream(static_cast<PaStream*>(stream_), stereo, frames) : paNotInitialized;
+  // An underflow has already been heard; the next period carries on.
+  if (result == paNoError || result == paOutputUnderflowed) return;
+  // The device is gone (a USB card pulled out): keep the mixer on the clock so the lists keep their time instead of
+  // racing through the songs.
+  std::this_thread::sleep_for(std::chrono::duration<double>(static_cast<double>(frames) / rate_));
 }
 
 void PortAudioOutput::Close() {

@@ -16,6 +16,7 @@ class PortAudioOutput : public OutputBackend {
  private:
   int index_;
   void* stream_ = nullptr;
+  uint32_t rate_ = 44100;
 };
 
 }  // namespace zsound::detail
