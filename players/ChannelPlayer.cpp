@@ -1,0 +1,442 @@
+#include "ChannelPlayer.h"
+
+#include "ChannelPlayback.h"
+#include "ChannelSyncs.h"
+#include "ChannelTransitions.h"
+#include "FixedVolumeDsp.h"
+#include "MixerInputs.h"
+#include "PeakFiles.h"
+#include "PlayCounter.h"
+#include "PlayerSlots.h"
+#include "WindowMessages.h"
+#include "uLog.h"
+#include "uOptions.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace {
+
+// The log lines of the channel: level and the four values of each event.
+constexpr int LogFileEvent = 10;
+constexpr int LogFileStarted = 100;
+constexpr int LogStop = 113;
+constexpr int LogPause = 103;
+constexpr int LogResume = 101;
+constexpr int LogListEventBase = 199; // + channel: repeating and randomizing
+
+constexpr int PositionTimerMs = 500;
+constexpr int StoppedTrackBarPosition = 1;
+
+QString Quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+} // namespace
+
+ChannelPlayer::ChannelPlayer(int channelNumber, Dependencies dependencies, QObject* parent)
+    : QObject(parent),
+      channelNumber_(channelNumber),
+      randomGenerator_(dependencies.Random ? dependencies.Random : QRandomGenerator::global()),
+      mixer_(dependencies.Mixer)
+{
+    ChannelTimerSource& timers = dependencies.Timers ? *dependencies.Timers : QtChannelTimerSource::Shared();
+    positionTimer_ = timers.CreateTimer();
+    lineInTimer_ = timers.CreateTimer();
+    urlTimer_ = timers.CreateTimer();
+    positionTimer_->SetHandler([this] { PositionTimerTick(); });
+    lineInTimer_->SetHandler([this] { LineInTimerFired(); });
+    urlTimer_->SetHandler([this] { URLTimerFired(); });
+    SetChannelReceiver(channelNumber_, this);
+    ClearList();
+    positionTimer_->Start(PositionTimerMs);
+}
+
+ChannelPlayer::~ChannelPlayer()
+{
+    if (ChannelReceiver(channelNumber_) == this)
+        SetChannelReceiver(channelNumber_, nullptr);
+}
+
+bool ChannelPlayer::event(QEvent* event)
+{
+    if (event->type() == static_cast<QEvent::Type>(WM_PLAYNEXT)) {
+        AdvanceToNext();
+        return true;
+    }
+    if (event->type() == static_cast<QEvent::Type>(WM_RECALCTIMES)) {
+        RecalcTimesAndStop();
+        return true;
+    }
+    return QObject::event(event);
+}
+
+// ---- Moving on ----------------------------------------------------------------------------
+
+void ChannelPlayer::AdvanceToNext()
+{
+    if (entries_.isEmpty())
+        return;
+    if (CurrentIndex() > 0)
+        emit ScrollOneLineDown();
+    int next = CurrentIndex() + 1;
+    if (next >= Count()) {
+        if (!WrapForRepeat())
+            return;
+        next = 0;
+    }
+    SetItemIndex(next);
+    if (next == 0 && random_)
+        ShuffleEntries(true);
+    paused_ = false;
+    onAir_ = false;
+    PlayItem(next);
+}
+
+// At the end of the list: true when the list starts again from its top.
+bool ChannelPlayer::WrapForRepeat()
+{
+    if (!repeat_) {
+        EndOfList();
+        return false;
+    }
+    if (skippedInARow_ >= Count()) {
+        // A whole pass started nothing: going round again would only spin.
+        skippedInARow_ = 0;
+        StopTheme();
+        SetItemIndex(-1);
+        display_.PlayPauseDown = false;
+        ShowDisplay();
+        return false;
+    }
+    WriteLogLine(LogLevelSimple, 0, LogListEventBase + channelNumber_, channelNumber_, -1,
+                 QStringLiteral("Repeating themes"));
+    times_.RemainingTime = times_.TotalTime;
+    RemoveUnkeptEntries();
+    if (entries_.isEmpty()) {
+        EndOfList();
+        return false;
+    }
+    return true;
+}
+
+void ChannelPlayer::EndOfList()
+{
+    StopTheme();
+    ClearList();
+    display_.PlayPauseDown = false;
+    ShowDisplay();
+}
+
+void ChannelPlayer::PlayItem(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    TTemaData& entry = entries_[index];
+    if (Options.RewritePaths && (entry.Kind == lkAudioFile || entry.Kind == lkVideo))
+        entry.FileName = RewritePath(entry.FileName, Options.RewriteInPath, Options.RewriteOutPath);
+    switch (entry.Kind) {
+    case lkAudioFile:
+        PlayTheme(index);
+        return;
+    case lkLineIn:
+        PlayLineIn(index);
+        return;
+    case lkLabel:
+        PlayLabel();
+        return;
+    case lkMusicURL:
+        PlayURL(index);
+        return;
+    default:
+        // Videos and dropped playlists do not play: the channel stands on the
+        // entry until the operator moves on.
+        skippedInARow_ = 0;
+        return;
+    }
+}
+
+void ChannelPlayer::SkipEntry()
+{
+    ++skippedInARow_;
+    PostPlayNext();
+}
+
+void ChannelPlayer::PlayTheme(int index)
+{
+    const TTemaData entry = entries_[index];
+    emit ListChanged();
+    emit ThemeStarting(index);
+    display_.InfoText = entry.Title;
+    display_.CountdownText = FormatMSecs(0);
+    ShowDisplay();
+    if (entry.FileName.isEmpty()) {
+        skippedInARow_ = 0;
+        return;
+    }
+    const int slot = channelNumber_;
+    SetOnAir(true);
+    if (!Settings().CrossfadeEnabled)
+        ChannelHalt(slot);
+    if (!QFileInfo(entry.FileName).isFile()) {
+        WriteLogLine(LogLevelSimple, 1, LogFileEvent, LogFileStarted, channelNumber_,
+                     QStringLiteral("Opening theme. No such file ") + Quoted(entry.FileName) +
+                         QStringLiteral(". Go to next theme."));
+        times_.RemainingTime = qMax<qint64>(times_.RemainingTime - entry.Duration * MSecsPerSecond, 0);
+        display_.RemainingText = FormatMSecs(times_.RemainingTime);
+        ShowDisplay();
+        SkipEntry();
+        return;
+    }
+    currentFile_ = entry.FileName;
+    display_.BitRateText = QStringLiteral("Bitrate: %1 kbit/s").arg(entry.BitRate);
+    display_.CountdownText = FormatMSecs(entry.Duration * MSecsPerSecond);
+    ShowDisplay();
+    QString errorText;
+    if (!ChannelPlayFile(slot, entry.FileName, entry.Title, dspHandle_, currentLength_, errorText)) {
+        WriteLogLine(LogLevelSimple, 1, LogFileEvent, LogFileStarted, channelNumber_,
+                     QStringLiteral("Opening theme. BAD theme? ") + Quoted(entry.FileName));
+        SkipEntry();
+        return;
+    }
+    skippedInARow_ = 0;
+    SetFileEnding(index);
+    emit StreamStarted(index);
+    if (pitchStep_ != 1)
+        ChannelSetPitch(slot, float(pitchStep_));
+    ++PlayCounter;
+    WriteLogLine(LogLevelSimple, 0, LogFileEvent, LogFileStarted, channelNumber_,
+                 entry.FileName + QStringLiteral(" (") + QString::number(PlayCounter) + QLatin1Char(')'));
+}
+
+// The volume of the new stream and the sync that moves the channel on after it.
+void ChannelPlayer::SetFileEnding(int index)
+{
+    const int slot = channelNumber_;
+    const TChannelTimeSettings settings = Settings();
+    const bool isLast = index >= Count() - 1;
+    const qint64 nextDuration = isLast ? 0 : entries_[index + 1].Duration;
+    const TFileEnding ending = DecideFileEnding(settings.CrossfadeEnabled, settings.CrossfadeMin,
+                                                entries_[index].Duration, isLast, nextDuration);
+    int volume = display_.Volume;
+    ApplyFixedVolume(entries_[index].FileName, volume);
+    ChannelSetVolume(slot, volume);
+    if (ending.Crossfade) {
+        // The new stream starts at the channel volume; it does not fade in.
+        crossfadeSync_ = ChannelAddCrossfadeSync(slot, int(settings.CrossfadeInterval));
+        return;
+    }
+    if (ending.ReplacesPreviousSyncs) {
+        ChannelRemoveSyncBoth(slot, crossfadeSync_);
+        ChannelRemoveSyncBoth(slot, endSync_);
+    }
+    crossfadeSync_ = 0;
+    endSync_ = ChannelAddEndSync(slot);
+}
+
+void ChannelPlayer::ApplyFixedVolume(const QString& path, int& volume)
+{
+    if (channelNumber_ < 1 || channelNumber_ > ChannelCount || !Options.FixVolume[channelNumber_])
+        return;
+    SetVolume(Options.FixDefVolume[channelNumber_]);
+    volume = Options.FixDefVolume[channelNumber_];
+    const int peak = ReadPeakFile(path);
+    if (peak > 0)
+        BassChannelSetDSP(GetChannelStream(channelNumber_), FixedVolumeDSP, FixedVolumeUser(peak), 0);
+}
+
+void ChannelPlayer::PlayLabel()
+{
+    SkipEntry();
+}
+
+void ChannelPlayer::PlayLineIn(int index)
+{
+    skippedInARow_ = 0;
+    lineInTimer_->Start(int(qBound<qint64>(0, entries_[index].Duration, INT_MAX / MSecsPerSecond) * MSecsPerSecond));
+    display_.LineInDown = true;
+    ShowDisplay();
+    ClearSoundBox();
+    LineInOn();
+}
+
+void ChannelPlayer::LineInTimerFired()
+{
+    lineInTimer_->Stop();
+    display_.LineInDown = false;
+    ShowDisplay();
+    LineInOff();
+    PostPlayNext();
+}
+
+void ChannelPlayer::PlayURL(int index)
+{
+    skippedInARow_ = 0;
+    const TTemaData entry = entries_[index];
+    urlTimer_->Start(int(qBound<qint64>(0, entry.Duration, INT_MAX / MSecsPerSecond) * MSecsPerSecond));
+    ClearSoundBox();
+    emit StreamStatusWindowRequested();
+    // The stream status window reports a failure; the entry still lasts its length.
+    QString errorText;
+    if (playURL_)
+        playURL_(channelNumber_, entry.Title, dspHandle_, currentLength_, errorText);
+}
+
+void ChannelPlayer::URLTimerFired()
+{
+    urlTimer_->Stop();
+    ChannelStopBoth(channelNumber_);
+    PostPlayNext();
+}
+
+// ---- Stop, pause, resume, line input ------------------------------------------------------
+
+void ChannelPlayer::StopTheme()
+{
+    if (entries_.isEmpty())
+        return;
+    if (CurrentIndex() < 0)
+        SetItemIndex(0);
+    WriteLogLine(LogLevelComplex, 0, LogFileEvent, LogStop, channelNumber_, MessageText(QStringLiteral("stopping")));
+    if (HasCurrentEntry()) {
+        const quint32 kind = entries_[CurrentIndex()].Kind;
+        if ((kind == lkAudioFile || kind == lkMusicURL) && ChannelIsPlayingOrPaused(channelNumber_))
+            ChannelHalt(channelNumber_);
+    }
+    StopInputsAndTimers();
+    SetOnAir(false);
+    ClearSoundBox();
+    display_.TrackBarPosition = StoppedTrackBarPosition;
+    ShowDisplay();
+}
+
+// Whatever else the current entry keeps running ends with a stop too: the
+// timers of line-in and stream entries would otherwise move the channel on
+// later, and the line input would stay open on air.
+void ChannelPlayer::StopInputsAndTimers()
+{
+    lineInTimer_->Stop();
+    urlTimer_->Stop();
+    display_.LineInDown = false;
+    if (!lineInputOn_)
+        return;
+    SwitchLineInput(false);
+    paused_ = false;
+    positionTimer_->Start(PositionTimerMs);
+}
+
+void ChannelPlayer::PauseTheme()
+{
+    if (!HasCurrentEntry())
+        return;
+    WriteLogLine(LogLevelComplex, 0, LogFileEvent, LogPause, channelNumber_, MessageText(QStringLiteral("pausing")));
+    if (entries_[CurrentIndex()].Kind == lkAudioFile)
+        ChannelPause(channelNumber_);
+}
+
+void ChannelPlayer::ResumeTheme()
+{
+    if (!HasCurrentEntry())
+        return;
+    WriteLogLine(LogLevelComplex, 0, LogFileEvent, LogResume, channelNumber_, MessageText(QStringLiteral("resuming")));
+    if (entries_[CurrentIndex()].Kind == lkAudioFile)
+        ChannelResume(channelNumber_);
+}
+
+void ChannelPlayer::LineInOn()
+{
+    paused_ = true;
+    onAir_ = false;
+    PauseTheme();
+    positionTimer_->Stop();
+    ChannelPauseBoth(channelNumber_);
+    SwitchLineInput(true);
+}
+
+void ChannelPlayer::LineInOff()
+{
+    paused_ = false;
+    onAir_ = true;
+    positionTimer_->Start(PositionTimerMs);
+    ChannelResumeBoth(channelNumber_);
+    SwitchLineInput(false);
+}
+
+void ChannelPlayer::SwitchLineInput(bool on)
+{
+    lineInputOn_ = on;
+    if (!mixer_)
+        return;
+    int mixerIndex = 0;
+    int destination = 0;
+    int line = 0;
+    SetMixerSourceLine(*mixer_, SourceLineInput, Channels[channelNumber_].DeviceName, mixerIndex, destination, line,
+                       on);
+}
+
+void ChannelPlayer::SetOnAir(bool on)
+{
+    onAir_ = on;
+    display_.OnAirLamp = on;
+    ShowDisplay();
+}
+
+void ChannelPlayer::ClearSoundBox()
+{
+    emit SoundBoxCleared();
+}
+
+// ---- Small helpers ------------------------------------------------------------------------
+
+void ChannelPlayer::PostPlayNext()
+{
+    PostWindowMessage(this, WM_PLAYNEXT);
+}
+
+int ChannelPlayer::CurrentIndex() const
+{
+    return IsValidSlot(channelNumber_) ? int(Channels[channelNumber_].ItemIndex) : -1;
+}
+
+bool ChannelPlayer::HasCurrentEntry() const
+{
+    const int index = CurrentIndex();
+    return index >= 0 && index < Count();
+}
+
+void ChannelPlayer::SetItemIndex(int index)
+{
+    if (!IsValidSlot(channelNumber_))
+        return;
+    Channels[channelNumber_].ItemIndex = index;
+    emit ListChanged();
+}
+
+// The playing entry moved in the list. Its stream stays the slot's current
+// one: when the index changes between odd and even, the slot's two handles
+// change places with it.
+void ChannelPlayer::MoveItemIndex(int index)
+{
+    if (!IsValidSlot(channelNumber_))
+        return;
+    TChannel& channel = Channels[channelNumber_];
+    if (PlaysOnStreamA(channel.ItemIndex) != PlaysOnStreamA(index))
+        std::swap(channel.StreamA, channel.StreamB);
+    SetItemIndex(index);
+}
+
+QString ChannelPlayer::MessageText(const QString& id) const
+{
+    return messages_ ? messages_(id) : id;
+}
+
+void ChannelPlayer::ShowDisplay()
+{
+    emit DisplayChanged();
+}
+
+TChannelTimeSettings ChannelPlayer::Settings() const
+{
+    return ChannelTimeSettings(channelNumber_);
+}

@@ -1,0 +1,246 @@
+#pragma once
+
+#include "ChannelTimes.h"
+#include "ChannelTimers.h"
+#include "TemaData.h"
+#include "uxBass.h"
+
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QRandomGenerator;
+class SourceLineMixer;
+class TOFileData;
+
+// What a channel window shows; the window only draws these.
+struct TChannelDisplay {
+    QString InfoText;                 // the scrolling title of the entry playing
+    QString BitRateText;              // "Bitrate: 128 kbit/s"
+    QString CountdownText = "00:00";  // time left in the current entry
+    QString RemainingText = "00:00";  // time left in the whole list
+    QString TotalText = "00:00";      // length of the whole list
+    int TrackBarPosition = 0;         // per cent of the current file played
+    QString PitchText = "1x";
+    bool OnAirLamp = false;           // " ON AIR " lit
+    bool PlayPauseDown = false;       // the play button; the stop button is down when it is up
+    bool LineInDown = false;
+    int Volume = 100;                 // the volume knob, 0..100
+};
+
+// Where a channel gets its timers, its randomness and the mixer that switches
+// the line input. Null members take the program's own.
+struct ChannelPlayerDependencies {
+    ChannelTimerSource* Timers = nullptr;
+    QRandomGenerator* Random = nullptr;
+    SourceLineMixer* Mixer = nullptr; // none: line-in events switch no input
+};
+
+// One channel: its list of entries, its times and the state machine that
+// plays entry after entry on the channel's player slot. The channel window
+// shows it and forwards the operator's commands; the folders, scheduler,
+// clock and settings windows call its public operations. It lives on the
+// main thread; the sound library's sync callbacks reach it only through
+// posted WM_PLAYNEXT events.
+class ChannelPlayer : public QObject {
+    Q_OBJECT
+public:
+    using Dependencies = ChannelPlayerDependencies;
+
+    // Looks up a combination's files and their lengths by name; false when there is none.
+    using CombinationFilesSource = std::function<bool(const QString& name, QStringList& files, QStringList& durations)>;
+    // A language text by its id.
+    using MessageTextSource = std::function<QString(const QString& id)>;
+    // Starts an internet stream on the slot (ChannelPlayURL): its length in
+    // seconds and an error text come back.
+    using PlayURLRoutine = std::function<bool(int slot, const QString& url, int dspHandle, int& length,
+                                              QString& errorText)>;
+
+    explicit ChannelPlayer(int channelNumber, Dependencies dependencies = {}, QObject* parent = nullptr);
+    ~ChannelPlayer() override;
+
+    void SetCombinationSource(CombinationFilesSource source) { combinations_ = std::move(source); }
+    void SetMessageTextSource(MessageTextSource source) { messages_ = std::move(source); }
+    void SetPlayURLRoutine(PlayURLRoutine routine) { playURL_ = std::move(routine); }
+    // The streaming-server plug-in of the channel's output, -1 when none.
+    void SetDSPHandle(int handle) { dspHandle_ = handle; }
+
+    int ChannelNumber() const { return channelNumber_; }
+
+    // ---- The list -------------------------------------------------------------------------
+    // Appends what an item string or path names. Result: the new entry's index; -1 when a
+    // file cannot be read or a video is refused; 0 for a combination and an empty line; for a
+    // playlist the number of its lines.
+    int AddItem(const QString& item, bool keep);
+    // The same kinds inserted at index (0 before the first entry, the count at the end); the
+    // entries of a combination or playlist stand from index onward in their own order.
+    void InsertItem(int index, const QString& item, bool keep);
+    int AddFile(const QString& path, bool keep);
+    int AddFileByType(const QString& path, bool keep);
+    int AddLineIn(const QString& item, bool keep);
+    int AddLabel(const QString& text, bool keep);
+    int AddURL(const QString& url, int seconds, bool keep);
+    int AddPlaylist(const QString& path, bool keep);
+    // An entry made from a file's information, as drops from the file search, folder pages
+    // and tren blocks make it (the read status is not examined); operation is the UpdateTimes
+    // operation of the drop source. Result: the new entry's index.
+    int AddFileEntry(const TOFileData& file, int operation);
+
+    int CurrentIndex() const;
+    int Count() const { return int(entries_.size()); }
+    const QList<TTemaData>& Entries() const { return entries_; }
+
+    // Deletes the entries at the given indexes. The entry that plays keeps playing unless it
+    // is deleted itself; the playing index follows it.
+    void DeleteEntries(const QList<int>& indexes);
+    // Stops and empties the channel (the "Delete full list" command once confirmed).
+    void DeleteAllEntries();
+    void ClearList();
+    // Moves the selected entries, in their order, to stand before the entry at position.
+    void MoveEntries(const QList<int>& selected, int position);
+    // Shuffles the whole list (all) or only the selected positions among themselves.
+    void ShuffleEntries(bool all, const QList<int>& selected = {});
+    // The clean-up of a repeat pass: entries whose keep flag is off go.
+    void RemoveUnkeptEntries();
+
+    // ---- Playback -------------------------------------------------------------------------
+    // The handler of WM_PLAYNEXT: the next entry, the repeat or the end of the list.
+    void AdvanceToNext();
+    void PlayItem(int index);
+    void StopTheme();
+    void PauseTheme();
+    void ResumeTheme();
+    void LineInOn();
+    void LineInOff();
+
+    // ---- Transport ------------------------------------------------------------------------
+    void PlayPause();       // the play/pause button
+    void StopAndPlayNext(); // the stop button: ends the current entry, the next one plays
+    void FadeOut();         // the fade-out button: the next entry starts when the fade ends
+    void StopAll();         // "Stop full playing": idle, the list kept
+    // Stops what plays and plays entry index at once.
+    void PlayItemNow(int index);
+    // The handler of WM_RECALCTIMES: times counted from the end of the current entry, then stop.
+    void RecalcTimesAndStop();
+    void SetLineInButton(bool down);
+    void SetVolume(int percent);
+    void SetMuted(bool mute);
+    void SetRepeat(bool on) { repeat_ = on; }
+    void SetRandom(bool on) { random_ = on; }
+    bool Repeat() const { return repeat_; }
+    bool Random() const { return random_; }
+
+    // ---- Times, position and pitch --------------------------------------------------------
+    void UpdateTimes(int operation, qint64 d = 0);
+    bool CrossfadeApplies(qint64 durationSeconds) const;
+    // The 500 ms position timer's tick.
+    void PositionTimerTick();
+    // The operator moved the position track bar to percent.
+    void Seek(int percent);
+    void PitchUp();
+    void PitchDown();
+    void PitchReset();
+    int PitchStep() const { return pitchStep_; }
+
+    // ---- State ----------------------------------------------------------------------------
+    bool OnAir() const { return onAir_; }
+    bool Paused() const { return paused_; }
+    bool LineInputOn() const { return lineInputOn_; }
+    qint64 TotalTime() const { return times_.TotalTime; }
+    qint64 RemainingTime() const { return times_.RemainingTime; }
+    const QString& CurrentFile() const { return currentFile_; }
+    int CurrentLength() const { return currentLength_; }
+    const TChannelDisplay& Display() const { return display_; }
+
+signals:
+    void ListChanged();
+    void DisplayChanged();
+    void SoundBoxCleared();
+    void ScrollOneLineDown();
+    void SelectionCleared();
+    // A file entry is about to start (the visualisation window takes its title).
+    void ThemeStarting(int index);
+    // A file entry's stream has started (the effects window applies its effects on channel 1).
+    void StreamStarted(int index);
+    // A music-URL entry starts: the stream status window is shown.
+    void StreamStatusWindowRequested();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    // Where the item routines put entries: at the end, or at a running index.
+    struct Placement {
+        bool Append = true;
+        int Index = 0;
+    };
+
+    // List building (ChannelPlayerList.cpp).
+    int PutItem(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead);
+    int PutFile(Placement& at, const QString& path, bool keep);
+    int PutFileByType(Placement& at, const QString& path, bool keep, QSet<QString>& playlistsRead);
+    int PutPlaylist(Placement& at, const QString& path, bool keep, QSet<QString>& playlistsRead);
+    int PutCombinationFiles(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead);
+    int PutEntry(Placement& at, const TTemaData& entry);
+    void EntriesChanged();
+    void KeepLastEntryEnding();
+
+    // Playback (ChannelPlayer.cpp).
+    void PlayTheme(int index);
+    void PlayLineIn(int index);
+    void PlayLabel();
+    void PlayURL(int index);
+    void SetFileEnding(int index);
+    void ApplyFixedVolume(const QString& path, int& volume);
+    void LineInTimerFired();
+    void URLTimerFired();
+    void SkipEntry();
+    bool WrapForRepeat();
+    void EndOfList();
+    void SetOnAir(bool on);
+    void ClearSoundBox();
+    void StopInputsAndTimers();
+    void SwitchLineInput(bool on);
+    void PostPlayNext();
+    void SetItemIndex(int index);
+    void MoveItemIndex(int index);
+    bool HasCurrentEntry() const;
+    QString MessageText(const QString& id) const;
+    void ShowDisplay();
+    void ShowPitch(int step);
+    TChannelTimeSettings Settings() const;
+
+    const int channelNumber_;
+    QRandomGenerator* randomGenerator_;
+    SourceLineMixer* mixer_;
+    std::unique_ptr<ChannelTimer> positionTimer_;
+    std::unique_ptr<ChannelTimer> lineInTimer_;
+    std::unique_ptr<ChannelTimer> urlTimer_;
+    CombinationFilesSource combinations_;
+    MessageTextSource messages_;
+    PlayURLRoutine playURL_;
+
+    QList<TTemaData> entries_;
+    TChannelTimes times_;
+    TChannelDisplay display_;
+    bool onAir_ = false;
+    bool paused_ = false;
+    bool repeat_ = false;
+    bool random_ = false;
+    bool lineInputOn_ = false;
+    int dspHandle_ = -1;
+    QString currentFile_;
+    int currentLength_ = 0;
+    int pitchStep_ = 1;
+    int savedVolume_ = 0;
+    SyncHandle endSync_ = 0;
+    SyncHandle crossfadeSync_ = 0;
+    SyncHandle fadeSync_ = 0;
+    // Entries passed over in a row without anything starting (labels, missing
+    // and unplayable files): a repeating list of nothing playable stops
+    // instead of cycling through itself for ever.
+    int skippedInARow_ = 0;
+};

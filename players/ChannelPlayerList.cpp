@@ -1,0 +1,346 @@
+#include "ChannelPlayer.h"
+
+#include "ChannelPlayback.h"
+#include "ChannelSyncs.h"
+#include "M3UPlaylist.h"
+#include "MediaFileTypes.h"
+#include "OFileData.h"
+#include "PlayerSlots.h"
+#include "uGeneralCommon.h"
+#include "uLog.h"
+
+#include <QRandomGenerator>
+#include <algorithm>
+
+namespace {
+
+constexpr int LogListEventBase = 199; // + channel: repeating and randomizing
+
+// Sorted, without repeats, only indexes of the list.
+QList<int> ValidIndexes(QList<int> indexes, int count)
+{
+    indexes.erase(std::remove_if(indexes.begin(), indexes.end(), [count](int i) { return i < 0 || i >= count; }),
+                  indexes.end());
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    return indexes;
+}
+
+int CountBelow(const QList<int>& sortedIndexes, int limit)
+{
+    return int(std::lower_bound(sortedIndexes.begin(), sortedIndexes.end(), limit) - sortedIndexes.begin());
+}
+
+bool IsVideoFile(quint8 code)
+{
+    return code >= ftAVI && code <= ftMOV;
+}
+
+TTemaData LineInEntry(const QString& item, bool keep)
+{
+    TTemaData entry;
+    entry.Title = item;
+    entry.Duration = GetPlaylistLineDuration(item);
+    entry.Keep = keep;
+    entry.Kind = lkLineIn;
+    return entry;
+}
+
+TTemaData LabelEntry(const QString& text, bool keep)
+{
+    TTemaData entry;
+    entry.Title = text;
+    entry.Keep = keep;
+    entry.Kind = lkLabel;
+    return entry;
+}
+
+TTemaData URLEntry(const QString& url, qint64 seconds, bool keep)
+{
+    TTemaData entry;
+    entry.Title = url;
+    entry.FileName = url;
+    entry.Duration = seconds;
+    entry.Keep = keep;
+    entry.Kind = lkMusicURL;
+    return entry;
+}
+
+} // namespace
+
+// ---- Appending and inserting --------------------------------------------------------------
+
+int ChannelPlayer::AddItem(const QString& item, bool keep)
+{
+    Placement at;
+    QSet<QString> playlistsRead;
+    return PutItem(at, item, keep, playlistsRead);
+}
+
+void ChannelPlayer::InsertItem(int index, const QString& item, bool keep)
+{
+    Placement at;
+    at.Append = false;
+    at.Index = qBound(0, index, Count());
+    QSet<QString> playlistsRead;
+    PutItem(at, item, keep, playlistsRead);
+}
+
+int ChannelPlayer::AddFile(const QString& path, bool keep)
+{
+    Placement at;
+    return PutFile(at, path, keep);
+}
+
+int ChannelPlayer::AddFileByType(const QString& path, bool keep)
+{
+    Placement at;
+    QSet<QString> playlistsRead;
+    return PutFileByType(at, path, keep, playlistsRead);
+}
+
+int ChannelPlayer::AddPlaylist(const QString& path, bool keep)
+{
+    Placement at;
+    QSet<QString> playlistsRead;
+    return PutPlaylist(at, path, keep, playlistsRead);
+}
+
+int ChannelPlayer::AddLineIn(const QString& item, bool keep)
+{
+    Placement at;
+    return PutEntry(at, LineInEntry(item, keep));
+}
+
+int ChannelPlayer::AddLabel(const QString& text, bool keep)
+{
+    Placement at;
+    return PutEntry(at, LabelEntry(text, keep));
+}
+
+int ChannelPlayer::AddURL(const QString& url, int seconds, bool keep)
+{
+    Placement at;
+    return PutEntry(at, URLEntry(url, seconds, keep));
+}
+
+int ChannelPlayer::AddFileEntry(const TOFileData& file, int operation)
+{
+    Placement at;
+    TTemaData entry;
+    entry.Title = file.Name;
+    entry.FileName = file.FullPath;
+    entry.Kind = GetPlaylistLineKindByExt(file.FullPath);
+    entry.BitRate = file.BitRate;
+    entry.Duration = file.Duration;
+    entry.Keep = file.Keep;
+    const int index = PutEntry(at, entry);
+    UpdateTimes(operation, entry.Duration);
+    return index;
+}
+
+int ChannelPlayer::PutItem(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead)
+{
+    switch (GetPlaylistLineKind(item)) {
+    case lkAudioFile:
+        return PutFile(at, item, keep);
+    case lkLineIn:
+        return PutEntry(at, LineInEntry(item, keep));
+    case lkLabel:
+        return PutEntry(at, LabelEntry(item, keep));
+    case lkEmpty:
+        return 0;
+    case lkCombination:
+        return PutCombinationFiles(at, item, keep, playlistsRead);
+    case lkVideo:
+        return -1;
+    case lkPlaylist:
+        return PutPlaylist(at, item, keep, playlistsRead);
+    case lkMusicURL:
+        return PutEntry(at, URLEntry(GetPlaylistLineField(item, 2), GetPlaylistLineDuration(item), keep));
+    }
+    return 0;
+}
+
+int ChannelPlayer::PutFile(Placement& at, const QString& path, bool keep)
+{
+    const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
+    QString errorText;
+    if (file->GetError(errorText) > 0) {
+        WriteLogLine(LogLevelSimple, 1, channelNumber_, -1, -1, errorText);
+        return -1;
+    }
+    TTemaData entry;
+    entry.Title = file->Name;
+    entry.FileName = file->FullPath;
+    entry.Duration = file->Duration;
+    entry.BitRate = file->BitRate;
+    entry.Keep = keep;
+    entry.Kind = lkAudioFile;
+    const bool append = at.Append;
+    const int index = PutEntry(at, entry);
+    if (append)
+        UpdateTimes(toRecalcFromPosition);
+    else
+        UpdateTimes(toEntryInserted, entry.Duration);
+    return index;
+}
+
+int ChannelPlayer::PutFileByType(Placement& at, const QString& path, bool keep, QSet<QString>& playlistsRead)
+{
+    const quint8 code = GetFileTypeCode(path);
+    if (IsVideoFile(code))
+        return -1;
+    if (code == ftM3U)
+        return PutPlaylist(at, path, keep, playlistsRead);
+    return PutFile(at, path, keep);
+}
+
+// Every line of the playlist in file order. A playlist met again inside its
+// own expansion (directly or through others) reads as empty.
+int ChannelPlayer::PutPlaylist(Placement& at, const QString& path, bool keep, QSet<QString>& playlistsRead)
+{
+    QStringList lines;
+    ReadM3U(path, lines, &playlistsRead);
+    for (const QString& line : std::as_const(lines))
+        PutItem(at, line, keep, playlistsRead);
+    return int(lines.size());
+}
+
+int ChannelPlayer::PutCombinationFiles(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead)
+{
+    if (!combinations_)
+        return 0;
+    QStringList files;
+    QStringList durations;
+    if (!combinations_(GetPlaylistLineField(item, 2), files, durations))
+        return 0;
+    for (const QString& path : std::as_const(files))
+        PutFileByType(at, path, keep, playlistsRead);
+    return 0;
+}
+
+int ChannelPlayer::PutEntry(Placement& at, const TTemaData& entry)
+{
+    int index = Count();
+    if (!at.Append) {
+        index = qBound(0, at.Index, Count());
+        at.Index = index + 1;
+    }
+    entries_.insert(index, entry);
+    EntriesChanged();
+    return index;
+}
+
+void ChannelPlayer::EntriesChanged()
+{
+    SetChannelEntryCount(channelNumber_, Count());
+    emit ListChanged();
+}
+
+// ---- Deleting, moving, shuffling ----------------------------------------------------------
+
+void ChannelPlayer::DeleteEntries(const QList<int>& indexes)
+{
+    const QList<int> doomed = ValidIndexes(indexes, Count());
+    if (doomed.isEmpty())
+        return;
+    const int current = CurrentIndex();
+    if (std::binary_search(doomed.begin(), doomed.end(), current)) {
+        StopTheme();
+        display_.CountdownText = FormatMSecs(0);
+        ShowDisplay();
+    }
+    for (int index : doomed)
+        UpdateTimes(toEntryRemoved, entries_[index].Duration);
+    for (qsizetype k = doomed.size() - 1; k >= 0; --k)
+        entries_.removeAt(doomed[k]);
+    EntriesChanged();
+    if (current >= 0)
+        MoveItemIndex(qMin(current - CountBelow(doomed, current), Count() - 1));
+    KeepLastEntryEnding();
+}
+
+// An entry that plays with a crossfade into the next one moves the channel on
+// only while a next entry exists. When the entries after it are deleted, it
+// gets an end sync instead, so the list still ends (or repeats) after it.
+void ChannelPlayer::KeepLastEntryEnding()
+{
+    if (crossfadeSync_ == 0 || !HasCurrentEntry() || CurrentIndex() != Count() - 1)
+        return;
+    if (!ChannelRemoveSync(channelNumber_, crossfadeSync_))
+        return;
+    crossfadeSync_ = 0;
+    endSync_ = ChannelAddEndSync(channelNumber_);
+}
+
+void ChannelPlayer::DeleteAllEntries()
+{
+    StopTheme();
+    ClearList();
+}
+
+void ChannelPlayer::ClearList()
+{
+    StopInputsAndTimers();
+    display_.InfoText.clear();
+    display_.BitRateText.clear();
+    UpdateTimes(toReset);
+    SetOnAir(false);
+    SetItemIndex(-1);
+    paused_ = false;
+    onAir_ = false;
+    entries_.clear();
+    EntriesChanged();
+}
+
+void ChannelPlayer::MoveEntries(const QList<int>& selected, int position)
+{
+    const QList<int> moving = ValidIndexes(selected, Count());
+    if (moving.isEmpty())
+        return;
+    int at = qBound(0, position, Count()) - CountBelow(moving, qBound(0, position, Count()));
+    QList<TTemaData> taken;
+    for (int index : moving)
+        taken.append(entries_[index]);
+    for (qsizetype k = moving.size() - 1; k >= 0; --k)
+        entries_.removeAt(moving[k]);
+    for (const TTemaData& entry : std::as_const(taken))
+        entries_.insert(at++, entry);
+    EntriesChanged();
+}
+
+void ChannelPlayer::ShuffleEntries(bool all, const QList<int>& selected)
+{
+    QList<int> positions;
+    if (all) {
+        for (int i = 0; i < Count(); ++i)
+            positions.append(i);
+    } else {
+        positions = ValidIndexes(selected, Count());
+    }
+    if (positions.isEmpty())
+        return;
+    WriteLogLine(LogLevelSimple, 0, LogListEventBase + channelNumber_, channelNumber_, -1,
+                 QStringLiteral("Randomizing themes"));
+    QList<TTemaData> taking;
+    for (int index : std::as_const(positions))
+        taking.append(entries_[index]);
+    const QList<TTemaData> shuffled = ShuffledCopy(taking, *randomGenerator_);
+    for (qsizetype k = 0; k < positions.size(); ++k)
+        entries_[positions[k]] = shuffled[k];
+    EntriesChanged();
+}
+
+void ChannelPlayer::RemoveUnkeptEntries()
+{
+    qint64 keptSeconds = 0;
+    for (qsizetype i = entries_.size() - 1; i >= 0; --i) {
+        if (!entries_[i].Keep)
+            entries_.removeAt(i);
+        else
+            keptSeconds += entries_[i].Duration;
+    }
+    times_.TotalTime = keptSeconds * MSecsPerSecond;
+    EntriesChanged();
+}

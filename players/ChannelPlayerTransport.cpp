@@ -1,0 +1,121 @@
+#include "ChannelPlayer.h"
+
+#include "ChannelPlayback.h"
+#include "ChannelSyncs.h"
+#include "ChannelTransitions.h"
+
+// The operator's transport commands and the entry points other windows use
+// to steer the channel.
+
+void ChannelPlayer::PlayPause()
+{
+    // Play and stop are one group of buttons: the one clicked stays down.
+    display_.PlayPauseDown = true;
+    ShowDisplay();
+    if (entries_.isEmpty()) {
+        display_.PlayPauseDown = false;
+        StopTheme();
+        ClearList();
+        ShowDisplay();
+        return;
+    }
+    if (paused_) {
+        paused_ = false;
+        onAir_ = true;
+        ResumeTheme();
+        return;
+    }
+    if (onAir_) {
+        paused_ = true;
+        onAir_ = false;
+        PauseTheme();
+        return;
+    }
+    paused_ = false;
+    onAir_ = true;
+    if (CurrentIndex() < 0)
+        SetItemIndex(0);
+    PlayItem(CurrentIndex());
+}
+
+void ChannelPlayer::StopAndPlayNext()
+{
+    display_.PlayPauseDown = false;
+    ShowDisplay();
+    if (entries_.isEmpty()) {
+        StopTheme();
+        ClearList();
+        return;
+    }
+    paused_ = false;
+    onAir_ = false;
+    UpdateTimes(toRecalcFromEndOfCurrent);
+    StopTheme();
+    PostPlayNext();
+}
+
+void ChannelPlayer::FadeOut()
+{
+    if (entries_.isEmpty())
+        return;
+    // The fading stream loses its end and crossfade syncs: only the end of
+    // the fade moves the channel on.
+    fadeSync_ = ChannelFadeOut(channelNumber_, FadeIntervalMs(Settings().FadeInterval), endSync_, crossfadeSync_);
+    UpdateTimes(toFadeOutStarted);
+}
+
+void ChannelPlayer::StopAll()
+{
+    paused_ = false;
+    onAir_ = false;
+    StopTheme();
+    SetItemIndex(-1);
+}
+
+void ChannelPlayer::PlayItemNow(int index)
+{
+    if (index < 0 || index >= Count())
+        return;
+    // The entry that is cut short must not move the channel on later by its timer.
+    StopInputsAndTimers();
+    SetItemIndex(index - 1);
+    emit SelectionCleared();
+    ChannelHalt(channelNumber_);
+    PostPlayNext();
+}
+
+void ChannelPlayer::RecalcTimesAndStop()
+{
+    UpdateTimes(toRecalcFromEndOfCurrent);
+    StopTheme();
+}
+
+void ChannelPlayer::SetLineInButton(bool down)
+{
+    display_.LineInDown = down;
+    ShowDisplay();
+    if (down) {
+        ClearSoundBox();
+        LineInOn();
+    } else {
+        LineInOff();
+    }
+}
+
+void ChannelPlayer::SetVolume(int percent)
+{
+    display_.Volume = qBound(0, percent, 100);
+    ShowDisplay();
+    ChannelSetVolume(channelNumber_, display_.Volume);
+}
+
+void ChannelPlayer::SetMuted(bool mute)
+{
+    if (mute) {
+        savedVolume_ = display_.Volume;
+        SetVolume(0);
+        return;
+    }
+    SetVolume(savedVolume_);
+    savedVolume_ = 0;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "uxBass.h"
+
+#include <cstdint>
+
+// The fixed-volume gain: brings a file whose loudest sample is peak (0 to
+// 32768, from its peak file) up or down to full scale by multiplying every
+// sample by 32767 / peak. The peak travels as the DSP's user value.
+void FixedVolumeDSP(DspHandle dsp, StreamHandle stream, float* buffer, std::uint32_t bytes, void* user);
+
+// The user value that carries a peak, and back.
+void* FixedVolumeUser(int peak);
+int FixedVolumePeak(void* user);

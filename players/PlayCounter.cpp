@@ -1,0 +1,3 @@
+#include "PlayCounter.h"
+
+qint64 PlayCounter = 0;
