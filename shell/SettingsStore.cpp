@@ -70,7 +70,7 @@ bool IsNotText(const QByteArray& bytes)
 } // namespace
 
 SettingsStore::SettingsStore(SettingsView* view)
-    : view_(view), halt_([] { std::exit(EXIT_FAILURE); }), sound_(TheSoundLibrary())
+    : view_(view ? view : &noView_), halt_([] { std::exit(EXIT_FAILURE); }), sound_(TheSoundLibrary())
 {
 }
 
@@ -88,44 +88,38 @@ SettingsStore::SoundLibraryStart SettingsStore::TheSoundLibrary()
 // window layout on the players, the language on every window being there).
 SettingsStore::LoadResult SettingsStore::LoadSettings(bool reload)
 {
-    OpenSettingsFile();                                            // 1
-    ReadRows(SettingsRows::LogLevel, SettingsRows::LogLevel);      // 2
-    if (view_)
-        view_->ShowLogLevel(Log.Level);
-    ReadStyles();                                                  // 3
-    CombinationsFileName = AppFolder() + QStringLiteral("combinations.dat"); // 4
+    OpenSettingsFile();
+    ReadRows(SettingsRows::LogLevel, SettingsRows::LogLevel);
+    view_->ShowLogLevel(Log.Level);
+    ReadStyles();
+    CombinationsFileName = AppFolder() + QStringLiteral("combinations.dat");
     Options.NetAgent = NetAgentName;
-    ReadRows(SettingsRows::FirstMainKey, SettingsRows::LastMainKey); // 5
+    ReadRows(SettingsRows::FirstMainKey, SettingsRows::LastMainKey);
     SetFixedOptions();
-    ReadRows(SettingsRows::FirstOption, SettingsRows::LastOption);   // 6
+    ReadRows(SettingsRows::FirstOption, SettingsRows::LastOption);
     Options.BeepWaveFile = AppFolder() + QStringLiteral("beeps6.wav");
-    if (!CheckSoundLibrary()) {                                    // 7
+    if (!CheckSoundLibrary()) {
         halted_ = true;
         halt_();
         return LoadResult::Halted;
     }
-    if (!reload)                                                   // 8
+    if (!reload)
         OpenPlayers();
-    if (view_)                                                     // 9
-        view_->AttachLogMemo();
-    ReadRows(SettingsRows::FirstVoiceHour, SettingsRows::LastVoiceHour); // 10
-    if (view_)                                                     // 11
-        view_->ShowFirstPages();
-    FillSkins();                                                   // 12
-    BringIntoControlRanges();                                      // 13
-    if (view_)
-        view_->ShowOptions();
-    TitlePrefix = ProgramTitle;                                    // 14
-    if (view_)
-        view_->ShowTitleAndPlayers(TitlePrefix);
-    // Needs: LoadLaunchers (the launcher buttons of the settings window).  // 15
-    LayOutWindows();                                               // 16
-    ShowMasterVolume();                                            // 17
-    if (view_)                                                     // 18
-        view_->ShowReadHoursOClock(Options.VoiceReadHourOClock);
-    if (!reload)                                                   // 19
+    view_->AttachLogMemo();
+    ReadRows(SettingsRows::FirstVoiceHour, SettingsRows::LastVoiceHour);
+    view_->ShowFirstPages();
+    FillSkins();
+    BringIntoControlRanges();
+    view_->ShowOptions();
+    TitlePrefix = ProgramTitle;
+    view_->ShowTitleAndPlayers(TitlePrefix);
+    // Needs: LoadLaunchers (the launcher buttons of the settings window).
+    LayOutWindows();
+    ShowMasterVolume();
+    view_->ShowReadHoursOClock(Options.VoiceReadHourOClock);
+    if (!reload)
         FinishFirstLoad();
-    // Needs: TFWindowsBar::ShowUserName (the user name on the windows bar).  // 20
+    // Needs: TFWindowsBar::ShowUserName (the user name on the windows bar).
     loaded_ = true;
     return LoadResult::Loaded;
 }
@@ -193,8 +187,7 @@ void SettingsStore::FillSkins()
     SkinsFolder = AppFolder() + QStringLiteral("skins/");
     skinNames_.clear();
     ListFolderFiles(SkinsFolder, SkinMask, skinNames_);
-    if (view_)
-        view_->ShowSkins(skinNames_);
+    view_->ShowSkins(skinNames_);
     skin_.SetFileName(SkinsFolder + Options.Skin);
     if (!skin_.Active())
         skin_.Activate();
@@ -230,14 +223,13 @@ void SettingsStore::LayOutWindows()
 void SettingsStore::ShowMasterVolume()
 {
     // Needs: TssVolumeController (set its volume and balance, read them back into the bars).
-    if (view_)
-        view_->ShowMasterVolume(ShownValue(SettingsRows::MasterVolume), ShownValue(SettingsRows::MasterBalance));
+    view_->ShowMasterVolume(ShownValue(SettingsRows::MasterVolume), ShownValue(SettingsRows::MasterBalance));
 }
 
 void SettingsStore::FinishFirstLoad()
 {
     // Needs: hiding and freeing the splash window.
-    if (view_ && view_->ApplyLanguage(Options.Language))
+    if (view_->ApplyLanguage(Options.Language))
         languageInUse_ = Options.Language;
     // Needs: the "set as main window" menu item (SC_SETMAINWINDOW).
     // Needs: registering the DDE macro handler on the hand-over socket.

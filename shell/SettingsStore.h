@@ -30,6 +30,21 @@ public:
     virtual bool ApplyLanguage(const QString& language) = 0;
 };
 
+// The view of a store that runs without a settings window: it shows nothing
+// and offers every language.
+class NoSettingsView : public SettingsView {
+public:
+    void ShowLogLevel(int) override {}
+    void AttachLogMemo() override {}
+    void ShowFirstPages() override {}
+    void ShowSkins(const QStringList&) override {}
+    void ShowOptions() override {}
+    void ShowTitleAndPlayers(const QString&) override {}
+    void ShowMasterVolume(int, int) override {}
+    void ShowReadHoursOClock(bool) override {}
+    bool ApplyLanguage(const QString&) override { return true; }
+};
+
 // The main windows whose places the settings file keeps.
 enum class PlacedWindow {
     MainZelmar,
@@ -125,6 +140,7 @@ private:
     QString SavedText(const SettingsKey& key) const;
     bool WriteFile();
 
+    NoSettingsView noView_;
     SettingsView* view_;
     bool loaded_ = false;
     bool halted_ = false;
