@@ -1,3 +1,4 @@
+#include "AlsaSourceLineMixer.h"
 #include "BassErrorNames.h"
 #include "MixerInputs.h"
 #include "PlayerSlots.h"
@@ -138,6 +139,31 @@ TEST(MixerInputs, UnknownProductActsOnTheLastMixerAndMissingKindChangesNothing)
     FakeMixer none;
     SetMixerSourceLine(none, SourceMicrophone, "Card", mixerIndex, destination, line, true);
     EXPECT_EQ(mixerIndex, 0);
+}
+
+TEST(AlsaSourceLineMixer, FindsTheCardOfAnOutputDeviceAndTheKindOfAnElement)
+{
+    EXPECT_EQ(AlsaSourceLineMixer::CardOfDeviceName("HDA Intel PCH: ALC892 Analog (hw:0,0)"), 0);
+    EXPECT_EQ(AlsaSourceLineMixer::CardOfDeviceName("USB Audio CODEC: - (hw:12,0)"), 12);
+    EXPECT_EQ(AlsaSourceLineMixer::CardOfDeviceName("Loopback (hw:3)"), 3);
+    EXPECT_EQ(AlsaSourceLineMixer::CardOfDeviceName("No sound"), -1);
+    EXPECT_EQ(AlsaSourceLineMixer::CardOfDeviceName("pulse"), -1);
+    EXPECT_EQ(AlsaSourceLineMixer::ComponentTypeOfElement("Front Mic"), 4099u);
+    EXPECT_EQ(AlsaSourceLineMixer::ComponentTypeOfElement("Line"), 4098u);
+    EXPECT_EQ(AlsaSourceLineMixer::ComponentTypeOfElement("CD"), 4101u);
+    EXPECT_EQ(AlsaSourceLineMixer::ComponentTypeOfElement("Aux"), 4105u);
+    EXPECT_EQ(AlsaSourceLineMixer::ComponentTypeOfElement("Master"), 0u);
+    EXPECT_EQ(AlsaSourceLineMixer::ComponentTypeOfElement("PCM"), 0u);
+}
+
+TEST(AlsaSourceLineMixer, ADeviceWithoutACardHasNoLinesToSwitch)
+{
+    AlsaSourceLineMixer mixer({"No sound"});
+    int mixerIndex = -1, destination = -1, line = -1;
+    SetMixerSourceLine(mixer, SourceLineInput, "No sound", mixerIndex, destination, line, true);
+    EXPECT_EQ(mixerIndex, 0);
+    EXPECT_EQ(line, 0);
+    EXPECT_EQ(mixer.SourceLineCount(0), 0);
 }
 
 } // namespace
