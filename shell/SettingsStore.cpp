@@ -88,6 +88,9 @@ SettingsStore::SoundLibraryStart SettingsStore::TheSoundLibrary()
 // window layout on the players, the language on every window being there).
 SettingsStore::LoadResult SettingsStore::LoadSettings(bool reload)
 {
+    // A change of user must not lose what the previous user set in this run.
+    if (reload)
+        SaveSettings();
     OpenSettingsFile();
     ReadRows(SettingsRows::LogLevel, SettingsRows::LogLevel);
     view_->ShowLogLevel(Log.Level);
@@ -317,7 +320,7 @@ bool SettingsStore::WriteFile()
 {
     if (SettingsIni->UpdateFile())
         return true;
-    ShowError(QStringLiteral("Error saving ") + IniFileName + QStringLiteral(": ") + SettingsIni->LastError());
+    ShowError(QStringLiteral("Error saving ") + SettingsIni->FileName() + QStringLiteral(": ") + SettingsIni->LastError());
     return false;
 }
 

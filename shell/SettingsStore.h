@@ -72,8 +72,9 @@ public:
     explicit SettingsStore(SettingsView* view = nullptr);
 
     // The first load (reload false) or a reload for the settings file now
-    // named by IniFileName. A reload keeps the players, their devices, the
-    // sound library and the language in use from the first load.
+    // named by IniFileName. A reload first saves the settings to the file
+    // they came from, then keeps the players, their devices, the sound
+    // library and the language in use from the first load.
     LoadResult LoadSettings(bool reload);
     // Writes every setting the program owns back to the settings file. Does
     // nothing before the first load, so an early close cannot write empty

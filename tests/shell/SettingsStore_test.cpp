@@ -469,6 +469,17 @@ TEST_F(SettingsStoreTest, ReloadKeepsTheLanguageAndDevicesOfTheFirstLoad)
     EXPECT_EQ(IniFile(folder.FilePath("Zelmarprof.ini")).ReadString("main", "language", ""), "catala");
 }
 
+TEST_F(SettingsStoreTest, AChangeOfUserSavesThePreviousUsersSettingsFirst)
+{
+    Load();
+    Options.FadeInterval[2] = 8;
+    IniFileName = folder.FilePath("users/bob/Zelmarprof.ini");
+    folder.WriteFile("users/bob/Zelmarprof.ini", "[channel2]\r\nfadeinterval=3\r\n");
+    Load(true);
+    EXPECT_EQ(Options.FadeInterval[2], 3);
+    EXPECT_EQ(IniFile(folder.FilePath("Zelmarprof.ini")).ReadString("channel2", "fadeinterval", ""), "8");
+}
+
 TEST_F(SettingsStoreTest, ALanguageTheListDoesNotOfferIsNotInUse)
 {
     view.offeredLanguage = "english";
