@@ -9,6 +9,7 @@
 #include "uGeneralCommon.h"
 #include "uLog.h"
 #include "uOptions.h"
+#include "uSplash.h"
 #include "uStyleFonts.h"
 #include "uZelmarGeneral.h"
 
@@ -231,7 +232,11 @@ void SettingsStore::ShowMasterVolume()
 
 void SettingsStore::FinishFirstLoad()
 {
-    // Needs: hiding and freeing the splash window.
+    if (FSplash) {
+        FSplash->hide();
+        delete FSplash;
+        FSplash = nullptr;
+    }
     if (view_->ApplyLanguage(Options.Language))
         languageInUse_ = Options.Language;
     // Needs: the "set as main window" menu item (SC_SETMAINWINDOW).

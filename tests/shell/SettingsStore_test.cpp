@@ -3,6 +3,7 @@
 #include "SettingsStore.h"
 #include "TestSupport.h"
 #include "uLog.h"
+#include "uSplash.h"
 #include "uOptions.h"
 #include "uZelmarGeneral.h"
 
@@ -442,6 +443,14 @@ TEST_F(SettingsStoreTest, AWrongSoundLibraryEndsTheProgramWithoutSaving)
     EXPECT_FALSE(store.IsLoaded());
     EXPECT_TRUE(store.SaveSettings());
     EXPECT_EQ(SettingsBytes(), before);
+}
+
+TEST_F(SettingsStoreTest, TheFirstLoadEndsTheSplash)
+{
+    FSplash = new TFSplash;
+    FSplash->ShowSplash();
+    Load();
+    EXPECT_EQ(FSplash, nullptr);
 }
 
 TEST_F(SettingsStoreTest, ReloadKeepsTheLanguageAndDevicesOfTheFirstLoad)
