@@ -16,6 +16,12 @@ bool IsValidSlot(int slot)
     return slot >= FirstSlot && slot <= LastSlot;
 }
 
+void ClearChannels()
+{
+    for (TChannel& channel : Channels)
+        channel.Clear();
+}
+
 std::uint32_t GetChannelStream(int slot)
 {
     if (!IsValidSlot(slot))

@@ -30,6 +30,8 @@ constexpr int PflSlot = 4;
 extern std::array<TChannel, LastSlot + 1> Channels;
 
 bool IsValidSlot(int slot);
+// Clears all four slots, as the first settings load does before it reads their devices.
+void ClearChannels();
 // The slot's current stream: StreamA when its ItemIndex is odd (-1 counts as odd), else StreamB.
 std::uint32_t GetChannelStream(int slot);
 // Stores the handle as the slot's current stream, by the same rule.

@@ -66,7 +66,8 @@ void InitRecordDevices(TDeviceTable& table)
         device.Name = name;
         device.Description = waveInNames.value(index);
         device.Status = DeviceStatusRecording;
-        if (!InitRecordDevice(index)) {
+        // A device opened before counts as opened.
+        if (!InitRecordDevice(index) && BassErrorGetCode() != BassErrorAlready) {
             ShowBassError(QStringLiteral("Error initializating input device"));
             return;
         }
