@@ -55,7 +55,7 @@ void BassPluginLoad(const QString& file);
 void BassPluginFree();
 // The output device's name; false (name untouched) when the device does not exist.
 bool BassGetDeviceInfo(int device, QString& name);
-// Names and back-end identifiers of the output devices, as far as they go.
+// The output device's back-end identifier; false when the device does not exist.
 bool BassGetDeviceDriver(int device, QString& driver);
 // Opens the output device at 44100 Hz, flags 0, for the given window (nullptr during enumeration).
 bool BassInit(int device, void* window);
@@ -63,6 +63,7 @@ bool BassSetDevice(int device);
 void BassStop();
 void BassFree();
 bool BassRecordGetDeviceInfo(int device, QString& name);
+// The recording device's back-end identifier; false when the device does not exist.
 bool BassRecordGetDeviceDriver(int device, QString& driver);
 bool BassRecordInit(int device);
 bool BassRecordSetDevice(int device);
