@@ -36,7 +36,7 @@ bool MediaFileDevice::OpenFile(const QString& path)
     size_ = st.st_size;
     const qint64 headLength = qMin(size_, kHeadBytes);
     tailStart_ = qMax(headLength, size_ - kTailBytes);
-    if (!ReadBlock(0, headLength, head_) || !ReadBlock(tailStart_, size_ - tailStart_, tail_)) {
+    if (!ReadBlock(0, headLength, head_)) {
         CloseDescriptor();
         return false;
     }
@@ -52,6 +52,7 @@ void MediaFileDevice::close()
     head_.clear();
     tail_.clear();
     tailStart_ = 0;
+    tailRead_ = false;
 }
 
 qint64 MediaFileDevice::ReadAt(qint64 offset, qint64 length, char* out) const
@@ -89,7 +90,14 @@ qint64 MediaFileDevice::readData(char* data, qint64 maxSize)
     const qint64 length = qMin(maxSize, size_ - at);
     if (length <= 0)
         return 0;
-    if (CopyFrom(head_, 0, at, length, data) || CopyFrom(tail_, tailStart_, at, length, data))
+    if (CopyFrom(head_, 0, at, length, data))
+        return length;
+    // The tail is read on its first use: WAV and WMA headers never need it.
+    if (at >= tailStart_ && !tailRead_) {
+        tailRead_ = true;
+        ReadBlock(tailStart_, size_ - tailStart_, tail_);
+    }
+    if (CopyFrom(tail_, tailStart_, at, length, data))
         return length;
     const qint64 done = ReadAt(at, length, data);
     return done > 0 ? done : -1;

@@ -7,8 +7,9 @@
 // A read-only media file for the format readers. The readers look at a few
 // small windows, nearly all of them in the first or the last kilobytes of a
 // file (tags, first frames and pages, the end tag and last page), so the
-// device reads the head and the tail once and answers those reads from memory;
-// any other read goes to the file directly. Seeks cost nothing.
+// device reads the head on opening and the tail on its first use, once each,
+// and answers those reads from memory; any other read goes to the file
+// directly. Seeks cost nothing.
 //
 // Only regular files open: a named pipe with an audio extension must not block
 // a folder scan.
@@ -47,4 +48,5 @@ private:
     QByteArray head_;
     QByteArray tail_;
     qint64 tailStart_ = 0;
+    bool tailRead_ = false;
 };
