@@ -22,6 +22,9 @@ protected:
                                "--tn", "3/12", "--tc", "Remark", "--tg", "Rock"};
         ASSERT_TRUE(MakeMp3(Path("cbr.mp3"), 6.0, QStringList{"-b", "128"} + tags));
         ASSERT_TRUE(MakeMp3(Path("vbr.mp3"), 6.0, {"-V", "4"}));
+        // A tag far larger than the first block read at once: a 60 KB picture.
+        ASSERT_TRUE(WriteBytes(Path("cover.jpg"), QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(60000, '\0')));
+        ASSERT_TRUE(MakeMp3(Path("cover.mp3"), 6.0, {"-b", "128", "--ti", Path("cover.jpg"), "--tt", "Pictured"}));
         ASSERT_TRUE(MakePcmWav(Path("tone.wav"), 4.0));
         ASSERT_TRUE(MakeToneWithFfmpeg(Path("tone.ogg"), 5.0, 44100, 2, 440.0,
                                        {"-c:a", "libvorbis", "-metadata", "title=Ogg Song", "-metadata",
@@ -54,6 +57,7 @@ TEST_F(OFileDataFiles, ReadsEachAudioFormat)
     const Case cases[] = {
         {"cbr.mp3", ftMP3, 6, 128, 128, "Song", "Singer"},
         {"vbr.mp3", ftMP3, 6, 32, 320, "", ""},
+        {"cover.mp3", ftMP3, 6, 128, 128, "Pictured", ""},
         {"tone.wav", ftWAV, 4, 0, 0, "", ""},
         {"tone.ogg", ftOgg, 5, 8, 320, "Ogg Song", "Ogg Singer"},
         {"tone.wma", ftWMA, 5, 120, 136, "Wma Song", "Wma Singer"},
