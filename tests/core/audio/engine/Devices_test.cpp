@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -60,6 +61,59 @@ TEST(SilentDevice, PlaysAFileToItsEndOnTheClock) {
   ASSERT_TRUE(Free());
   EXPECT_FALSE(Free());
   EXPECT_EQ(ErrorGetCode(), ErrorInit);
+}
+
+// Four players crossfade short files on the real-time device while the program's thread reads and changes them;
+// a stale handle on the way is normal and must fail quietly.
+struct RealTimeSlot {
+  std::string file;
+  std::atomic<Handle> current{0};
+  std::atomic<int> plays{0};
+
+  void Start() {
+    const Handle stream = StreamCreateFile(file.c_str(), 0, 0, StreamAutoFree);
+    if (!stream) return;
+    const uint64_t length = ChannelGetLength(stream, PosByte);
+    ChannelSetSync(stream, SyncPosition | SyncOnce, length - ChannelSeconds2Bytes(stream, 0.05), &Crossfade, this);
+    ChannelPlay(stream, false);
+    current = stream;
+    ++plays;
+  }
+  static void Crossfade(Handle, Handle channel, uintptr_t, void* user) {
+    ChannelSlideAttribute(channel, AttribVolume, 0.0f, 100);
+    static_cast<RealTimeSlot*>(user)->Start();
+  }
+};
+
+void Touch(Handle, Handle, float* buffer, uint32_t bytes, void*) {
+  for (uint32_t i = 0; i < bytes / 4; ++i) buffer[i] *= 0.5f;
+}
+
+TEST(SilentDevice, SlotsKeepCrossfadingWhileTheProgramWorksOnThem) {
+  ASSERT_TRUE(Init(0, 44100, 0, nullptr));
+  QTemporaryDir dir;
+  RealTimeSlot players[4];
+  for (int i = 0; i < 4; ++i) {
+    players[i].file = dir.filePath(QStringLiteral("slot%1.wav").arg(i)).toStdString();
+    ASSERT_TRUE(wavfixture::WriteWav(players[i].file, wavfixture::Sine(6615, 2, 44100, 300 + 100 * i, 0.2), 2, 44100));
+    players[i].Start();
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+  std::vector<float> data(1024);
+  while (std::chrono::steady_clock::now() < until) {
+    for (RealTimeSlot& slot : players) {
+      const Handle h = slot.current;
+      ChannelGetPosition(h, PosByte);
+      ChannelGetData(h, data.data(), DataFft1024);
+      ChannelGetData(h, data.data(), 2048);
+      const Handle dsp = ChannelSetDSP(h, &Touch, nullptr, 1);
+      ChannelRemoveDSP(h, dsp);
+      float volume;
+      ChannelGetAttribute(h, AttribVolume, &volume);
+    }
+  }
+  ASSERT_TRUE(Free());
+  for (RealTimeSlot& slot : players) EXPECT_GE(slot.plays.load(), 5) << slot.file;
 }
 
 TEST(RecordingInputs, ComeFromTheRecordBackend) {
