@@ -1,0 +1,517 @@
+// Whole play-outs of a channel on the test-driven silent device: which file
+// sounds when, at what level, and what the log says.
+
+#include "ChannelTestRig.h"
+#include "PeakFiles.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace channeltest;
+
+namespace {
+
+constexpr double A = 440.0;
+constexpr double B = 660.0;
+constexpr double C = 880.0;
+constexpr double Jingle = 1320.0;
+constexpr double Level = 0.5; // the tones' amplitude at full volume
+constexpr double Silent = 0.02; // what leaks from a neighbouring tone into a 40 ms window
+constexpr qint64 Tolerance = 20; // ms: a start follows its sync within a period or two
+
+class ChannelPlayoutTest : public ::testing::Test {
+protected:
+    ChannelRig rig;
+    ChannelPlayer& channel = *rig.channel;
+    QString a, b, c;
+
+    void MakeSongs(double seconds = 4.0)
+    {
+        a = rig.Tone("a.wav", seconds, A);
+        b = rig.Tone("b.wav", seconds, B);
+        c = rig.Tone("c.wav", seconds, C);
+    }
+
+    void ExpectStartsAt(const QString& path, qint64 ms)
+    {
+        const qint64 at = rig.StartOf(path);
+        EXPECT_GE(at, ms) << path.toStdString();
+        EXPECT_LE(at, ms + Tolerance) << path.toStdString();
+    }
+};
+
+TEST_F(ChannelPlayoutTest, WithoutCrossfadeEachFileStartsWhenTheOneBeforeEnds)
+{
+    MakeSongs();
+    for (const QString& path : {a, b, c})
+        channel.AddItem(path, true);
+    const qint64 counterBefore = PlayCounter;
+    channel.PlayPause();
+    rig.Run(0.5);
+    EXPECT_TRUE(channel.OnAir());
+    EXPECT_TRUE(channel.Display().OnAirLamp);
+    EXPECT_NEAR(AmplitudeAt(A, 0.2), Level, 0.03);
+    rig.Run(12.0);
+
+    ExpectStartsAt(a, 0);
+    ExpectStartsAt(b, 4000);
+    ExpectStartsAt(c, 8000);
+    EXPECT_NEAR(AmplitudeAt(A, 3.9), Level, 0.03);
+    EXPECT_LT(AmplitudeAt(B, 3.9), Silent);
+    EXPECT_NEAR(AmplitudeAt(B, 4.05), Level, 0.03);
+    EXPECT_LT(AmplitudeAt(A, 4.05), Silent);
+    // Played to its end without repeat, the list is emptied and the channel idle.
+    EXPECT_EQ(channel.Count(), 0);
+    EXPECT_EQ(channel.CurrentIndex(), -1);
+    EXPECT_FALSE(channel.OnAir());
+    EXPECT_FALSE(channel.Display().PlayPauseDown);
+    EXPECT_EQ(PlayCounter, counterBefore + 3);
+    const auto starts = rig.Starts();
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_EQ(starts[2].second, c + " (" + QString::number(counterBefore + 3) + ")");
+}
+
+TEST_F(ChannelPlayoutTest, CrossfadeStartsTheNextHalfAnIntervalBeforeTheEndWhileTheOldOneFades)
+{
+    Options.CrossfadeEnabled[Slot] = true; // interval 2 s, minimum 2 s, fade 1 s
+    MakeSongs();
+    for (const QString& path : {a, b, c})
+        channel.AddItem(path, true);
+    channel.SetVolume(80);
+    channel.PlayPause();
+    rig.Run(3.5);
+    ExpectStartsAt(b, 3000);
+    // The new stream starts at the channel volume; it does not fade in.
+    EXPECT_FLOAT_EQ(StreamVolume(GetChannelStream(Slot)), 0.8f);
+    rig.Run(8.0);
+
+    ExpectStartsAt(c, 6000);
+    const double full = Level * 0.8;
+    EXPECT_NEAR(AmplitudeAt(A, 2.5), full, 0.03);
+    EXPECT_NEAR(AmplitudeAt(A, 3.5), full / 2, 0.04) << "half way down its 1 s fade";
+    EXPECT_NEAR(AmplitudeAt(B, 3.5), full, 0.03);
+    EXPECT_LT(AmplitudeAt(A, 4.1), Silent);
+    EXPECT_NEAR(AmplitudeAt(C, 9.5), full, 0.03);
+    // The last entry ends with its end sync: no fade before its end, then the list is emptied.
+    EXPECT_NEAR(AmplitudeAt(C, 9.9), full, 0.03);
+    EXPECT_EQ(channel.Count(), 0);
+    EXPECT_EQ(rig.Starts().size(), 3u);
+}
+
+TEST_F(ChannelPlayoutTest, AShortJingleIsNeitherCrossfadedIntoNorOutOf)
+{
+    Options.CrossfadeEnabled[Slot] = true;
+    MakeSongs();
+    const QString jingle = rig.Tone("jingle.wav", 1.0, Jingle);
+    for (const QString& path : {a, jingle, b})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(10.0);
+
+    ExpectStartsAt(jingle, 4000);
+    ExpectStartsAt(b, 5000);
+    EXPECT_NEAR(AmplitudeAt(A, 3.9), Level, 0.03) << "no fade before the jingle";
+    EXPECT_LT(AmplitudeAt(Jingle, 3.9), Silent);
+    EXPECT_NEAR(AmplitudeAt(Jingle, 4.9), Level, 0.03);
+    EXPECT_LT(AmplitudeAt(B, 4.9), Silent);
+    EXPECT_EQ(channel.Count(), 0);
+}
+
+TEST_F(ChannelPlayoutTest, ALabelIsPassedOverAtOnce)
+{
+    MakeSongs();
+    channel.AddItem(a, true);
+    EXPECT_EQ(channel.AddItem(MakeLabelLine("News at ten"), true), 1);
+    channel.AddItem(b, true);
+    channel.PlayPause();
+    rig.Run(6.0);
+    ExpectStartsAt(b, 4000);
+    EXPECT_EQ(channel.CurrentIndex(), 2);
+}
+
+TEST_F(ChannelPlayoutTest, ALineInEventOpensTheLineInputForItsLengthThenTheListGoesOn)
+{
+    MakeSongs();
+    channel.AddItem(a, true);
+    channel.AddItem(MakeLineInLine("Studio", 2), true);
+    channel.AddItem(b, true);
+    channel.PlayPause();
+    rig.Run(4.5);
+    EXPECT_TRUE(rig.mixer.lineOn);
+    EXPECT_TRUE(channel.LineInputOn());
+    EXPECT_TRUE(channel.Paused());
+    EXPECT_TRUE(channel.Display().LineInDown);
+    EXPECT_EQ(channel.CurrentIndex(), 1);
+    rig.Run(3.0);
+
+    ExpectStartsAt(b, 6000);
+    EXPECT_FALSE(rig.mixer.lineOn);
+    EXPECT_FALSE(channel.Paused());
+    EXPECT_FALSE(channel.Display().LineInDown);
+    EXPECT_LT(AmplitudeAt(B, 5.9), Silent) << "silence from the player while the line input is on";
+    EXPECT_NEAR(AmplitudeAt(B, 6.2), Level, 0.03);
+}
+
+TEST_F(ChannelPlayoutTest, ALineInOfZeroSecondsLastsUntilTheOperatorStops)
+{
+    MakeSongs(1.0);
+    channel.AddItem(MakeLineInLine("Studio", 0), true);
+    channel.AddItem(a, true);
+    channel.PlayPause();
+    rig.Run(30.0);
+    EXPECT_TRUE(rig.mixer.lineOn);
+    EXPECT_EQ(channel.CurrentIndex(), 0);
+    // The stop ends the event: the line input closes, its timer is gone, the next entry plays.
+    channel.StopAndPlayNext();
+    rig.Run(0.1);
+    EXPECT_FALSE(rig.mixer.lineOn);
+    EXPECT_FALSE(channel.LineInputOn());
+    EXPECT_EQ(channel.CurrentIndex(), 1);
+    EXPECT_GE(rig.StartOf(a), 30000);
+}
+
+TEST_F(ChannelPlayoutTest, StoppingALineInEventWithATimerKeepsItFromMovingOnLater)
+{
+    MakeSongs();
+    channel.AddItem(MakeLineInLine("Studio", 2), true);
+    channel.AddItem(a, true);
+    channel.AddItem(b, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    channel.StopAll();
+    EXPECT_FALSE(rig.mixer.lineOn);
+    rig.Run(3.0);
+    EXPECT_EQ(rig.StartOf(a), -1) << "the line-in timer was stopped with the channel";
+    EXPECT_EQ(channel.CurrentIndex(), -1);
+}
+
+TEST_F(ChannelPlayoutTest, MissingAndUndecodableFilesAreLoggedAndPassedOver)
+{
+    MakeSongs();
+    const QString missing = rig.Tone("missing.wav", 4.0, C);
+    const QString corrupt = rig.Tone("corrupt.wav", 4.0, C);
+    for (const QString& path : {a, missing, corrupt, b})
+        ASSERT_GE(channel.AddItem(path, true), 0);
+    ASSERT_TRUE(QFile::remove(missing));
+    {
+        QFile file(corrupt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    channel.PlayPause();
+    rig.Run(9.0);
+
+    ExpectStartsAt(b, 4000);
+    const auto missingLines = rig.LinesWith("Opening theme. No such file \"" + missing + "\". Go to next theme.");
+    ASSERT_EQ(missingLines.size(), 1u);
+    EXPECT_TRUE(missingLines[0].text.contains(" 1 10 100 1 "));
+    const auto badLines = rig.LinesWith("Opening theme. BAD theme? \"" + corrupt + "\"");
+    ASSERT_EQ(badLines.size(), 1u);
+    EXPECT_TRUE(badLines[0].text.contains(" 1 10 100 1 "));
+    EXPECT_EQ(rig.Starts().size(), 2u);
+    EXPECT_EQ(channel.Count(), 0);
+}
+
+TEST_F(ChannelPlayoutTest, RepeatDropsUnkeptEntriesAndStartsAgainFromTheTop)
+{
+    MakeSongs(2.0);
+    channel.AddItem(a, true);
+    channel.AddItem(b, false);
+    channel.SetRepeat(true);
+    channel.PlayPause();
+    rig.Run(4.5);
+
+    EXPECT_EQ(rig.LinesWith("Repeating themes").size(), 1u);
+    EXPECT_EQ(channel.Count(), 1);
+    EXPECT_EQ(channel.Entries()[0].FileName, a);
+    EXPECT_EQ(channel.TotalTime(), 2000);
+    const auto starts = rig.Starts();
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_GE(starts[2].first, 4000);
+    EXPECT_LE(starts[2].first, 4000 + Tolerance) << "two ends, each followed within a period";
+    EXPECT_TRUE(starts[2].second.startsWith(a));
+    // Repeat off again: the list ends after the pass under way.
+    channel.SetRepeat(false);
+    rig.Run(2.0);
+    EXPECT_EQ(channel.Count(), 0);
+}
+
+TEST_F(ChannelPlayoutTest, ARepeatingListOfNothingPlayableStopsInsteadOfSpinning)
+{
+    channel.AddItem(MakeLabelLine("one"), true);
+    channel.AddItem(MakeLabelLine("two"), true);
+    channel.SetRepeat(true);
+    channel.PlayPause();
+    rig.Run(0.5);
+    EXPECT_LE(rig.LinesWith("Repeating themes").size(), 1u);
+    EXPECT_EQ(channel.Count(), 2) << "the list stays";
+    EXPECT_EQ(channel.CurrentIndex(), -1);
+    EXPECT_FALSE(channel.OnAir());
+}
+
+TEST_F(ChannelPlayoutTest, RandomShufflesTheWholeListAtTheStartOfEachPass)
+{
+    MakeSongs(1.0);
+    const QString d = rig.Tone("d.wav", 1.0, Jingle);
+    const QStringList files{a, b, c, d};
+    for (const QString& path : files)
+        channel.AddItem(path, true);
+    channel.SetRandom(true);
+    channel.SetRepeat(true);
+    PostWindowMessage(&channel, WM_PLAYNEXT); // as the device set-up does on an idle channel
+    rig.Settle();
+    EXPECT_EQ(rig.LinesWith("Randomizing themes").size(), 1u);
+    QStringList firstPass;
+    for (const TTemaData& entry : channel.Entries())
+        firstPass << entry.FileName;
+    rig.Run(4.5);
+    EXPECT_EQ(rig.LinesWith("Randomizing themes").size(), 2u);
+
+    const auto starts = rig.Starts();
+    ASSERT_GE(starts.size(), 5u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(starts[i].second.startsWith(firstPass[i])) << "played in the shuffled order";
+    QStringList sorted = firstPass;
+    sorted.sort();
+    QStringList expected = files;
+    expected.sort();
+    EXPECT_EQ(sorted, expected);
+}
+
+TEST_F(ChannelPlayoutTest, StopEndsTheEntryAndPlaysTheNextOneOnTheLastItEmptiesTheList)
+{
+    MakeSongs();
+    channel.AddItem(a, true);
+    channel.AddItem(b, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    channel.StopAndPlayNext();
+    rig.Settle();
+    EXPECT_EQ(channel.CurrentIndex(), 1);
+    rig.Run(1.0);
+    ExpectStartsAt(b, 1000);
+    EXPECT_LT(AmplitudeAt(A, 1.5), Silent);
+    EXPECT_EQ(rig.LinesWith(" 0 10 113 1 stopping").size(), 1u);
+
+    channel.StopAndPlayNext();
+    rig.Run(0.1);
+    EXPECT_EQ(channel.Count(), 0);
+    EXPECT_FALSE(channel.OnAir());
+    EXPECT_LT(AmplitudeAt(B, 2.05), Silent);
+}
+
+TEST_F(ChannelPlayoutTest, PauseAndResumeDelayTheNextEntryByThePause)
+{
+    MakeSongs();
+    channel.AddItem(a, true);
+    channel.AddItem(b, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    channel.PlayPause();
+    EXPECT_TRUE(channel.Paused());
+    const qint64 remaining = channel.RemainingTime();
+    const QString shown = channel.Display().RemainingText;
+    rig.Run(2.0);
+    EXPECT_EQ(channel.RemainingTime(), remaining) << "the remaining time does not fall while paused";
+    EXPECT_EQ(channel.Display().RemainingText, shown);
+    EXPECT_LT(AmplitudeAt(A, 2.0), Silent);
+    channel.PlayPause();
+    EXPECT_FALSE(channel.Paused());
+    rig.Run(4.0);
+
+    ExpectStartsAt(b, 6000);
+    EXPECT_EQ(rig.LinesWith(" 0 10 103 1 pausing").size(), 1u);
+    EXPECT_EQ(rig.LinesWith(" 0 10 101 1 resuming").size(), 1u);
+}
+
+TEST_F(ChannelPlayoutTest, AFadeOutInACrossfadedSongStartsTheNextOnceAndItIsNotCutLater)
+{
+    Options.CrossfadeEnabled[Slot] = true;
+    MakeSongs();
+    for (const QString& path : {a, b, c})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    channel.FadeOut();
+    rig.Run(6.0);
+
+    // The 1 s fade ends at 2 s and starts B; A's crossfade point at 3 s no longer moves the list on.
+    ExpectStartsAt(b, 2000);
+    ExpectStartsAt(c, 5000);
+    EXPECT_NEAR(AmplitudeAt(A, 1.5), Level / 2, 0.04);
+    EXPECT_NEAR(AmplitudeAt(B, 4.0), Level, 0.03);
+    EXPECT_EQ(rig.Starts().size(), 3u);
+}
+
+TEST_F(ChannelPlayoutTest, PlayItemNowCutsTheCurrentEntryAndPlaysTheChosenOne)
+{
+    MakeSongs();
+    for (const QString& path : {a, b, c})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    channel.PlayItemNow(2);
+    rig.Run(0.5);
+    ExpectStartsAt(c, 1000);
+    EXPECT_EQ(channel.CurrentIndex(), 2);
+    EXPECT_LT(AmplitudeAt(A, 1.2), Silent);
+    EXPECT_NEAR(AmplitudeAt(C, 1.2), Level, 0.03);
+    rig.Run(4.0);
+    EXPECT_EQ(rig.StartOf(b), -1);
+    EXPECT_EQ(channel.Count(), 0);
+}
+
+TEST_F(ChannelPlayoutTest, TheTimesFollowAddsDeletesTheClockAndAFadeOut)
+{
+    Options.CrossfadeEnabled[Slot] = true; // interval 2 s: 1 s overlap per transition
+    MakeSongs();
+    for (const QString& path : {a, b, c})
+        channel.AddItem(path, true);
+    EXPECT_EQ(channel.TotalTime(), 12000);
+    EXPECT_EQ(channel.RemainingTime(), 10000);
+    EXPECT_EQ(channel.Display().TotalText, "00:12");
+    EXPECT_EQ(channel.Display().RemainingText, "00:10");
+
+    channel.DeleteEntries({2});
+    EXPECT_EQ(channel.TotalTime(), 8000);
+    EXPECT_EQ(channel.RemainingTime(), 10000 - 4000 + 2000);
+
+    channel.PlayPause();
+    rig.Run(1.0); // two position ticks
+    EXPECT_EQ(channel.RemainingTime(), 8000 - 1000);
+    EXPECT_EQ(channel.Display().CountdownText, "00:03");
+    EXPECT_EQ(channel.Display().TrackBarPosition, 25);
+    // The fade-out at 1 s of 4 s: the rest of the file no longer counts, the 1 s fade does.
+    channel.FadeOut();
+    EXPECT_EQ(channel.RemainingTime(), 7000 - 3000 + 1000);
+}
+
+TEST_F(ChannelPlayoutTest, DeletingEntriesBeforeThePlayingOneKeepsItPlayingToItsCrossfade)
+{
+    Options.CrossfadeEnabled[Slot] = true;
+    MakeSongs();
+    const QString d = rig.Tone("d.wav", 4.0, Jingle);
+    for (const QString& path : {a, b, c, d})
+        channel.AddItem(path, true);
+    channel.PlayItemNow(1);
+    rig.Run(1.0);
+    ASSERT_EQ(channel.CurrentIndex(), 1);
+    const StreamHandle playing = GetChannelStream(Slot);
+
+    channel.DeleteEntries({0});
+    EXPECT_EQ(channel.CurrentIndex(), 0);
+    EXPECT_EQ(GetChannelStream(Slot), playing) << "the playing stream stays the slot's current one";
+    channel.PlayPause(); // pause acts on the entry that plays
+    rig.Run(0.5);
+    EXPECT_LT(AmplitudeAt(B, 1.2), Silent);
+    channel.PlayPause();
+    rig.Run(4.0);
+    // B resumed at 1.5 s with 3 s left: C starts 1 s before B's end and B fades instead of being cut.
+    ExpectStartsAt(c, 3500);
+    EXPECT_NEAR(AmplitudeAt(B, 4.0), Level / 2, 0.04);
+}
+
+TEST_F(ChannelPlayoutTest, DeletingThePlayingEntryStopsItAndDeletingTheRestLetsItEndTheList)
+{
+    Options.CrossfadeEnabled[Slot] = true;
+    MakeSongs();
+    for (const QString& path : {a, b, c})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    // Everything after the crossfading entry goes: it now ends with an end sync and the list with it.
+    channel.DeleteEntries({1, 2});
+    rig.Run(3.5);
+    EXPECT_EQ(channel.Count(), 0) << "the list ended after its last entry";
+    EXPECT_NEAR(AmplitudeAt(A, 3.9), Level, 0.03) << "the last entry plays to its end";
+
+    for (const QString& path : {a, b})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    channel.DeleteEntries({0});
+    EXPECT_FALSE(channel.OnAir());
+    EXPECT_EQ(channel.CurrentIndex(), 0);
+    EXPECT_EQ(channel.Entries()[0].FileName, b);
+    rig.Run(5.0);
+    EXPECT_EQ(rig.StartOf(b), -1) << "a stopped channel does not move on";
+}
+
+TEST_F(ChannelPlayoutTest, FixedVolumeSetsTheKnobAndScalesByThePeakFile)
+{
+    Options.FixVolume[Slot] = true;
+    Options.FixDefVolume[Slot] = 70;
+    MakeSongs(2.0);
+    QFile peak(PeakFileName(a));
+    ASSERT_TRUE(peak.open(QIODevice::WriteOnly));
+    peak.write("16384");
+    peak.close();
+    channel.AddItem(a, true);
+    channel.AddItem(b, true);
+    channel.SetVolume(100);
+    channel.PlayPause();
+    rig.Run(3.0);
+    EXPECT_EQ(channel.Display().Volume, 70);
+    EXPECT_NEAR(AmplitudeAt(A, 1.0), Level * 32767.0 / 16384.0 * 0.7, 0.03);
+    EXPECT_NEAR(AmplitudeAt(B, 2.5), Level * 0.7, 0.03) << "no peak file: no gain";
+}
+
+TEST_F(ChannelPlayoutTest, PathRewritingAppliesToTheEntryThatPlaysAndStays)
+{
+    MakeSongs(1.0);
+    channel.AddItem(a, true);
+    const QString folder = rig.folder.Path();
+    Options.RewritePaths = true;
+    Options.RewriteInPath = folder.toUpper();
+    Options.RewriteOutPath = folder + "moved/";
+    QDir().mkpath(folder + "moved");
+    ASSERT_TRUE(QFile::copy(a, folder + "moved/a.wav"));
+    channel.PlayPause();
+    rig.Run(0.2);
+    EXPECT_EQ(channel.Entries()[0].FileName, folder + "moved/a.wav");
+    EXPECT_EQ(channel.CurrentFile(), folder + "moved/a.wav");
+    EXPECT_GE(rig.StartOf(folder + "moved/a.wav"), 0);
+}
+
+TEST_F(ChannelPlayoutTest, PitchStepsShowAndApplyToTheStreamAndToFilesStartedLater)
+{
+    MakeSongs(2.0);
+    channel.AddItem(a, true);
+    channel.AddItem(b, true);
+    channel.PlayPause();
+    rig.Run(0.1);
+    channel.PitchUp();
+    EXPECT_EQ(channel.Display().PitchText, "2x");
+    channel.PitchReset();
+    EXPECT_EQ(channel.Display().PitchText, "1x");
+    channel.PitchUp();
+    channel.PitchUp();
+    EXPECT_EQ(channel.PitchStep(), 3);
+    rig.Run(3.0);
+    // At 3 steps the 2 s file plays at 44100 + 1323 Hz and ends a little early; B gets the same step.
+    const qint64 startOfB = rig.StartOf(b);
+    EXPECT_GE(startOfB, 1900);
+    EXPECT_LT(startOfB, 1990);
+    std::uint32_t ownRate = 0;
+    ASSERT_TRUE(BassChannelGetInfo(GetChannelStream(Slot), ownRate));
+    float rate = 0;
+    zsound::ChannelGetAttribute(GetChannelStream(Slot), zsound::AttribFrequency, &rate);
+    EXPECT_FLOAT_EQ(rate, 44100.0f + 441.0f * 3);
+}
+
+TEST_F(ChannelPlayoutTest, RecalcMessageRecomputesAndStops)
+{
+    MakeSongs();
+    channel.AddItem(a, true);
+    channel.AddItem(b, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    PostWindowMessage(&channel, WM_RECALCTIMES);
+    rig.Settle();
+    EXPECT_FALSE(channel.OnAir());
+    EXPECT_EQ(channel.RemainingTime(), 4000) << "counted from the end of the entry that played";
+    rig.Run(0.2);
+    EXPECT_LT(AmplitudeAt(A, 1.1), Silent);
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+#pragma once
+
+// What the channel tests share: timers the test moves forward, an in-memory
+// mixer, the test-driven silent sound device with a capture of everything it
+// mixes, and a log that remembers when each line was written.
+
+#include "AudioFixtures.h"
+#include "ChannelPlayer.h"
+#include "ChannelPlayback.h"
+#include "ChannelSyncs.h"
+#include "PlayCounter.h"
+#include "PlayerSlots.h"
+#include "SoundDevices.h"
+#include "SourceLineMixer.h"
+#include "TestSupport.h"
+#include "WindowMessages.h"
+#include "uLog.h"
+#include "uOptions.h"
+#include "uZelmarGeneral.h"
+#include "uxBass.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace channeltest {
+
+constexpr int Slot = 1;
+constexpr int Rate = 44100;
+constexpr std::uint32_t PeriodFrames = 441; // 10 ms
+constexpr qint64 PeriodMs = 10;
+
+// Timers that fire when the test's clock passes their due time.
+class ManualTimerSource : public ChannelTimerSource {
+public:
+    class Timer : public ChannelTimer {
+    public:
+        explicit Timer(ManualTimerSource& source) : source_(source) { source_.timers_.push_back(this); }
+        ~Timer() override { std::erase(source_.timers_, this); }
+
+        void Start(int intervalMs) override
+        {
+            active_ = true;
+            interval_ = intervalMs;
+            due_ = intervalMs > 0 ? source_.now_ + intervalMs : -1;
+        }
+        void Stop() override
+        {
+            active_ = false;
+            due_ = -1;
+        }
+        bool IsActive() const override { return active_; }
+        int Interval() const { return interval_; }
+
+        // Fires when due at `now`; true when it did.
+        bool FireIfDue(qint64 now)
+        {
+            if (!active_ || due_ < 0 || due_ > now)
+                return false;
+            due_ += interval_;
+            Fire();
+            return true;
+        }
+
+    private:
+        ManualTimerSource& source_;
+        bool active_ = false;
+        int interval_ = 0;
+        qint64 due_ = -1;
+    };
+
+    std::unique_ptr<ChannelTimer> CreateTimer() override { return std::make_unique<Timer>(*this); }
+
+    qint64 Now() const { return now_; }
+    void AdvanceTo(qint64 now)
+    {
+        now_ = now;
+        bool fired = true;
+        while (fired) {
+            fired = false;
+            for (Timer* timer : std::vector<Timer*>(timers_))
+                fired = timer->FireIfDue(now_) || fired;
+        }
+    }
+
+private:
+    std::vector<Timer*> timers_;
+    qint64 now_ = 0;
+};
+
+// One sound card whose mixer has a microphone and a line input; it remembers
+// what was switched.
+class FakeLineMixer : public SourceLineMixer {
+public:
+    QString product;
+    std::vector<MixerLineInfo> lines{{4099, "Mic"}, {4098, "Line"}};
+    bool lineOn = false;
+    int switches = 0;
+
+    int MixerCount() const override { return 1; }
+    void SelectMixer(int) override {}
+    QString ProductName() const override { return product; }
+    int SourceLineCount(int) const override { return int(lines.size()); }
+    MixerLineInfo SourceLine(int, int line) const override { return lines[line]; }
+    void SetLineMute(int, int line, bool mute) override
+    {
+        if (line == 1) {
+            lineOn = !mute;
+            ++switches;
+        }
+    }
+};
+
+inline std::vector<float>& Mixed()
+{
+    static std::vector<float> samples;
+    return samples;
+}
+
+inline void Capture(int, const float* samples, std::uint32_t frames, void*)
+{
+    Mixed().insert(Mixed().end(), samples, samples + frames * 2);
+}
+
+// Device 0 in test mode, the output of every player slot.
+inline void OpenTestDevice()
+{
+    static const bool opened = [] {
+        zsound::testing::SetTestMode(true);
+        if (!BassInit(NoSoundDevice, nullptr))
+            return false;
+        zsound::testing::SetOutputTap(NoSoundDevice, Capture, nullptr);
+        return true;
+    }();
+    (void)opened;
+    TDevice& device = OutputDevices[NoSoundDevice];
+    BassGetDeviceInfo(NoSoundDevice, device.Name);
+    device.Status = DeviceStatusOutput;
+    for (int slot = FirstSlot; slot <= LastSlot; ++slot)
+        Channels[slot].DeviceName = device.Name;
+}
+
+// Amplitude of one frequency in the left side of the mix around `seconds` (Goertzel over 40 ms).
+inline double AmplitudeAt(double frequency, double seconds)
+{
+    const std::size_t count = PeriodFrames * 4;
+    const auto first = static_cast<std::size_t>(seconds * Rate);
+    const std::vector<float>& mix = Mixed();
+    if ((first + count) * 2 > mix.size())
+        return 0.0;
+    const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * frequency / Rate);
+    double s1 = 0.0;
+    double s2 = 0.0;
+    for (std::size_t i = first; i < first + count; ++i) {
+        const double s0 = mix[i * 2] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    return 2.0 * std::sqrt(std::max(power, 0.0)) / double(count);
+}
+
+inline float StreamVolume(StreamHandle stream)
+{
+    float volume = -1.0f;
+    zsound::ChannelGetAttribute(stream, zsound::AttribVolume, &volume);
+    return volume;
+}
+
+struct LoggedLine {
+    qint64 atMs;
+    QString text;
+};
+
+// A channel on slot 1 of the test device with its own timers, mixer, random
+// generator and log, driven period by period.
+class ChannelRig {
+public:
+    TempProgramFolder folder;
+    ManualTimerSource timers;
+    FakeLineMixer mixer;
+    QRandomGenerator random{20240307};
+    std::unique_ptr<ChannelPlayer> channel;
+    std::vector<LoggedLine> log;
+
+    ChannelRig()
+    {
+        OpenTestDevice();
+        Mixed().clear();
+        Channels[Slot].StreamA = 0;
+        Channels[Slot].StreamB = 0;
+        mixer.product = Channels[Slot].DeviceName;
+        Options = TOptions();
+        Options.FadeInterval[Slot] = 1;
+        Options.CrossfadeInterval[Slot] = 2;
+        Options.CrossfadeMin[Slot] = 2;
+        Options.Volume[Slot] = 100;
+        StartLog();
+        Log.Level = LogLevelEverything;
+        connection_ = QObject::connect(LogLines(), &LogLineSignal::LineWritten,
+                                       [this](const QString& line) { log.push_back({clock_, line}); });
+        ChannelPlayerDependencies dependencies;
+        dependencies.Timers = &timers;
+        dependencies.Random = &random;
+        dependencies.Mixer = &mixer;
+        channel = std::make_unique<ChannelPlayer>(Slot, dependencies);
+    }
+
+    ~ChannelRig()
+    {
+        QObject::disconnect(connection_);
+        ChannelStopBoth(Slot);
+        QCoreApplication::removePostedEvents(channel.get());
+        channel.reset();
+        CloseLogFile();
+        Log.FileName.clear();
+        Log.Level = LogLevelNone;
+        LogFolder.clear();
+    }
+
+    // Mixes period by period; after each one the clock stands at its end and
+    // the main thread's work runs: posted messages, then timers come due.
+    void Run(double seconds)
+    {
+        const auto periods = std::llround(seconds * 1000.0 / double(PeriodMs));
+        for (qint64 i = 0; i < periods; ++i) {
+            zsound::testing::Advance(PeriodFrames);
+            clock_ += PeriodMs;
+            QCoreApplication::sendPostedEvents();
+            timers.AdvanceTo(clock_);
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+
+    // Messages already posted (a stop that moves on) are handled.
+    void Settle() { QCoreApplication::sendPostedEvents(); }
+
+    QString Tone(const QString& name, double seconds, double frequency)
+    {
+        const QString path = folder.FilePath(name);
+        // 16-bit PCM, the form the WAV header reader knows.
+        EXPECT_TRUE(MakeTone(path, seconds, Rate, 2, frequency, {"-b", "16"}));
+        return path;
+    }
+
+    // Times (ms) at which each file started, in order.
+    std::vector<std::pair<qint64, QString>> Starts() const
+    {
+        std::vector<std::pair<qint64, QString>> starts;
+        for (const LoggedLine& line : log) {
+            const qsizetype at = line.text.indexOf(" 0 10 100 1 ");
+            if (at >= 0)
+                starts.emplace_back(line.atMs, line.text.mid(at + 12));
+        }
+        return starts;
+    }
+
+    qint64 StartOf(const QString& path) const
+    {
+        for (const auto& [atMs, text] : Starts()) {
+            if (text.startsWith(path + " ("))
+                return atMs;
+        }
+        return -1;
+    }
+
+    // Lines whose text (after the four values) contains the given text.
+    std::vector<LoggedLine> LinesWith(const QString& text) const
+    {
+        std::vector<LoggedLine> found;
+        for (const LoggedLine& line : log) {
+            if (line.text.contains(text))
+                found.push_back(line);
+        }
+        return found;
+    }
+
+private:
+    QMetaObject::Connection connection_;
+    qint64 clock_ = 0;
+};
+
+} // namespace channeltest
