@@ -22,7 +22,11 @@ class Library {
   static Library& Instance();
   ~Library();
 
-  Handle NextHandle() { return nextHandle_++; }
+  // Never 0; after four billion objects the counter would wrap, and 0 stays "none".
+  Handle NextHandle() {
+    Handle handle = nextHandle_++;
+    return handle != 0 ? handle : nextHandle_++;
+  }
 
   // Settings.
   std::atomic<uint32_t> periodMs{10};
