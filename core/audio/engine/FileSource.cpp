@@ -17,6 +17,8 @@ namespace zsound::detail {
 
 namespace {
 
+constexpr int64_t kSeekPrerollFrames = 8192;
+
 bool CanReadFile(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return false;
@@ -217,7 +219,11 @@ size_t FileSource::Read(float* stereo, size_t frames) {
 bool FileSource::Seek(int64_t frame) {
   if (frame < 0) return false;
   AVStream* stream = format_->streams[streamIndex_];
-  int64_t target = av_rescale_q(frame, AVRational{1, static_cast<int>(rate_)}, stream->time_base);
+  // Land a little early: decoders such as MP3 need the frames before the target to rebuild their state, and the
+  // frames up to the target are decoded and dropped.
+  const int64_t preroll = std::min<int64_t>(frame, kSeekPrerollFrames);
+  int64_t target =
+      av_rescale_q(frame - preroll, AVRational{1, static_cast<int>(rate_)}, stream->time_base);
   if (stream->start_time != AV_NOPTS_VALUE) target += stream->start_time;
   if (av_seek_frame(format_, streamIndex_, target, AVSEEK_FLAG_BACKWARD) < 0 &&
       av_seek_frame(format_, streamIndex_, target, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)

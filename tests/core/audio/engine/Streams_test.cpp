@@ -157,6 +157,32 @@ TEST_F(StreamsTest, CompressedFormatsDecodeAtTheirLength) {
   }
 }
 
+// Reading a file straight through and reading it after a seek give the same samples.
+TEST_F(StreamsTest, SeekLandsOnTheExactFrame) {
+  const std::vector<std::string> files = {Wav("tone.wav", wavfixture::Sine(3 * kRate, 2, kRate, 440, 0.5)),
+                                          Path("tone.mp3"), Path("tone.ogg")};
+  ASSERT_TRUE(MakeTone(QString::fromStdString(files[1]), 3.0, kRate, 2, 440));
+  ASSERT_TRUE(MakeTone(QString::fromStdString(files[2]), 3.0, kRate, 2, 440));
+  for (const std::string& file : files) {
+    const Handle straight = Open(file, StreamDecode);
+    std::vector<float> all(4 * kRate * 2);
+    const uint32_t bytes = ChannelGetData(straight, all.data(), static_cast<uint32_t>(all.size() * 4) | DataFloat);
+    all.resize(bytes / 4);
+    for (size_t frame : {size_t{1}, size_t{44100}, size_t{70001}, size_t{100000}}) {
+      const Handle seeking = Open(file, StreamDecode);
+      ASSERT_TRUE(ChannelSetPosition(seeking, frame * 4, PosByte));
+      std::vector<float> part(2000 * 2);
+      ASSERT_EQ(ChannelGetData(seeking, part.data(), 16000 | DataFloat), 16000u);
+      ASSERT_LE((frame + 2000) * 2, all.size());
+      for (size_t i = 0; i < part.size(); ++i)
+        ASSERT_NEAR(part[i], all[frame * 2 + i], 1e-4) << file << " seek to " << frame << " sample " << i;
+      EXPECT_EQ(ChannelGetPosition(seeking, PosByte), (frame + 2000) * 4);
+      StreamFree(seeking);
+    }
+    StreamFree(straight);
+  }
+}
+
 TEST_F(StreamsTest, CorruptFileNeverStopsTheMixer) {
   const QString path = QString::fromStdString(Path("tone.mp3"));
   ASSERT_TRUE(MakeTone(path, 2.0, kRate, 2, 1000));
