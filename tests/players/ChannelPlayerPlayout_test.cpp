@@ -185,6 +185,30 @@ TEST_F(ChannelPlayoutTest, StoppingALineInEventWithATimerKeepsItFromMovingOnLate
     EXPECT_EQ(channel.CurrentIndex(), -1);
 }
 
+TEST_F(ChannelPlayoutTest, AMusicURLEntryLastsItsLengthWhetherOrNotItsStreamPlays)
+{
+    MakeSongs(1.0);
+    QStringList asked;
+    channel.SetPlayURLRoutine([&asked](int slot, const QString& url, int dsp, int& length, QString& error) {
+        asked << QStringLiteral("%1 %2 %3").arg(slot).arg(url).arg(dsp);
+        length = 0;
+        error = "Can not play the URL";
+        return false; // a stream that fails still occupies its length
+    });
+    int statusWindowShown = 0;
+    QObject::connect(&channel, &ChannelPlayer::StreamStatusWindowRequested, [&] { ++statusWindowShown; });
+    channel.AddItem(a, true);
+    channel.AddItem(MakeMusicUrlLine("http://radio.example/live", 2), true);
+    channel.AddItem(b, true);
+    channel.PlayPause();
+    rig.Run(5.0);
+
+    EXPECT_EQ(asked, QStringList({"1 http://radio.example/live -1"}));
+    EXPECT_EQ(statusWindowShown, 1);
+    ExpectStartsAt(b, 3000);
+    EXPECT_EQ(channel.Count(), 0);
+}
+
 TEST_F(ChannelPlayoutTest, MissingAndUndecodableFilesAreLoggedAndPassedOver)
 {
     MakeSongs();
