@@ -1,5 +1,8 @@
 #include "Device.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 
 namespace zsound::detail {
@@ -124,6 +127,11 @@ uint32_t Device::Advance(uint32_t frames) {
 }
 
 void Device::Run() {
+  // A real-time priority keeps the sound going while the machine is busy; without the right to it the mixer runs
+  // at normal priority, which is fine on an idle machine.
+  sched_param parameter{};
+  parameter.sched_priority = 10;
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter);
   std::vector<float> buffer(static_cast<size_t>(periodFrames_) * 2);
   while (!stop_) {
     if (paused_)

@@ -232,12 +232,13 @@ uint64_t ChannelGetPosition(Handle channel, uint32_t mode); // bytes; InvalidPos
 bool ChannelSetPosition(Handle channel, uint64_t position, uint32_t mode);
 double ChannelBytes2Seconds(Handle channel, uint64_t position); // negative on failure
 uint64_t ChannelSeconds2Bytes(Handle channel, double seconds);  // InvalidPosition on failure
-// Decode-only stream: decodes and returns up to `length` bytes (16-bit, or float with DataFloat or StreamFloat).
+// Decode-only stream: decodes and returns up to `length` bytes (16-bit, or float with DataFloat or StreamFloat),
+// whole frames only; its state turns ActiveStopped once the end has been read.
 // Playing stream: the last `length` bytes played, or with DataFft1024 512 floats (2048 bytes) of magnitudes.
 // Returns the bytes written, DataError on failure (a missing buffer is ErrorIllegalParam).
 uint32_t ChannelGetData(Handle channel, void* buffer, uint32_t length);
 
-// Syncs (types Sync*, plus SyncOnce). A position sync fires when the position reaches or passes `param` (bytes);
+// Syncs (types Sync*, plus SyncOnce; metadata syncs fire only on internet streams). A position sync fires when the position reaches or passes `param` (bytes);
 // one set at or behind the position fires at once. An end sync fires once after the last frame; a one-time position
 // sync not yet fired then fires just before it. Stop and free fire nothing. Returns the sync handle, 0 on failure.
 Handle ChannelSetSync(Handle channel, uint32_t type, uint64_t param, SyncProc proc, void* user);
