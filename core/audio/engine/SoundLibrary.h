@@ -239,8 +239,9 @@ uint64_t ChannelSeconds2Bytes(Handle channel, double seconds);  // InvalidPositi
 uint32_t ChannelGetData(Handle channel, void* buffer, uint32_t length);
 
 // Syncs (types Sync*, plus SyncOnce; metadata syncs fire only on internet streams). A position sync fires when the position reaches or passes `param` (bytes);
-// one set at or behind the position fires at once. An end sync fires once after the last frame; a one-time position
-// sync not yet fired then fires just before it. Stop and free fire nothing. Returns the sync handle, 0 on failure.
+// one set at or behind the position fires at once. An end sync fires once after the last frame; a position sync
+// not yet reached (past the real end) then fires just before it. Stop and free fire nothing. Returns the sync
+// handle, 0 on failure.
 Handle ChannelSetSync(Handle channel, uint32_t type, uint64_t param, SyncProc proc, void* user);
 bool ChannelRemoveSync(Handle channel, Handle sync); // pending deliveries of the sync are dropped
 

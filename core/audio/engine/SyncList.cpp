@@ -60,7 +60,7 @@ void SyncList::FireType(uint32_t type, Handle channel, SyncEvents& events) {
 void SyncList::FireEnd(Handle channel, SyncEvents& events) {
   // No channel may wait for a position that never comes (a length estimate that was too long).
   for (Entry& entry : entries_)
-    if (entry.type == SyncPosition && entry.once && !entry.passed) Fire(entry, channel, events);
+    if (entry.type == SyncPosition && !entry.passed) Fire(entry, channel, events);
   FireType(SyncEnd, channel, events);
   DropFiredOnce();
   // Repeating end syncs fire again when the stream is played once more.
