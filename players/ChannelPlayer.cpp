@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <climits>
 
 namespace {
 

@@ -324,6 +324,36 @@ TEST_F(ChannelPlayoutTest, StopEndsTheEntryAndPlaysTheNextOneOnTheLastItEmptiesT
     EXPECT_LT(AmplitudeAt(B, 2.05), Silent);
 }
 
+TEST_F(ChannelPlayoutTest, StopOnTheLastEntryWithRepeatStartsTheCleanedList)
+{
+    MakeSongs();
+    channel.AddItem(a, false);
+    channel.AddItem(b, true);
+    channel.SetRepeat(true);
+    channel.PlayItemNow(1);
+    rig.Run(1.0);
+    channel.StopAndPlayNext();
+    rig.Run(0.5);
+    ASSERT_EQ(channel.Count(), 1);
+    EXPECT_EQ(channel.CurrentIndex(), 0);
+    const auto starts = rig.Starts();
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_TRUE(starts[1].second.startsWith(b));
+    EXPECT_EQ(starts[1].first, starts[0].first + 1000) << "at once, at the stop";
+}
+
+TEST_F(ChannelPlayoutTest, SeekingMovesThePlayingFile)
+{
+    MakeSongs();
+    channel.AddItem(a, true);
+    channel.AddItem(b, true);
+    channel.PlayPause();
+    rig.Run(0.5);
+    channel.Seek(75);
+    rig.Run(1.5);
+    ExpectStartsAt(b, 1500);
+}
+
 TEST_F(ChannelPlayoutTest, PauseAndResumeDelayTheNextEntryByThePause)
 {
     MakeSongs();
