@@ -141,14 +141,15 @@ void FileSource::AppendFrame(AVFrame* frame) {
     nextFrame_ = std::max(firstIndex, skipUntil_);
     skipUntil_ = -1;
   }
-  for (int i = skip; i < converted; ++i) {
-    if (mono) {
-      pending_.push_back(convertBuffer_[i]);
-      pending_.push_back(convertBuffer_[i]);
-    } else {
-      pending_.push_back(convertBuffer_[2 * i]);
-      pending_.push_back(convertBuffer_[2 * i + 1]);
-    }
+  const size_t frames = static_cast<size_t>(converted - skip);
+  const size_t at = pending_.size();
+  pending_.resize(at + frames * 2);
+  float* target = pending_.data() + at;
+  if (mono) {
+    // Full level on both sides: a mono recording is as loud as the same recording in stereo.
+    for (size_t i = 0; i < frames; ++i) target[i * 2] = target[i * 2 + 1] = convertBuffer_[skip + i];
+  } else {
+    std::memcpy(target, convertBuffer_.data() + static_cast<size_t>(skip) * 2, frames * 2 * sizeof(float));
   }
 }
 
