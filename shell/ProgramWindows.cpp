@@ -6,6 +6,7 @@
 #include "uGeneralCommon.h"
 #include "uLog.h"
 #include "uSplash.h"
+#include "uMainZelmar.h"
 #include "uZelmarGeneral.h"
 
 #include <QApplication>
@@ -36,6 +37,8 @@ void ProgramWindows::CreateWindows()
     // The login window's creation opens the day's log; until it exists, the
     // program body does.
     OpenLogWithoutLogin();
+
+    Create(FMainZelmar);
 
     FinishStartUp();
 }
@@ -90,8 +93,12 @@ void ProgramWindows::OpenLogWithoutLogin()
 
 void ProgramWindows::FinishStartUp()
 {
-    // The settings window's first load hides the splash; without a settings
-    // window it goes now.
+    if (FMainZelmar) {
+        // What the login does when nobody has to log in: show the settings
+        // window, whose first show loads the settings and frees the splash.
+        FMainZelmar->show();
+        return;
+    }
     delete FSplash;
     FSplash = nullptr;
     if (!windows_.empty())

@@ -39,5 +39,7 @@ void QuitOnSignals::Quit()
     char buffer[16];
     while (::read(pipeEnds[1], buffer, sizeof(buffer)) > 0) {
     }
-    QCoreApplication::quit();
+    // exit(), not quit(): quit() closes the windows first, and a window that
+    // asks before closing would hold the shutdown.
+    QCoreApplication::exit(0);
 }

@@ -1,5 +1,7 @@
 #include "uMainZelmar.h"
 
+#include "ProgramExit.h"
+
 #include "RadioGroup.h"
 #include "uLanguage.h"
 #include "uLog.h"
@@ -415,12 +417,12 @@ void TFMainZelmar::showEvent(QShowEvent* event)
     // Needs: OpenCommandLineFile (the file handed over on the command line).
 }
 
-// The settings window is never really closed: the program ends through the
-// login window, which asks first and saves.
+// The settings window is never really closed: its close box is the
+// program's exit, which asks first and saves.
 void TFMainZelmar::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    // Needs: posting WM_CLOSE to the login window (FUserPassword).
+    RequestProgramExit();
 }
 
 void TFMainZelmar::ShowLogLevel(int level)

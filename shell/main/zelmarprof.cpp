@@ -1,3 +1,4 @@
+#include "ProgramExit.h"
 #include "ProgramWindows.h"
 #include "QuitOnSignals.h"
 #include "uCheckPreviousInstance.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv)
         QObject::connect(server, &InstanceServer::HandedOver, &windows, &ProgramWindows::ReceiveHandOver);
 
     const int result = app.exec();
+    // A quit by signal skips the exit question but not the save.
+    ShutDownProgram();
     CloseLogFile();
     return result;
 }

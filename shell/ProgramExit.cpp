@@ -1,0 +1,31 @@
+#include "ProgramExit.h"
+
+#include "AudioEngine.h"
+#include "MessageBoxes.h"
+#include "uMainZelmar.h"
+
+#include <QApplication>
+
+bool RequestProgramExit()
+{
+    if (!AskYesNo(QStringLiteral("Ok to exit?"), nullptr, false))
+        return false;
+    ShutDownProgram();
+    // exit(), not quit(): quit() would close every window, and this one
+    // would ask again.
+    QApplication::exit(0);
+    return true;
+}
+
+void ShutDownProgram()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // The save refuses by itself before the first load, so an early exit can
+    // never write empty settings over the file.
+    if (FMainZelmar)
+        FMainZelmar->SaveSettings();
+    FreeAudioEngine();
+}
