@@ -235,6 +235,22 @@ TEST_F(ChannelListTest, DroppedFileInformationMakesEntriesByExtensionAndCountsTh
     EXPECT_EQ(channel.TotalTime(), 2000);
 }
 
+TEST_F(ChannelListTest, DroppedVideosAndPlaylistsDoNotPlayTheChannelStandsOnThem)
+{
+    rig.folder.WriteFile("clip.avi", QByteArray(64, '\0'));
+    const QString list = Playlist("standing.m3u", {File("after.wav")});
+    channel.AddFileEntry(*TOFileData::CreateFromPath(rig.folder.FilePath("clip.avi"), true), toDroppedFromFolder);
+    channel.AddFileEntry(*TOFileData::CreateFromPath(list, true), toDroppedFromFolder);
+    ASSERT_EQ(channel.Entries()[0].Kind, quint32(lkVideo));
+    channel.PlayPause();
+    rig.Run(2.0);
+    EXPECT_EQ(channel.CurrentIndex(), 0);
+    channel.StopAndPlayNext();
+    rig.Run(2.0);
+    EXPECT_EQ(channel.CurrentIndex(), 1) << "the dropped playlist entry stands too";
+    EXPECT_TRUE(rig.Starts().empty());
+}
+
 TEST_F(ChannelListTest, ThePositionTimerNeverChangesThePlayingIndex)
 {
     AddLabels(2);
