@@ -138,7 +138,8 @@ public:
     bool CrossfadeApplies(qint64 durationSeconds) const;
     // The 500 ms position timer's tick.
     void PositionTimerTick();
-    // The operator moved the position track bar to percent.
+    // The operator moved the position track bar to percent. The window moves
+    // the bar itself from Display() without coming here.
     void Seek(int percent);
     void PitchUp();
     void PitchDown();

@@ -268,6 +268,8 @@ void ChannelPlayer::KeepLastEntryEnding()
 {
     if (crossfadeSync_ == 0 || !HasCurrentEntry() || CurrentIndex() != Count() - 1)
         return;
+    if (entries_[CurrentIndex()].Kind != lkAudioFile || !ChannelIsPlayingOrPaused(channelNumber_))
+        return;
     if (!ChannelRemoveSync(channelNumber_, crossfadeSync_))
         return;
     crossfadeSync_ = 0;
