@@ -209,6 +209,40 @@ TEST_F(ChannelPlayoutTest, AMusicURLEntryLastsItsLengthWhetherOrNotItsStreamPlay
     EXPECT_EQ(channel.Count(), 0);
 }
 
+TEST_F(ChannelPlayoutTest, TheLineInButtonHoldsTheMusicWhileTheLineIsOpen)
+{
+    MakeSongs();
+    channel.AddItem(a, true);
+    channel.AddItem(b, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    channel.SetLineInButton(true);
+    EXPECT_TRUE(rig.mixer.lineOn);
+    rig.Run(2.0);
+    EXPECT_LT(AmplitudeAt(A, 2.0), Silent);
+    channel.SetLineInButton(false);
+    EXPECT_FALSE(rig.mixer.lineOn);
+    rig.Run(3.5);
+    ExpectStartsAt(b, 6000);
+}
+
+TEST_F(ChannelPlayoutTest, MutingSilencesTheStreamAndUnmutingRestoresTheKnob)
+{
+    MakeSongs();
+    channel.AddItem(a, true);
+    channel.SetVolume(60);
+    channel.PlayPause();
+    rig.Run(0.5);
+    channel.SetMuted(true);
+    EXPECT_EQ(channel.Display().Volume, 0);
+    rig.Run(0.5);
+    EXPECT_LT(AmplitudeAt(A, 0.9), Silent);
+    channel.SetMuted(false);
+    EXPECT_EQ(channel.Display().Volume, 60);
+    rig.Run(0.5);
+    EXPECT_NEAR(AmplitudeAt(A, 1.4), Level * 0.6, 0.03);
+}
+
 TEST_F(ChannelPlayoutTest, MissingAndUndecodableFilesAreLoggedAndPassedOver)
 {
     MakeSongs();
@@ -508,6 +542,13 @@ TEST_F(ChannelPlayoutTest, FixedVolumeSetsTheKnobAndScalesByThePeakFile)
     EXPECT_EQ(channel.Display().Volume, 70);
     EXPECT_NEAR(AmplitudeAt(A, 1.0), Level * 32767.0 / 16384.0 * 0.7, 0.03);
     EXPECT_NEAR(AmplitudeAt(B, 2.5), Level * 0.7, 0.03) << "no peak file: no gain";
+
+    // A muted channel gets its knob back at the fixed volume when its next file starts.
+    channel.SetMuted(true);
+    channel.AddItem(a, true);
+    rig.Run(1.5);
+    EXPECT_EQ(channel.CurrentIndex(), 2);
+    EXPECT_EQ(channel.Display().Volume, 70);
 }
 
 TEST_F(ChannelPlayoutTest, PathRewritingAppliesToTheEntryThatPlaysAndStays)
