@@ -1,0 +1,32 @@
+#include "ChannelHandOver.h"
+
+#include "ChannelPlayback.h"
+#include "ChannelPlayer.h"
+#include "WindowMessages.h"
+
+namespace {
+
+bool PlaysNothing(const ChannelPlayer& channel)
+{
+    return !channel.OnAir() && !channel.Paused() && !channel.LineInputOn()
+           && !ChannelIsPlayingOrPaused(channel.ChannelNumber());
+}
+
+} // namespace
+
+void TakeHandedOverFile(ChannelPlayer& channel, const QString& path)
+{
+    const bool idle = PlaysNothing(channel);
+    const int firstNew = channel.Count();
+    channel.AddItem(path, true);
+    if (channel.Count() <= firstNew)
+        return;
+    // Moving on from an idle channel would pass over the new entry (or empty
+    // the list at its end): the new entry is played itself.
+    if (idle) {
+        channel.PlayItemNow(firstNew);
+        return;
+    }
+    PostWindowMessage(&channel, WM_RECALCTIMES);
+    PostWindowMessage(&channel, WM_PLAYNEXT);
+}

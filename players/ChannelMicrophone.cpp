@@ -1,0 +1,58 @@
+#include "ChannelMicrophone.h"
+
+#include "ChannelPlayback.h"
+#include "MixerInputs.h"
+#include "PlayerSlots.h"
+#include "uOptions.h"
+
+namespace {
+constexpr int MsPerSecond = 1000;
+}
+
+ChannelMicrophone::ChannelMicrophone(int channelNumber, SourceLineMixer* mixer, RecordInputSwitch recordInput,
+                                     ChannelTimerSource& timers)
+    : channelNumber_(channelNumber), mixer_(mixer), recordInput_(std::move(recordInput)),
+      closeTimer_(timers.CreateTimer())
+{
+    closeTimer_->SetHandler([this] {
+        closeTimer_->Stop();
+        SwitchInput(false);
+    });
+}
+
+void ChannelMicrophone::MicOn(int knobPosition)
+{
+    // Opened again while the last close still waits: the input stays open.
+    closeTimer_->Stop();
+    savedVolume_ = knobPosition;
+    ChannelSlideVolume(channelNumber_, Options.MicFadeVolMinPercent[channelNumber_],
+                       Options.MicFadeInterval[channelNumber_] * MsPerSecond);
+    SwitchInput(true);
+}
+
+// The wait is a timer, not a pause of the program: the channel keeps playing
+// and the windows keep working while the microphone closes.
+void ChannelMicrophone::MicOff(bool wait)
+{
+    ChannelSlideVolume(channelNumber_, savedVolume_, Options.MicFadeInterval[channelNumber_] * MsPerSecond);
+    if (wait) {
+        closeTimer_->Start(CloseDelayMs);
+        return;
+    }
+    closeTimer_->Stop();
+    SwitchInput(false);
+}
+
+void ChannelMicrophone::SwitchInput(bool on)
+{
+    inputOpen_ = on;
+    if (mixer_) {
+        int mixerIndex = 0;
+        int destination = 0;
+        int line = 0;
+        SetMixerSourceLine(*mixer_, SourceMicrophone, Channels[channelNumber_].DeviceName, mixerIndex, destination,
+                           line, on);
+    }
+    if (recordInput_)
+        recordInput_(channelNumber_, on);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ChannelTimers.h"
+
+#include <functional>
+#include <memory>
+
+class SourceLineMixer;
+
+// The microphone of a channel: while it is open the channel's music is ducked
+// to a low volume and the card's microphone is heard. Closing it brings the
+// music back to the volume it had and, when asked to wait, leaves the
+// microphone open for two more seconds so the last words are not cut.
+class ChannelMicrophone {
+public:
+    // Switches the recording device's microphone input (device number, on); true when it could.
+    using RecordInputSwitch = std::function<bool(int device, bool on)>;
+
+    ChannelMicrophone(int channelNumber, SourceLineMixer* mixer, RecordInputSwitch recordInput,
+                      ChannelTimerSource& timers);
+
+    void MicOn(int knobPosition);
+    void MicOff(bool wait);
+
+    // The knob position kept while the microphone is open.
+    int SavedVolume() const { return savedVolume_; }
+    // The microphone input is switched on (also during the wait after MicOff).
+    bool InputOpen() const { return inputOpen_; }
+
+    static constexpr int CloseDelayMs = 2000;
+
+private:
+    void SwitchInput(bool on);
+
+    const int channelNumber_;
+    SourceLineMixer* mixer_;
+    RecordInputSwitch recordInput_;
+    std::unique_ptr<ChannelTimer> closeTimer_;
+    int savedVolume_ = 0;
+    bool inputOpen_ = false;
+};

@@ -1,0 +1,43 @@
+#include "ChannelSpeedButton.h"
+
+#include "ChannelDrops.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QMouseEvent>
+
+ChannelSpeedButton::ChannelSpeedButton(int tag, const QString& caption, QWidget* parent)
+    : QToolButton(parent), tag_(tag)
+{
+    setText(caption);
+    setAutoRaise(true);
+}
+
+void ChannelSpeedButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        pressPoint_ = event->position().toPoint();
+    QToolButton::mousePressEvent(event);
+}
+
+void ChannelSpeedButton::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton)
+        || (event->position().toPoint() - pressPoint_).manhattanLength() < QApplication::startDragDistance()) {
+        QToolButton::mouseMoveEvent(event);
+        return;
+    }
+    setDown(false);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(MakeSpeedButtonMime(tag_));
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+}
+
+void ChannelSpeedButton::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        emit DoubleClicked(tag_);
+        return;
+    }
+    QToolButton::mouseDoubleClickEvent(event);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPoint>
+#include <QToolButton>
+
+// A flat button of a channel window that can also be dragged onto a channel
+// list (the add buttons and the tren block buttons): the drag carries the
+// button's tag, and a double click asks for the button's action.
+class ChannelSpeedButton : public QToolButton {
+    Q_OBJECT
+public:
+    ChannelSpeedButton(int tag, const QString& caption, QWidget* parent = nullptr);
+
+    int Tag() const { return tag_; }
+
+signals:
+    void DoubleClicked(int tag);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    const int tag_;
+    QPoint pressPoint_;
+};

@@ -1,0 +1,520 @@
+#include "ChannelWindow.h"
+
+#include "AudioEngine.h"
+#include "ChannelDrops.h"
+#include "ChannelListBox.h"
+#include "ChannelListDelegate.h"
+#include "ChannelListModel.h"
+#include "ChannelPlayback.h"
+#include "ChannelSoundBox.h"
+#include "ChannelSpeedButton.h"
+#include "ChannelWindowLinks.h"
+#include "Knob.h"
+#include "SoundDevices.h"
+#include "SystemSourceLineMixer.h"
+#include "uLanguage.h"
+#include "uOptions.h"
+#include "uScrollLabel.h"
+#include "uStyleFonts.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int DrawSoundIntervalMs = 33;
+constexpr int InfoScrollSpeedMs = 50;
+constexpr int InfoScrollJump = 2;
+constexpr int TrenBlockCount = 8;
+constexpr int LowestPitchStep = -60;
+constexpr int HighestPitchStep = 60;
+constexpr int SpectrumScope = 2;
+
+// The on-air lamp: red with white text when lit, white with silver text when not.
+const QString OnAirLit = QStringLiteral("background-color: #ff0000; color: #ffffff; font-weight: bold;");
+const QString OnAirDark = QStringLiteral("background-color: #ffffff; color: #c0c0c0; font-weight: bold;");
+const QString LedStyle = QStringLiteral("background-color: black; color: %1; font-family: monospace; "
+                                        "font-weight: bold; font-size: %2pt; padding: 1px 4px;");
+
+template <typename W, typename... Args>
+W* Named(const QString& name, Args&&... args)
+{
+    auto* w = new W(std::forward<Args>(args)...);
+    w->setObjectName(name);
+    return w;
+}
+
+QToolButton* SpeedButton(const QString& name, const QString& caption, bool checkable)
+{
+    auto* b = Named<QToolButton>(name);
+    b->setText(caption);
+    b->setCheckable(checkable);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setMinimumWidth(44);
+    return b;
+}
+
+QLabel* Led(const QString& name, const QString& caption, const char* colour, int points)
+{
+    auto* l = Named<QLabel>(name, caption);
+    l->setStyleSheet(LedStyle.arg(QLatin1String(colour)).arg(points));
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+// Sets a control from the channel's state without it looking like the operator's change.
+template <typename W, typename F>
+void Quietly(W* w, F set)
+{
+    const bool was = w->blockSignals(true);
+    set(w);
+    w->blockSignals(was);
+}
+
+} // namespace
+
+ChannelWindow::ChannelWindow(int channelNumber, const QString& formName, Dependencies dependencies, QWidget* parent)
+    : QWidget(parent, Qt::Window), channelNumber_(channelNumber), dependencies_(std::move(dependencies))
+{
+    setObjectName(formName);
+    if (!dependencies_.Mixer)
+        dependencies_.Mixer = &SystemSourceLineMixer::Shared();
+    if (!dependencies_.RecordInput)
+        dependencies_.RecordInput = [](int device, bool on) { return SetRecordInput(device, on); };
+    if (!dependencies_.InitDevice)
+        dependencies_.InitDevice = [](int slot, void* window) { return InitPlayerOutputDevice(slot, window); };
+
+    ChannelPlayerDependencies player;
+    player.Timers = dependencies_.Timers;
+    player.Random = dependencies_.Random;
+    player.Mixer = dependencies_.Mixer;
+    channel_ = std::make_unique<ChannelPlayer>(channelNumber_, player);
+    ChannelTimerSource& timers = dependencies_.Timers ? *dependencies_.Timers : QtChannelTimerSource::Shared();
+    microphone_ = std::make_unique<ChannelMicrophone>(channelNumber_, dependencies_.Mixer, dependencies_.RecordInput,
+                                                      timers);
+
+    langChannel_ = Named<TLanguage>(QStringLiteral("LangChannel"), this);
+    langChannel_->SetSeparator(QStringLiteral(","));
+    BuildControls();
+    BuildListMenu();
+    langChannel_->SetProperties(TranslatableProperties());
+    ConnectChannel();
+    ShowDisplay();
+    setWindowTitle(TitlePrefix + QStringLiteral(" - channel ") + QString::number(channelNumber_));
+    resize(560, 520);
+
+    TDrawSound = Named<QTimer>(QStringLiteral("TDrawSound"), this);
+    TDrawSound->setInterval(DrawSoundIntervalMs);
+    connect(TDrawSound, &QTimer::timeout, this, &ChannelWindow::TDrawSoundTimer);
+    TDrawSound->start();
+}
+
+// The program ends: the microphone and line input close and the channel stops.
+ChannelWindow::~ChannelWindow()
+{
+    MicOff(false);
+    if (channel_->LineInputOn())
+        channel_->LineInOff();
+    channel_->StopTheme();
+}
+
+// ---- Building -----------------------------------------------------------------------------
+
+void ChannelWindow::BuildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(3);
+    layout->addWidget(BuildButtonRow());
+    layout->addWidget(BuildTimesRow());
+    layout->addWidget(BuildInfoRow());
+
+    model_ = new ChannelListModel(*channel_, this);
+    LB = Named<ChannelListBox>(QStringLiteral("LB"), channelNumber_);
+    LB->setModel(model_);
+    LB->setItemDelegate(new ChannelListDelegate(LB));
+    LB->setStyleSheet(QStringLiteral("QListView { background-color: black; }"));
+    LB->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(LB, 1);
+    connect(LB, &QAbstractItemView::doubleClicked, this, &ChannelWindow::LBDblClick);
+    connect(LB, &ChannelListBox::EntriesDropped, this, &ChannelWindow::EntriesDropped);
+    connect(LB, &ChannelListBox::FilesDropped, this, &ChannelWindow::FilesDropped);
+    connect(LB, &ChannelListBox::SpeedButtonDropped, this, &ChannelWindow::SpeedButtonDropped);
+
+    layout->addWidget(BuildPositionRow());
+    layout->addWidget(BuildTransportRow());
+}
+
+// The tren block buttons and the add buttons, each draggable onto the list.
+QWidget* ChannelWindow::BuildButtonRow()
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    const int base = SpeedButtonTagBase(channelNumber_);
+    for (int block = 0; block < TrenBlockCount; ++block) {
+        const QChar letter(QLatin1Char('A').unicode() + block);
+        auto* b = new ChannelSpeedButton(base + FirstTrenBlockTag + block, letter + QString::number(channelNumber_));
+        b->setObjectName(QStringLiteral("B") + letter);
+        layout->addWidget(b);
+    }
+    layout->addStretch(1);
+    const struct {
+        const char* name;
+        const char* caption;
+        int tag;
+    } adds[] = {{"BFile", "File", AddFileTag},
+                {"BLabel", "Label", AddLabelTag},
+                {"BLine", "Line", AddLineInTag},
+                {"BM3U", "M3U", AddPlaylistTag},
+                {"BURL", "URL", AddURLTag}};
+    for (const auto& add : adds) {
+        auto* b = new ChannelSpeedButton(base + add.tag, QString::fromLatin1(add.caption));
+        b->setObjectName(QString::fromLatin1(add.name));
+        connect(b, &ChannelSpeedButton::DoubleClicked, this, &ChannelWindow::SpeedButtonDropped);
+        layout->addWidget(b);
+    }
+    return row;
+}
+
+QWidget* ChannelWindow::BuildTimesRow()
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    STOnAir = Named<QLabel>(QStringLiteral("STOnAir"), QStringLiteral(" ON AIR "));
+    STOnAir->setAlignment(Qt::AlignCenter);
+    STOnAir->setMinimumWidth(70);
+    layout->addWidget(STOnAir);
+    LEDTiempoTotal = Led(QStringLiteral("LEDTiempoTotal"), QStringLiteral("00:00:00"), "#00ff00", 18);
+    layout->addWidget(LEDTiempoTotal);
+    LTotal = Named<QLabel>(QStringLiteral("LTotal"), QStringLiteral("Total: "));
+    layout->addWidget(LTotal);
+    LEDTheTiempoTotal = Led(QStringLiteral("LEDTheTiempoTotal"), QStringLiteral("00:00"), "#ffff00", 10);
+    layout->addWidget(LEDTheTiempoTotal);
+    layout->addStretch(1);
+    LParcial = Named<QLabel>(QStringLiteral("LParcial"), QStringLiteral("Partial:"));
+    layout->addWidget(LParcial);
+    LEDTiempoCuentaAtras = Led(QStringLiteral("LEDTiempoCuentaAtras"), QStringLiteral("00:00"), "#00ff00", 14);
+    layout->addWidget(LEDTiempoCuentaAtras);
+    return row;
+}
+
+QWidget* ChannelWindow::BuildInfoRow()
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    LInfo = Named<TNKScrollLabel>(QStringLiteral("LInfo"));
+    LInfo->SetDirection(sdRightToLeft);
+    LInfo->SetSpeed(InfoScrollSpeedMs);
+    LInfo->SetJump(InfoScrollJump);
+    LInfo->SetBackGround(Qt::black);
+    LInfo->SetFontColor(Qt::yellow);
+    LInfo->SetFillStyle(bfFull);
+    LInfo->SetText(QString());
+    LInfo->setMinimumHeight(20);
+    LInfo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    layout->addWidget(LInfo, 1);
+    LBitRate = Named<QLabel>(QStringLiteral("LBitRate"));
+    LBitRate->setMinimumWidth(130);
+    layout->addWidget(LBitRate);
+    return row;
+}
+
+QWidget* ChannelWindow::BuildPositionRow()
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    TB = Named<QSlider>(QStringLiteral("TB"), Qt::Horizontal);
+    TB->setRange(0, 100);
+    TB->setTickInterval(5);
+    TB->setTickPosition(QSlider::TicksBelow);
+    connect(TB, &QSlider::valueChanged, this, [this](int percent) { channel_->Seek(percent); });
+    layout->addWidget(TB, 1);
+    BMenos = Named<QPushButton>(QStringLiteral("BMenos"), QStringLiteral("-"));
+    BMas = Named<QPushButton>(QStringLiteral("BMas"), QStringLiteral("+"));
+    LPitch = Named<QLabel>(QStringLiteral("LPitch"), QStringLiteral("1x"));
+    LPitch->setMinimumWidth(30);
+    LPitch->setAlignment(Qt::AlignCenter);
+    for (QPushButton* b : {BMenos, BMas})
+        b->setFixedWidth(24);
+    TBPitchShift = Named<QSlider>(QStringLiteral("TBPitchShift"), Qt::Horizontal);
+    TBPitchShift->setRange(LowestPitchStep, HighestPitchStep);
+    TBPitchShift->setValue(1);
+    TBPitchShift->setVisible(false);
+    connect(BMas, &QPushButton::clicked, this, [this] { channel_->PitchUp(); });
+    connect(BMenos, &QPushButton::clicked, this, [this] { channel_->PitchDown(); });
+    layout->addWidget(BMenos);
+    layout->addWidget(LPitch);
+    layout->addWidget(BMas);
+    layout->addWidget(TBPitchShift);
+    return row;
+}
+
+QWidget* ChannelWindow::BuildTransportRow()
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* buttons = new QWidget;
+    auto* grid = new QHBoxLayout(buttons);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+    BPlayPause = SpeedButton(QStringLiteral("BPlayPause"), QStringLiteral("Play"), true);
+    BStop = SpeedButton(QStringLiteral("BStop"), QStringLiteral("Stop"), true);
+    BFadeOut = SpeedButton(QStringLiteral("BFadeOut"), QStringLiteral("Fade"), false);
+    BRepeat = SpeedButton(QStringLiteral("BRepeat"), QStringLiteral("Rep"), true);
+    BRnd = SpeedButton(QStringLiteral("BRnd"), QStringLiteral("Rnd"), true);
+    BLinein = SpeedButton(QStringLiteral("BLinein"), QStringLiteral("Line"), true);
+    BMic = SpeedButton(QStringLiteral("BMic"), QStringLiteral("Mic"), true);
+    BInsert = SpeedButton(QStringLiteral("BInsert"), QStringLiteral("Jingle"), false);
+    BFx = Named<QPushButton>(QStringLiteral("BFx"), QStringLiteral("Fx"));
+    BFx->setFixedWidth(34);
+    for (QWidget* w : std::initializer_list<QWidget*>{BPlayPause, BStop, BFadeOut, BRepeat, BRnd, BLinein, BMic,
+                                                      BInsert, BFx})
+        grid->addWidget(w);
+    connect(BPlayPause, &QToolButton::clicked, this, &ChannelWindow::BPlayPauseClick);
+    connect(BStop, &QToolButton::clicked, this, &ChannelWindow::BStopClick);
+    connect(BFadeOut, &QToolButton::clicked, this, &ChannelWindow::BFadeOutClick);
+    connect(BRepeat, &QToolButton::toggled, this, [this](bool on) { channel_->SetRepeat(on); });
+    connect(BRnd, &QToolButton::toggled, this, [this](bool on) { channel_->SetRandom(on); });
+    connect(BLinein, &QToolButton::clicked, this, &ChannelWindow::BLineinClick);
+    connect(BMic, &QToolButton::clicked, this, &ChannelWindow::BMicClick);
+    connect(BInsert, &QToolButton::clicked, this, [this] {
+        if (!PMIndicativos->actions().isEmpty())
+            PMIndicativos->popup(BInsert->mapToGlobal(QPoint(0, BInsert->height())));
+    });
+    connect(BFx, &QPushButton::clicked, this, &ChannelWindow::BFxClick);
+    layout->addWidget(buttons);
+    layout->addStretch(1);
+
+    auto* volume = new QVBoxLayout;
+    LVol = Named<QLabel>(QStringLiteral("LVol"), QStringLiteral("Volume"));
+    LVol->setAlignment(Qt::AlignCenter);
+    VolumeCtrl = Named<TKnob>(QStringLiteral("VolumeCtrl"));
+    VolumeCtrl->SetParams(100, 0, 100);
+    LVol2 = Named<QLabel>(QStringLiteral("LVol2"));
+    LVol2->setAlignment(Qt::AlignCenter);
+    VolumeCtrl->SetPositionLabel(LVol2);
+    connect(VolumeCtrl, &TKnob::OnChange, this, &ChannelWindow::VolumeCtrlChange);
+    volume->addWidget(LVol);
+    volume->addWidget(VolumeCtrl, 0, Qt::AlignHCenter);
+    volume->addWidget(LVol2);
+    layout->addLayout(volume);
+
+    PSound = Named<ChannelSoundBox>(QStringLiteral("PSound"));
+    PSound->setFixedSize(120, 70);
+    connect(PSound, &ChannelSoundBox::Clicked, this, &ChannelWindow::PSoundClick);
+    layout->addWidget(PSound);
+    return row;
+}
+
+QAction* ChannelWindow::AddMenuItem(QMenu* menu, const QString& name, const QString& caption,
+                                    void (ChannelWindow::*handler)())
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+}
+
+void ChannelWindow::BuildListMenu()
+{
+    PMCanal = Named<QMenu>(QStringLiteral("PMCanal"), this);
+    QMenu* insert = PMCanal->addMenu(QStringLiteral("Insert"));
+    insert->setObjectName(QStringLiteral("PMInsert"));
+    AddMenuItem(insert, QStringLiteral("PMInsertFile"), QStringLiteral("File"), &ChannelWindow::PMInsertFileClick);
+    AddMenuItem(insert, QStringLiteral("PMInsertLabel"), QStringLiteral("Label"), &ChannelWindow::PMInsertLabelClick);
+    QAction* lineIn = AddMenuItem(insert, QStringLiteral("PMInsertLinein"), QStringLiteral("Line-in"),
+                                  &ChannelWindow::PMInsertLineinClick);
+    AddMenuItem(insert, QStringLiteral("PMInsertPlayList"), QStringLiteral("Playlist"),
+                &ChannelWindow::PMInsertPlayListClick);
+    QAction* url =
+        AddMenuItem(insert, QStringLiteral("PMInsertURL"), QStringLiteral("URL"), &ChannelWindow::PMInsertURLClick);
+    PMCanal->addSeparator();
+    AddMenuItem(PMCanal, QStringLiteral("PMDelThemes"), QStringLiteral("Delete selected themes"),
+                &ChannelWindow::PMDelThemesClick);
+    AddMenuItem(PMCanal, QStringLiteral("PMDelAllThemes"), QStringLiteral("Delete full list"),
+                &ChannelWindow::PMDelAllThemesClick);
+    PMCanal->addSeparator();
+    AddMenuItem(PMCanal, QStringLiteral("PMSelectAll"), QStringLiteral("Select all"), &ChannelWindow::PMSelectAllClick);
+    AddMenuItem(PMCanal, QStringLiteral("PMRemoveSelection"), QStringLiteral("Remove selection"),
+                &ChannelWindow::PMRemoveSelectionClick);
+    AddMenuItem(PMCanal, QStringLiteral("PMRandomizeSelection"), QStringLiteral("Randomize selection"),
+                &ChannelWindow::PMRandomizeSelectionClick);
+    QAction* combination = AddMenuItem(PMCanal, QStringLiteral("PMSaveListAsCombination"),
+                                       QStringLiteral("Save list as combination"),
+                                       &ChannelWindow::PMSaveListAsCombinationClick);
+    PMCanal->addSeparator();
+    AddMenuItem(PMCanal, QStringLiteral("PMStopAll"), QStringLiteral("Stop full playing"),
+                &ChannelWindow::PMStopAllClick);
+    PMCanal->addSeparator();
+    QAction* pfl =
+        AddMenuItem(PMCanal, QStringLiteral("PMThemePFL"), QStringLiteral("PFL"), &ChannelWindow::PMThemePFLClick);
+    AddMenuItem(PMCanal, QStringLiteral("PMThemeInformation"), QStringLiteral("Theme information"),
+                &ChannelWindow::PMThemeInformationClick);
+    QAction* search = AddMenuItem(PMCanal, QStringLiteral("PMThemeSearch"), QStringLiteral("Search"),
+                                  &ChannelWindow::PMThemeSearchClick);
+    AddMenuItem(PMCanal, QStringLiteral("PMLaunch"), QStringLiteral("Launch"), &ChannelWindow::PMLaunchClick);
+    linkedItems_ = {lineIn, url, combination, pfl, search};
+
+    PMIndicativos = Named<QMenu>(QStringLiteral("PMIndicativos"), this);
+
+    connect(LB, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        EnableLinkedItems();
+        PMCanal->popup(LB->viewport()->mapToGlobal(point));
+    });
+}
+
+// Items whose window is not part of the program yet stay disabled.
+void ChannelWindow::EnableLinkedItems()
+{
+    const ChannelWindowLinks& links = ChannelLinks();
+    const bool present[] = {bool(links.AskLineInEvent), bool(links.AskURL),
+                            links.CombinationExists && links.AddCombination, bool(links.PFLPlay),
+                            bool(links.ToggleSearchWindow)};
+    for (qsizetype i = 0; i < linkedItems_.size(); ++i)
+        linkedItems_[i]->setEnabled(present[i]);
+    BFx->setEnabled(channelNumber_ == 1 && bool(links.ShowEffects));
+}
+
+// The captions a language file may change: the lamp, the time labels, the
+// volume label and the items of the list menu.
+QStringList ChannelWindow::TranslatableProperties() const
+{
+    QStringList lines;
+    const QString prefix = objectName() + QLatin1Char('.');
+    for (const QWidget* w : std::initializer_list<const QWidget*>{STOnAir, LTotal, LParcial, LVol})
+        lines << prefix + w->objectName() + QStringLiteral(".Caption");
+    for (const QMenu* menu : PMCanal->findChildren<QMenu*>())
+        lines << prefix + menu->objectName() + QStringLiteral(".Caption");
+    for (const QAction* action : PMCanal->findChildren<QAction*>())
+        if (!action->objectName().isEmpty())
+            lines << prefix + action->objectName() + QStringLiteral(".Caption");
+    return lines;
+}
+
+void ChannelWindow::ConnectChannel()
+{
+    connect(channel_.get(), &ChannelPlayer::DisplayChanged, this, &ChannelWindow::ShowDisplay);
+    connect(channel_.get(), &ChannelPlayer::SoundBoxCleared, PSound, &ChannelSoundBox::Clear);
+    connect(channel_.get(), &ChannelPlayer::ListChanged, LB->viewport(), qOverload<>(&QWidget::update));
+    connect(channel_.get(), &ChannelPlayer::ScrollOneLineDown, this, [this] {
+        QScrollBar* bar = LB->verticalScrollBar();
+        bar->setValue(bar->value() + bar->singleStep());
+    });
+    connect(channel_.get(), &ChannelPlayer::SelectionCleared, this, [this] {
+        LB->clearSelection();
+        LB->setCurrentIndex(QModelIndex());
+    });
+}
+
+// Everything the channel reports, as the controls show it.
+void ChannelWindow::ShowDisplay()
+{
+    const TChannelDisplay& d = channel_->Display();
+    if (LInfo->Text() != d.InfoText)
+        LInfo->SetText(d.InfoText);
+    LInfo->SetActive(d.OnAirLamp);
+    LBitRate->setText(d.BitRateText);
+    LEDTiempoCuentaAtras->setText(d.CountdownText);
+    LEDTiempoTotal->setText(d.RemainingText);
+    LEDTheTiempoTotal->setText(d.TotalText);
+    LPitch->setText(d.PitchText);
+    Quietly(TBPitchShift, [this](QSlider* s) { s->setValue(channel_->PitchStep()); });
+    Quietly(TB, [&d](QSlider* s) { s->setValue(d.TrackBarPosition); });
+    ShowOnAirLamp(d.OnAirLamp);
+    Quietly(BPlayPause, [&d](QToolButton* b) { b->setChecked(d.PlayPauseDown); });
+    Quietly(BStop, [&d](QToolButton* b) { b->setChecked(!d.PlayPauseDown); });
+    Quietly(BLinein, [&d](QToolButton* b) { b->setChecked(d.LineInDown); });
+    if (VolumeCtrl->Position() != d.Volume)
+        Quietly(VolumeCtrl, [&d](TKnob* k) { k->SetPosition(d.Volume); });
+}
+
+void ChannelWindow::ShowOnAirLamp(bool on)
+{
+    STOnAir->setStyleSheet(on ? OnAirLit : OnAirDark);
+}
+
+void ChannelWindow::ShowCaption()
+{
+    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("channel")) + QLatin1Char(' ')
+                   + QString::number(channelNumber_));
+}
+
+// ---- Life of the window -------------------------------------------------------------------
+
+void ChannelWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    EnsureSetUp();
+}
+
+void ChannelWindow::EnsureSetUp()
+{
+    if (!firstShow_)
+        return;
+    firstShow_ = false;
+    RunFirstShow();
+}
+
+void ChannelWindow::RunFirstShow()
+{
+    langChannel_->SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
+    langChannel_->Translate();
+    ShowCaption();
+    channel_->StopTheme();
+    channel_->ClearList();
+    ApplyStyle();
+    channel_->SetVolume(Options.Volume[channelNumber_]);
+    InitOutputDevice();
+    channel_->LineInOff();
+    MicOff(false);
+    // Switching the line input off counts as going on air; the channel is idle.
+    channel_->StopAll();
+    EnableLinkedItems();
+}
+
+void ChannelWindow::closeEvent(QCloseEvent* event)
+{
+    // The window lives as long as the program; closing it only hides it.
+    event->ignore();
+    hide();
+}
+
+void ChannelWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LB->viewport()->update();
+}
+
+void ChannelWindow::ApplyStyle()
+{
+    const TStyleFont& font = StyleFont(SlotChannels);
+    LB->setFont(font.ToQFont());
+    QPalette palette = LB->palette();
+    palette.setColor(QPalette::Base, ColorToQColor(StyleColors[SlotChannels]));
+    LB->setPalette(palette);
+    LB->setStyleSheet(QStringLiteral("QListView { background-color: %1; }")
+                          .arg(ColorToQColor(StyleColors[SlotChannels]).name()));
+    // The rows take their height from the delegate; a new layout asks it again.
+    LB->doItemsLayout();
+    LB->viewport()->update();
+}
+
+int ChannelWindow::VolumePosition() const
+{
+    return VolumeCtrl->Position();
+}

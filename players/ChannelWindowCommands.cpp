@@ -1,0 +1,346 @@
+#include "ChannelWindow.h"
+
+#include "ChannelDrops.h"
+#include "ChannelListBox.h"
+#include "ChannelPlayback.h"
+#include "ChannelSoundBox.h"
+#include "ChannelWindowLinks.h"
+#include "Knob.h"
+#include "MessageBoxes.h"
+#include "OFileData.h"
+#include "PlaylistItems.h"
+#include "WindowMessages.h"
+#include "uGeneralCommon.h"
+#include "uLanguage.h"
+#include "uOptions.h"
+#include "uZelmarGeneral.h"
+
+#include <QToolButton>
+
+// The operator's commands: transport, inputs, device, the list menu and drops.
+
+namespace {
+
+constexpr int ScopeModeCount = 3;
+constexpr int CircleScope = 0;
+constexpr int OscilloScope = 1;
+constexpr std::uint32_t SampleDataBytes = 2048;
+constexpr int FftBins = 512;
+const QString PlaylistFilter = QStringLiteral("All playlist files (*.m3u)");
+const QString NoInfoForURLs = QStringLiteral("No info for URLs. Sorry.");
+
+} // namespace
+
+QString ChannelWindow::MessageText(const QString& id) const
+{
+    return langChannel_->MessageText(id);
+}
+
+// ---- Transport ----------------------------------------------------------------------------
+
+void ChannelWindow::BPlayPauseClick()
+{
+    channel_->PlayPause();
+}
+
+void ChannelWindow::BStopClick()
+{
+    channel_->StopAndPlayNext();
+}
+
+void ChannelWindow::BFadeOutClick()
+{
+    channel_->FadeOut();
+}
+
+void ChannelWindow::PMStopAllClick()
+{
+    channel_->StopAll();
+}
+
+void ChannelWindow::LBDblClick()
+{
+    const int row = LB->FocusedRow();
+    if (row < 0)
+        return;
+    channel_->PlayItemNow(row);
+}
+
+// ---- Inputs, volume and device ------------------------------------------------------------
+
+void ChannelWindow::BLineinClick()
+{
+    channel_->SetLineInButton(BLinein->isChecked());
+}
+
+void ChannelWindow::BMicClick()
+{
+    if (BMic->isChecked())
+        MicOn();
+    else
+        MicOff(true);
+}
+
+void ChannelWindow::MicOn()
+{
+    microphone_->MicOn(VolumeCtrl->Position());
+}
+
+void ChannelWindow::MicOff(bool wait)
+{
+    microphone_->MicOff(wait);
+}
+
+void ChannelWindow::VolumeCtrlChange()
+{
+    channel_->SetVolume(VolumeCtrl->Position());
+}
+
+void ChannelWindow::SetMuted(bool mute)
+{
+    channel_->SetMuted(mute);
+}
+
+void ChannelWindow::InitOutputDevice()
+{
+    if (!dependencies_.InitDevice(channelNumber_, this))
+        return;
+    // The streaming-server plug-in is not part of the program yet: the channel
+    // plays without one whatever the setting says.
+    dspHandle_ = -1;
+    channel_->SetDSPHandle(dspHandle_);
+    PostWindowMessage(channel_.get(), WM_PLAYNEXT);
+}
+
+// ---- Sound box ----------------------------------------------------------------------------
+
+void ChannelWindow::PSoundClick()
+{
+    scopeMode_ = (scopeMode_ + 1) % ScopeModeCount;
+}
+
+void ChannelWindow::TDrawSoundTimer()
+{
+    if (channel_->Count() == 0 || !ChannelIsPlaying(channelNumber_))
+        return;
+    QByteArray data;
+    if (scopeMode_ == CircleScope || scopeMode_ == OscilloScope) {
+        data.resize(SampleDataBytes);
+        if (ChannelGetData(channelNumber_, data.data(), SampleDataBytes) < 0)
+            return;
+    } else {
+        data.resize(FftBins * int(sizeof(float)));
+        if (ChannelGetData(channelNumber_, data.data(), BassDataFft1024) < 0)
+            return;
+    }
+    PSound->ShowScope(scopeMode_, data);
+}
+
+// ---- The list menu ------------------------------------------------------------------------
+
+const TTemaData* ChannelWindow::FocusedEntry() const
+{
+    const int row = LB->FocusedRow();
+    if (row < 0 || row >= channel_->Count())
+        return nullptr;
+    return &channel_->Entries().at(row);
+}
+
+void ChannelWindow::PMDelThemesClick()
+{
+    channel_->DeleteEntries(LB->SelectedRows());
+}
+
+void ChannelWindow::PMDelAllThemesClick()
+{
+    MessageBoxRequest request;
+    request.kind = MessageBoxKind::Question;
+    request.title = windowTitle();
+    request.text = MessageText(QStringLiteral("remove_list"));
+    request.buttons = MbYes | MbNo;
+    request.defaultButton = MbNo;
+    request.parent = this;
+    if (ShowMessageBox(request) == MbNo)
+        return;
+    channel_->DeleteAllEntries();
+}
+
+void ChannelWindow::PMSelectAllClick()
+{
+    LB->selectAll();
+}
+
+void ChannelWindow::PMRemoveSelectionClick()
+{
+    LB->clearSelection();
+}
+
+void ChannelWindow::PMRandomizeSelectionClick()
+{
+    channel_->ShuffleEntries(false, LB->SelectedRows());
+}
+
+void ChannelWindow::PMSaveListAsCombinationClick()
+{
+    const ChannelWindowLinks& links = ChannelLinks();
+    if (!links.CombinationExists || !links.AddCombination)
+        return;
+    const std::optional<QString> name =
+        links.InputText(this, QStringLiteral("Combination"), QStringLiteral("Name for new combination"));
+    if (!name || name->isEmpty())
+        return;
+    if (links.CombinationExists(*name)
+        && !AskYesNo(QStringLiteral("That combination already exists. Ok to create other with the same name?"), this))
+        return;
+    links.AddCombination(*name, channel_->Entries());
+}
+
+void ChannelWindow::PMInsertFileClick()
+{
+    const QStringList files = ChannelLinks().OpenFiles(this, AudioFileFilter);
+    for (qsizetype i = files.size() - 1; i >= 0; --i)
+        channel_->AddFileByType(files[i], true);
+}
+
+void ChannelWindow::PMInsertLabelClick()
+{
+    const std::optional<QString> text = ChannelLinks().InputText(this, QStringLiteral("New label"), QStringLiteral("Label"));
+    if (!text || text->isEmpty())
+        return;
+    channel_->AddLabel(MakeLabelLine(*text), true);
+}
+
+void ChannelWindow::PMInsertLineinClick()
+{
+    const ChannelWindowLinks& links = ChannelLinks();
+    if (!links.AskLineInEvent)
+        return;
+    if (const std::optional<QString> item = links.AskLineInEvent(this))
+        channel_->AddLineIn(*item, true);
+}
+
+void ChannelWindow::PMInsertPlayListClick()
+{
+    const QString file = ChannelLinks().OpenFile(this, PlaylistFilter);
+    if (file.isEmpty())
+        return;
+    channel_->AddPlaylist(file, true);
+}
+
+// A stream added by hand is not kept: the next repeat pass drops it.
+void ChannelWindow::PMInsertURLClick()
+{
+    const ChannelWindowLinks& links = ChannelLinks();
+    if (!links.AskURL)
+        return;
+    if (const auto url = links.AskURL(this))
+        channel_->AddURL(url->first, url->second, false);
+}
+
+void ChannelWindow::PMThemePFLClick()
+{
+    const TTemaData* entry = FocusedEntry();
+    if (!entry || !ChannelLinks().PFLPlay)
+        return;
+    ChannelLinks().PFLPlay(entry->FileName, entry->Kind);
+}
+
+void ChannelWindow::PMThemeInformationClick()
+{
+    const TTemaData* entry = FocusedEntry();
+    if (!entry)
+        return;
+    if (entry->Kind == lkMusicURL) {
+        ShowMessage(NoInfoForURLs, this);
+        return;
+    }
+    const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(entry->FileName, true);
+    QString errorText;
+    if (file->GetError(errorText) >= 1) {
+        ShowMessage(errorText, this);
+        return;
+    }
+    if (ChannelLinks().ShowThemeInfo)
+        ChannelLinks().ShowThemeInfo(*file);
+}
+
+void ChannelWindow::PMThemeSearchClick()
+{
+    if (ChannelLinks().ToggleSearchWindow)
+        ChannelLinks().ToggleSearchWindow();
+}
+
+void ChannelWindow::PMLaunchClick()
+{
+    const TTemaData* entry = FocusedEntry();
+    if (!entry)
+        return;
+    if (entry->Kind == lkMusicURL) {
+        ShowMessage(NoInfoForURLs, this);
+        return;
+    }
+    ShellOpenFile(entry->FileName);
+}
+
+void ChannelWindow::BFxClick()
+{
+    if (channelNumber_ == 1 && ChannelLinks().ShowEffects)
+        ChannelLinks().ShowEffects(channelNumber_);
+}
+
+// ---- Drops --------------------------------------------------------------------------------
+
+void ChannelWindow::EntriesDropped(const QList<int>& rows, int position)
+{
+    channel_->MoveEntries(rows, position);
+}
+
+// Files from the desktop are appended in the order dropped; the list keeps
+// only what a channel plays (the list box filtered the rest out).
+void ChannelWindow::FilesDropped(const QStringList& files)
+{
+    for (const QString& file : files)
+        channel_->AddItem(file, true);
+}
+
+void ChannelWindow::SpeedButtonDropped(int tag)
+{
+    if (!SpeedButtonTagAccepted(channelNumber_, tag))
+        return;
+    SpeedButtonAction(tag - SpeedButtonTagBase(channelNumber_));
+}
+
+void ChannelWindow::SpeedButtonAction(int tag)
+{
+    switch (tag) {
+    case AddFileTag:
+        PMInsertFileClick();
+        return;
+    case AddLabelTag:
+        PMInsertLabelClick();
+        return;
+    case AddLineInTag:
+        PMInsertLineinClick();
+        return;
+    case AddPlaylistTag:
+        PMInsertPlayListClick();
+        return;
+    case AddURLTag:
+        PMInsertURLClick();
+        return;
+    default:
+        break;
+    }
+    if (tag < FirstTrenBlockTag || tag > LastTrenBlockTag || !ChannelLinks().TrenBlock)
+        return;
+    QString caption;
+    QStringList files;
+    if (!ChannelLinks().TrenBlock(channelNumber_, tag, caption, files) || files.isEmpty())
+        return;
+    channel_->AddLabel(MakeLabelLine(QStringLiteral("BEGIN ") + caption), true);
+    for (const QString& path : std::as_const(files)) {
+        const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
+        channel_->AddFileEntry(*file, toDroppedFromSearch);
+    }
+    channel_->AddLabel(MakeLabelLine(QStringLiteral("END ") + caption), true);
+}

@@ -1,0 +1,50 @@
+#include "uChannel1.h"
+
+#include "ChannelHandOver.h"
+#include "HandedOverFiles.h"
+
+#include <QFileInfo>
+
+TFChannel1* FChannel1 = nullptr;
+
+TFChannel1::TFChannel1(Dependencies dependencies, QWidget* parent)
+    : ChannelWindow(1, QStringLiteral("FChannel1"), std::move(dependencies), parent)
+{
+    if (!FChannel1)
+        FChannel1 = this;
+    connect(ChannelOneHandOvers(), &HandedOverFiles::FileAdded, this, &TFChannel1::TakeHandOvers);
+}
+
+TFChannel1::~TFChannel1()
+{
+    if (FChannel1 == this)
+        FChannel1 = nullptr;
+}
+
+void TFChannel1::StartTakingHandOvers()
+{
+    EnsureSetUp();
+    takingHandOvers_ = true;
+    TakeHandOvers();
+}
+
+// Files that came before the first settings load wait: the first show empties
+// the list, and the device is not open before it.
+void TFChannel1::TakeHandOvers()
+{
+    if (!takingHandOvers_)
+        return;
+    for (const QString& path : ChannelOneHandOvers()->TakeAll())
+        TakeHandedOverFile(Channel(), path);
+}
+
+void OpenCommandLineFile(const QStringList& arguments)
+{
+    if (arguments.size() > 1 && !arguments.at(1).isEmpty()) {
+        const QString& argument = arguments.at(1);
+        const QFileInfo file(argument);
+        ChannelOneHandOvers()->Add(file.exists() ? file.absoluteFilePath() : argument);
+    }
+    if (FChannel1)
+        FChannel1->StartTakingHandOvers();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ChannelWindow.h"
+
+#include <QStringList>
+
+// Channel 1's window. Besides what every channel window does, it takes the
+// files handed to the program from outside (its command line, a second start
+// of the program) into its list.
+class TFChannel1 : public ChannelWindow {
+    Q_OBJECT
+public:
+    explicit TFChannel1(Dependencies dependencies = {}, QWidget* parent = nullptr);
+    ~TFChannel1() override;
+
+    // From now on files handed over are taken at once; those waiting are taken now.
+    void StartTakingHandOvers();
+    // Takes the files that wait for channel 1, once it takes hand-overs.
+    void TakeHandOvers();
+
+private:
+    bool takingHandOvers_ = false;
+};
+
+// The one channel 1 window, made at start-up.
+extern TFChannel1* FChannel1;
+
+// The file given on the program's command line (the first argument after the
+// program's own name) goes to channel 1, and channel 1 takes hand-overs from
+// now on. Called once the first settings load is done.
+void OpenCommandLineFile(const QStringList& arguments);
