@@ -3,15 +3,39 @@
 #include "HandedOverFiles.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
+#include "SettingsSchema.h"
 #include "uGeneralCommon.h"
 #include "uLog.h"
-#include "uSplash.h"
+#include "uOptions.h"
+#include "uChannel1.h"
+#include "uChannel2.h"
+#include "uChannel3.h"
 #include "uMainZelmar.h"
+#include "uSplash.h"
 #include "uZelmarGeneral.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
+
+namespace {
+
+// The settings keep a channel window's place and visibility, and save its
+// knob as the channel's volume.
+void PlaceChannel(ChannelWindow* channel, PlacedWindow place)
+{
+    if (!FMainZelmar)
+        return;
+    FMainZelmar->Settings().SetPlacedWindow(place, channel);
+    const int number = channel->ChannelNumber();
+    const QPointer<ChannelWindow> window(channel);
+    FMainZelmar->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(number), [window, number] {
+        return QString::number(window ? window->VolumePosition() : Options.Volume[number]);
+    });
+}
+
+} // namespace
 
 ProgramWindows::ProgramWindows() = default;
 
@@ -39,6 +63,10 @@ void ProgramWindows::CreateWindows()
     OpenLogWithoutLogin();
 
     Create(FMainZelmar);
+    PlaceChannel(Create(FChannel1), PlacedWindow::Channel1);
+    // Channels 2 and 3 come after the windows between them in the order above.
+    PlaceChannel(Create(FChannel2), PlacedWindow::Channel2);
+    PlaceChannel(Create(FChannel3), PlacedWindow::Channel3);
 
     FinishStartUp();
 }

@@ -3,6 +3,9 @@
 #include "ProgramExit.h"
 
 #include "RadioGroup.h"
+#include "uChannel1.h"
+#include "uChannel2.h"
+#include "uChannel3.h"
 #include "uLanguage.h"
 #include "uLog.h"
 #include "uOptions.h"
@@ -11,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -414,7 +418,7 @@ void TFMainZelmar::showEvent(QShowEvent* event)
         return;
     firstShow_ = false;
     LoadSettings(false);
-    // Needs: OpenCommandLineFile (the file handed over on the command line).
+    OpenCommandLineFile(QCoreApplication::arguments());
 }
 
 // The settings window is never really closed: its close box is the
@@ -505,7 +509,13 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
     LBLanguages->setCurrentItem(found.first());
     langMain_->SetLanguageFile(LanguageFilePath(found.first()->text()));
     langMain_->Translate();
-    // Needs: the other windows' languages, in this order: channels 1 to 3, clock,
+    for (ChannelWindow* channel : std::initializer_list<ChannelWindow*>{FChannel1, FChannel2, FChannel3}) {
+        if (!channel)
+            continue;
+        channel->LangChannel()->SetLanguageFile(LanguageFilePath(found.first()->text()));
+        channel->LangChannel()->Translate();
+    }
+    // Needs: the other windows' languages, in this order: clock,
     // windows bar, folders, combinations, file search, fonts and colours,
     // scheduler, program editor, program warning box.
     return true;
