@@ -305,6 +305,7 @@ QWidget* ChannelWindow::BuildTransportRow()
     LVol->setAlignment(Qt::AlignCenter);
     VolumeCtrl = Named<TKnob>(QStringLiteral("VolumeCtrl"));
     VolumeCtrl->SetParams(100, 0, 100);
+    VolumeCtrl->SetCaption(QStringLiteral("%"));
     LVol2 = Named<QLabel>(QStringLiteral("LVol2"));
     LVol2->setAlignment(Qt::AlignCenter);
     VolumeCtrl->SetPositionLabel(LVol2);

@@ -12,7 +12,6 @@ TFChannel1::TFChannel1(Dependencies dependencies, QWidget* parent)
 {
     if (!FChannel1)
         FChannel1 = this;
-    connect(ChannelOneHandOvers(), &HandedOverFiles::FileAdded, this, &TFChannel1::TakeHandOvers);
 }
 
 TFChannel1::~TFChannel1()
@@ -21,11 +20,18 @@ TFChannel1::~TFChannel1()
         FChannel1 = nullptr;
 }
 
+// The files are taken once the messages already posted are handled: the
+// device's opening moves the channel on, and a file taken before that would
+// be passed over by that move (and its list emptied at the end).
 void TFChannel1::StartTakingHandOvers()
 {
     EnsureSetUp();
+    if (takingHandOvers_)
+        return;
     takingHandOvers_ = true;
-    TakeHandOvers();
+    connect(ChannelOneHandOvers(), &HandedOverFiles::FileAdded, this, &TFChannel1::TakeHandOvers,
+            Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TFChannel1::TakeHandOvers, Qt::QueuedConnection);
 }
 
 // Files that came before the first settings load wait: the first show empties

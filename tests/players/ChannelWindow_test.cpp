@@ -1,0 +1,596 @@
+// The channel windows driven by their controls on the offscreen platform,
+// over the test-driven silent sound device: what the list, the counters and
+// the device show after clicks, drops, knob turns and menu commands.
+
+#include "ChannelDrops.h"
+#include "ChannelHandOver.h"
+#include "ChannelListBox.h"
+#include "ChannelListDelegate.h"
+#include "ChannelSoundBox.h"
+#include "ChannelTestRig.h"
+#include "ChannelWindowLinks.h"
+#include "HandedOverFiles.h"
+#include "Knob.h"
+#include "MixerInputs.h"
+#include "uChannel1.h"
+#include "uChannel2.h"
+#include "uLanguage.h"
+#include "uScrollLabel.h"
+#include "uStyleFonts.h"
+
+#include <QAction>
+#include <QDropEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QToolButton>
+#include <QUrl>
+
+using namespace channeltest;
+
+namespace {
+
+// A sound card whose microphone and line input remember whether they are heard.
+class InputsMixer : public SourceLineMixer {
+public:
+    QString product;
+    bool micOn = false;
+    bool lineOn = false;
+
+    int MixerCount() const override { return 1; }
+    void SelectMixer(int) override {}
+    QString ProductName() const override { return product; }
+    int SourceLineCount(int) const override { return 2; }
+    MixerLineInfo SourceLine(int, int line) const override
+    {
+        return line == 0 ? MixerLineInfo{LineComponentMicrophone, "Mic"} : MixerLineInfo{LineComponentLine, "Line"};
+    }
+    void SetLineMute(int, int line, bool mute) override { (line == 0 ? micOn : lineOn) = !mute; }
+};
+
+QMimeData* UriList(const QStringList& paths)
+{
+    auto* mime = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    mime->setUrls(urls);
+    return mime;
+}
+
+// Drops data on a list at a row (the row count: below the last row); true when the list took it.
+bool Drop(ChannelListBox* list, QMimeData* mime, int row)
+{
+    QPoint point(5, list->viewport()->height() - 2);
+    if (row < list->model()->rowCount())
+        point = list->visualRect(list->model()->index(row, 0)).center();
+    // As a drag does it: the list that takes the entering drag is the one the drop reaches.
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &enter);
+    QDropEvent drop(QPointF(point), Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(list->viewport(), &drop);
+    const bool accepted = drop.isAccepted();
+    delete mime;
+    return accepted;
+}
+
+class ChannelWindowTest : public ::testing::Test {
+protected:
+    TempProgramFolder folder;
+    MessageBoxRecorder boxes;
+    ManualTimerSource timers;
+    InputsMixer mixer;
+    QRandomGenerator random{7};
+    std::vector<std::pair<int, bool>> recordInputs;
+    bool deviceOpens = true;
+    int deviceInits = 0;
+    std::unique_ptr<TFChannel1> window;
+
+    void SetUp() override
+    {
+        OpenTestDevice();
+        Mixed().clear();
+        for (int slot = 1; slot <= ChannelCount; ++slot) {
+            Channels[slot].StreamA = 0;
+            Channels[slot].StreamB = 0;
+            Channels[slot].ItemIndex = 0;
+        }
+        mixer.product = Channels[Slot].DeviceName;
+        Options = TOptions();
+        for (int c = 1; c <= ChannelCount; ++c) {
+            Options.Volume[c] = 100;
+            Options.FadeInterval[c] = 1;
+            Options.CrossfadeInterval[c] = 2;
+            Options.CrossfadeMin[c] = 60;
+            Options.MicFadeInterval[c] = 1;
+            Options.MicFadeVolMinPercent[c] = 10;
+        }
+        Options.Language = QStringLiteral("english");
+        Options.DrawRowLines = true;
+        Options.DrawMarginLine = true;
+        TitlePrefix = QStringLiteral("Zelmar Professional");
+        folder.CopyProgramDataFile("english.lng");
+        CreateStyleFonts();
+        ChannelLinks().InputText = nullptr;
+        window = std::make_unique<TFChannel1>(Dependencies());
+    }
+
+    void TearDown() override
+    {
+        ChannelStopBoth(Slot);
+        QCoreApplication::removePostedEvents(&window->Channel());
+        window.reset();
+        QCoreApplication::removePostedEvents(nullptr);
+    }
+
+    ChannelWindowDependencies Dependencies()
+    {
+        ChannelWindowDependencies d;
+        d.Timers = &timers;
+        d.Random = &random;
+        d.Mixer = &mixer;
+        d.RecordInput = [this](int device, bool on) {
+            recordInputs.emplace_back(device, on);
+            return true;
+        };
+        d.InitDevice = [this](int, void*) {
+            ++deviceInits;
+            return deviceOpens;
+        };
+        return d;
+    }
+
+    // Mixes period by period; after each one the posted messages and the due timers run.
+    void Run(double seconds)
+    {
+        const auto periods = std::llround(seconds * 1000.0 / double(PeriodMs));
+        for (qint64 i = 0; i < periods; ++i) {
+            zsound::testing::Advance(PeriodFrames);
+            clock_ += PeriodMs;
+            QCoreApplication::sendPostedEvents();
+            timers.AdvanceTo(clock_);
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+    double Now() const { return double(clock_) / 1000.0; }
+
+    void ShowWindow()
+    {
+        window->show();
+        QCoreApplication::sendPostedEvents();
+    }
+
+    QString Tone(const QString& name, double seconds, double frequency)
+    {
+        const QString path = folder.FilePath(name);
+        EXPECT_TRUE(MakeTone(path, seconds, Rate, 2, frequency, {"-b", "16"}));
+        return path;
+    }
+
+    template <typename W>
+    W* Control(const char* name) const
+    {
+        W* w = window->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    ChannelListBox* List() const { return Control<ChannelListBox>("LB"); }
+    QString Text(const char* label) const { return Control<QLabel>(label)->text(); }
+    void Click(const char* button) const { Control<QAbstractButton>(button)->click(); }
+    void Trigger(const char* item) const { Control<QAction>(item)->trigger(); }
+
+    QStringList Titles() const
+    {
+        QStringList titles;
+        for (const TTemaData& entry : window->Channel().Entries())
+            titles << entry.Title;
+        return titles;
+    }
+
+    bool Hears(double frequency) const { return AmplitudeAt(frequency, Now() - 0.05) > 0.1; }
+    bool Silent() const { return AmplitudeAt(440, Now() - 0.05) < 0.01 && AmplitudeAt(660, Now() - 0.05) < 0.01; }
+
+private:
+    qint64 clock_ = 0;
+};
+
+// ---- First show ---------------------------------------------------------------------------
+
+TEST_F(ChannelWindowTest, FirstShowTranslatesTitlesOpensTheDeviceAndTakesTheVolume)
+{
+    folder.WriteFile("english.lng", "[translations]\nFChannel1.LTotal.Caption=Sum:\n"
+                                    "FChannel1.PMStopAll.Caption=Stop everything\n[Messages]\nchannel=Channel\n");
+    Options.Volume[1] = 40;
+    ShowWindow();
+    EXPECT_EQ(window->windowTitle(), "Zelmar Professional - Channel 1");
+    EXPECT_EQ(Text("LTotal"), "Sum:");
+    EXPECT_EQ(Control<QAction>("PMStopAll")->text(), "Stop everything");
+    EXPECT_EQ(Control<TKnob>("VolumeCtrl")->Position(), 40);
+    EXPECT_EQ(deviceInits, 1);
+    EXPECT_FALSE(window->Channel().OnAir());
+    EXPECT_EQ(window->Channel().CurrentIndex(), -1);
+    EXPECT_EQ(Text("LEDTiempoTotal"), "00:00");
+    // Only the first show sets up; closing hides the window.
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    ShowWindow();
+    EXPECT_EQ(deviceInits, 1);
+}
+
+TEST_F(ChannelWindowTest, ADeviceThatCannotOpenMovesNothingOn)
+{
+    ShowWindow();
+    window->AddItem(Tone("a.wav", 2, 440), true);
+    deviceOpens = false;
+    window->InitOutputDevice();
+    Run(0.2);
+    EXPECT_FALSE(window->Channel().OnAir());
+    deviceOpens = true;
+    window->InitOutputDevice();
+    Run(0.2);
+    EXPECT_TRUE(Hears(440));
+}
+
+// ---- Drops and the transport buttons ------------------------------------------------------
+
+TEST_F(ChannelWindowTest, DroppedFilesPlayPauseStopAndFadeByTheButtons)
+{
+    ShowWindow();
+    const QString a = Tone("a.wav", 3, 440);
+    const QString b = Tone("b.wav", 3, 660);
+    folder.WriteFile("notes.txt", "not music");
+    folder.WriteFile("folder.mp3/inner.mp3", "");
+    // A text file and a folder are passed over without a word.
+    EXPECT_TRUE(Drop(List(), UriList({folder.FilePath("notes.txt"), a, folder.FilePath("folder.mp3"), b}), 0));
+    EXPECT_EQ(Titles(), QStringList({"a.wav", "b.wav"}));
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_EQ(Text("LEDTheTiempoTotal"), "00:06");
+
+    Click("BPlayPause");
+    Run(1.0);
+    EXPECT_TRUE(Hears(440));
+    EXPECT_EQ(Control<TNKScrollLabel>("LInfo")->Text(), "a.wav");
+    EXPECT_TRUE(Control<TNKScrollLabel>("LInfo")->Active());
+    EXPECT_EQ(Text("LEDTiempoCuentaAtras"), "00:02");
+    EXPECT_EQ(Text("LEDTiempoTotal"), "00:05");
+    EXPECT_TRUE(Control<QToolButton>("BPlayPause")->isChecked());
+    EXPECT_FALSE(Control<QToolButton>("BStop")->isChecked());
+
+    Click("BPlayPause"); // pause
+    Run(0.5);
+    EXPECT_TRUE(Silent());
+    EXPECT_EQ(Text("LEDTiempoTotal"), "00:05");
+    Click("BPlayPause"); // resume at the same place
+    Run(0.5);
+    EXPECT_TRUE(Hears(440));
+    EXPECT_EQ(Text("LEDTiempoCuentaAtras"), "00:02");
+
+    Click("BStop"); // the next entry plays
+    Run(0.5);
+    EXPECT_TRUE(Hears(660));
+    EXPECT_EQ(window->Channel().CurrentIndex(), 1);
+    EXPECT_TRUE(Control<QToolButton>("BStop")->isChecked());
+
+    Click("BFadeOut"); // the last entry fades out; the list without repeat is done
+    Run(0.5);
+    EXPECT_GT(AmplitudeAt(660, Now() - 0.05), 0.01);
+    Run(0.7);
+    EXPECT_TRUE(Silent());
+    EXPECT_EQ(window->Channel().Count(), 0);
+    EXPECT_EQ(Text("LEDTiempoTotal"), "00:00");
+    EXPECT_FALSE(Control<QToolButton>("BPlayPause")->isChecked());
+}
+
+TEST_F(ChannelWindowTest, PlayOnAnEmptyListLeavesTheChannelIdle)
+{
+    ShowWindow();
+    Click("BPlayPause");
+    Click("BFadeOut");
+    Click("BStop");
+    Run(0.2);
+    EXPECT_FALSE(window->Channel().OnAir());
+    EXPECT_FALSE(Control<QToolButton>("BPlayPause")->isChecked());
+}
+
+TEST_F(ChannelWindowTest, StopAllKeepsTheListAndADoubleClickPlaysThatEntry)
+{
+    ShowWindow();
+    window->AddItem(Tone("a.wav", 3, 440), true);
+    window->AddItem(Tone("b.wav", 3, 660), true);
+    Click("BPlayPause");
+    Run(0.3);
+    Trigger("PMStopAll");
+    Run(0.3);
+    EXPECT_TRUE(Silent());
+    EXPECT_EQ(window->Channel().Count(), 2);
+    EXPECT_EQ(window->Channel().CurrentIndex(), -1);
+
+    List()->setCurrentIndex(List()->model()->index(1, 0));
+    emit List()->doubleClicked(List()->currentIndex());
+    Run(0.3);
+    EXPECT_TRUE(Hears(660));
+    EXPECT_EQ(window->Channel().CurrentIndex(), 1);
+    EXPECT_FALSE(List()->currentIndex().isValid()); // the selection is cleared
+}
+
+TEST_F(ChannelWindowTest, DeletingThePlayingEntryStopsItAndKeepsTheRest)
+{
+    ShowWindow();
+    window->AddItem(Tone("a.wav", 3, 440), true);
+    window->AddItem(Tone("b.wav", 3, 660), true);
+    window->AddItem(Tone("c.wav", 3, 880), true);
+    window->PlayItemNow(1);
+    Run(0.3);
+    ASSERT_TRUE(Hears(660));
+
+    // Deleting an entry before the playing one keeps it playing.
+    List()->selectionModel()->select(List()->model()->index(0, 0), QItemSelectionModel::Select);
+    Trigger("PMDelThemes");
+    Run(0.3);
+    EXPECT_TRUE(Hears(660));
+    EXPECT_EQ(window->Channel().CurrentIndex(), 0);
+    EXPECT_EQ(Titles(), QStringList({"b.wav", "c.wav"}));
+
+    List()->selectionModel()->select(List()->model()->index(0, 0), QItemSelectionModel::Select);
+    Trigger("PMDelThemes");
+    Run(0.3);
+    EXPECT_TRUE(Silent());
+    EXPECT_EQ(Titles(), QStringList({"c.wav"}));
+    EXPECT_EQ(Text("LEDTheTiempoTotal"), "00:03");
+}
+
+TEST_F(ChannelWindowTest, DeleteFullListAsksFirst)
+{
+    ShowWindow();
+    window->AddItem(Tone("a.wav", 2, 440), true);
+    boxes.QueueAnswer(MbNo);
+    Trigger("PMDelAllThemes");
+    EXPECT_EQ(window->Channel().Count(), 1);
+    boxes.QueueAnswer(MbYes);
+    Trigger("PMDelAllThemes");
+    EXPECT_EQ(window->Channel().Count(), 0);
+    ASSERT_EQ(boxes.Requests().size(), 2u);
+    EXPECT_EQ(boxes.Requests()[0].buttons, MbYes | MbNo);
+}
+
+TEST_F(ChannelWindowTest, EntriesDraggedWithinTheListMoveInTheirOrder)
+{
+    ShowWindow();
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"})
+        window->AddItem(Tone(name, 1, 440), true);
+    EXPECT_TRUE(Drop(List(), MakeChannelEntriesMime(1, {0, 2}), 4));
+    EXPECT_EQ(Titles(), QStringList({"b.wav", "d.wav", "a.wav", "c.wav"}));
+    EXPECT_TRUE(Drop(List(), MakeChannelEntriesMime(1, {3}), 0));
+    EXPECT_EQ(Titles(), QStringList({"c.wav", "b.wav", "d.wav", "a.wav"}));
+}
+
+TEST_F(ChannelWindowTest, ListsRefuseAnotherChannelsEntriesAndButtons)
+{
+    ShowWindow();
+    TFChannel2 second(Dependencies());
+    second.show();
+    second.AddItem(Tone("a.wav", 1, 440), true);
+    auto* secondList = second.findChild<ChannelListBox*>("LB");
+    EXPECT_FALSE(Drop(secondList, MakeChannelEntriesMime(1, {0}), 0));
+    EXPECT_FALSE(Drop(secondList, MakeSpeedButtonMime(2), 0)); // block button B1 of channel 1
+    EXPECT_EQ(second.Channel().Count(), 1);
+
+    // Its own label button asks for the label and appends it.
+    ChannelLinks().InputText = [](QWidget*, const QString& caption, const QString&) -> std::optional<QString> {
+        return caption == "New label" ? std::optional<QString>("News") : std::nullopt;
+    };
+    EXPECT_TRUE(Drop(secondList, MakeSpeedButtonMime(100 + AddLabelTag), 1));
+    ASSERT_EQ(second.Channel().Count(), 2);
+    EXPECT_EQ(second.Channel().Entries()[1].Kind, quint32(lkLabel));
+    ChannelStopBoth(2);
+    QCoreApplication::removePostedEvents(&second.Channel());
+}
+
+// ---- Knob, mute, microphone, line input ---------------------------------------------------
+
+TEST_F(ChannelWindowTest, TheKnobSetsTheVolumeOfWhatPlaysAndStopsAtItsEnds)
+{
+    ShowWindow();
+    window->AddItem(Tone("a.wav", 3, 440), true);
+    Click("BPlayPause");
+    Run(0.2);
+    auto* knob = Control<TKnob>("VolumeCtrl");
+    QKeyEvent home(QEvent::KeyPress, Qt::Key_Home, Qt::NoModifier);
+    QCoreApplication::sendEvent(knob, &home);
+    Run(0.1);
+    EXPECT_EQ(knob->Position(), 0);
+    EXPECT_FLOAT_EQ(StreamVolume(GetChannelStream(Slot)), 0.0f);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(knob, &down);
+    EXPECT_EQ(knob->Position(), 0);
+    for (int i = 0; i < 30; ++i) {
+        QKeyEvent pageUp(QEvent::KeyPress, Qt::Key_PageUp, Qt::NoModifier);
+        QCoreApplication::sendEvent(knob, &pageUp);
+    }
+    EXPECT_EQ(knob->Position(), 100);
+    EXPECT_EQ(Text("LVol2"), "100 %");
+    knob->SetPosition(50);
+    EXPECT_FLOAT_EQ(StreamVolume(GetChannelStream(Slot)), 0.5f);
+
+    window->SetMuted(true);
+    EXPECT_EQ(knob->Position(), 0);
+    EXPECT_FLOAT_EQ(StreamVolume(GetChannelStream(Slot)), 0.0f);
+    window->SetMuted(false);
+    EXPECT_EQ(knob->Position(), 50);
+    EXPECT_FLOAT_EQ(StreamVolume(GetChannelStream(Slot)), 0.5f);
+}
+
+TEST_F(ChannelWindowTest, TheMicrophoneDucksTheMusicAndClosesTwoSecondsAfterRelease)
+{
+    ShowWindow();
+    recordInputs.clear();
+    window->AddItem(Tone("a.wav", 6, 440), true);
+    Control<TKnob>("VolumeCtrl")->SetPosition(80);
+    Click("BPlayPause");
+    Run(0.2);
+    Click("BMic");
+    EXPECT_TRUE(mixer.micOn);
+    ASSERT_EQ(recordInputs.size(), 1u);
+    EXPECT_EQ(recordInputs[0], std::make_pair(1, true));
+    Run(1.1);
+    EXPECT_NEAR(StreamVolume(GetChannelStream(Slot)), 0.10f, 0.001f);
+
+    Click("BMic");
+    Run(1.1);
+    EXPECT_NEAR(StreamVolume(GetChannelStream(Slot)), 0.80f, 0.001f);
+    EXPECT_TRUE(mixer.micOn); // still open for the last words
+    Run(1.0);
+    EXPECT_FALSE(mixer.micOn);
+    ASSERT_EQ(recordInputs.size(), 2u);
+    EXPECT_EQ(recordInputs[1], std::make_pair(1, false));
+}
+
+TEST_F(ChannelWindowTest, TheLineInputButtonPausesTheMusicWhileTheInputIsHeard)
+{
+    ShowWindow();
+    window->AddItem(Tone("a.wav", 3, 440), true);
+    Click("BPlayPause");
+    Run(0.3);
+    Click("BLinein");
+    Run(0.3);
+    EXPECT_TRUE(mixer.lineOn);
+    EXPECT_TRUE(Silent());
+    Click("BLinein");
+    Run(0.3);
+    EXPECT_FALSE(mixer.lineOn);
+    EXPECT_TRUE(Hears(440));
+}
+
+// ---- Drawing ------------------------------------------------------------------------------
+
+TEST(ChannelRowDrawing, RowsTakeTheirStyleAndCarryRowAndMarginLines)
+{
+    TOptions saved = Options;
+    Options.DrawRowLines = true;
+    Options.DrawMarginLine = true;
+    CreateStyleFonts();
+    StyleColors[SlotChannels] = 0x000000;         // black
+    StyleColors[SlotChannelsPlaying] = 0x00FF00;  // green (0x00BBGGRR)
+    StyleColors[SlotChannelsSelected] = 0xFF0000; // blue
+    StyleColors[SlotChannelsInfo] = 0x00FFFF;     // yellow
+    QImage image(200, 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        PaintChannelRow(painter, QRect(0, 0, 200, 20), {"playing", "03:00", 0, true, false});
+        PaintChannelRow(painter, QRect(0, 20, 200, 20), {"selected", "00:10", 1, false, true});
+        PaintChannelRow(painter, QRect(0, 40, 200, 20), {"", "", 2, false, false});
+    }
+    EXPECT_EQ(image.pixelColor(100, 10), QColor(0, 255, 0));  // current row fill
+    EXPECT_EQ(image.pixelColor(100, 30), QColor(0, 0, 255));  // selected row fill
+    EXPECT_EQ(image.pixelColor(100, 50), QColor(0, 0, 0));    // plain row fill
+    EXPECT_EQ(image.pixelColor(100, 18), QColor(0, 128, 0));  // row line 2 pixels above the bottom
+    EXPECT_EQ(image.pixelColor(100, 0), QColor(0, 128, 0));   // and the top of row 0
+    EXPECT_EQ(image.pixelColor(100, 20), QColor(0, 0, 255));  // no top line on later rows
+    EXPECT_EQ(image.pixelColor(198, 45), QColor(255, 0, 0));  // margin line 2 pixels left of the edge
+    EXPECT_EQ(image.pixelColor(197, 12), QColor(255, 255, 0)); // the length's strip
+    Options = saved;
+}
+
+TEST_F(ChannelWindowTest, TheListShowsEntriesWithTheirLengths)
+{
+    ShowWindow();
+    window->AddItem(Tone("a.wav", 75, 440), true);
+    EXPECT_EQ(List()->model()->data(List()->model()->index(0, 0)).toString(), "a.wav");
+    EXPECT_EQ(List()->model()->data(List()->model()->index(0, 0), Qt::UserRole + 1).toString(), "01:15");
+    EXPECT_EQ(List()->sizeHintForRow(0), ChannelRowHeight());
+}
+
+// ---- Menu commands, sound box, effects ----------------------------------------------------
+
+TEST_F(ChannelWindowTest, ThemeInformationOfALabelReportsTheFileError)
+{
+    ShowWindow();
+    window->Channel().AddLabel(MakeLabelLine("News"), true);
+    window->Channel().AddURL("http://127.0.0.1:1/stream", 60, true);
+    List()->setCurrentIndex(List()->model()->index(0, 0));
+    Trigger("PMThemeInformation");
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_FALSE(boxes.Texts()[0].isEmpty());
+    List()->setCurrentIndex(List()->model()->index(1, 0));
+    Trigger("PMThemeInformation");
+    Trigger("PMLaunch");
+    ASSERT_EQ(boxes.Texts().size(), 3);
+    EXPECT_EQ(boxes.Texts()[1], "No info for URLs. Sorry.");
+    EXPECT_EQ(boxes.Texts()[2], "No info for URLs. Sorry.");
+}
+
+TEST_F(ChannelWindowTest, TheSoundBoxCyclesItsScopesAndEffectsBelongToChannelOne)
+{
+    ShowWindow();
+    EXPECT_EQ(window->ScopeMode(), 2);
+    for (int expected : {0, 1, 2}) {
+        window->PSoundClick();
+        EXPECT_EQ(window->ScopeMode(), expected);
+    }
+    std::vector<int> shown;
+    ChannelLinks().ShowEffects = [&shown](int channel) { shown.push_back(channel); };
+    TFChannel2 second(Dependencies());
+    second.show();
+    second.BFxClick();
+    window->BFxClick();
+    EXPECT_EQ(shown, std::vector<int>({1}));
+    ChannelLinks().ShowEffects = nullptr;
+}
+
+// ---- Files handed over --------------------------------------------------------------------
+
+TEST_F(ChannelWindowTest, AFileHandedToAnIdleChannelPlaysAtOnce)
+{
+    ShowWindow();
+    window->StartTakingHandOvers();
+    ChannelOneHandOvers()->Add(Tone("a.wav", 3, 440));
+    Run(0.3);
+    EXPECT_TRUE(Hears(440));
+    EXPECT_EQ(Titles(), QStringList({"a.wav"}));
+
+    // On a playing channel the current entry stops and the next one plays.
+    ChannelOneHandOvers()->Add(Tone("b.wav", 3, 660));
+    Run(0.3);
+    EXPECT_TRUE(Hears(660));
+    EXPECT_EQ(window->Channel().CurrentIndex(), 1);
+
+    // A file the channel refuses changes nothing.
+    ChannelOneHandOvers()->Add(folder.FilePath("missing.mp3"));
+    Run(0.3);
+    EXPECT_TRUE(Hears(660));
+    EXPECT_EQ(window->Channel().Count(), 2);
+}
+
+TEST_F(ChannelWindowTest, AHandedOverPlaylistPlaysFromItsFirstEntryAfterTheOthers)
+{
+    ShowWindow();
+    window->AddItem(Tone("a.wav", 3, 440), true);
+    const QString b = Tone("b.wav", 3, 660);
+    const QString c = Tone("c.wav", 3, 880);
+    folder.WriteFile("list.m3u", (b + "\r\n" + c + "\r\n").toUtf8());
+    TakeHandedOverFile(window->Channel(), folder.FilePath("list.m3u"));
+    Run(0.3);
+    EXPECT_TRUE(Hears(660));
+    EXPECT_EQ(Titles(), QStringList({"a.wav", "b.wav", "c.wav"}));
+    EXPECT_EQ(window->Channel().CurrentIndex(), 1);
+}
+
+TEST_F(ChannelWindowTest, FilesHandedOverBeforeTheFirstLoadWaitForIt)
+{
+    const QString a = Tone("a.wav", 3, 440);
+    ChannelOneHandOvers()->Add(a);
+    EXPECT_EQ(window->Channel().Count(), 0);
+    OpenCommandLineFile({"zelmarprof"});
+    EXPECT_TRUE(window->IsSetUp());
+    Run(0.3);
+    EXPECT_EQ(FChannel1, window.get());
+    EXPECT_EQ(window->Channel().Count(), 1);
+    EXPECT_EQ(window->Channel().CurrentIndex(), 0);
+    EXPECT_TRUE(Hears(440));
+    EXPECT_EQ(ChannelOneHandOvers()->Count(), 0);
+}
+
+} // namespace
