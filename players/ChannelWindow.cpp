@@ -409,6 +409,19 @@ QStringList ChannelWindow::TranslatableProperties() const
 
 void ChannelWindow::ConnectChannel()
 {
+    channel_->SetMessageTextSource([this](const QString& id) { return langChannel_->MessageText(id); });
+    channel_->SetCombinationSource([](const QString& name, QStringList& files, QStringList& durations) {
+        const ChannelWindowLinks& links = ChannelLinks();
+        return links.CombinationFiles && links.CombinationFiles(name, files, durations);
+    });
+    connect(channel_.get(), &ChannelPlayer::StreamStarted, this, [this] {
+        if (channelNumber_ == 1 && ChannelLinks().ApplyEffects)
+            ChannelLinks().ApplyEffects();
+    });
+    connect(channel_.get(), &ChannelPlayer::StreamStatusWindowRequested, this, [] {
+        if (ChannelLinks().ShowStreamStatus)
+            ChannelLinks().ShowStreamStatus();
+    });
     connect(channel_.get(), &ChannelPlayer::DisplayChanged, this, &ChannelWindow::ShowDisplay);
     connect(channel_.get(), &ChannelPlayer::SoundBoxCleared, PSound, &ChannelSoundBox::Clear);
     connect(channel_.get(), &ChannelPlayer::ListChanged, LB->viewport(), qOverload<>(&QWidget::update));

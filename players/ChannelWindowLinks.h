@@ -32,6 +32,12 @@ struct ChannelWindowLinks {
     // Combinations: whether a name exists, and adding one made of list entries.
     std::function<bool(const QString& name)> CombinationExists;
     std::function<void(const QString& name, const QList<TTemaData>& entries)> AddCombination;
+    // The files and lengths of a combination by its name; false when there is none.
+    std::function<bool(const QString& name, QStringList& files, QStringList& durations)> CombinationFiles;
+    // Channel 1's stream started: the effects window applies its effects to it.
+    std::function<void()> ApplyEffects;
+    // A stream entry starts: the stream status window is shown.
+    std::function<void()> ShowStreamStatus;
     // A tren block of a channel (block 1..8): its caption and its files, in order.
     std::function<bool(int channel, int block, QString& caption, QStringList& files)> TrenBlock;
 

@@ -10,10 +10,12 @@
 #include "ChannelTestRig.h"
 #include "ChannelWindowLinks.h"
 #include "HandedOverFiles.h"
+#include "IniFile.h"
 #include "Knob.h"
 #include "MixerInputs.h"
 #include "uChannel1.h"
 #include "uChannel2.h"
+#include "uChannel3.h"
 #include "uLanguage.h"
 #include "uScrollLabel.h"
 #include "uStyleFonts.h"
@@ -217,6 +219,17 @@ TEST_F(ChannelWindowTest, FirstShowTranslatesTitlesOpensTheDeviceAndTakesTheVolu
     EXPECT_FALSE(window->isVisible());
     ShowWindow();
     EXPECT_EQ(deviceInits, 1);
+}
+
+TEST_F(ChannelWindowTest, TheLanguageFileCarriesEveryTranslatableCaption)
+{
+    const IniFile english(folder.FilePath("english.lng"));
+    TFChannel3 third(Dependencies());
+    for (const ChannelWindow* w : {static_cast<ChannelWindow*>(window.get()), static_cast<ChannelWindow*>(&third)}) {
+        ASSERT_FALSE(w->LangChannel()->Properties().isEmpty());
+        for (const QString& property : w->LangChannel()->Properties())
+            EXPECT_TRUE(english.ValueExists("translations", property)) << qPrintable(property);
+    }
 }
 
 TEST_F(ChannelWindowTest, ADeviceThatCannotOpenMovesNothingOn)
