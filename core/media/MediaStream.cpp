@@ -86,6 +86,10 @@ quint32 BigEndian32(const QByteArray& block, qsizetype at)
 
 bool HasIdentifier(const QByteArray& block, qsizetype at, const char* identifier)
 {
+    // Searches call this at every position of a block: the first byte rules
+    // out almost all of them before the length is even measured.
+    if (at < 0 || at >= block.size() || block.at(at) != identifier[0])
+        return false;
     const auto length = static_cast<qsizetype>(std::strlen(identifier));
     if (at < 0 || at + length > block.size())
         return false;
