@@ -248,6 +248,7 @@ QWidget* ChannelWindow::BuildPositionRow()
     LPitch = Named<QLabel>(QStringLiteral("LPitch"), QStringLiteral("1x"));
     LPitch->setMinimumWidth(30);
     LPitch->setAlignment(Qt::AlignCenter);
+    LPitch->installEventFilter(this);
     for (QPushButton* b : {BMenos, BMas})
         b->setFixedWidth(24);
     TBPitchShift = Named<QSlider>(QStringLiteral("TBPitchShift"), Qt::Horizontal);
@@ -448,7 +449,9 @@ void ChannelWindow::ShowDisplay()
     LEDTheTiempoTotal->setText(d.TotalText);
     LPitch->setText(d.PitchText);
     Quietly(TBPitchShift, [this](QSlider* s) { s->setValue(channel_->PitchStep()); });
-    Quietly(TB, [&d](QSlider* s) { s->setValue(d.TrackBarPosition); });
+    // The bar in the operator's hand is not pulled back by the position timer.
+    if (!TB->isSliderDown())
+        Quietly(TB, [&d](QSlider* s) { s->setValue(d.TrackBarPosition); });
     ShowOnAirLamp(d.OnAirLamp);
     Quietly(BPlayPause, [&d](QToolButton* b) { b->setChecked(d.PlayPauseDown); });
     Quietly(BStop, [&d](QToolButton* b) { b->setChecked(!d.PlayPauseDown); });
@@ -499,6 +502,21 @@ void ChannelWindow::RunFirstShow()
     // Switching the line input off counts as going on air; the channel is idle.
     channel_->StopAll();
     EnableLinkedItems();
+}
+
+// A click on the pitch label plays at the normal pitch again.
+bool ChannelWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == LPitch && event->type() == QEvent::MouseButtonPress) {
+        LPitchClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChannelWindow::LPitchClick()
+{
+    channel_->PitchReset();
 }
 
 void ChannelWindow::closeEvent(QCloseEvent* event)

@@ -86,6 +86,7 @@ public:
     void BMicClick();
     void VolumeCtrlChange();
     void PSoundClick();
+    void LPitchClick();
     void TDrawSoundTimer();
     void PMDelThemesClick();
     void PMDelAllThemesClick();
@@ -108,6 +109,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Building (ChannelWindow.cpp).

@@ -2,6 +2,8 @@
 
 #include "ChannelHandOver.h"
 #include "HandedOverFiles.h"
+#include "uChannel2.h"
+#include "uChannel3.h"
 
 #include <QFileInfo>
 
@@ -44,8 +46,19 @@ void TFChannel1::TakeHandOvers()
         TakeHandedOverFile(Channel(), path);
 }
 
+// A window that the settings keep hidden would otherwise be set up only when
+// the operator first shows it, and that set-up empties the list: whatever the
+// other windows had put into the channel by then would be lost.
+void SetUpChannelWindows()
+{
+    for (ChannelWindow* window : std::initializer_list<ChannelWindow*>{FChannel1, FChannel2, FChannel3})
+        if (window)
+            window->EnsureSetUp();
+}
+
 void OpenCommandLineFile(const QStringList& arguments)
 {
+    SetUpChannelWindows();
     if (arguments.size() > 1 && !arguments.at(1).isEmpty()) {
         const QString& argument = arguments.at(1);
         const QFileInfo file(argument);

@@ -25,7 +25,11 @@ private:
 // The one channel 1 window, made at start-up.
 extern TFChannel1* FChannel1;
 
-// The file given on the program's command line (the first argument after the
-// program's own name) goes to channel 1, and channel 1 takes hand-overs from
-// now on. Called once the first settings load is done.
+// Runs the first-show set-up of every channel window that has not been shown.
+void SetUpChannelWindows();
+
+// Called once the first settings load is done: every channel window is set up
+// (SetUpChannelWindows), the file given on the program's command line (the
+// first argument after the program's own name) goes to channel 1, and channel
+// 1 takes hand-overs from now on.
 void OpenCommandLineFile(const QStringList& arguments);

@@ -24,6 +24,7 @@
 #include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
@@ -535,6 +536,20 @@ TEST_F(ChannelWindowTest, ThemeInformationOfALabelReportsTheFileError)
     EXPECT_EQ(boxes.Texts()[2], "No info for URLs. Sorry.");
 }
 
+TEST_F(ChannelWindowTest, ThePitchButtonsStepAndTheLabelResets)
+{
+    ShowWindow();
+    Click("BMas");
+    Click("BMas");
+    EXPECT_EQ(Text("LPitch"), "3x");
+    Click("BMenos");
+    EXPECT_EQ(Text("LPitch"), "2x");
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(Control<QLabel>("LPitch"), &press);
+    EXPECT_EQ(Text("LPitch"), "1x");
+}
+
 TEST_F(ChannelWindowTest, TheSoundBoxCyclesItsScopesAndEffectsBelongToChannelOne)
 {
     ShowWindow();
@@ -596,8 +611,14 @@ TEST_F(ChannelWindowTest, FilesHandedOverBeforeTheFirstLoadWaitForIt)
     const QString a = Tone("a.wav", 3, 440);
     ChannelOneHandOvers()->Add(a);
     EXPECT_EQ(window->Channel().Count(), 0);
+    TFChannel2 hidden(Dependencies());
     OpenCommandLineFile({"zelmarprof"});
     EXPECT_TRUE(window->IsSetUp());
+    // A channel the settings keep hidden is set up too, so showing it later empties nothing.
+    EXPECT_TRUE(hidden.IsSetUp());
+    hidden.AddItem(Tone("b.wav", 1, 660), true);
+    hidden.show();
+    EXPECT_EQ(hidden.Channel().Count(), 1);
     Run(0.3);
     EXPECT_EQ(FChannel1, window.get());
     EXPECT_EQ(window->Channel().Count(), 1);
