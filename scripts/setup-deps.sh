@@ -14,6 +14,8 @@ PACKAGES=(
   portaudio19-dev libasound2-dev
   # audio CD
   libcdio-dev libcdio-paranoia-dev
+  # https streams
+  libgnutls28-dev
   # speech, password hashing
   libespeak-ng-dev libsodium-dev
   # tests

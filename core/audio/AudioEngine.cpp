@@ -1,6 +1,7 @@
 #include "AudioEngine.h"
 
 #include "BassErrorNames.h"
+#include "ChannelPlayURL.h"
 #include "MessageBoxes.h"
 #include "PlayerSlots.h"
 #include "SoundDevices.h"
@@ -78,6 +79,8 @@ bool ConfigureBass()
 
 void FreeAudioEngine()
 {
+    for (int slot = FirstSlot; slot <= LastSlot; ++slot)
+        CancelURLStart(slot);
     for (int slot = FirstSlot; slot <= LastSlot; ++slot)
         FreeSlotDevice(slot);
     FreeRemainingDevices();

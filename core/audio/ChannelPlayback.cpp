@@ -1,5 +1,6 @@
 #include "ChannelPlayback.h"
 
+#include "ChannelPlayURL.h"
 #include "PlayerSlots.h"
 #include "SoundDevices.h"
 
@@ -54,6 +55,12 @@ void SetStreamPluginAttacher(StreamPluginAttacher attacher)
     PluginAttacher() = std::move(attacher);
 }
 
+void AttachStreamPlugin(int pluginHandle, StreamHandle stream, const QString& title)
+{
+    if (pluginHandle >= 0 && PluginAttacher())
+        PluginAttacher()(pluginHandle, stream, title);
+}
+
 bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, int pluginHandle, int& length,
                      QString& errorText)
 {
@@ -63,6 +70,7 @@ bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, in
         errorText = QStringLiteral("Can not set output device");
         return false;
     }
+    CancelURLStart(slot);
     BassStreamFree(CurrentStream(slot));
     if (!SelectOutputDevice(FindDeviceIndex(OutputDevices, Channels[slot].DeviceName))) {
         errorText = QStringLiteral("Can not set output device");
@@ -75,8 +83,7 @@ bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, in
         return false;
     }
     length = ChannelGetLengthSeconds(slot);
-    if (pluginHandle >= 0 && PluginAttacher())
-        PluginAttacher()(pluginHandle, stream, title);
+    AttachStreamPlugin(pluginHandle, stream, title);
     BassChannelPlay(stream);
     return true;
 }
@@ -88,18 +95,24 @@ bool ChannelIsPlaying(int slot)
 
 bool ChannelIsPlayingOrPaused(int slot)
 {
+    // An internet stream that is still starting, or stalled waiting for data, plays as soon as it can: a stop
+    // must reach it as it reaches a playing one.
+    if (URLStartPending(slot))
+        return true;
     const std::uint32_t state = BassChannelIsActive(CurrentStream(slot));
-    return state == BassActivePlaying || state == BassActivePaused;
+    return state == BassActivePlaying || state == BassActivePaused || state == BassActiveStalled;
 }
 
 bool ChannelHalt(int slot)
 {
+    CancelURLStart(slot);
     BassChannelStop(CurrentStream(slot));
     return true;
 }
 
 bool ChannelStopBoth(int slot)
 {
+    CancelURLStart(slot);
     BassChannelStop(StreamA(slot));
     BassChannelStop(StreamB(slot));
     return true;

@@ -25,6 +25,8 @@ bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, in
 // handles are not attached to anything.
 using StreamPluginAttacher = std::function<void(int pluginHandle, StreamHandle stream, const QString& title)>;
 void SetStreamPluginAttacher(StreamPluginAttacher attacher);
+// Attaches the plug-in to the stream with the title when the handle is 0 or more and an attacher is registered.
+void AttachStreamPlugin(int pluginHandle, StreamHandle stream, const QString& title);
 
 bool ChannelIsPlaying(int slot);
 bool ChannelIsPlayingOrPaused(int slot);

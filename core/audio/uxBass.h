@@ -34,6 +34,7 @@ constexpr std::uint32_t BassAttribFreq = zsound::AttribFrequency;
 constexpr std::uint32_t BassAttribVol = zsound::AttribVolume;
 constexpr std::uint32_t BassActiveStopped = zsound::ActiveStopped;
 constexpr std::uint32_t BassActivePlaying = zsound::ActivePlaying;
+constexpr std::uint32_t BassActiveStalled = zsound::ActiveStalled;
 constexpr std::uint32_t BassActivePaused = zsound::ActivePaused;
 constexpr std::uint32_t BassFilePosCurrent = zsound::FilePosCurrent;
 constexpr std::uint32_t BassFilePosDownload = zsound::FilePosDownload;

@@ -4,6 +4,7 @@
 #include "Feeder.h"
 #include "FileSource.h"
 #include "LastError.h"
+#include "NetSource.h"
 #include "Library.h"
 #include "SoundLibrary.h"
 #include "UserSource.h"
@@ -74,8 +75,22 @@ Handle StreamCreateFile(const char* file, uint64_t offset, uint64_t length, uint
   return Register(std::move(source), flags, nullptr);
 }
 
-Handle StreamCreateURL(const char*, uint32_t, uint32_t, DownloadProc, void*) {
-  return Fail(ErrorNotAvailable, Handle{0});
+Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, DownloadProc proc, void* user) {
+  if (!url) return Fail(ErrorFileOpen, Handle{0});
+  if (offset != 0) return Fail(ErrorNotAvailable, Handle{0});
+  Library& library = Library::Instance();
+  if (!(flags & StreamDecode) && library.CurrentDevice() < 0) return Fail(ErrorInit, Handle{0});
+  detail::NetSource::Settings settings;
+  const std::string agent = library.Text(ConfigNetAgent);
+  if (!agent.empty()) settings.agent = agent;
+  settings.bufferMs = std::clamp<uint32_t>(GetConfig(ConfigNetBuffer), 1000, 60000);
+  settings.proc = proc;
+  settings.user = user;
+  settings.statusTexts = (flags & StreamStatus) != 0;
+  int error = 0;
+  auto source = detail::NetSource::Open(url, settings, error);
+  if (!source) return Fail(error, Handle{0});
+  return Register(std::move(source), flags, nullptr);
 }
 
 Handle StreamCreate(uint32_t frequency, uint32_t channels, uint32_t flags, StreamProc proc, void* user) {
@@ -95,7 +110,7 @@ uint64_t StreamGetFilePosition(Handle handle, uint32_t mode) {
   auto stream = Find(handle);
   if (!stream) return Fail(ErrorHandle, InvalidPosition);
   if (mode > FilePosEnd) return Fail(ErrorIllegalType, InvalidPosition);
-  const uint64_t position = stream->FilePosition(mode == FilePosDownload ? FilePosEnd : mode);
+  const uint64_t position = stream->FilePosition(mode);
   if (position == UINT64_MAX) return Fail(ErrorNotFile, InvalidPosition);
   return Succeed(position);
 }
@@ -114,9 +129,12 @@ bool ChannelGetInfo(Handle handle, ChannelInfo* info) {
   return Succeed(true);
 }
 
-const char* ChannelGetTags(Handle handle, uint32_t) {
-  if (!Find(handle)) return Fail(ErrorHandle, static_cast<const char*>(nullptr));
-  return Fail(ErrorNotAvailable, static_cast<const char*>(nullptr));
+const char* ChannelGetTags(Handle handle, uint32_t tags) {
+  auto stream = Find(handle);
+  if (!stream) return Fail(ErrorHandle, static_cast<const char*>(nullptr));
+  const char* text = stream->Tags(tags);
+  if (!text) return Fail(ErrorNotAvailable, static_cast<const char*>(nullptr));
+  return Succeed(text);
 }
 
 bool ChannelPlay(Handle handle, bool restart) {

@@ -57,6 +57,28 @@ bool FileSource::OpenFile(const std::string& path, int& error) {
   if (path.empty() || !CanReadFile(path)) return false;
   error = ErrorFileFormat;
   if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0) return false;
+  return OpenDecoder(error);
+}
+
+std::unique_ptr<FileSource> FileSource::OpenReader(AVIOContext* io, const std::string& formatName, int& error) {
+  QuietFfmpeg();
+  std::unique_ptr<FileSource> source(new FileSource);
+  error = ErrorFileFormat;
+  source->format_ = avformat_alloc_context();
+  if (!source->format_) return nullptr;
+  source->format_->pb = io;
+  source->format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+  // A live stream must start within moments: a little data tells the format and its parameters.
+  source->format_->probesize = 32768;
+  source->format_->max_analyze_duration = 200000;
+  const AVInputFormat* format = formatName.empty() ? nullptr : av_find_input_format(formatName.c_str());
+  if (avformat_open_input(&source->format_, nullptr, format, nullptr) < 0) return nullptr;  // frees format_
+  if (!source->OpenDecoder(error)) return nullptr;
+  return source;
+}
+
+bool FileSource::OpenDecoder(int& error) {
+  error = ErrorFileFormat;
   if (avformat_find_stream_info(format_, nullptr) < 0) return false;
   const AVCodec* decoder = nullptr;
   streamIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
@@ -248,6 +270,11 @@ uint64_t FileSource::FilePosition(uint32_t mode) const {
     return size < 0 ? UINT64_MAX : static_cast<uint64_t>(size);
   }
   return UINT64_MAX;
+}
+
+int64_t FileSource::BitRate() const {
+  if (codec_ && codec_->bit_rate > 0) return codec_->bit_rate;
+  return format_ && format_->bit_rate > 0 ? format_->bit_rate : 0;
 }
 
 }  // namespace zsound::detail

@@ -7,6 +7,7 @@
 #include "StreamSource.h"
 
 struct AVFormatContext;
+struct AVIOContext;
 struct AVCodecContext;
 struct AVPacket;
 struct AVFrame;
@@ -21,6 +22,9 @@ class FileSource : public StreamSource {
   // Opens the file and decodes its first audio frame, so a file that only looks like audio is refused here.
   // On failure returns nullptr and sets `error` (2 cannot open, 41 not decodable audio).
   static std::unique_ptr<FileSource> Open(const std::string& path, int& error);
+  // Decodes what a custom reader delivers (an internet stream). `io` stays the caller's and must outlive the
+  // source; `formatName` names the container when the server told it ("mp3", "ogg"; empty: probe a little).
+  static std::unique_ptr<FileSource> OpenReader(AVIOContext* io, const std::string& formatName, int& error);
   ~FileSource() override;
 
   uint32_t Rate() const override { return rate_; }
@@ -29,10 +33,12 @@ class FileSource : public StreamSource {
   size_t Read(float* stereo, size_t frames) override;
   bool Seek(int64_t frame) override;
   uint64_t FilePosition(uint32_t mode) const override;
+  int64_t BitRate() const;  // bits per second as the decoder knows it; 0 when not known
 
  private:
   FileSource() = default;
   bool OpenFile(const std::string& path, int& error);
+  bool OpenDecoder(int& error);  // after the container is open: the audio stream, its decoder, the first frame
   bool SetUpConverter(const AVFrame* frame);
   bool DecodeMore();           // appends at least one frame's samples to pending_, false at the end
   bool ReceiveFrames();        // drains the decoder into pending_

@@ -31,6 +31,11 @@ void Library::SetText(uint32_t option, const std::string& value) {
   (option == ConfigNetAgent ? agent_ : proxy_) = value;
 }
 
+std::string Library::Text(uint32_t option) {
+  std::lock_guard lock(mutex_);
+  return option == ConfigNetAgent ? agent_ : proxy_;
+}
+
 // ---- output devices ---------------------------------------------------------------------------------------------
 
 std::vector<DeviceInfo> Library::OutputDeviceList() {

@@ -33,6 +33,7 @@ class Library {
   std::atomic<uint32_t> bufferMs{1000};
   std::atomic<bool> testMode{false};
   void SetText(uint32_t option, const std::string& value);
+  std::string Text(uint32_t option);
 
   // Output devices.
   std::vector<DeviceInfo> OutputDeviceList();

@@ -206,7 +206,16 @@ bool RecordFree();
 // A file stream on the current device (offset/length: 0 = the whole file). Flags: StreamAutoFree, StreamDecode
 // (16-bit data read by ChannelGetData on the caller's thread; needs no device), StreamFloat.
 Handle StreamCreateFile(const char* file, uint64_t offset, uint64_t length, uint32_t flags);
-// An internet stream (http and https only). Not built yet: fails with ErrorNotAvailable.
+// An internet stream (http and https only; any other address fails with ErrorFileOpen). Blocks until the server
+// has answered and the first audio is decoded, at most about five seconds: ErrorFileOpen when there is no
+// connection, an HTTP error or no data, ErrorFileFormat when the answer is not audio. `proc` (may be nullptr)
+// receives the downloaded data on the stream's download thread, and nullptr/0 when the download ends; with
+// StreamStatus it first gets the answer's lines as text (a series of zero-terminated texts, length 0) on the
+// calling thread. The stream has no length and cannot seek; when its download runs dry it stalls (state
+// ActiveStalled, position frozen) and plays on when data comes again. Tags: TagsIcy and TagsHttp give the
+// answer's lines (status line first), TagsMeta the last metadata text ("StreamTitle='...';"). Metadata syncs fire
+// with each new metadata text while the stream plays. File positions: decoded bytes, downloaded bytes, length of
+// the download buffer (ConfigNetBuffer ms at the stream's bit rate).
 Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, DownloadProc proc, void* user);
 // A user stream fed by `proc` (nullptr: a stream of silence). Float samples with StreamFloat, else 16-bit.
 Handle StreamCreate(uint32_t frequency, uint32_t channels, uint32_t flags, StreamProc proc, void* user);

@@ -22,17 +22,18 @@ int16_t ToSample16(float value) {
 // Feeds the rate converter from the stream's pull, with the events and counters of the block being mixed.
 class Stream::ConverterInput : public RateConverter::Input {
  public:
-  ConverterInput(Stream& stream, SyncEvents& events, uint64_t& underrun)
-      : stream_(stream), events_(events), underrun_(underrun) {}
+  ConverterInput(Stream& stream, SyncEvents& events, uint64_t& underrun, bool padUnderrun)
+      : stream_(stream), events_(events), underrun_(underrun), pad_(padUnderrun) {}
   size_t Pull(float* stereo, size_t frames) override {
     if (!stream_.alive_) return 0;
-    return stream_.Pull(stereo, frames, events_, underrun_, true);
+    return stream_.Pull(stereo, frames, events_, underrun_, pad_);
   }
 
  private:
   Stream& stream_;
   SyncEvents& events_;
   uint64_t& underrun_;
+  bool pad_;
 };
 
 Stream::Stream(Handle handle, uint32_t flags, int device, std::unique_ptr<StreamSource> source, bool decodeOnDemand,
@@ -88,7 +89,7 @@ void Stream::Stop() {
 
 bool Stream::Pause() {
   std::lock_guard lock(mix_);
-  if (state_ != ActivePlaying) return false;
+  if (state_ != ActivePlaying && state_ != ActiveStalled) return false;
   state_ = ActivePaused;
   return true;
 }
@@ -148,7 +149,7 @@ bool Stream::Seek(int64_t frame) {
     prefill.resize(kPrefillFrames * 2);
     const size_t got = source_->Read(prefill.data(), kPrefillFrames);
     prefill.resize(got * 2);
-    eof = got < kPrefillFrames;
+    eof = got < kPrefillFrames && source_->Finished();
   }
   std::lock_guard lock(mix_);
   ring_.Clear();
@@ -269,7 +270,7 @@ bool Stream::Feed(size_t maxFrames) {
   std::vector<float> buffer(frames * 2);
   const size_t got = source_->Read(buffer.data(), frames);
   ring_.Write(buffer.data(), got);
-  if (got < frames) sourceEof_ = true;
+  if (got < frames && source_->Finished()) sourceEof_ = true;
   return got > 0;
 }
 
@@ -280,7 +281,11 @@ void Stream::FillRing(size_t frames) {
     const size_t want = std::min({kFillChunk, ring_.Space(), frames - ring_.Available()});
     const size_t got = source_->Read(buffer.data(), want);
     ring_.Write(buffer.data(), got);
-    if (got < want) sourceEof_ = true;
+    if (got < want) {
+      // A live source that has nothing more yet is not at its end.
+      if (source_->Finished()) sourceEof_ = true;
+      break;
+    }
   }
 }
 
@@ -307,7 +312,10 @@ size_t Stream::Pull(float* stereo, size_t frames, SyncEvents& events, uint64_t& 
   size_t returned = real;
   if (real < frames) {
     const bool over = sourceEof_ && ring_.Available() == 0;
-    if (!over) {
+    if (!over && source_->IsLive()) {
+      // An internet stream whose download ran dry waits for more, its position frozen.
+      state_ = ActiveStalled;
+    } else if (!over) {
       // The feeder fell behind: play silence rather than stop, and count it.
       underrunFrames += frames - real;
       std::memset(stereo + real * 2, 0, (frames - real) * 2 * sizeof(float));
@@ -358,9 +366,24 @@ int64_t Stream::FramesToNextEvent(uint32_t deviceRate) {
   return best;
 }
 
+void Stream::TakeMetadata(SyncEvents& events) {
+  std::string text;
+  while (source_->TakeMetadata(text)) syncs_.FireMeta(handle_, text, events);
+}
+
+bool Stream::ResumeFromStall() {
+  const size_t wanted = std::min(ring_.Capacity() / 4, static_cast<size_t>(source_->Rate()) / 2);
+  if (decodeOnDemand_) FillRing(wanted);
+  if (ring_.Available() < wanted && !sourceEof_) return false;
+  state_ = ActivePlaying;
+  return true;
+}
+
 void Stream::Mix(float* out, uint32_t frames, uint32_t deviceRate, SyncEvents& events, uint64_t& underrunFrames) {
   std::lock_guard lock(mix_);
-  if (!alive_ || state_ != ActivePlaying) return;
+  if (!alive_ || (state_ != ActivePlaying && state_ != ActiveStalled)) return;
+  TakeMetadata(events);
+  if (state_ == ActiveStalled && !ResumeFromStall()) return;
   if (slideDue_) {
     slideDue_ = false;
     syncs_.FireSlide(handle_, events);
@@ -379,7 +402,7 @@ void Stream::Mix(float* out, uint32_t frames, uint32_t deviceRate, SyncEvents& e
     got = Pull(scratch_.data(), frames, events, underrunFrames, false);
   } else {
     converting_ = true;
-    ConverterInput input(*this, events, underrunFrames);
+    ConverterInput input(*this, events, underrunFrames, !source_->IsLive());
     got = converter_.Process(scratch_.data(), frames, static_cast<double>(deviceRate) / rate_, input);
   }
   if (!alive_) return;

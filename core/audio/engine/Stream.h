@@ -52,6 +52,7 @@ class Stream {
   int64_t PositionFrames() const { return position_.load(); }
   bool Seek(int64_t frame);
   uint64_t FilePosition(uint32_t mode);
+  const char* Tags(uint32_t kind) { return source_->Tags(kind); }
   void AddSync(Handle sync, uint32_t type, int64_t frame, SyncProc proc, void* user);
   bool RemoveSync(Handle sync);
   void AddDsp(Handle dsp, int priority, DspProc proc, void* user);
@@ -86,6 +87,8 @@ class Stream {
   void Remember(const float* stereo, size_t frames);
   void ApplyVolume(float* stereo, size_t frames, SyncEvents& events);
   void Finish(SyncEvents& events);
+  void TakeMetadata(SyncEvents& events);  // fires the metadata syncs for texts that arrived
+  bool ResumeFromStall();                 // true once a stalled stream has enough to play on
   void ResetForRestart();
   bool Bypass(uint32_t deviceRate) const;
 

@@ -75,6 +75,15 @@ void SyncList::FireSlide(Handle channel, SyncEvents& events) {
     if (entry.type == SyncSlide) entry.passed = false;
 }
 
+void SyncList::FireMeta(Handle channel, const std::string& text, SyncEvents& events) {
+  const size_t first = events.size();
+  FireType(SyncMeta, channel, events);
+  for (size_t i = first; i < events.size(); ++i) events[i].text = text;
+  DropFiredOnce();
+  for (Entry& entry : entries_)
+    if (entry.type == SyncMeta) entry.passed = false;
+}
+
 int64_t SyncList::FramesToNextPosition(int64_t position) const {
   int64_t best = -1;
   for (const Entry& entry : entries_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "SyncEvent.h"
@@ -21,6 +22,7 @@ class SyncList {
   // The stream ended: one-time position syncs still waiting, then the end syncs.
   void FireEnd(Handle channel, SyncEvents& events);
   void FireSlide(Handle channel, SyncEvents& events);
+  void FireMeta(Handle channel, const std::string& text, SyncEvents& events);
   // Frames until the next position sync from `position`: 0 for one due now, -1 when none is waiting.
   int64_t FramesToNextPosition(int64_t position) const;
 

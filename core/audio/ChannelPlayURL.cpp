@@ -1,0 +1,88 @@
+#include "ChannelPlayURL.h"
+
+#include "ChannelPlayback.h"
+#include "PlayerSlots.h"
+#include "SoundDevices.h"
+#include "URLStreamStart.h"
+#include "WindowMessages.h"
+
+#include <QPointer>
+#include <array>
+
+namespace {
+
+// The start under way per slot (main thread only).
+std::array<QPointer<URLStreamStart>, LastSlot + 1>& Starts()
+{
+    static std::array<QPointer<URLStreamStart>, LastSlot + 1> starts;
+    return starts;
+}
+
+bool IsStreamAddress(const QString& url)
+{
+    return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+           url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void FinishedURLStart(URLStreamStart* start)
+{
+    for (auto& pending : Starts())
+        if (pending == start)
+            pending = nullptr;
+}
+
+bool URLStartPending(int slot)
+{
+    return IsValidSlot(slot) && !Starts()[slot].isNull();
+}
+
+void CancelURLStart(int slot)
+{
+    if (!URLStartPending(slot))
+        return;
+    URLStreamStart* start = Starts()[slot];
+    Starts()[slot] = nullptr;
+    start->Cancel();
+}
+
+bool ChannelPlayURL(int slot, const QString& url, int pluginHandle, int& length, QString& errorText,
+                    zsound::DownloadProc downloadProc, BassSyncProc metaSyncProc, QObject* statusWindow,
+                    URLStartFinished finished)
+{
+    errorText.clear();
+    length = 0;
+    if (!IsValidSlot(slot)) {
+        errorText = QStringLiteral("Can not set output device");
+        return false;
+    }
+    CancelURLStart(slot);
+    BassStreamFree(GetChannelStream(slot));
+    const int device = FindDeviceIndex(OutputDevices, Channels[slot].DeviceName);
+    if (!SelectOutputDevice(device)) {
+        errorText = QStringLiteral("Can not set output device");
+        return false;
+    }
+    SetChannelStream(slot, 0);
+    if (!IsStreamAddress(url)) {
+        if (statusWindow)
+            PostWindowMessage(statusWindow, WM_STREAMSTATUS, 1, 0);
+        errorText = QStringLiteral("Can not play the file");
+        return false;
+    }
+    URLStreamStart::Request request;
+    request.slot = slot;
+    request.onStreamA = PlaysOnStreamA(Channels[slot].ItemIndex);
+    request.device = device;
+    request.url = url;
+    request.pluginHandle = pluginHandle;
+    request.downloadProc = downloadProc;
+    request.metaSyncProc = metaSyncProc;
+    request.statusWindow = statusWindow;
+    request.finished = std::move(finished);
+    auto* start = new URLStreamStart(std::move(request));
+    Starts()[slot] = start;
+    start->Begin();
+    return true;
+}

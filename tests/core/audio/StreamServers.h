@@ -1,0 +1,231 @@
+#pragma once
+
+// Servers the stream tests start on 127.0.0.1: a real Icecast fed by ffmpeg, and a small canned HTTP server
+// for the answers a broken station gives.
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace streamtest {
+
+inline int FreePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// One HTTP request on a fresh connection; the answer (head and as much body as came within `waitMs`).
+inline QByteArray HttpGet(int port, const QByteArray& target, const QByteArray& extraHeaders = {}, int waitMs = 300)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QByteArray answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+        const QByteArray request = "GET " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\n" + extraHeaders + "\r\n";
+        send(fd, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL);
+        char buffer[8192];
+        pollfd entry{fd, POLLIN, 0};
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < waitMs && poll(&entry, 1, waitMs - static_cast<int>(clock.elapsed())) > 0) {
+            const ssize_t got = recv(fd, buffer, sizeof(buffer), 0);
+            if (got <= 0)
+                break;
+            answer.append(buffer, got);
+        }
+    }
+    close(fd);
+    return answer;
+}
+
+// Icecast 2 with one mount, /live, fed by ffmpeg with a 1 kHz MP3 at 128 kbit/s named "Test Station".
+class IcecastServer {
+public:
+    static constexpr const char* AdminPassword = "admin-secret";
+    static constexpr const char* SourcePassword = "source-secret";
+    // What a new listener gets at once: half a second, so a start shows its buffering rise.
+    static constexpr int BurstBytes = 8000;
+
+    bool Start()
+    {
+        if (!dir_.isValid())
+            return false;
+        // Run as root, Icecast gives up its rights to "nobody", which must still write its logs here.
+        QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                               QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                               QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                               QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+        port_ = FreePort();
+        const QString config = dir_.filePath("icecast.xml");
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(ConfigText().toUtf8());
+        file.close();
+        icecast_.setProcessChannelMode(QProcess::MergedChannels);
+        icecast_.start("/usr/bin/icecast2", {"-c", config});
+        if (!icecast_.waitForStarted(3000) || !WaitUntil([&] { return HttpGet(port_, "/", {}, 50).size() > 0; }))
+            return false;
+        const QString target = QStringLiteral("http://source:%1@127.0.0.1:%2/live").arg(SourcePassword).arg(port_);
+        ffmpeg_.setProcessChannelMode(QProcess::MergedChannels);
+        ffmpeg_.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
+                                 "sine=frequency=1000:sample_rate=44100", "-ac", "2", "-c:a", "libmp3lame", "-b:a",
+                                 "128k", "-f", "mp3", "-method", "PUT", "-chunked_post", "0", "-content_type",
+                                 "audio/mpeg", "-headers",
+                                 "Ice-Name: Test Station\r\nIce-Bitrate: 128\r\nIce-Audio-Info: bitrate=128\r\n",
+                                 target});
+        if (!ffmpeg_.waitForStarted(3000))
+            return false;
+        // The mount is ready once a new listener gets a whole burst at once.
+        return WaitUntil([&] { return HttpGet(port_, "/live", {}, 300).size() > BurstBytes; });
+    }
+
+    ~IcecastServer()
+    {
+        for (QProcess* process : {&ffmpeg_, &icecast_}) {
+            process->kill();
+            process->waitForFinished(3000);
+        }
+    }
+
+    int Port() const { return port_; }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/live").arg(port_); }
+
+    // Sets the song title through the server's admin interface; true when the server took it.
+    bool SetTitle(const QByteArray& title)
+    {
+        const QByteArray credentials = QByteArray("admin:") + AdminPassword;
+        const QByteArray answer =
+            HttpGet(port_, "/admin/metadata?mount=/live&mode=updinfo&song=" + title.toPercentEncoding(),
+                    "Authorization: Basic " + credentials.toBase64() + "\r\n");
+        return answer.startsWith("HTTP/1.0 200") || answer.startsWith("HTTP/1.1 200");
+    }
+
+    QString Log() { return QString::fromUtf8(icecast_.readAll() + ffmpeg_.readAll()); }
+
+private:
+    template <typename Check>
+    static bool WaitUntil(Check check, int boundMs = 8000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < boundMs) {
+            if (check())
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
+    QString ConfigText() const
+    {
+        const QString security = geteuid() == 0
+                                     ? QStringLiteral("<security><chroot>0</chroot><changeowner><user>nobody</user>"
+                                                      "<group>nogroup</group></changeowner></security>")
+                                     : QStringLiteral("<security><chroot>0</chroot></security>");
+        return QStringLiteral(
+                   "<icecast><limits><clients>100</clients><sources>2</sources><burst-size>%6</burst-size>"
+                   "</limits><authentication><source-password>%1</source-password><admin-user>admin</admin-user>"
+                   "<admin-password>%2</admin-password></authentication><hostname>127.0.0.1</hostname>"
+                   "<listen-socket><port>%3</port><bind-address>127.0.0.1</bind-address></listen-socket>"
+                   "<fileserve>0</fileserve><paths><basedir>%4</basedir><logdir>%4</logdir>"
+                   "<webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot>"
+                   "</paths><logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog>"
+                   "<loglevel>2</loglevel></logging>%5</icecast>")
+            .arg(SourcePassword, AdminPassword)
+            .arg(port_)
+            .arg(dir_.path(), security)
+            .arg(BurstBytes);
+    }
+
+    QTemporaryDir dir_;
+    int port_ = 0;
+    QProcess icecast_;
+    QProcess ffmpeg_;
+};
+
+// Answers every connection with the same bytes, then closes it, or keeps it open and silent until the server
+// goes (a station that stops sending).
+class CannedHttpServer {
+public:
+    CannedHttpServer(QByteArray answer, bool keepOpen) : answer_(std::move(answer)), keepOpen_(keepOpen)
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        listen(listener_, 8);
+        socklen_t length = sizeof(address);
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~CannedHttpServer()
+    {
+        stop_ = true;
+        thread_.join();
+        close(listener_);
+    }
+    QString Url(const char* path = "/stream") const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }
+
+private:
+    void Serve()
+    {
+        std::vector<int> open;
+        while (!stop_) {
+            pollfd entry{listener_, POLLIN, 0};
+            if (poll(&entry, 1, 20) <= 0)
+                continue;
+            const int client = accept(listener_, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            char request[4096];
+            pollfd readable{client, POLLIN, 0};
+            if (poll(&readable, 1, 2000) > 0)
+                recv(client, request, sizeof(request), 0);
+            for (qsizetype done = 0; done < answer_.size();) {
+                const ssize_t sent = send(client, answer_.constData() + done, static_cast<size_t>(answer_.size() - done),
+                                          MSG_NOSIGNAL);
+                if (sent <= 0)
+                    break;
+                done += sent;
+            }
+            if (keepOpen_)
+                open.push_back(client);
+            else
+                close(client);
+        }
+        for (int client : open)
+            close(client);
+    }
+
+    QByteArray answer_;
+    bool keepOpen_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+} // namespace streamtest
