@@ -467,7 +467,7 @@ void ChannelWindow::ShowOnAirLamp(bool on)
 
 void ChannelWindow::ShowCaption()
 {
-    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("channel")) + QLatin1Char(' ')
+    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("channel"), QStringLiteral("Channel")) + QLatin1Char(' ')
                    + QString::number(channelNumber_));
 }
 

@@ -135,7 +135,7 @@ private:
     void SpeedButtonDropped(int tag);
     void SpeedButtonAction(int tag);
     const TTemaData* FocusedEntry() const;
-    QString MessageText(const QString& id) const;
+    QString MessageText(const QString& id, const QString& english) const;
 
     const int channelNumber_;
     Dependencies dependencies_;

@@ -31,9 +31,12 @@ const QString NoInfoForURLs = QStringLiteral("No info for URLs. Sorry.");
 
 } // namespace
 
-QString ChannelWindow::MessageText(const QString& id) const
+// A message the language file does not carry comes back as its id; the
+// English text stands in for it then.
+QString ChannelWindow::MessageText(const QString& id, const QString& english) const
 {
-    return langChannel_->MessageText(id);
+    const QString text = langChannel_->MessageText(id);
+    return text == id ? english : text;
 }
 
 // ---- Transport ----------------------------------------------------------------------------
@@ -156,7 +159,7 @@ void ChannelWindow::PMDelAllThemesClick()
     MessageBoxRequest request;
     request.kind = MessageBoxKind::Question;
     request.title = windowTitle();
-    request.text = MessageText(QStringLiteral("remove_list"));
+    request.text = MessageText(QStringLiteral("remove_list"), QStringLiteral("Delete the whole list?"));
     request.buttons = MbYes | MbNo;
     request.defaultButton = MbNo;
     request.parent = this;

@@ -204,10 +204,10 @@ private:
 TEST_F(ChannelWindowTest, FirstShowTranslatesTitlesOpensTheDeviceAndTakesTheVolume)
 {
     folder.WriteFile("english.lng", "[translations]\nFChannel1.LTotal.Caption=Sum:\n"
-                                    "FChannel1.PMStopAll.Caption=Stop everything\n[Messages]\nchannel=Channel\n");
+                                    "FChannel1.PMStopAll.Caption=Stop everything\n[Messages]\nchannel=Kanal\n");
     Options.Volume[1] = 40;
     ShowWindow();
-    EXPECT_EQ(window->windowTitle(), "Zelmar Professional - Channel 1");
+    EXPECT_EQ(window->windowTitle(), "Zelmar Professional - Kanal 1");
     EXPECT_EQ(Text("LTotal"), "Sum:");
     EXPECT_EQ(Control<QAction>("PMStopAll")->text(), "Stop everything");
     EXPECT_EQ(Control<TKnob>("VolumeCtrl")->Position(), 40);
@@ -367,6 +367,7 @@ TEST_F(ChannelWindowTest, DeleteFullListAsksFirst)
     EXPECT_EQ(window->Channel().Count(), 0);
     ASSERT_EQ(boxes.Requests().size(), 2u);
     EXPECT_EQ(boxes.Requests()[0].buttons, MbYes | MbNo);
+    EXPECT_EQ(boxes.Requests()[0].text, "Delete the whole list?");
 }
 
 TEST_F(ChannelWindowTest, EntriesDraggedWithinTheListMoveInTheirOrder)
