@@ -144,6 +144,7 @@ private:
     bool firstShow_ = true;
     int scopeMode_ = 2;
     int dspHandle_ = -1;
+    bool muted_ = false;
 
     TLanguage* langChannel_ = nullptr;
     ChannelListModel* model_ = nullptr;

@@ -429,6 +429,9 @@ TEST_F(ChannelWindowTest, TheKnobSetsTheVolumeOfWhatPlaysAndStopsAtItsEnds)
     knob->SetPosition(50);
     EXPECT_FLOAT_EQ(StreamVolume(GetChannelStream(Slot)), 0.5f);
 
+    window->SetMuted(false); // not muted: nothing changes
+    EXPECT_EQ(knob->Position(), 50);
+    window->SetMuted(true);
     window->SetMuted(true);
     EXPECT_EQ(knob->Position(), 0);
     EXPECT_FLOAT_EQ(StreamVolume(GetChannelStream(Slot)), 0.0f);
