@@ -191,7 +191,7 @@ void ChannelWindow::PMRandomizeSelectionClick()
 void ChannelWindow::PMSaveListAsCombinationClick()
 {
     const ChannelWindowLinks& links = ChannelLinks();
-    if (!links.CombinationExists || !links.AddCombination)
+    if (!links.CombinationExists || !links.AddCombination || !links.InputText)
         return;
     const std::optional<QString> name =
         links.InputText(this, QStringLiteral("Combination"), QStringLiteral("Name for new combination"));
@@ -205,6 +205,8 @@ void ChannelWindow::PMSaveListAsCombinationClick()
 
 void ChannelWindow::PMInsertFileClick()
 {
+    if (!ChannelLinks().OpenFiles)
+        return;
     const QStringList files = ChannelLinks().OpenFiles(this, AudioFileFilter);
     for (qsizetype i = files.size() - 1; i >= 0; --i)
         channel_->AddFileByType(files[i], true);
@@ -212,6 +214,8 @@ void ChannelWindow::PMInsertFileClick()
 
 void ChannelWindow::PMInsertLabelClick()
 {
+    if (!ChannelLinks().InputText)
+        return;
     const std::optional<QString> text = ChannelLinks().InputText(this, QStringLiteral("New label"), QStringLiteral("Label"));
     if (!text || text->isEmpty())
         return;
@@ -229,6 +233,8 @@ void ChannelWindow::PMInsertLineinClick()
 
 void ChannelWindow::PMInsertPlayListClick()
 {
+    if (!ChannelLinks().OpenFile)
+        return;
     const QString file = ChannelLinks().OpenFile(this, PlaylistFilter);
     if (file.isEmpty())
         return;

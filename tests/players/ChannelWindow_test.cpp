@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QToolButton>
@@ -116,7 +117,8 @@ protected:
         TitlePrefix = QStringLiteral("Zelmar Professional");
         folder.CopyProgramDataFile("english.lng");
         CreateStyleFonts();
-        ChannelLinks().InputText = nullptr;
+        // No desktop dialog ever opens in a test: each test gives the links it uses.
+        ChannelLinks() = ChannelWindowLinks();
         window = std::make_unique<TFChannel1>(Dependencies());
     }
 
@@ -353,6 +355,33 @@ TEST_F(ChannelWindowTest, DeletingThePlayingEntryStopsItAndKeepsTheRest)
     EXPECT_TRUE(Silent());
     EXPECT_EQ(Titles(), QStringList({"c.wav"}));
     EXPECT_EQ(Text("LEDTheTiempoTotal"), "00:03");
+}
+
+TEST_F(ChannelWindowTest, TheInsertMenuAppendsChosenFilesPlaylistsAndLabels)
+{
+    ShowWindow();
+    const QString a = Tone("a.wav", 1, 440);
+    const QString b = Tone("b.wav", 1, 660);
+    folder.WriteFile("list.m3u", (a + "\r\n" + b + "\r\n").toUtf8());
+    ChannelLinks().OpenFiles = [&](QWidget*, const QString&) { return QStringList{a, b}; };
+    ChannelLinks().OpenFile = [&](QWidget*, const QString& filter) {
+        return filter.contains("*.m3u") ? folder.FilePath("list.m3u") : QString();
+    };
+    ChannelLinks().InputText = [](QWidget*, const QString&, const QString&) -> std::optional<QString> {
+        return QString("News");
+    };
+    Trigger("PMInsertFile"); // the dialog's files from the last to the first
+    Trigger("PMInsertPlayList");
+    Click("BLabel"); // a click on an add button does nothing; a drag or double click adds
+    Trigger("PMInsertLabel");
+    EXPECT_EQ(Titles(), QStringList({"b.wav", "a.wav", "a.wav", "b.wav", MakeLabelLine("News")}));
+    // Items whose windows are not there stay disabled and do nothing.
+    QMenu* menu = Control<QMenu>("PMCanal");
+    emit List()->customContextMenuRequested(QPoint(1, 1));
+    menu->hide();
+    EXPECT_FALSE(Control<QAction>("PMInsertURL")->isEnabled());
+    EXPECT_FALSE(Control<QAction>("PMThemePFL")->isEnabled());
+    EXPECT_TRUE(Control<QAction>("PMInsertFile")->isEnabled());
 }
 
 TEST_F(ChannelWindowTest, DeleteFullListAsksFirst)
