@@ -569,6 +569,40 @@ TEST_F(ChannelWindowTest, ThemeInformationOfALabelReportsTheFileError)
     EXPECT_EQ(boxes.Texts()[2], "No info for URLs. Sorry.");
 }
 
+TEST_F(ChannelWindowTest, TheDrawingTimerFeedsTheScopeOnlyWhileTheChannelPlays)
+{
+    ShowWindow();
+    std::vector<std::pair<int, qsizetype>> drawn;
+    ChannelSoundBox::SetScopeDrawer([&drawn](QPainter&, const QRect&, int mode, const QByteArray& data) {
+        drawn.emplace_back(mode, data.size());
+    });
+    auto* box = Control<ChannelSoundBox>("PSound");
+    auto drawNow = [&] {
+        window->TDrawSoundTimer();
+        box->grab();
+    };
+    drawNow(); // idle: nothing
+    EXPECT_TRUE(drawn.empty());
+    window->AddItem(Tone("a.wav", 3, 440), true);
+    Click("BPlayPause");
+    Run(0.3);
+    drawNow();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0], std::make_pair(2, qsizetype(512 * sizeof(float)))); // the spectrum first
+    window->PSoundClick();
+    drawNow();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1], std::make_pair(0, qsizetype(2048)));
+    Click("BPlayPause"); // paused: the box stays as it was
+    Run(0.1);
+    drawn.clear();
+    window->TDrawSoundTimer();
+    box->Clear();
+    box->grab();
+    EXPECT_TRUE(drawn.empty());
+    ChannelSoundBox::SetScopeDrawer(nullptr);
+}
+
 TEST_F(ChannelWindowTest, ThePitchButtonsStepAndTheLabelResets)
 {
     ShowWindow();
