@@ -82,10 +82,27 @@ void Quietly(W* w, F set)
 
 } // namespace
 
+ChannelWindowDependencies& DefaultChannelWindowDependencies()
+{
+    static ChannelWindowDependencies defaults;
+    return defaults;
+}
+
 ChannelWindow::ChannelWindow(int channelNumber, const QString& formName, Dependencies dependencies, QWidget* parent)
     : QWidget(parent, Qt::Window), channelNumber_(channelNumber), dependencies_(std::move(dependencies))
 {
     setObjectName(formName);
+    const ChannelWindowDependencies& defaults = DefaultChannelWindowDependencies();
+    if (!dependencies_.Timers)
+        dependencies_.Timers = defaults.Timers;
+    if (!dependencies_.Random)
+        dependencies_.Random = defaults.Random;
+    if (!dependencies_.Mixer)
+        dependencies_.Mixer = defaults.Mixer;
+    if (!dependencies_.RecordInput)
+        dependencies_.RecordInput = defaults.RecordInput;
+    if (!dependencies_.InitDevice)
+        dependencies_.InitDevice = defaults.InitDevice;
     if (!dependencies_.Mixer)
         dependencies_.Mixer = &SystemSourceLineMixer::Shared();
     if (!dependencies_.RecordInput)

@@ -34,6 +34,11 @@ struct ChannelWindowDependencies {
     std::function<bool(int slot, void* window)> InitDevice;
 };
 
+// What windows made without their own dependencies use (the windows the
+// program makes at start-up); empty members there take the program's own.
+// Tests of the start-up put fakes here so no window reaches the machine.
+ChannelWindowDependencies& DefaultChannelWindowDependencies();
+
 // One of the three channel windows. It owns its channel (the list, the times
 // and the playback, ChannelPlayer), shows what the channel reports and
 // passes the operator's commands on: the transport buttons, the list and its

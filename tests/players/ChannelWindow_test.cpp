@@ -224,6 +224,20 @@ TEST_F(ChannelWindowTest, FirstShowTranslatesTitlesOpensTheDeviceAndTakesTheVolu
     EXPECT_EQ(deviceInits, 1);
 }
 
+TEST_F(ChannelWindowTest, WindowsMadeWithoutDependenciesTakeTheDefaults)
+{
+    DefaultChannelWindowDependencies() = Dependencies();
+    recordInputs.clear();
+    {
+        TFChannel2 second;
+        second.show();
+        EXPECT_EQ(deviceInits, 1);
+        ASSERT_EQ(recordInputs.size(), 1u);
+        EXPECT_EQ(recordInputs[0], std::make_pair(2, false)); // the microphone closed at the first show
+    }
+    DefaultChannelWindowDependencies() = ChannelWindowDependencies();
+}
+
 TEST_F(ChannelWindowTest, TheLanguageFileCarriesEveryTranslatableCaption)
 {
     const IniFile english(folder.FilePath("english.lng"));
