@@ -432,6 +432,10 @@ void ChannelWindow::ConnectChannel()
         const ChannelWindowLinks& links = ChannelLinks();
         return links.CombinationFiles && links.CombinationFiles(name, files, durations);
     });
+    channel_->SetPlayURLRoutine([](int slot, const QString& url, int dspHandle, int& length, QString& errorText) {
+        const ChannelWindowLinks& links = ChannelLinks();
+        return links.PlayURL && links.PlayURL(slot, url, dspHandle, length, errorText);
+    });
     connect(channel_.get(), &ChannelPlayer::StreamStarted, this, [this] {
         if (channelNumber_ == 1 && ChannelLinks().ApplyEffects)
             ChannelLinks().ApplyEffects();

@@ -38,6 +38,9 @@ struct ChannelWindowLinks {
     std::function<void()> ApplyEffects;
     // A stream entry starts: the stream status window is shown.
     std::function<void()> ShowStreamStatus;
+    // Starts a stream entry's address on a slot (ChannelPlayURL with the status window's
+    // callbacks bound): its length in seconds and an error text come back.
+    std::function<bool(int slot, const QString& url, int dspHandle, int& length, QString& errorText)> PlayURL;
     // A tren block of a channel (block 1..8): its caption and its files, in order.
     std::function<bool(int channel, int block, QString& caption, QStringList& files)> TrenBlock;
 
