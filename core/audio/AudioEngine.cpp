@@ -1,5 +1,6 @@
 #include "AudioEngine.h"
 
+#include "AudioCD.h"
 #include "BassErrorNames.h"
 #include "ChannelPlayURL.h"
 #include "MessageBoxes.h"
@@ -74,6 +75,8 @@ bool ConfigureBass()
     for (const ConfigValue& setting : SettingsAfterAgent)
         BassSetConfig(setting.option, setting.value);
     BassSetConfigText(zsound::ConfigNetProxy, QString()); // no proxy
+    // CD-track items learn their length and CD-Text from the disc from now on.
+    InstallCDTrackReader();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ChannelPlayback.h"
 
 #include "ChannelPlayURL.h"
+#include "MediaFileTypes.h"
 #include "PlayerSlots.h"
 #include "SoundDevices.h"
 
@@ -76,7 +77,9 @@ bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, in
         errorText = QStringLiteral("Can not set output device");
         return false;
     }
-    const StreamHandle stream = BassStreamCreateFile(fileName, BassStreamAutoFree);
+    const StreamHandle stream = GetFileTypeCode(fileName) == ftCDTrack
+                                    ? BassCDStreamCreateFile(fileName, BassStreamAutoFree)
+                                    : BassStreamCreateFile(fileName, BassStreamAutoFree);
     SetChannelStream(slot, stream);
     if (stream == 0) {
         errorText = QStringLiteral("Can not play the file");

@@ -1,5 +1,7 @@
 #include "uxBass.h"
 
+#include <cstring>
+
 #include <QFile>
 #include <algorithm>
 #include <array>
@@ -352,4 +354,52 @@ int GetFilePeak(const QString& fileName, int& peak)
     BassStreamFree(stream);
     peak = std::max(-Sample16(lowest), Sample16(highest));
     return 0;
+}
+
+StreamHandle BassCDStreamCreateFile(const QString& trackPath, std::uint32_t flags)
+{
+    return zsound::CdStreamCreateFile(trackPath.toUtf8().constData(), flags);
+}
+
+bool BassCDGetInfoLetter(int drive, int& letter)
+{
+    zsound::CdInfo info;
+    if (!zsound::CdGetInfo(drive, &info))
+        return false;
+    letter = info.letter;
+    return true;
+}
+
+bool BassCDGetInfoProduct(int drive, QString& product)
+{
+    zsound::CdInfo info;
+    if (!zsound::CdGetInfo(drive, &info))
+        return false;
+    product = QString::fromUtf8(info.product.c_str());
+    return true;
+}
+
+int BassCDDriveOfTrackPath(const QString& trackPath, int& track)
+{
+    return zsound::CdDriveOfTrackPath(trackPath.toUtf8().constData(), &track);
+}
+
+QString BassCDGetID(int drive, std::uint32_t kind)
+{
+    const char* text = zsound::CdGetId(drive, kind);
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+QStringList BassCDGetText(int drive)
+{
+    QStringList entries;
+    for (const char* text = zsound::CdGetId(drive, zsound::CdIdText); text && *text; text += std::strlen(text) + 1)
+        entries << QString::fromUtf8(text);
+    return entries;
+}
+
+std::uint32_t BassCDGetTrackLength(int drive, int track)
+{
+    const std::uint32_t bytes = zsound::CdGetTrackLength(drive, track);
+    return bytes == UINT32_MAX ? 0 : bytes;
 }

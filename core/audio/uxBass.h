@@ -116,6 +116,22 @@ bool BassFXSetParameters(FxHandle fx, const BassReverbParameters& parameters);
 bool BassFXGetParameters(FxHandle fx, BassParamEqParameters& parameters);
 bool BassFXGetParameters(FxHandle fx, BassReverbParameters& parameters);
 
+// Audio CD. Drives are the library's CD drive indexes; tracks are 0-based.
+// A stream of the CD track a track path names ("D:\TRACK03.CDA", "/dev/sr0:/TRACK03.CDA", "disc.cue:/TRACK02.CDA").
+StreamHandle BassCDStreamCreateFile(const QString& trackPath, std::uint32_t flags);
+// The drive's letter number (0 = "A"; -1 for a drive named by path); false past the last drive.
+bool BassCDGetInfoLetter(int drive, int& letter);
+// The drive's product name; false past the last drive.
+bool BassCDGetInfoProduct(int drive, QString& product);
+// The drive index of the device or disc image the track path names, and its 0-based track; -1 when none.
+int BassCDDriveOfTrackPath(const QString& trackPath, int& track);
+// The disc's CDDB query text (2) or CDDB2 id (3); empty when unavailable.
+QString BassCDGetID(int drive, std::uint32_t kind);
+// The disc's CD-Text entries ("KEY=value", "KEY<n>=value"), in order; empty when it has none.
+QStringList BassCDGetText(int drive);
+// The track's length in bytes; 0 when there is no such track.
+std::uint32_t BassCDGetTrackLength(int drive, int track);
+
 // The loudest 16-bit sample of the whole decoded file, 0..32768 (a sample of
 // -32768 gives 32768). The file is decoded in blocks of 40000 bytes into one
 // reused buffer. Returns 0, or the library's error code when the file

@@ -25,8 +25,12 @@ std::shared_ptr<Stream> Find(Handle handle) {
   return Library::Instance().FindStream(handle);
 }
 
+}  // namespace
+
+namespace detail {
+
 // Puts a new stream on the calling thread's device (decode-only streams need none) and hands back its handle.
-Handle Register(std::unique_ptr<detail::StreamSource> source, uint32_t flags, detail::UserSource* user) {
+Handle RegisterStream(std::unique_ptr<StreamSource> source, uint32_t flags, UserSource* user) {
   Library& library = Library::Instance();
   const bool decodeOnly = (flags & StreamDecode) != 0;
   std::shared_ptr<detail::Device> device;
@@ -47,6 +51,10 @@ Handle Register(std::unique_ptr<detail::StreamSource> source, uint32_t flags, de
   if (device && !onDemand) detail::Feeder::Instance().Add(stream);
   return Succeed(handle);
 }
+
+}  // namespace detail
+
+namespace {
 
 uint32_t DeviceRateOf(const Stream& stream) {
   auto device = Library::Instance().OpenDevice(stream.Device());
@@ -72,7 +80,7 @@ Handle StreamCreateFile(const char* file, uint64_t offset, uint64_t length, uint
   int error = 0;
   auto source = detail::FileSource::Open(file, error);
   if (!source) return Fail(error, Handle{0});
-  return Register(std::move(source), flags, nullptr);
+  return detail::RegisterStream(std::move(source), flags, nullptr);
 }
 
 Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, DownloadProc proc, void* user) {
@@ -90,7 +98,7 @@ Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, Downloa
   int error = 0;
   auto source = detail::NetSource::Open(url, settings, error);
   if (!source) return Fail(error, Handle{0});
-  return Register(std::move(source), flags, nullptr);
+  return detail::RegisterStream(std::move(source), flags, nullptr);
 }
 
 Handle StreamCreate(uint32_t frequency, uint32_t channels, uint32_t flags, StreamProc proc, void* user) {
@@ -98,7 +106,7 @@ Handle StreamCreate(uint32_t frequency, uint32_t channels, uint32_t flags, Strea
   if (channels < 1 || channels > 32) return Fail(ErrorFormat, Handle{0});
   auto source = std::make_unique<detail::UserSource>(frequency, channels, (flags & StreamFloat) != 0, proc, user);
   detail::UserSource* raw = source.get();
-  return Register(std::move(source), flags, raw);
+  return detail::RegisterStream(std::move(source), flags, raw);
 }
 
 bool StreamFree(Handle stream) {
@@ -355,12 +363,5 @@ bool FXGetParameters(Handle fx, void* parameters) {
   stream->WithMixLock([&] { effect->GetParameters(parameters); });
   return Succeed(true);
 }
-
-// ---- audio CD (a later piece of work) ---------------------------------------------------------------------------
-
-Handle CdStreamCreateFile(const char*, uint32_t) { return Fail(ErrorNotAvailable, Handle{0}); }
-bool CdGetInfo(int, CdInfo*) { return Fail(ErrorNotAvailable, false); }
-const char* CdGetId(int, uint32_t) { return Fail(ErrorNotAvailable, static_cast<const char*>(nullptr)); }
-uint32_t CdGetTrackLength(int, int) { return Fail(ErrorNotAvailable, UINT32_MAX); }
 
 }  // namespace zsound

@@ -17,6 +17,12 @@ namespace zsound::detail {
 
 // The library's one instance: handles, open devices, settings and the recording side. Its lock is held only to
 // look up or change the tables, never while mixing, decoding or calling the program.
+class UserSource;
+
+// Puts a new stream on the calling thread's device (decode-only streams need none) and hands back its handle;
+// 0 with ErrorInit when there is no device.
+Handle RegisterStream(std::unique_ptr<StreamSource> source, uint32_t flags, UserSource* user);
+
 class Library {
  public:
   static Library& Instance();

@@ -247,7 +247,7 @@ void NetSource::MetadataArrived(const std::string& text) {
   std::lock_guard lock(metaMutex_);
   if (text == lastMeta_) return;
   lastMeta_ = text;
-  metaTexts_.push_back(text);
+  metaTexts_.push_back(text + '\0');  // a series of one text, like the other tag kinds
   metaPending_.push_back(text);
 }
 

@@ -98,7 +98,7 @@ class NetSource : public StreamSource {
   std::atomic<bool> decoderEnded_{false};
 
   std::mutex metaMutex_;
-  std::deque<std::string> metaTexts_;  // every metadata text kept, so a tag pointer stays valid
+  std::deque<std::string> metaTexts_;  // every metadata text kept (as a series), so a tag pointer stays valid
   std::deque<std::string> metaPending_;
   std::string lastMeta_;
 

@@ -161,9 +161,10 @@ struct ReverbParameters {
 
 struct CdInfo {
   std::string vendor;
-  std::string product;
+  std::string product;   // a disc image's file name
   std::string revision;
-  int letter = -1; // the drive's number
+  int letter = -1;       // the drive letter's number (0 = "A"); -1 for images and devices added by path
+  std::string path;      // the device or image
 };
 
 // ---- Set-up ------------------------------------------------------------------------------------------------------
@@ -213,7 +214,7 @@ Handle StreamCreateFile(const char* file, uint64_t offset, uint64_t length, uint
 // StreamStatus it first gets the answer's lines as text (a series of zero-terminated texts, length 0) on the
 // calling thread. The stream has no length and cannot seek; when its download runs dry it stalls (state
 // ActiveStalled, position frozen) and plays on when data comes again. Tags: TagsIcy and TagsHttp give the
-// answer's lines (status line first), TagsMeta the last metadata text ("StreamTitle='...';"). Metadata syncs fire
+// answer's lines (status line first), TagsMeta the last metadata text ("StreamTitle='...';"), both as series. Metadata syncs fire
 // with each new metadata text while the stream plays. File positions: decoded bytes, downloaded bytes, length of
 // the download buffer (ConfigNetBuffer ms at the stream's bit rate).
 Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, DownloadProc proc, void* user);
@@ -265,10 +266,24 @@ bool ChannelRemoveFX(Handle channel, Handle fx);
 bool FXSetParameters(Handle fx, const void* parameters);
 bool FXGetParameters(Handle fx, void* parameters);
 
-// ---- Audio CD (not built yet: every call fails with ErrorNotAvailable) ----------------------------------------------
+// ---- Audio CD -------------------------------------------------------------------------------------------------------
+// Drives: the machine's CD drives first (drive letters "D", "E", ... in the order the system lists them), then
+// disc images (.cue/.bin, .toc, .nrg) and devices named by path, added at their first use. A CD-track path is the
+// drive (a letter, a device or an image path), ":", "/" or "\", "TRACK", the track number and ".CDA", any case:
+// "D:\TRACK03.CDA", "/dev/sr0:/TRACK03.CDA", "/discs/album.cue:/TRACK02.CDA".
+constexpr uint32_t CdIdCddb = 2;   // CDDB query text: disc id, track count, track start frames, seconds
+constexpr uint32_t CdIdCddb2 = 3;  // disc id, track count, track start frames, lead-out frame
+constexpr uint32_t CdIdText = 4;   // CD-Text: "KEY=value" for the disc, "KEY<n>=value" for track n, as a series
+
+// A stream of the track (flags as for files). ErrorFileOpen: no such drive or no disc; ErrorIllegalParam: no such
+// track; ErrorFileFormat: a data track. It reads ahead on a thread of its own and stalls while the drive is slow.
 Handle CdStreamCreateFile(const char* trackPath, uint32_t flags);
-bool CdGetInfo(int drive, CdInfo* info);
-const char* CdGetId(int drive, uint32_t id);        // kinds 2 (CDDB query), 3 (CDDB2), 4 (CD-Text)
+bool CdGetInfo(int drive, CdInfo* info);              // ErrorDevice past the last drive
+int CdAddDrive(const char* path);                     // the drive index of a device or image path; -1 on failure
+int CdDriveOfTrackPath(const char* trackPath, int* track);  // drive index and 0-based track; -1 when none
+// The disc's id or CD-Text of a kind (CdId*); nullptr when unavailable. Valid until the next call of the same kind
+// for the drive.
+const char* CdGetId(int drive, uint32_t id);
 uint32_t CdGetTrackLength(int drive, int track);    // bytes; UINT32_MAX on failure
 
 // ---- Recording back end (the machine's input devices and mixer switches) --------------------------------------------

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "SampleRing.h"
+#include "StreamSource.h"
+
+namespace zsound::detail {
+
+// Runs a source whose reads may block for long (a CD drive spinning up) on a thread of its own, a little ahead of
+// the stream, so the library's feeder never waits on it and the other streams keep playing. When the reader falls
+// behind, the stream stalls with its position frozen rather than playing silence over the gap.
+class ReadAheadSource : public StreamSource {
+ public:
+  explicit ReadAheadSource(std::unique_ptr<StreamSource> inner);
+  ~ReadAheadSource() override;
+
+  uint32_t Rate() const override { return rate_; }
+  uint32_t Channels() const override { return channels_; }
+  int64_t LengthFrames() const override { return length_; }
+  size_t Read(float* stereo, size_t frames) override;
+  bool Seek(int64_t frame) override;  // waits for a read under way, then starts over from the frame
+  uint64_t FilePosition(uint32_t mode) const override;
+  bool IsLive() const override { return true; }
+  bool Finished() const override;
+
+ private:
+  void Run();
+
+  std::unique_ptr<StreamSource> inner_;
+  const uint32_t rate_;
+  const uint32_t channels_;
+  const int64_t length_;
+  mutable std::mutex innerMutex_;  // held while the thread reads the inner source
+  SampleRing ahead_;
+  std::mutex waitMutex_;
+  std::condition_variable wake_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> innerEnded_{false};
+  std::thread thread_;
+};
+
+}  // namespace zsound::detail
