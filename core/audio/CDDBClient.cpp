@@ -218,8 +218,10 @@ void Tcddbinfo::ParseMatches()
         if (code == QLatin1String("200")) {
             matches_ << reply_[i].mid(4);
         } else if (code == QLatin1String("210") || code == QLatin1String("211")) {
+            // A list cut short ends with the reply; the empty line that closes every reply is no match.
             for (qsizetype j = i + 1; j < reply_.size() && !reply_[j].startsWith(QLatin1Char('.')); ++j)
-                matches_ << reply_[j];
+                if (!reply_[j].isEmpty())
+                    matches_ << reply_[j];
         }
     }
 }
