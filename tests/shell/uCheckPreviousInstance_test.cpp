@@ -1,5 +1,8 @@
+#include "IniFile.h"
+#include "ChannelWindow.h"
 #include "HandedOverFiles.h"
 #include "ProgramWindows.h"
+#include "SourceLineMixer.h"
 #include "TestSupport.h"
 #include "uCheckPreviousInstance.h"
 #include "uLog.h"
@@ -41,6 +44,42 @@ QString ProgramPath()
     return qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR") + QStringLiteral("/zelmarprof");
 }
 
+// A machine with no mixer lines and no microphone, for the windows the
+// start-up makes in this process.
+class NoLinesMixer : public SourceLineMixer {
+public:
+    int MixerCount() const override { return 0; }
+    void SelectMixer(int) override {}
+    QString ProductName() const override { return {}; }
+    int SourceLineCount(int) const override { return 0; }
+    MixerLineInfo SourceLine(int, int) const override { return {}; }
+    void SetLineMute(int, int, bool) override {}
+};
+
+class MachineKeptAway {
+public:
+    MachineKeptAway()
+    {
+        ChannelWindowDependencies& d = DefaultChannelWindowDependencies();
+        d.Mixer = &mixer_;
+        d.RecordInput = [](int, bool) { return false; };
+    }
+    ~MachineKeptAway() { DefaultChannelWindowDependencies() = ChannelWindowDependencies(); }
+
+private:
+    NoLinesMixer mixer_;
+};
+
+// Settings that put every player on the silent device, so a started program
+// never opens a sound card or switches a mixer line of the machine.
+void WriteSilentSettings(const QString& programFolder)
+{
+    IniFile settings(programFolder + QStringLiteral("/Zelmarprof.ini"));
+    for (const char* section : {"channel1", "channel2", "channel3", "PFL"})
+        settings.WriteString(section, "device_out", "No sound");
+    ASSERT_TRUE(settings.UpdateFile());
+}
+
 // The built program started in a temporary program folder with a private
 // runtime folder of its own, on the offscreen platform.
 class TwoProcesses : public ::testing::Test {
@@ -51,6 +90,7 @@ protected:
         ASSERT_TRUE(runtime.isValid());
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert("ZELMAR_HOME", home.path());
+        WriteSilentSettings(home.path());
         environment.insert("XDG_RUNTIME_DIR", runtime.path());
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         first.setProcessEnvironment(environment);
@@ -209,6 +249,8 @@ TEST(ProgramWindowsTest, StartUpNamesALogFolderThatCannotBeCreated)
 {
     TempProgramFolder folder;
     folder.WriteFile("logs", "a file in the log folder's place");
+    WriteSilentSettings(folder.Path());
+    MachineKeptAway machine;
     MessageBoxRecorder boxes;
     {
         ProgramWindows windows;
@@ -243,7 +285,7 @@ TEST_F(TwoProcesses, SecondStartHandsItsFileOverAndEnds)
     EXPECT_EQ(RunSecond({}, work.path(), &elapsed), 0);
     EXPECT_LT(elapsed, 2000);
     EXPECT_EQ(LogBytes(), before);
-    EXPECT_EQ(before.count('\n'), 2);
+    EXPECT_EQ(before.count("File handed over: "), 2);
 
     // Told to stop, the running instance ends cleanly and leaves no socket behind.
     const QString socketFile = SocketFile();
