@@ -205,6 +205,7 @@ bool FileSource::DecodeMore() {
       continue;
     }
     if (packet_->stream_index == streamIndex_) {
+      TakeTagUpdate();
       if (avcodec_send_packet(codec_, packet_) == AVERROR(EAGAIN)) {
         ReceiveFrames();
         avcodec_send_packet(codec_, packet_);
@@ -270,6 +271,30 @@ uint64_t FileSource::FilePosition(uint32_t mode) const {
     return size < 0 ? UINT64_MAX : static_cast<uint64_t>(size);
   }
   return UINT64_MAX;
+}
+
+FileSource::Tags FileSource::CurrentTags() const {
+  Tags tags;
+  if (!format_ || streamIndex_ < 0) return tags;
+  const AVDictionaryEntry* entry = nullptr;
+  while ((entry = av_dict_get(format_->metadata, "", entry, AV_DICT_IGNORE_SUFFIX))) tags[entry->key] = entry->value;
+  while ((entry = av_dict_get(format_->streams[streamIndex_]->metadata, "", entry, AV_DICT_IGNORE_SUFFIX)))
+    tags[entry->key] = entry->value;
+  return tags;
+}
+
+void FileSource::TakeTagUpdate() {
+  if (!tagsChanged_) return;
+  size_t size = 0;
+  const uint8_t* data = av_packet_get_side_data(packet_, AV_PKT_DATA_METADATA_UPDATE, &size);
+  if (!data) return;
+  AVDictionary* update = nullptr;
+  if (av_packet_unpack_dictionary(data, size, &update) < 0) return;
+  Tags tags;
+  const AVDictionaryEntry* entry = nullptr;
+  while ((entry = av_dict_get(update, "", entry, AV_DICT_IGNORE_SUFFIX))) tags[entry->key] = entry->value;
+  av_dict_free(&update);
+  tagsChanged_(tags);
 }
 
 int64_t FileSource::BitRate() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +35,12 @@ class FileSource : public StreamSource {
   size_t Read(float* stereo, size_t frames) override;
   bool Seek(int64_t frame) override;
   uint64_t FilePosition(uint32_t mode) const override;
-  int64_t BitRate() const;  // bits per second as the decoder knows it; 0 when not known
+  int64_t BitRate() const;
+  // The tags the container has now (Vorbis comments, ID3), keys as written.
+  using Tags = std::map<std::string, std::string>;
+  Tags CurrentTags() const;
+  // Called while decoding when the stream brings new tags (the next part of a chained Ogg stream).
+  void OnTagsChanged(std::function<void(const Tags&)> handler) { tagsChanged_ = std::move(handler); }  // bits per second as the decoder knows it; 0 when not known
 
  private:
   FileSource() = default;
@@ -43,6 +50,8 @@ class FileSource : public StreamSource {
   bool DecodeMore();           // appends at least one frame's samples to pending_, false at the end
   bool ReceiveFrames();        // drains the decoder into pending_
   void AppendFrame(AVFrame* frame);
+  void TakeTagUpdate();
+  std::function<void(const Tags&)> tagsChanged_;
 
   AVFormatContext* format_ = nullptr;
   AVCodecContext* codec_ = nullptr;

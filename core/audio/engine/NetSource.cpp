@@ -251,6 +251,17 @@ void NetSource::MetadataArrived(const std::string& text) {
   metaPending_.push_back(text);
 }
 
+void NetSource::TagsArrived(const FileSource::Tags& tags) {
+  std::string artist, title;
+  for (const auto& [key, value] : tags) {
+    const std::string name = Lower(key);
+    if (name == "artist") artist = value;
+    if (name == "title") title = value;
+  }
+  if (title.empty()) return;
+  MetadataArrived("StreamTitle='" + (artist.empty() ? title : artist + " - " + title) + "';");
+}
+
 int NetSource::ReadPacket(void* opaque, uint8_t* buffer, int size) {
   auto* self = static_cast<NetSource*>(opaque);
   std::unique_lock lock(self->bufferMutex_);
@@ -299,6 +310,9 @@ bool NetSource::OpenDecoder(Deadline, int& error) {
       bufferCapacity_ = bufferLength_;
     }
   }
+  // An Ogg station names its songs in the stream itself: each new part of the chain brings its own comments.
+  TagsArrived(decoder_->CurrentTags());
+  decoder_->OnTagsChanged([this](const FileSource::Tags& tags) { TagsArrived(tags); });
   decoded_.SetCapacity(kDecodeAheadFrames);
   decoderThread_ = std::thread([this] { Decode(); });
   return true;

@@ -68,6 +68,7 @@ class NetSource : public StreamSource {
   void Decode();    // thread
   void Downloaded(const char* data, size_t size);
   void MetadataArrived(const std::string& text);
+  void TagsArrived(const FileSource::Tags& tags);  // a title in the stream's own tags, as a metadata text
   static int ReadPacket(void* opaque, uint8_t* buffer, int size);
   void Stop();
 

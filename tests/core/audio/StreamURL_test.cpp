@@ -288,6 +288,14 @@ TEST_F(StreamURLTest, BrokenStationsFailWithinTheTimeOut)
          zsound::ErrorFileOpen},
         {"endless redirects", "HTTP/1.0 302 Found\r\nLocation: /stream\r\n\r\n", false, zsound::ErrorFileOpen},
     };
+    {
+        SCOPED_TRACE("https to a server that does not speak TLS");
+        CannedHttpServer plain("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n", false);
+        qint64 ms = 0;
+        EXPECT_EQ(OpenTimed(plain.Url().replace("http://", "https://"), ms), 0u);
+        EXPECT_EQ(BassErrorGetCode(), zsound::ErrorFileOpen);
+        EXPECT_LT(ms, 7000);
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         CannedHttpServer server(c.answer, c.keepOpen);
@@ -346,6 +354,32 @@ TEST_F(StreamURLTest, AStreamThatEndsEndsLikeAFile)
     BassChannelPlay(stream);
     ASSERT_TRUE(MixUntil(stream, [&] { return BassChannelIsActive(stream) == BassActiveStopped; }, 5000));
     EXPECT_NEAR(static_cast<double>(BassChannelGetPosition(stream)) / 4 / Rate, 0.5, 0.06);
+    BassStreamFree(stream);
+}
+
+TEST_F(StreamURLTest, AnOggStationNamesItsSongsInTheStreamItself)
+{
+    // A chained Ogg stream: each song a part of its own with its own comments, as Ogg stations send them.
+    QTemporaryDir dir;
+    QByteArray body;
+    for (const char* title : {"First", "Second"}) {
+        const QString path = dir.filePath(QStringLiteral("%1.ogg").arg(title));
+        ASSERT_TRUE(MakeToneWithFfmpeg(path, 1.0, 44100, 2, 1000.0,
+                                       {"-c:a", "libvorbis", "-metadata", QStringLiteral("title=%1").arg(title),
+                                        "-metadata", "artist=Band"}));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        body += file.readAll();
+    }
+    CannedHttpServer station("HTTP/1.0 200 OK\r\nContent-Type: application/ogg\r\n\r\n" + body, false);
+    qint64 ms = 0;
+    const StreamHandle stream = OpenTimed(station.Url(), ms);
+    ASSERT_NE(stream, 0u) << BassErrorGetCode();
+    ASSERT_NE(BassChannelSetSync(stream, BassSyncMeta, 0, RecordMetadata, nullptr), 0u);
+    BassChannelPlay(stream);
+    ASSERT_TRUE(MixUntil(stream, [&] { return BassChannelIsActive(stream) == BassActiveStopped; }, 5000));
+    EXPECT_EQ(Log().Metadata(), QStringList({"StreamTitle='Band - First';", "StreamTitle='Band - Second';"}));
+    EXPECT_NEAR(static_cast<double>(BassChannelGetPosition(stream)) / 4 / Rate, 2.0, 0.1) << "both songs play";
     BassStreamFree(stream);
 }
 
