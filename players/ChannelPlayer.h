@@ -237,6 +237,7 @@ private:
     int currentLength_ = 0;
     int pitchStep_ = 1;
     int savedVolume_ = 0;
+    bool muted_ = false;
     SyncHandle endSync_ = 0;
     SyncHandle crossfadeSync_ = 0;
     SyncHandle fadeSync_ = 0;

@@ -111,6 +111,11 @@ void ChannelPlayer::SetVolume(int percent)
 
 void ChannelPlayer::SetMuted(bool mute)
 {
+    // Muting twice would save the silence as the volume, and an unmute of a
+    // channel that was never muted would silence it: both are dead air.
+    if (mute == muted_)
+        return;
+    muted_ = mute;
     if (mute) {
         savedVolume_ = display_.Volume;
         SetVolume(0);

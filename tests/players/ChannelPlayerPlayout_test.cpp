@@ -233,7 +233,10 @@ TEST_F(ChannelPlayoutTest, MutingSilencesTheStreamAndUnmutingRestoresTheKnob)
     channel.SetVolume(60);
     channel.PlayPause();
     rig.Run(0.5);
+    channel.SetMuted(false); // not muted: nothing changes
+    EXPECT_EQ(channel.Display().Volume, 60);
     channel.SetMuted(true);
+    channel.SetMuted(true); // twice: the volume to come back to stays 60
     EXPECT_EQ(channel.Display().Volume, 0);
     rig.Run(0.5);
     EXPECT_LT(AmplitudeAt(A, 0.9), Silent);
