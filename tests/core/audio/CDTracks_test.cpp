@@ -58,8 +58,8 @@ public:
     QString cue() const { return dir.filePath("disc.cue"); }
     QString Track(int number, const QString& image = {}) const
     {
-        return (image.isEmpty() ? cue() : dir.filePath(image)) + QStringLiteral(":/TRACK%1.CDA").arg(number, 2, 10,
-                                                                                                       QLatin1Char('0'));
+        const QString sheet = image.isEmpty() ? cue() : dir.filePath(image);
+        return sheet + QStringLiteral(":/TRACK%1.CDA").arg(number, 2, 10, QLatin1Char('0'));
     }
     QTemporaryDir dir;
     bool ok = false;
@@ -192,7 +192,8 @@ TEST_F(CDTracksTest, TrackLengthsCDTextAndIdsOfTheImage)
                                   "PERFORMER1=Singer One", "TITLE2=Second Song"}));
     GetCDTextInfo(disc.Track(1, "plain.cue"), cddbId, cddb2Id, lines);
     EXPECT_EQ(lines, QStringList({"No CDText info."}));
-    EXPECT_EQ(cddbId.section(' ', 1, -1).toStdString(), "1 150 7") << "one track, five seconds after the two of the lead-in";
+    EXPECT_EQ(cddbId.section(' ', 1, -1).toStdString(), "1 150 7")
+        << "one track, five seconds after the two of the lead-in";
 }
 
 TEST_F(CDTracksTest, TheMediaModelReadsATrackItemThroughTheCDReader)

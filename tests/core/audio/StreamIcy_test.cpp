@@ -36,7 +36,8 @@ Parsed Read(uint32_t metaint, const std::string& body, size_t chunk)
 TEST(IcyReader, AudioAndMetadataComeApartHoweverTheBytesArrive)
 {
     const std::string title = "StreamTitle='Artist - Song';StreamUrl='';";
-    const std::string body = "abcd" + Block(title) + "efgh" + std::string(1, '\0') + "ijkl" + Block("StreamTitle='B';") + "mn";
+    const std::string body =
+        "abcd" + Block(title) + "efgh" + std::string(1, '\0') + "ijkl" + Block("StreamTitle='B';") + "mn";
     for (size_t chunk : {size_t(1), size_t(3), size_t(7), body.size()}) {
         SCOPED_TRACE(chunk);
         const Parsed parsed = Read(4, body, chunk);

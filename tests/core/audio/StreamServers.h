@@ -187,7 +187,10 @@ public:
         thread_.join();
         close(listener_);
     }
-    QString Url(const char* path = "/stream") const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }
+    QString Url(const char* path = "/stream") const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+    }
 
 private:
     void Serve()
@@ -205,8 +208,8 @@ private:
             if (poll(&readable, 1, 2000) > 0)
                 recv(client, request, sizeof(request), 0);
             for (qsizetype done = 0; done < answer_.size();) {
-                const ssize_t sent = send(client, answer_.constData() + done, static_cast<size_t>(answer_.size() - done),
-                                          MSG_NOSIGNAL);
+                const auto left = static_cast<size_t>(answer_.size() - done);
+                const ssize_t sent = send(client, answer_.constData() + done, left, MSG_NOSIGNAL);
                 if (sent <= 0)
                     break;
                 done += sent;
