@@ -387,7 +387,11 @@ void ChannelWindow::BuildListMenu()
     QAction* search = AddMenuItem(PMCanal, QStringLiteral("PMThemeSearch"), QStringLiteral("Search"),
                                   &ChannelWindow::PMThemeSearchClick);
     AddMenuItem(PMCanal, QStringLiteral("PMLaunch"), QStringLiteral("Launch"), &ChannelWindow::PMLaunchClick);
-    linkedItems_ = {lineIn, url, combination, pfl, search};
+    PMCanal->addSeparator();
+    // Window managers offer no system menu to extend: the item lives here.
+    QAction* mainWindow = AddMenuItem(PMCanal, QStringLiteral("PMSetAsMainWindow"), QStringLiteral("Set as main window"),
+                                      &ChannelWindow::PMSetAsMainWindowClick);
+    linkedItems_ = {lineIn, url, combination, pfl, search, mainWindow};
 
     PMIndicativos = Named<QMenu>(QStringLiteral("PMIndicativos"), this);
 
@@ -403,7 +407,7 @@ void ChannelWindow::EnableLinkedItems()
     const ChannelWindowLinks& links = ChannelLinks();
     const bool present[] = {bool(links.AskLineInEvent), bool(links.AskURL),
                             links.CombinationExists && links.AddCombination, bool(links.PFLPlay),
-                            bool(links.ToggleSearchWindow)};
+                            bool(links.ToggleSearchWindow), bool(links.SetAsMainWindow)};
     for (qsizetype i = 0; i < linkedItems_.size(); ++i)
         linkedItems_[i]->setEnabled(present[i]);
     BFx->setEnabled(channelNumber_ == 1 && bool(links.ShowEffects));

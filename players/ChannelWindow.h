@@ -108,6 +108,7 @@ public:
     void PMThemeInformationClick();
     void PMThemeSearchClick();
     void PMLaunchClick();
+    void PMSetAsMainWindowClick();
     void BFxClick();
 
 protected:

@@ -358,3 +358,11 @@ void ChannelWindow::SpeedButtonAction(int tag)
     }
     channel_->AddLabel(MakeLabelLine(QStringLiteral("END ") + caption), true);
 }
+
+void ChannelWindow::PMSetAsMainWindowClick()
+{
+    // The layout numbers the channels after the settings, folders,
+    // combinations and scheduler windows.
+    if (ChannelLinks().SetAsMainWindow)
+        ChannelLinks().SetAsMainWindow(3 + channelNumber_);
+}

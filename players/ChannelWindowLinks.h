@@ -41,6 +41,8 @@ struct ChannelWindowLinks {
     // Starts a stream entry's address on a slot (ChannelPlayURL with the status window's
     // callbacks bound): its length in seconds and an error text come back.
     std::function<bool(int slot, const QString& url, int dspHandle, int& length, QString& errorText)> PlayURL;
+    // Makes a window the main one of the layout (channels are 4, 5 and 6).
+    std::function<void(int index)> SetAsMainWindow;
     // A tren block of a channel (block 1..8): its caption and its files, in order.
     std::function<bool(int channel, int block, QString& caption, QStringList& files)> TrenBlock;
 

@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 
+#include "ChannelWindowLinks.h"
 #include "HandedOverFiles.h"
 #include "IniFile.h"
 #include "MessageBoxes.h"
@@ -63,6 +64,10 @@ void ProgramWindows::CreateWindows()
     OpenLogWithoutLogin();
 
     Create(FMainZelmar);
+    ChannelLinks().SetAsMainWindow = [](int index) {
+        if (FMainZelmar)
+            FMainZelmar->SetAsMainWindow(index);
+    };
     PlaceChannel(Create(FChannel1), PlacedWindow::Channel1);
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create(FChannel2), PlacedWindow::Channel2);

@@ -1,5 +1,6 @@
 #include "uMainZelmar.h"
 
+#include "MessageBoxes.h"
 #include "ProgramExit.h"
 
 #include "RadioGroup.h"
@@ -141,9 +142,15 @@ void TFMainZelmar::BuildMenu(QVBoxLayout* layout)
     auto addItem = [](QMenu* menu, const QString& name, const QString& text) {
         auto* a = Named<QAction>(name, text, menu);
         menu->addAction(a);
+        return a;
     };
     QMenu* main = addMenu(QStringLiteral("MIMain"), QStringLiteral("Main"));
-    addItem(main, QStringLiteral("MIExit"), QStringLiteral("E&xit"));
+    // Window managers offer no system menu to extend, so the item that makes
+    // this window the main one of the layout lives in the window's own menu.
+    connect(addItem(main, QStringLiteral("MISetAsMainWindow"), QStringLiteral("Set as main window")),
+            &QAction::triggered, this, [this] { SetAsMainWindow(0); });
+    connect(addItem(main, QStringLiteral("MIExit"), QStringLiteral("E&xit")), &QAction::triggered, this,
+            [] { RequestProgramExit(); });
     QMenu* utils = addMenu(QStringLiteral("MIUtils"), QStringLiteral("Utils"));
     addItem(utils, QStringLiteral("MISearchFiles"), QStringLiteral("Search files"));
     QMenu* help = addMenu(QStringLiteral("MIHelp"), QStringLiteral("Help"));
@@ -519,4 +526,15 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
     // windows bar, folders, combinations, file search, fonts and colours,
     // scheduler, program editor, program warning box.
     return true;
+}
+
+void TFMainZelmar::SetAsMainWindow(int index)
+{
+    const MessageBoxRequest question{MessageBoxKind::Question, langMain_->MessageText(QStringLiteral("you_will_lost_win_positions")),
+                                     langMain_->MessageText(QStringLiteral("are_you_ok")), MbYes | MbNo, MbNo, this};
+    if (ShowMessageBox(question) != MbYes)
+        return;
+    Options.MainWindow = index;
+    // Needs: the windows bar (SetArrangement(0), then SetBarPosition at the
+    // stored edge) to tile the windows around the new main window.
 }

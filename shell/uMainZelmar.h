@@ -32,6 +32,9 @@ public:
     SettingsStore::LoadResult LoadSettings(bool reload) { return store_.LoadSettings(reload); }
     bool SaveSettings() { return store_.SaveSettings(); }
     TLanguage* LangMain() const { return langMain_; }
+    // Makes a window the main one of the layout: 0 settings, 1 folders,
+    // 2 combinations, 3 scheduler, 4..6 channels 1..3. Asks first.
+    void SetAsMainWindow(int index);
 
     // SettingsView
     void ShowLogLevel(int level) override;

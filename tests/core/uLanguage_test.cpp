@@ -217,8 +217,14 @@ TEST(EnglishLanguageFile, IsAValidLanguageFileWithBothSections)
     ASSERT_TRUE(ini.WasRead());
     EXPECT_TRUE(ini.SectionExists("translations"));
     ASSERT_TRUE(ini.SectionExists("Messages"));
-    // Every message of the English file is its own key, so English shows as written.
-    for (const QString& key : ini.ReadSection("Messages"))
-        EXPECT_EQ(ini.ReadString("Messages", key, ""), key);
+    // A message keyed by its English text is that text; one keyed by an
+    // identifier ("are_you_ok") has the English text to show.
+    for (const QString& key : ini.ReadSection("Messages")) {
+        const QString text = ini.ReadString("Messages", key, "");
+        if (key.contains(' '))
+            EXPECT_EQ(text, key);
+        else
+            EXPECT_FALSE(text.isEmpty()) << qPrintable(key);
+    }
     EXPECT_TRUE(LanguageNames.contains(DefaultLanguage));
 }

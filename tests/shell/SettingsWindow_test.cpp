@@ -207,4 +207,22 @@ TEST_F(SettingsWindowTest, LogLevelGroupSetsTheLevel)
     EXPECT_EQ(Log.Level, 0);
 }
 
+TEST_F(SettingsWindowTest, SetAsMainWindowAsksAndTakesTheIndexOnlyOnYes)
+{
+    MakeWindow();
+    folder.CopyProgramDataFile("english.lng");
+    window->LangMain()->SetLanguageFile(folder.FilePath("english.lng"));
+    Options.MainWindow = 0;
+    boxes.QueueAnswer(MbNo);
+    window->SetAsMainWindow(5);
+    EXPECT_EQ(Options.MainWindow, 0);
+    boxes.QueueAnswer(MbYes);
+    window->SetAsMainWindow(5);
+    EXPECT_EQ(Options.MainWindow, 5);
+    ASSERT_EQ(boxes.Requests().size(), 2u);
+    EXPECT_EQ(boxes.Requests()[0].text, "Are you sure?");
+    EXPECT_EQ(boxes.Requests()[0].title, "You will lose the positions of the windows");
+    EXPECT_EQ(boxes.Requests()[0].defaultButton, MbNo);
+}
+
 } // namespace
