@@ -152,8 +152,9 @@ void URLStreamStart::Poll()
     }
     if (waitedMs < PreBufferLimitMs)
         return;
-    // The bound of the wait: a stream with something in hand plays on it, one with nothing fails.
-    if (buffered > 0)
+    // The bound of the wait: a stream with something in hand plays on it (and goes on when more comes), one with
+    // nothing fails.
+    if (downloaded > 0)
         StartPlaying();
     else
         Fail();

@@ -4,6 +4,7 @@
 #include <gnutls/gnutls.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -174,16 +175,24 @@ std::unique_ptr<NetConnection> NetConnection::Open(const HttpAddress& address, D
   return std::unique_ptr<NetConnection>(new NetConnection(fd));
 }
 
+NetConnection::NetConnection(int socket) : socket_(socket), wake_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
 NetConnection::~NetConnection() {
   if (socket_ >= 0) close(socket_);
+  if (wake_ >= 0) close(wake_);
+}
+
+void NetConnection::Interrupt() {
+  const uint64_t one = 1;
+  if (wake_ >= 0 && write(wake_, &one, sizeof(one)) < 0) return;
 }
 
 bool NetConnection::Wait(bool forWriting, Deadline deadline, const std::atomic<bool>& cancel) const {
   while (!cancel) {
     const int wait = RemainingMs(deadline);
-    pollfd entry{socket_, static_cast<short>(forWriting ? POLLOUT : POLLIN), 0};
-    const int ready = poll(&entry, 1, wait);
-    if (ready > 0) return true;
+    pollfd entries[2] = {{socket_, static_cast<short>(forWriting ? POLLOUT : POLLIN), 0}, {wake_, POLLIN, 0}};
+    const int ready = poll(entries, wake_ >= 0 ? 2 : 1, wait);
+    if (ready > 0) return entries[0].revents != 0 && !cancel;
     if (ready < 0 && errno != EINTR) return false;
     if (ready == 0 && wait < kSliceMs) return false;
   }

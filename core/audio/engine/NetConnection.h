@@ -34,15 +34,18 @@ class NetConnection {
   bool SendAll(const std::string& data, Deadline deadline, const std::atomic<bool>& cancel);
   // Bytes received (> 0); 0 when the server closed the connection; -1 on error, time-out or cancel.
   long Receive(char* buffer, size_t size, Deadline deadline, const std::atomic<bool>& cancel);
+  // Ends a wait under way at once (set the cancel flag first), so whoever frees the stream never waits.
+  void Interrupt();
 
  protected:
-  explicit NetConnection(int socket) : socket_(socket) {}
+  explicit NetConnection(int socket);
   // Waits until the socket is readable (or writable); false on time-out or cancel.
   bool Wait(bool forWriting, Deadline deadline, const std::atomic<bool>& cancel) const;
   virtual long RawSend(const char* data, size_t size);  // -2: try again later
   virtual long RawReceive(char* buffer, size_t size);   // -2: try again later
   virtual bool Pending() const { return false; }         // decoded bytes already buffered (TLS)
   int socket_ = -1;
+  int wake_ = -1;  // an event that ends every wait
 };
 
 }  // namespace zsound::detail

@@ -107,6 +107,7 @@ NetSource::~NetSource() {
 
 void NetSource::Stop() {
   cancel_ = true;
+  if (connection_) connection_->Interrupt();
   {
     std::lock_guard lock(bufferMutex_);
     bufferChanged_.notify_all();

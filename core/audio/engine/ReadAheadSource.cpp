@@ -1,5 +1,6 @@
 #include "ReadAheadSource.h"
 
+#include <thread>
 #include <vector>
 
 namespace zsound::detail {
@@ -9,65 +10,69 @@ constexpr size_t kChunkFrames = 4096;
 constexpr size_t kAheadFrames = 32768;
 }  // namespace
 
+ReadAheadSource::Shared::Shared(std::unique_ptr<StreamSource> source)
+    : inner(std::move(source)), ahead(kAheadFrames) {}
+
 ReadAheadSource::ReadAheadSource(std::unique_ptr<StreamSource> inner)
-    : inner_(std::move(inner)),
-      rate_(inner_->Rate()),
-      channels_(inner_->Channels()),
-      length_(inner_->LengthFrames()),
-      ahead_(kAheadFrames) {
-  thread_ = std::thread([this] { Run(); });
+    : rate_(inner->Rate()),
+      channels_(inner->Channels()),
+      length_(inner->LengthFrames()),
+      shared_(std::make_shared<Shared>(std::move(inner))) {
+  std::thread([shared = shared_] { Run(shared); }).detach();
 }
 
 ReadAheadSource::~ReadAheadSource() {
   {
-    std::lock_guard lock(waitMutex_);
-    stop_ = true;
+    std::lock_guard lock(shared_->waitMutex);
+    shared_->stop = true;
   }
-  wake_.notify_all();
-  thread_.join();
+  shared_->wake.notify_all();
 }
 
-void ReadAheadSource::Run() {
+void ReadAheadSource::Run(std::shared_ptr<Shared> shared) {
   std::vector<float> chunk(kChunkFrames * 2);
-  while (!stop_) {
+  while (true) {
     {
-      std::unique_lock lock(waitMutex_);
-      wake_.wait(lock, [&] { return stop_ || (!innerEnded_ && ahead_.Space() >= kChunkFrames); });
+      std::unique_lock lock(shared->waitMutex);
+      shared->wake.wait(lock, [&] {
+        return shared->stop || (!shared->innerEnded && shared->ahead.Space() >= kChunkFrames);
+      });
+      if (shared->stop) return;
     }
-    if (stop_) return;
-    std::lock_guard lock(innerMutex_);
-    const size_t got = inner_->Read(chunk.data(), kChunkFrames);
-    ahead_.Write(chunk.data(), got);
-    if (got < kChunkFrames && inner_->Finished()) innerEnded_ = true;
+    std::lock_guard lock(shared->innerMutex);
+    const size_t got = shared->inner->Read(chunk.data(), kChunkFrames);
+    shared->ahead.Write(chunk.data(), got);
+    if (got < kChunkFrames && shared->inner->Finished()) shared->innerEnded = true;
   }
+}
+
+void ReadAheadSource::Wake() {
+  std::lock_guard lock(shared_->waitMutex);
+  shared_->wake.notify_all();
 }
 
 size_t ReadAheadSource::Read(float* stereo, size_t frames) {
-  const size_t got = ahead_.Read(stereo, frames);
-  if (got > 0) {
-    std::lock_guard lock(waitMutex_);
-    wake_.notify_all();
-  }
+  const size_t got = shared_->ahead.Read(stereo, frames);
+  if (got > 0) Wake();
   return got;
 }
 
 bool ReadAheadSource::Seek(int64_t frame) {
   {
-    std::lock_guard lock(innerMutex_);
-    if (!inner_->Seek(frame)) return false;
-    ahead_.Clear();
-    innerEnded_ = false;
+    std::lock_guard lock(shared_->innerMutex);
+    if (!shared_->inner->Seek(frame)) return false;
+    shared_->ahead.Clear();
+    shared_->innerEnded = false;
   }
-  std::lock_guard lock(waitMutex_);
-  wake_.notify_all();
+  Wake();
   return true;
 }
 
-bool ReadAheadSource::Finished() const { return innerEnded_ && ahead_.Available() == 0; }
+bool ReadAheadSource::Finished() const { return shared_->innerEnded && shared_->ahead.Available() == 0; }
 
 uint64_t ReadAheadSource::FilePosition(uint32_t mode) const {
-  std::lock_guard lock(innerMutex_);
-  return inner_->FilePosition(mode);
+  std::lock_guard lock(shared_->innerMutex);
+  return shared_->inner->FilePosition(mode);
 }
 
 }  // namespace zsound::detail

@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "SampleRing.h"
 #include "StreamSource.h"
@@ -14,6 +13,9 @@ namespace zsound::detail {
 // Runs a source whose reads may block for long (a CD drive spinning up) on a thread of its own, a little ahead of
 // the stream, so the library's feeder never waits on it and the other streams keep playing. When the reader falls
 // behind, the stream stalls with its position frozen rather than playing silence over the gap.
+//
+// Freeing never waits for a read under way either (the last reference to a stream may go on the mixer's thread):
+// the reader thread owns what it reads and ends on its own after that read.
 class ReadAheadSource : public StreamSource {
  public:
   explicit ReadAheadSource(std::unique_ptr<StreamSource> inner);
@@ -29,19 +31,23 @@ class ReadAheadSource : public StreamSource {
   bool Finished() const override;
 
  private:
-  void Run();
+  struct Shared {
+    explicit Shared(std::unique_ptr<StreamSource> source);
+    std::unique_ptr<StreamSource> inner;
+    std::mutex innerMutex;  // held while the thread reads the inner source
+    SampleRing ahead;
+    std::mutex waitMutex;
+    std::condition_variable wake;
+    bool stop = false;
+    std::atomic<bool> innerEnded{false};
+  };
+  static void Run(std::shared_ptr<Shared> shared);
+  void Wake();
 
-  std::unique_ptr<StreamSource> inner_;
   const uint32_t rate_;
   const uint32_t channels_;
   const int64_t length_;
-  mutable std::mutex innerMutex_;  // held while the thread reads the inner source
-  SampleRing ahead_;
-  std::mutex waitMutex_;
-  std::condition_variable wake_;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> innerEnded_{false};
-  std::thread thread_;
+  std::shared_ptr<Shared> shared_;
 };
 
 }  // namespace zsound::detail

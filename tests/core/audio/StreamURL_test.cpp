@@ -126,6 +126,9 @@ bool MixUntil(StreamHandle stream, Check check, int boundMs)
     return true;
 }
 
+// An MP3 of a 1 kHz tone at 128 kbit/s, made once per length.
+QByteArray Mp3Body(double seconds);
+
 class StreamURLTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -227,6 +230,22 @@ TEST_F(StreamURLTest, ADeadPortOrAnotherSchemeFailsWithStatusOneAndTheErrorText)
         EXPECT_EQ(status.WithCode(1).front().lParam, 0);
         EXPECT_FALSE(ChannelIsPlayingOrPaused(1));
     }
+}
+
+TEST_F(StreamURLTest, AStationThatSendsTooLittleStartsWithWhatItHasAtTheBoundOfTheWait)
+{
+    CannedHttpServer trickle("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n" + Mp3Body(0.5), true);
+    StatusRecorder status;
+    QElapsedTimer clock;
+    clock.start();
+    const StartOutcome outcome = PlayURL(trickle.Url(), status);
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_GE(clock.elapsed(), PreBufferLimitMs - 100);
+    EXPECT_LT(clock.elapsed(), PreBufferLimitMs + 2000);
+    ASSERT_FALSE(status.WithCode(2).empty());
+    EXPECT_LT(status.WithCode(2).back().lParam, PreBufferPercent);
+    EXPECT_TRUE(status.WithCode(1).empty());
+    EXPECT_TRUE(ChannelIsPlayingOrPaused(1));
 }
 
 TEST_F(StreamURLTest, AStopWhileTheStreamOpensKeepsItOffTheAir)
