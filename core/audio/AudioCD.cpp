@@ -42,6 +42,12 @@ QString CDTextField(const QStringList& entries, const char* key, int number)
     return value;
 }
 
+void DiscIds(int drive, QString& cddbId, QString& cddb2Id)
+{
+    cddbId = BassCDGetID(drive, BassCDIdCddb);
+    cddb2Id = BassCDGetID(drive, BassCDIdCddb2);
+}
+
 // Runs the two requests of a report one after the other and hands the lines over at the end.
 class CDDBReport : public QObject {
 public:
@@ -144,8 +150,7 @@ void GetCDTrackLength(int drive, int track, qint64& seconds, qint64& bytes)
 void GetTrackCDText(int drive, int track, QString& title, QString& performer, QString& genre, QString& message,
                     QString& cddbId, QString& cddb2Id)
 {
-    cddbId = BassCDGetID(drive, zsound::CdIdCddb);
-    cddb2Id = BassCDGetID(drive, zsound::CdIdCddb2);
+    DiscIds(drive, cddbId, cddb2Id);
     const QStringList entries = BassCDGetText(drive);
     const int number = track + 1;
     title = CDTextField(entries, "TITLE", number);
@@ -160,8 +165,7 @@ void GetCDTextInfo(const QString& path, QString& cddbId, QString& cddb2Id, QStri
     int drive = -1;
     int track = -1;
     DriveAndTrackFromPath(path, drive, track);
-    cddbId = BassCDGetID(drive, zsound::CdIdCddb);
-    cddb2Id = BassCDGetID(drive, zsound::CdIdCddb2);
+    DiscIds(drive, cddbId, cddb2Id);
     lines = BassCDGetText(drive);
     if (lines.isEmpty())
         lines << NoCDText;
@@ -190,8 +194,7 @@ void GetCDDBInfo(const QString& path, QString& cddbId, QString& cddb2Id, CDDBRep
     int drive = -1;
     int track = -1;
     DriveAndTrackFromPath(path, drive, track);
-    cddbId = BassCDGetID(drive, zsound::CdIdCddb);
-    cddb2Id = BassCDGetID(drive, zsound::CdIdCddb2);
+    DiscIds(drive, cddbId, cddb2Id);
     auto* report = new CDDBReport(cddbId, std::move(done));
     report->Start();
 }

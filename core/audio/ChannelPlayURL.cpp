@@ -48,7 +48,7 @@ void CancelURLStart(int slot)
 }
 
 bool ChannelPlayURL(int slot, const QString& url, int pluginHandle, int& length, QString& errorText,
-                    zsound::DownloadProc downloadProc, BassSyncProc metaSyncProc, QObject* statusWindow,
+                    BassDownloadProc downloadProc, BassSyncProc metaSyncProc, QObject* statusWindow,
                     URLStartFinished finished)
 {
     errorText.clear();

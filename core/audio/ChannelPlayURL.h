@@ -32,7 +32,7 @@ constexpr int PreBufferLimitMs = 5000;
 constexpr int PreBufferPercent = 76;
 
 bool ChannelPlayURL(int slot, const QString& url, int pluginHandle, int& length, QString& errorText,
-                    zsound::DownloadProc downloadProc, BassSyncProc metaSyncProc, QObject* statusWindow,
+                    BassDownloadProc downloadProc, BassSyncProc metaSyncProc, QObject* statusWindow,
                     URLStartFinished finished = {});
 
 // True while a stream start on the slot is under way (opening or pre-buffering).

@@ -48,7 +48,8 @@ public:
     }
 
 private:
-    OpenWorkers() { zsound::GetDevice(); } // the library first, so it is torn down after the workers
+    // First used by a stream start, after the sound library is up: so it goes before the library at the end.
+    OpenWorkers() = default;
     struct Worker {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> done;
@@ -81,12 +82,12 @@ URLStreamStart::~URLStreamStart()
 
 void URLStreamStart::Begin()
 {
-    const QByteArray url = request_.url.toUtf8();
+    const QString url = request_.url;
     const int device = request_.device;
-    const zsound::DownloadProc proc = request_.downloadProc;
+    const BassDownloadProc proc = request_.downloadProc;
     OpenWorkers::Instance().Run([shared = shared_, url, device, proc] {
         BassSetDevice(device);
-        const StreamHandle stream = zsound::StreamCreateURL(url.constData(), 0, zsound::StreamStatus, proc, nullptr);
+        const StreamHandle stream = BassStreamCreateURL(url, proc);
         std::lock_guard lock(shared->mutex);
         if (!shared->start || shared->cancelled) {
             BassStreamFree(stream);

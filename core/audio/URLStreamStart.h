@@ -23,7 +23,7 @@ public:
         int device = 0;
         QString url;
         int pluginHandle = -1;
-        zsound::DownloadProc downloadProc = nullptr;
+        BassDownloadProc downloadProc = nullptr;
         BassSyncProc metaSyncProc = nullptr;
         QPointer<QObject> statusWindow;
         URLStartFinished finished;

@@ -180,6 +180,11 @@ StreamHandle BassStreamCreateFile(const QString& fileName, std::uint32_t flags)
     return zsound::StreamCreateFile(QFile::encodeName(fileName).constData(), 0, 0, flags);
 }
 
+StreamHandle BassStreamCreateURL(const QString& url, BassDownloadProc proc)
+{
+    return zsound::StreamCreateURL(url.toUtf8().constData(), 0, zsound::StreamStatus, proc, nullptr);
+}
+
 StreamHandle BassStreamCreateFloat()
 {
     return zsound::StreamCreate(BassDefaultFrequency, 2, zsound::StreamFloat, nullptr, nullptr);

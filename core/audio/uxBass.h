@@ -18,6 +18,7 @@ using DspHandle = zsound::Handle;
 using FxHandle = zsound::Handle;
 using BassSyncProc = zsound::SyncProc;
 using BassDspProc = zsound::DspProc;
+using BassDownloadProc = zsound::DownloadProc;
 using BassParamEqParameters = zsound::ParamEqParameters;
 using BassReverbParameters = zsound::ReverbParameters;
 
@@ -40,6 +41,8 @@ constexpr std::uint32_t BassFilePosCurrent = zsound::FilePosCurrent;
 constexpr std::uint32_t BassFilePosDownload = zsound::FilePosDownload;
 constexpr std::uint32_t BassFilePosEnd = zsound::FilePosEnd;
 constexpr std::uint32_t BassTagsIcy = zsound::TagsIcy;
+constexpr std::uint32_t BassCDIdCddb = zsound::CdIdCddb;
+constexpr std::uint32_t BassCDIdCddb2 = zsound::CdIdCddb2;
 constexpr std::uint32_t BassFxParamEq = zsound::FxParamEq;
 constexpr std::uint32_t BassFxReverb = zsound::FxReverb;
 constexpr std::uint32_t BassDataFft1024 = zsound::DataFft1024;
@@ -80,6 +83,9 @@ int BassErrorGetCode();
 // Streams and channels. Positions and lengths stay 64-bit: a long recording
 // must not wrap or turn negative.
 StreamHandle BassStreamCreateFile(const QString& fileName, std::uint32_t flags);
+// An internet stream from offset 0 whose answer lines, downloaded data and end go to proc (status texts on).
+// Blocks until the server has answered and the first audio is decoded, or the time-out: call it off the main thread.
+StreamHandle BassStreamCreateURL(const QString& url, BassDownloadProc proc);
 // A 44100 Hz stereo float stream with no source; non-zero means the current device can mix float.
 StreamHandle BassStreamCreateFloat();
 void BassStreamFree(StreamHandle stream);
