@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 
@@ -118,6 +121,39 @@ class TlsConnection : public NetConnection {
   gnutls_session_t session_ = nullptr;
 };
 
+// The addresses of a host, found before the deadline. The system's resolver has no time-out of its own that the
+// program sets, so it runs on a thread of its own that may finish after the caller has given up.
+struct Resolution {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool finished = false;
+  addrinfo* found = nullptr;
+  ~Resolution() {
+    if (found) freeaddrinfo(found);
+  }
+};
+
+std::shared_ptr<Resolution> Resolve(const std::string& host, uint16_t port, Deadline deadline,
+                                    const std::atomic<bool>& cancel) {
+  auto resolution = std::make_shared<Resolution>();
+  std::thread([resolution, host, port] {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) found = nullptr;
+    std::lock_guard lock(resolution->mutex);
+    resolution->found = found;
+    resolution->finished = true;
+    resolution->done.notify_all();
+  }).detach();
+  std::unique_lock lock(resolution->mutex);
+  while (!resolution->finished && !cancel && std::chrono::steady_clock::now() < deadline)
+    resolution->done.wait_for(lock, std::chrono::milliseconds(kSliceMs));
+  if (!resolution->finished || !resolution->found) return nullptr;
+  return resolution;
+}
+
 }  // namespace
 
 bool ParseHttpAddress(const std::string& url, HttpAddress& address) {
@@ -160,16 +196,11 @@ bool ParseHttpAddress(const std::string& url, HttpAddress& address) {
 
 std::unique_ptr<NetConnection> NetConnection::Open(const HttpAddress& address, Deadline deadline,
                                                    const std::atomic<bool>& cancel) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  const std::string port = std::to_string(address.port);
-  if (getaddrinfo(address.host.c_str(), port.c_str(), &hints, &found) != 0 || !found) return nullptr;
+  const auto resolution = Resolve(address.host, address.port, deadline, cancel);
+  if (!resolution) return nullptr;
   int fd = -1;
-  for (const addrinfo* info = found; info && fd < 0 && !cancel; info = info->ai_next)
+  for (const addrinfo* info = resolution->found; info && fd < 0 && !cancel; info = info->ai_next)
     fd = ConnectOne(info, deadline, cancel);
-  freeaddrinfo(found);
   if (fd < 0) return nullptr;
   if (address.secure) return TlsConnection::Start(fd, address.host, deadline, cancel);
   return std::unique_ptr<NetConnection>(new NetConnection(fd));

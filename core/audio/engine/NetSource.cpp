@@ -142,54 +142,59 @@ bool NetSource::Connect(const std::string& url, Deadline deadline, int& error) {
   return false;
 }
 
-bool NetSource::ReadAnswer(const HttpAddress& address, Deadline deadline, std::string& redirect, int& error) {
-  error = ErrorFileOpen;
-  std::string head;
-  size_t end = std::string::npos;
-  size_t separator = 0;
+bool NetSource::ReceiveHead(Deadline deadline, std::string& head, std::string& body) {
+  std::string received;
   char chunk[4096];
-  while (end == std::string::npos) {
-    if (head.size() > kMaxAnswerHead) return false;
+  while (received.size() <= kMaxAnswerHead) {
     const long got = connection_->Receive(chunk, sizeof(chunk), deadline, cancel_);
     if (got <= 0) return false;
-    head.append(chunk, static_cast<size_t>(got));
-    const size_t crlf = head.find("\r\n\r\n");
-    const size_t lf = head.find("\n\n");
-    if (crlf != std::string::npos && (lf == std::string::npos || crlf < lf)) {
-      end = crlf;
-      separator = 4;
-    } else if (lf != std::string::npos) {
-      end = lf;
-      separator = 2;
-    }
+    received.append(chunk, static_cast<size_t>(got));
+    // Some stations end their lines with a bare line feed.
+    const size_t crlf = received.find("\r\n\r\n");
+    const size_t lf = received.find("\n\n");
+    const bool crlfFirst = crlf != std::string::npos && (lf == std::string::npos || crlf < lf);
+    const size_t end = crlfFirst ? crlf + 4 : lf == std::string::npos ? std::string::npos : lf + 2;
+    if (end == std::string::npos) continue;
+    head = received.substr(0, end);
+    body = received.substr(end);
+    return true;
   }
-  const std::vector<std::string> lines = SplitLines(head.substr(0, end + separator));
-  if (lines.empty()) return false;
-  const int code = StatusCode(lines[0]);
-  answerLines_ = lines;
+  return false;
+}
+
+bool NetSource::ReadAnswer(const HttpAddress& address, Deadline deadline, std::string& redirect, int& error) {
+  error = ErrorFileOpen;
+  std::string head, body;
+  if (!ReceiveHead(deadline, head, body)) return false;
+  answerLines_ = SplitLines(head);
+  if (answerLines_.empty()) return false;
+  const int code = StatusCode(answerLines_[0]);
   if (IsRedirect(code)) {
-    const std::string location = Trim(HeaderValue("location"));
+    const std::string location = HeaderValue("location");
     if (location.empty()) return false;
-    if (location[0] == '/')
-      redirect = std::string(address.secure ? "https://" : "http://") + address.hostHeader + location;
-    else
-      redirect = location;
+    redirect = location[0] != '/' ? location
+                                  : std::string(address.secure ? "https://" : "http://") + address.hostHeader + location;
     return true;
   }
   if (code != 200) return false;
-  TakeAnswerLines(lines);
-  const std::string body = head.substr(end + separator);
+  TakeAnswerLines(answerLines_);
+  StartDownload(deadline, body);
+  return true;
+}
+
+void NetSource::StartDownload(Deadline deadline, const std::string& body) {
   icy_ = std::make_unique<IcyReader>(
       ParseCount(HeaderValue("icy-metaint")), [this](const char* data, size_t size) { Downloaded(data, size); },
       [this](const std::string& text) { MetadataArrived(text); });
-  const uint32_t kbps = ParseCount(HeaderValue("icy-br").substr(0, HeaderValue("icy-br").find(',')));
+  // "icy-br" may list several rates ("128,128"); the first is the stream's.
+  const std::string bitRate = HeaderValue("icy-br");
+  const uint32_t kbps = ParseCount(bitRate.substr(0, bitRate.find(',')));
   const uint64_t byteRate = kbps > 0 ? uint64_t{kbps} * 125 : kDefaultByteRate;
   bufferLength_ = std::max<uint64_t>(kMinimumBuffer, byteRate * settings_.bufferMs / 1000);
   bufferCapacity_ = bufferLength_;
   readDeadline_ = deadline;
   if (!body.empty()) icy_->Feed(body.data(), body.size());
   downloader_ = std::thread([this] { Download(); });
-  return true;
 }
 
 void NetSource::TakeAnswerLines(const std::vector<std::string>& lines) {

@@ -60,7 +60,9 @@ class NetSource : public StreamSource {
  private:
   explicit NetSource(const Settings& settings) : settings_(settings) {}
   bool Connect(const std::string& url, Deadline deadline, int& error);
+  bool ReceiveHead(Deadline deadline, std::string& head, std::string& body);
   bool ReadAnswer(const HttpAddress& address, Deadline deadline, std::string& redirect, int& error);
+  void StartDownload(Deadline deadline, const std::string& body);
   void TakeAnswerLines(const std::vector<std::string>& lines);
   std::string HeaderValue(const char* name) const;
   bool OpenDecoder(Deadline deadline, int& error);

@@ -308,6 +308,13 @@ TEST_F(StreamURLTest, BrokenStationsFailWithinTheTimeOut)
         {"endless redirects", "HTTP/1.0 302 Found\r\nLocation: /stream\r\n\r\n", false, zsound::ErrorFileOpen},
     };
     {
+        SCOPED_TRACE("a host that does not exist");
+        qint64 ms = 0;
+        EXPECT_EQ(OpenTimed("http://no-such-station.invalid/live", ms), 0u);
+        EXPECT_EQ(BassErrorGetCode(), zsound::ErrorFileOpen);
+        EXPECT_LT(ms, 7000);
+    }
+    {
         SCOPED_TRACE("https to a server that does not speak TLS");
         CannedHttpServer plain("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n", false);
         qint64 ms = 0;
