@@ -65,7 +65,7 @@ constexpr uint32_t AttribVolume = 2;    // 0.0 silent .. 1.0 full, linear amplit
 // Activity states (ChannelIsActive).
 constexpr uint32_t ActiveStopped = 0;
 constexpr uint32_t ActivePlaying = 1;
-constexpr uint32_t ActiveStalled = 2; // playing but waiting for data (internet streams)
+constexpr uint32_t ActiveStalled = 2; // playing but waiting for data (internet streams, CD tracks)
 constexpr uint32_t ActivePaused = 3;
 
 // Position modes.
