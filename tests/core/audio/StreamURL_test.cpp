@@ -256,8 +256,11 @@ TEST_F(StreamURLTest, AStopWhileTheStreamOpensKeepsItOffTheAir)
     bool finished = false;
     int length = 0;
     QString errorText;
+    QElapsedTimer clock;
+    clock.start();
     ASSERT_TRUE(ChannelPlayURL(1, silent.Url(), -1, length, errorText, nullptr, nullptr, &status,
                                [&](bool, int, const QString&) { finished = true; }));
+    EXPECT_LT(clock.elapsed(), 200) << "the caller's window never waits for the server";
     EXPECT_TRUE(ChannelIsPlayingOrPaused(1)) << "a start under way counts as playing, so a stop reaches it";
     ChannelHalt(1);
     EXPECT_FALSE(URLStartPending(1));
