@@ -49,7 +49,7 @@ public:
     // Splits an answer's body into lines: at each line feed, without the carriage return before it; the text after
     // the last line feed is dropped and one empty line stands in its place.
     static QStringList SplitReply(const QByteArray& body);
-    // Part 1 (artist) or 2 (title) of a "artist / title" text; without the separator part 1 is empty.
+    // Splits an "artist / title" text: `part` 1 gives the artist (empty without the separator), 2 the title.
     static QString SplitArtistTitle(const QString& text, int part);
 
 signals:
