@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 
+#include "ChannelPlayURL.h"
 #include "ChannelWindowLinks.h"
 #include "HandedOverFiles.h"
 #include "IniFile.h"
@@ -64,6 +65,11 @@ void ProgramWindows::CreateWindows()
     OpenLogWithoutLogin();
 
     Create(FMainZelmar);
+    // Stream entries play through the sound library's stream start; the
+    // stream status window and its callbacks join in when that window exists.
+    ChannelLinks().PlayURL = [](int slot, const QString& url, int dspHandle, int& length, QString& errorText) {
+        return ChannelPlayURL(slot, url, dspHandle, length, errorText, nullptr, nullptr, nullptr);
+    };
     ChannelLinks().SetAsMainWindow = [](int index) {
         if (FMainZelmar)
             FMainZelmar->SetAsMainWindow(index);
