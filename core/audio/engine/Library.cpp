@@ -1,6 +1,7 @@
 #include "Library.h"
 
 #include "AlsaRecordBackend.h"
+#include "FakeRecordBackend.h"
 #include "PortAudioOutput.h"
 #include "PortAudioSystem.h"
 #include "SilentOutput.h"
@@ -60,6 +61,9 @@ std::vector<DeviceInfo> Library::OutputDeviceList() {
     if (outputList_.empty()) outputList_ = list;
     list = outputList_;
   }
+  // A test drives device 0 only: listing the machine's cards would let a test
+  // that fills the device tables the ordinary way open them.
+  if (testMode) list.resize(1);
   std::lock_guard lock(mutex_);
   for (size_t i = 0; i < list.size(); ++i) list[i].initialised = devices_.count(static_cast<int>(i)) > 0;
   return list;
@@ -219,6 +223,10 @@ void Library::Deliver(const SyncEvent& event) {
 
 std::shared_ptr<RecordBackend> Library::Recorder() {
   std::lock_guard lock(mutex_);
+  // Tests never reach the machine's recording devices and their mixer
+  // switches: in test mode a recorder with no devices stands in unless the
+  // test sets one.
+  if (!recorder_ && testMode) recorder_ = std::make_shared<FakeRecordBackend>(std::vector<FakeRecordBackend::FakeDevice>{});
   if (!recorder_) recorder_ = std::make_shared<AlsaRecordBackend>();
   return recorder_;
 }
