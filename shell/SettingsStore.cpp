@@ -15,6 +15,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
 #include <cstdlib>
 #include <exception>
 
@@ -222,6 +224,34 @@ void SettingsStore::LayOutWindows()
     }
     Options.MainWindow = FolderWindowIndex;
     // Needs: TFWindowsBar::SetArrangement(0), SetBarPosition(WindowsBarEdge) and showing the bar.
+    TileChannelWindows();
+}
+
+// At a first installation nothing has a place yet and the windows bar, which
+// would tile the windows, is not part of the program: the channel windows are
+// shown side by side so the operator can reach them at once, below the
+// settings window, which stays on top and would hide them. The settings
+// window is still being shown here, so the tiling waits for its final size.
+void SettingsStore::TileChannelWindows()
+{
+    QWidget* settings = PlacedWindowOf(PlacedWindow::MainZelmar);
+    auto tile = [this, settings] {
+        const int top = settings && settings->isVisible() ? settings->frameGeometry().bottom() + 1 : 0;
+        int left = 0;
+        for (PlacedWindow which : {PlacedWindow::Channel1, PlacedWindow::Channel2, PlacedWindow::Channel3}) {
+            QWidget* w = PlacedWindowOf(which);
+            if (!w)
+                continue;
+            w->move(left, top);
+            w->show();
+            left += w->frameGeometry().width();
+        }
+    };
+    if (!settings) {
+        tile();
+        return;
+    }
+    QTimer::singleShot(0, settings, tile);
 }
 
 void SettingsStore::ShowMasterVolume()

@@ -132,6 +132,7 @@ private:
     void FillSkins();
     void BringIntoControlRanges();
     void LayOutWindows();
+    void TileChannelWindows();
     void ShowMasterVolume();
     void FinishFirstLoad();
 
