@@ -5,6 +5,7 @@
 // mixes, and a log that remembers when each line was written.
 
 #include "AudioFixtures.h"
+#include "AudioTestDevice.h"
 #include "ChannelPlayer.h"
 #include "ChannelPlayback.h"
 #include "ChannelSyncs.h"
@@ -117,54 +118,10 @@ public:
     }
 };
 
-inline std::vector<float>& Mixed()
-{
-    static std::vector<float> samples;
-    return samples;
-}
-
-inline void Capture(int, const float* samples, std::uint32_t frames, void*)
-{
-    Mixed().insert(Mixed().end(), samples, samples + frames * 2);
-}
-
-// Device 0 in test mode, the output of every player slot.
-inline void OpenTestDevice()
-{
-    static const bool opened = [] {
-        zsound::testing::SetTestMode(true);
-        if (!BassInit(NoSoundDevice, nullptr))
-            return false;
-        zsound::testing::SetOutputTap(NoSoundDevice, Capture, nullptr);
-        return true;
-    }();
-    (void)opened;
-    TDevice& device = OutputDevices[NoSoundDevice];
-    BassGetDeviceInfo(NoSoundDevice, device.Name);
-    device.Status = DeviceStatusOutput;
-    for (int slot = FirstSlot; slot <= LastSlot; ++slot)
-        Channels[slot].DeviceName = device.Name;
-}
-
-// Amplitude of one frequency in the left side of the mix around `seconds` (Goertzel over 40 ms).
-inline double AmplitudeAt(double frequency, double seconds)
-{
-    const std::size_t count = PeriodFrames * 4;
-    const auto first = static_cast<std::size_t>(seconds * Rate);
-    const std::vector<float>& mix = Mixed();
-    if ((first + count) * 2 > mix.size())
-        return 0.0;
-    const double coefficient = 2.0 * std::cos(2.0 * std::numbers::pi * frequency / Rate);
-    double s1 = 0.0;
-    double s2 = 0.0;
-    for (std::size_t i = first; i < first + count; ++i) {
-        const double s0 = mix[i * 2] + coefficient * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-    return 2.0 * std::sqrt(std::max(power, 0.0)) / double(count);
-}
+// The silent device, its capture and the measurements are the audio tests' own.
+using audiotest::AmplitudeAt;
+using audiotest::Mixed;
+using audiotest::OpenTestDevice;
 
 inline float StreamVolume(StreamHandle stream)
 {
