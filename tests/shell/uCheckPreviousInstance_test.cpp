@@ -1,5 +1,6 @@
 #include "IniFile.h"
 #include "ChannelWindow.h"
+#include "ChannelWindowLinks.h"
 #include "HandedOverFiles.h"
 #include "ProgramWindows.h"
 #include "SourceLineMixer.h"
@@ -257,6 +258,12 @@ TEST(ProgramWindowsTest, StartUpNamesALogFolderThatCannotBeCreated)
         windows.CreateWindows();
         ASSERT_NE(windows.MainWindow(), nullptr);
         EXPECT_TRUE(windows.MainWindow()->isVisible());
+        // Stream entries of the channels reach the sound library's stream start.
+        ASSERT_TRUE(ChannelLinks().PlayURL);
+        int length = -1;
+        QString error;
+        EXPECT_FALSE(ChannelLinks().PlayURL(1, "ftp://127.0.0.1/x.mp3", -1, length, error));
+        EXPECT_EQ(error, "Can not play the file");
     }
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts().first().contains(folder.FilePath("logs"))) << qPrintable(boxes.Texts().first());
