@@ -150,7 +150,6 @@ private:
     bool firstShow_ = true;
     int scopeMode_ = 2;
     int dspHandle_ = -1;
-    bool muted_ = false;
 
     TLanguage* langChannel_ = nullptr;
     ChannelListModel* model_ = nullptr;

@@ -99,13 +99,8 @@ void ChannelWindow::VolumeCtrlChange()
     channel_->SetVolume(VolumeCtrl->Position());
 }
 
-// Unmuting a channel that is not muted changes nothing: it would otherwise
-// take the knob to a volume kept from no mute at all (0 after the first unmute).
 void ChannelWindow::SetMuted(bool mute)
 {
-    if (mute == muted_)
-        return;
-    muted_ = mute;
     channel_->SetMuted(mute);
 }
 
