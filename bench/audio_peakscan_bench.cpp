@@ -6,7 +6,7 @@
 //
 // Run by hand: build/bench/audio_peakscan_bench [minutes]
 
-#include "uxBass.h"
+#include "core/audio/uxBass.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,8 +5,8 @@
 //
 // Run by hand: build/bench/media_tags_bench [file count]
 
-#include "OFileData.h"
-#include "uMPEGAudio.h"
+#include "core/media/OFileData.h"
+#include "core/media/uMPEGAudio.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "SoundLibrary.h"
+#include "core/audio/engine/SoundLibrary.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "SoundLibrary.h"
+#include "core/audio/engine/SoundLibrary.h"
 
 namespace {
 

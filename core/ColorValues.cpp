@@ -1,6 +1,6 @@
-#include "ColorValues.h"
+#include "core/ColorValues.h"
 
-#include "IniFile.h"
+#include "core/IniFile.h"
 
 #include <QGuiApplication>
 #include <QPalette>

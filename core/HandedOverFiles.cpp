@@ -1,4 +1,4 @@
-#include "HandedOverFiles.h"
+#include "core/HandedOverFiles.h"
 
 void HandedOverFiles::Add(const QString& path)
 {

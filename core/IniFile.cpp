@@ -1,6 +1,6 @@
-#include "IniFile.h"
+#include "core/IniFile.h"
 
-#include "TextFiles.h"
+#include "core/TextFiles.h"
 
 #include <QFile>
 #include <QSaveFile>

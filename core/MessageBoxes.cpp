@@ -1,4 +1,4 @@
-#include "MessageBoxes.h"
+#include "core/MessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

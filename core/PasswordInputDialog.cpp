@@ -1,4 +1,4 @@
-#include "PasswordInputDialog.h"
+#include "core/PasswordInputDialog.h"
 
 #include <QDialogButtonBox>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
-#include "TranslatableProperties.h"
+#include "core/TranslatableProperties.h"
 
-#include "IniFile.h"
+#include "core/IniFile.h"
 
 #include <QAbstractButton>
 #include <QAction>

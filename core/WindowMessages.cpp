@@ -1,4 +1,4 @@
-#include "WindowMessages.h"
+#include "core/WindowMessages.h"
 
 #include <QCoreApplication>
 

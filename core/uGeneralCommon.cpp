@@ -1,7 +1,7 @@
-#include "uGeneralCommon.h"
+#include "core/uGeneralCommon.h"
 
-#include "IniFile.h"
-#include "uZelmarGeneral.h"
+#include "core/IniFile.h"
+#include "core/uZelmarGeneral.h"
 
 #include <QApplication>
 #include <QDesktopServices>

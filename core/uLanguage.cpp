@@ -1,8 +1,8 @@
-#include "uLanguage.h"
+#include "core/uLanguage.h"
 
-#include "IniFile.h"
-#include "ProgramFolder.h"
-#include "TranslatableProperties.h"
+#include "core/IniFile.h"
+#include "core/ProgramFolder.h"
+#include "core/TranslatableProperties.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "uLog.h"
+#include "core/uLog.h"
 
-#include "MessageBoxes.h"
-#include "uGeneralCommon.h"
-#include "uZelmarGeneral.h"
+#include "core/MessageBoxes.h"
+#include "core/uGeneralCommon.h"
+#include "core/uZelmarGeneral.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "uOptions.h"
+#include "core/uOptions.h"
 
-#include "IniFile.h"
+#include "core/IniFile.h"
 
 TOptions Options;
 std::unique_ptr<IniFile> SettingsIni;

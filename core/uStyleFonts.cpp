@@ -1,6 +1,6 @@
-#include "uStyleFonts.h"
+#include "core/uStyleFonts.h"
 
-#include "IniFile.h"
+#include "core/IniFile.h"
 
 #include <QGuiApplication>
 

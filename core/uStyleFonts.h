@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ColorValues.h"
+#include "core/ColorValues.h"
 
 #include <QFont>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "uUserPasswords.h"
+#include "core/uUserPasswords.h"
 
-#include "ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

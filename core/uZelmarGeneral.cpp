@@ -1,6 +1,6 @@
-#include "uZelmarGeneral.h"
+#include "core/uZelmarGeneral.h"
 
-#include "ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QFileInfo>
 

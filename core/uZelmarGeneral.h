@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uGeneralCommon.h"
+#include "core/uGeneralCommon.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "ChannelDrops.h"
+#include "players/ChannelDrops.h"
 
-#include "MediaFileTypes.h"
+#include "core/media/MediaFileTypes.h"
 
 #include <QFileInfo>
 #include <QMimeData>

@@ -1,8 +1,8 @@
-#include "ChannelHandOver.h"
+#include "players/ChannelHandOver.h"
 
-#include "ChannelPlayback.h"
-#include "ChannelPlayer.h"
-#include "WindowMessages.h"
+#include "core/audio/ChannelPlayback.h"
+#include "players/ChannelPlayer.h"
+#include "core/WindowMessages.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "ChannelListBox.h"
+#include "players/ChannelListBox.h"
 
-#include "ChannelDrops.h"
+#include "players/ChannelDrops.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>

@@ -1,9 +1,9 @@
-#include "ChannelListDelegate.h"
+#include "players/ChannelListDelegate.h"
 
-#include "ChannelListModel.h"
-#include "uGeneralCommon.h"
-#include "uOptions.h"
-#include "uStyleFonts.h"
+#include "players/ChannelListModel.h"
+#include "core/uGeneralCommon.h"
+#include "core/uOptions.h"
+#include "core/uStyleFonts.h"
 
 #include <QFontMetrics>
 #include <QPainter>

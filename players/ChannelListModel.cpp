@@ -1,8 +1,8 @@
-#include "ChannelListModel.h"
+#include "players/ChannelListModel.h"
 
-#include "ChannelDrops.h"
-#include "ChannelPlayer.h"
-#include "uGeneralCommon.h"
+#include "players/ChannelDrops.h"
+#include "players/ChannelPlayer.h"
+#include "core/uGeneralCommon.h"
 
 #include <QMimeData>
 #include <algorithm>

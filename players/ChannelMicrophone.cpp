@@ -1,9 +1,9 @@
-#include "ChannelMicrophone.h"
+#include "players/ChannelMicrophone.h"
 
-#include "ChannelPlayback.h"
-#include "MixerInputs.h"
-#include "PlayerSlots.h"
-#include "uOptions.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/audio/MixerInputs.h"
+#include "core/audio/PlayerSlots.h"
+#include "core/uOptions.h"
 
 namespace {
 constexpr int MsPerSecond = 1000;

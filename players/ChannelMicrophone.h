@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChannelTimers.h"
+#include "players/ChannelTimers.h"
 
 #include <functional>
 #include <memory>

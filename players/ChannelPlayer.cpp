@@ -1,16 +1,16 @@
-#include "ChannelPlayer.h"
+#include "players/ChannelPlayer.h"
 
-#include "ChannelPlayback.h"
-#include "ChannelSyncs.h"
-#include "ChannelTransitions.h"
-#include "FixedVolumeDsp.h"
-#include "MixerInputs.h"
-#include "PeakFiles.h"
-#include "PlayCounter.h"
-#include "PlayerSlots.h"
-#include "WindowMessages.h"
-#include "uLog.h"
-#include "uOptions.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/audio/ChannelSyncs.h"
+#include "players/ChannelTransitions.h"
+#include "players/FixedVolumeDsp.h"
+#include "core/audio/MixerInputs.h"
+#include "core/audio/PeakFiles.h"
+#include "players/PlayCounter.h"
+#include "core/audio/PlayerSlots.h"
+#include "core/WindowMessages.h"
+#include "core/uLog.h"
+#include "core/uOptions.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>

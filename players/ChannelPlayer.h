@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ChannelTimes.h"
-#include "ChannelTimers.h"
-#include "TemaData.h"
-#include "uxBass.h"
+#include "players/ChannelTimes.h"
+#include "players/ChannelTimers.h"
+#include "players/TemaData.h"
+#include "core/audio/uxBass.h"
 
 #include <QList>
 #include <QObject>

@@ -1,13 +1,13 @@
-#include "ChannelPlayer.h"
+#include "players/ChannelPlayer.h"
 
-#include "ChannelPlayback.h"
-#include "ChannelSyncs.h"
-#include "M3UPlaylist.h"
-#include "MediaFileTypes.h"
-#include "OFileData.h"
-#include "PlayerSlots.h"
-#include "uGeneralCommon.h"
-#include "uLog.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/audio/ChannelSyncs.h"
+#include "core/media/M3UPlaylist.h"
+#include "core/media/MediaFileTypes.h"
+#include "core/media/OFileData.h"
+#include "core/audio/PlayerSlots.h"
+#include "core/uGeneralCommon.h"
+#include "core/uLog.h"
 
 #include <QRandomGenerator>
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "ChannelPlayer.h"
+#include "players/ChannelPlayer.h"
 
-#include "ChannelPlayback.h"
+#include "core/audio/ChannelPlayback.h"
 
 // The channel's time bookkeeping, its position timer, seeking and pitch.
 

@@ -1,8 +1,8 @@
-#include "ChannelPlayer.h"
+#include "players/ChannelPlayer.h"
 
-#include "ChannelPlayback.h"
-#include "ChannelSyncs.h"
-#include "ChannelTransitions.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/audio/ChannelSyncs.h"
+#include "players/ChannelTransitions.h"
 
 // The operator's transport commands and the entry points other windows use
 // to steer the channel.

@@ -1,4 +1,4 @@
-#include "ChannelSoundBox.h"
+#include "players/ChannelSoundBox.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "ChannelSpeedButton.h"
+#include "players/ChannelSpeedButton.h"
 
-#include "ChannelDrops.h"
+#include "players/ChannelDrops.h"
 
 #include <QApplication>
 #include <QDrag>

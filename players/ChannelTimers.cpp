@@ -1,4 +1,4 @@
-#include "ChannelTimers.h"
+#include "players/ChannelTimers.h"
 
 #include <QTimer>
 

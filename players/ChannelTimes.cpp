@@ -1,8 +1,8 @@
-#include "ChannelTimes.h"
+#include "players/ChannelTimes.h"
 
-#include "OFileData.h"
-#include "uGeneralCommon.h"
-#include "uOptions.h"
+#include "core/media/OFileData.h"
+#include "core/uGeneralCommon.h"
+#include "core/uOptions.h"
 
 #include <cmath>
 

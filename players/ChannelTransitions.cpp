@@ -1,4 +1,4 @@
-#include "ChannelTransitions.h"
+#include "players/ChannelTransitions.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ChannelMicrophone.h"
-#include "ChannelPlayer.h"
+#include "players/ChannelMicrophone.h"
+#include "players/ChannelPlayer.h"
 
 #include <QWidget>
 #include <functional>

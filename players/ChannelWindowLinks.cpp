@@ -1,4 +1,4 @@
-#include "ChannelWindowLinks.h"
+#include "players/ChannelWindowLinks.h"
 
 #include <QFileDialog>
 #include <QInputDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TemaData.h"
+#include "players/TemaData.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "FixedVolumeDsp.h"
+#include "players/FixedVolumeDsp.h"
 
 namespace {
 constexpr float FullScale = 32767.0f;

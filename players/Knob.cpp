@@ -1,4 +1,4 @@
-#include "Knob.h"
+#include "players/Knob.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

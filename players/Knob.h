@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KnobGeometry.h"
+#include "players/KnobGeometry.h"
 
 #include <QColor>
 #include <QLabel>

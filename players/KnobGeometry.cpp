@@ -1,4 +1,4 @@
-#include "KnobGeometry.h"
+#include "players/KnobGeometry.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,3 +1,3 @@
-#include "PlayCounter.h"
+#include "players/PlayCounter.h"
 
 qint64 PlayCounter = 0;

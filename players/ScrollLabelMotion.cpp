@@ -1,4 +1,4 @@
-#include "ScrollLabelMotion.h"
+#include "players/ScrollLabelMotion.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,7 +1,7 @@
-#include "SystemSourceLineMixer.h"
+#include "players/SystemSourceLineMixer.h"
 
-#include "AlsaSourceLineMixer.h"
-#include "SoundDevices.h"
+#include "core/audio/AlsaSourceLineMixer.h"
+#include "core/audio/SoundDevices.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PlaylistItems.h"
+#include "core/media/PlaylistItems.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,9 +1,9 @@
-#include "uChannel1.h"
+#include "players/uChannel1.h"
 
-#include "ChannelHandOver.h"
-#include "HandedOverFiles.h"
-#include "uChannel2.h"
-#include "uChannel3.h"
+#include "players/ChannelHandOver.h"
+#include "core/HandedOverFiles.h"
+#include "players/uChannel2.h"
+#include "players/uChannel3.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChannelWindow.h"
+#include "players/ChannelWindow.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "uChannel2.h"
+#include "players/uChannel2.h"
 
 TFChannel2* FChannel2 = nullptr;
 

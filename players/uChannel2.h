@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChannelWindow.h"
+#include "players/ChannelWindow.h"
 
 // Channel 2's window.
 class TFChannel2 : public ChannelWindow {

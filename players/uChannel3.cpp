@@ -1,4 +1,4 @@
-#include "uChannel3.h"
+#include "players/uChannel3.h"
 
 TFChannel3* FChannel3 = nullptr;
 

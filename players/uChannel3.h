@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChannelWindow.h"
+#include "players/ChannelWindow.h"
 
 // Channel 3's window.
 class TFChannel3 : public ChannelWindow {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ScrollLabelMotion.h"
+#include "players/ScrollLabelMotion.h"
 
 #include <QColor>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "ProgramExit.h"
+#include "shell/ProgramExit.h"
 
-#include "AudioEngine.h"
-#include "MessageBoxes.h"
-#include "uMainZelmar.h"
+#include "core/audio/AudioEngine.h"
+#include "core/MessageBoxes.h"
+#include "shell/uMainZelmar.h"
 
 #include <QApplication>
 

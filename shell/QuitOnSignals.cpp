@@ -1,4 +1,4 @@
-#include "QuitOnSignals.h"
+#include "shell/QuitOnSignals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,9 +1,9 @@
-#include "SettingsSchema.h"
+#include "shell/SettingsSchema.h"
 
-#include "IniFile.h"
-#include "PlayerSlots.h"
-#include "uLog.h"
-#include "uOptions.h"
+#include "core/IniFile.h"
+#include "core/audio/PlayerSlots.h"
+#include "core/uLog.h"
+#include "core/uOptions.h"
 
 #include <algorithm>
 

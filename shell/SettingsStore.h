@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SettingsSchema.h"
-#include "SkinStyle.h"
+#include "shell/SettingsSchema.h"
+#include "shell/SkinStyle.h"
 
 #include <QString>
 #include <QStringList>

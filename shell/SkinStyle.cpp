@@ -1,6 +1,6 @@
-#include "SkinStyle.h"
+#include "shell/SkinStyle.h"
 
-#include "TextFiles.h"
+#include "core/TextFiles.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "uCheckPreviousInstance.h"
+#include "shell/uCheckPreviousInstance.h"
 
-#include "ProgramFolder.h"
+#include "core/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

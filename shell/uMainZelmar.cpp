@@ -1,16 +1,16 @@
-#include "uMainZelmar.h"
+#include "shell/uMainZelmar.h"
 
-#include "MessageBoxes.h"
-#include "ProgramExit.h"
+#include "core/MessageBoxes.h"
+#include "shell/ProgramExit.h"
 
-#include "RadioGroup.h"
-#include "uChannel1.h"
-#include "uChannel2.h"
-#include "uChannel3.h"
-#include "uLanguage.h"
-#include "uLog.h"
-#include "uOptions.h"
-#include "uStyleFonts.h"
+#include "shell/RadioGroup.h"
+#include "players/uChannel1.h"
+#include "players/uChannel2.h"
+#include "players/uChannel3.h"
+#include "core/uLanguage.h"
+#include "core/uLog.h"
+#include "core/uOptions.h"
+#include "core/uStyleFonts.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "uSplash.h"
+#include "shell/uSplash.h"
 
 #include <QFont>
 #include <QGuiApplication>

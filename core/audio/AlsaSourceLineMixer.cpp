@@ -1,6 +1,6 @@
-#include "AlsaSourceLineMixer.h"
+#include "core/audio/AlsaSourceLineMixer.h"
 
-#include "MixerInputs.h"
+#include "core/audio/MixerInputs.h"
 
 #include <QRegularExpression>
 #include <alsa/asoundlib.h>

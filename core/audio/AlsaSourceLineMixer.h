@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SourceLineMixer.h"
+#include "core/audio/SourceLineMixer.h"
 
 #include <QStringList>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "AudioCD.h"
+#include "core/audio/AudioCD.h"
 
-#include "CDDBClient.h"
-#include "uOptions.h"
-#include "uxBass.h"
+#include "core/audio/CDDBClient.h"
+#include "core/uOptions.h"
+#include "core/audio/uxBass.h"
 
 #include <QRegularExpression>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CDTrackInfo.h"
+#include "core/media/CDTrackInfo.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,13 +1,13 @@
-#include "AudioEngine.h"
+#include "core/audio/AudioEngine.h"
 
-#include "AudioCD.h"
-#include "BassErrorNames.h"
-#include "ChannelPlayURL.h"
-#include "MessageBoxes.h"
-#include "PlayerSlots.h"
-#include "SoundDevices.h"
-#include "uOptions.h"
-#include "uxBass.h"
+#include "core/audio/AudioCD.h"
+#include "core/audio/BassErrorNames.h"
+#include "core/audio/ChannelPlayURL.h"
+#include "core/MessageBoxes.h"
+#include "core/audio/PlayerSlots.h"
+#include "core/audio/SoundDevices.h"
+#include "core/uOptions.h"
+#include "core/audio/uxBass.h"
 
 namespace {
 

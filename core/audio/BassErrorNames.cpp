@@ -1,4 +1,4 @@
-#include "BassErrorNames.h"
+#include "core/audio/BassErrorNames.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
-#include "CDDBClient.h"
+#include "core/audio/CDDBClient.h"
 
-#include "TextFiles.h"
+#include "core/TextFiles.h"
 
 #include <QRegularExpression>
 #include <QUrl>

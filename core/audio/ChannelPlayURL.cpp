@@ -1,10 +1,10 @@
-#include "ChannelPlayURL.h"
+#include "core/audio/ChannelPlayURL.h"
 
-#include "ChannelPlayback.h"
-#include "PlayerSlots.h"
-#include "SoundDevices.h"
-#include "URLStreamStart.h"
-#include "WindowMessages.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/audio/PlayerSlots.h"
+#include "core/audio/SoundDevices.h"
+#include "core/audio/URLStreamStart.h"
+#include "core/WindowMessages.h"
 
 #include <QPointer>
 #include <array>

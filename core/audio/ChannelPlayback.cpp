@@ -1,9 +1,9 @@
-#include "ChannelPlayback.h"
+#include "core/audio/ChannelPlayback.h"
 
-#include "ChannelPlayURL.h"
-#include "MediaFileTypes.h"
-#include "PlayerSlots.h"
-#include "SoundDevices.h"
+#include "core/audio/ChannelPlayURL.h"
+#include "core/media/MediaFileTypes.h"
+#include "core/audio/PlayerSlots.h"
+#include "core/audio/SoundDevices.h"
 
 #include <algorithm>
 #include <cmath>

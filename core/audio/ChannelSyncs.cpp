@@ -1,9 +1,9 @@
-#include "ChannelSyncs.h"
+#include "core/audio/ChannelSyncs.h"
 
-#include "ChannelPlayback.h"
-#include "PlayerSlots.h"
-#include "WindowMessages.h"
-#include "uOptions.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/audio/PlayerSlots.h"
+#include "core/WindowMessages.h"
+#include "core/uOptions.h"
 
 #include <atomic>
 #include <climits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uxBass.h"
+#include "core/audio/uxBass.h"
 
 #include <QObject>
 

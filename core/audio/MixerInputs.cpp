@@ -1,6 +1,6 @@
-#include "MixerInputs.h"
+#include "core/audio/MixerInputs.h"
 
-#include "SourceLineMixer.h"
+#include "core/audio/SourceLineMixer.h"
 
 namespace {
 

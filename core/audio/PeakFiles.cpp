@@ -1,8 +1,8 @@
-#include "PeakFiles.h"
+#include "core/audio/PeakFiles.h"
 
-#include "TextFiles.h"
-#include "uOptions.h"
-#include "uxBass.h"
+#include "core/TextFiles.h"
+#include "core/uOptions.h"
+#include "core/audio/uxBass.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "PlayerSlots.h"
+#include "core/audio/PlayerSlots.h"
 
 std::array<TChannel, LastSlot + 1> Channels;
 

@@ -1,7 +1,7 @@
-#include "SoundDevices.h"
+#include "core/audio/SoundDevices.h"
 
-#include "AudioEngine.h"
-#include "uxBass.h"
+#include "core/audio/AudioEngine.h"
+#include "core/audio/uxBass.h"
 
 TDeviceTable RecordDevices;
 TDeviceTable OutputDevices;

@@ -1,8 +1,8 @@
-#include "URLStreamStart.h"
+#include "core/audio/URLStreamStart.h"
 
-#include "ChannelPlayback.h"
-#include "PlayerSlots.h"
-#include "WindowMessages.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/audio/PlayerSlots.h"
+#include "core/WindowMessages.h"
 
 #include <list>
 #include <mutex>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ChannelPlayURL.h"
+#include "core/audio/ChannelPlayURL.h"
 
 #include <QElapsedTimer>
 #include <QObject>

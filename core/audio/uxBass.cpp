@@ -1,4 +1,4 @@
-#include "uxBass.h"
+#include "core/audio/uxBass.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 // the program's types and never show messages: callers read the error code
 // (BassErrorGetCode) and decide.
 
-#include "SoundLibrary.h"
+#include "core/audio/engine/SoundLibrary.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "CDTrackInfo.h"
+#include "core/media/CDTrackInfo.h"
 
-#include "MediaFileTypes.h"
+#include "core/media/MediaFileTypes.h"
 
 #include <QRegularExpression>
 #include <mutex>

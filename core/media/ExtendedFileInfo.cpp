@@ -1,6 +1,6 @@
-#include "ExtendedFileInfo.h"
+#include "core/media/ExtendedFileInfo.h"
 
-#include "IniFile.h"
+#include "core/IniFile.h"
 
 #include <QFileInfo>
 #include <array>

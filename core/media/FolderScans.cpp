@@ -1,7 +1,7 @@
-#include "FolderScans.h"
+#include "core/media/FolderScans.h"
 
-#include "MediaFileTypes.h"
-#include "uGeneralCommon.h"
+#include "core/media/MediaFileTypes.h"
+#include "core/uGeneralCommon.h"
 
 #include <QDir>
 #include <QFileInfo>

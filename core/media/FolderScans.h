@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OFileData.h"
+#include "core/media/OFileData.h"
 
 #include <QString>
 #include <memory>

@@ -1,7 +1,7 @@
-#include "ID3v1.h"
+#include "core/media/ID3v1.h"
 
-#include "MediaStream.h"
-#include "TagText.h"
+#include "core/media/MediaStream.h"
+#include "core/media/TagText.h"
 
 #include <QFile>
 

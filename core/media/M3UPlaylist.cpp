@@ -1,7 +1,7 @@
-#include "M3UPlaylist.h"
+#include "core/media/M3UPlaylist.h"
 
-#include "MediaFileTypes.h"
-#include "TextFiles.h"
+#include "core/media/MediaFileTypes.h"
+#include "core/TextFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

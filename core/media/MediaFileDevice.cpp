@@ -1,4 +1,4 @@
-#include "MediaFileDevice.h"
+#include "core/media/MediaFileDevice.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
-#include "MediaFileTypes.h"
+#include "core/media/MediaFileTypes.h"
 
-#include "uZelmarGeneral.h"
+#include "core/uZelmarGeneral.h"
 
 #include <array>
 

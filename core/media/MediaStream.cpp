@@ -1,4 +1,4 @@
-#include "MediaStream.h"
+#include "core/media/MediaStream.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "OFileData.h"
+#include "core/media/OFileData.h"
 
-#include "CDTrackInfo.h"
-#include "MediaFileDevice.h"
-#include "uMPEGAudio.h"
-#include "uOGGVorbis.h"
-#include "uWAVFile.h"
-#include "uWMAFile.h"
+#include "core/media/CDTrackInfo.h"
+#include "core/media/MediaFileDevice.h"
+#include "core/media/uMPEGAudio.h"
+#include "core/media/uOGGVorbis.h"
+#include "core/media/uWAVFile.h"
+#include "core/media/uWMAFile.h"
 
 #include <QFileInfo>
 #include <algorithm>

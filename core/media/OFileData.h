@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MediaFileTypes.h"
+#include "core/media/MediaFileTypes.h"
 
 #include <QString>
 #include <QtGlobal>

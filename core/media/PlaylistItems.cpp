@@ -1,7 +1,7 @@
-#include "PlaylistItems.h"
+#include "core/media/PlaylistItems.h"
 
-#include "OFileData.h"
-#include "uZelmarGeneral.h"
+#include "core/media/OFileData.h"
+#include "core/uZelmarGeneral.h"
 
 #include <QRegularExpression>
 #include <array>

@@ -1,6 +1,6 @@
-#include "TagText.h"
+#include "core/media/TagText.h"
 
-#include "TextFiles.h"
+#include "core/TextFiles.h"
 
 namespace {
 

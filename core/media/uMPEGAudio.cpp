@@ -1,6 +1,6 @@
-#include "uMPEGAudio.h"
+#include "core/media/uMPEGAudio.h"
 
-#include "MediaStream.h"
+#include "core/media/MediaStream.h"
 
 #include <QFile>
 #include <cmath>

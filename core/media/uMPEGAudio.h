@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ID3v1.h"
-#include "ID3v2.h"
+#include "core/media/ID3v1.h"
+#include "core/media/ID3v2.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "uOGGVorbis.h"
+#include "core/media/uOGGVorbis.h"
 
-#include "ID3v2.h"
-#include "MediaStream.h"
-#include "TagText.h"
+#include "core/media/ID3v2.h"
+#include "core/media/MediaStream.h"
+#include "core/media/TagText.h"
 
 #include <QFile>
 #include <cmath>

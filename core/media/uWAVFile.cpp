@@ -1,6 +1,6 @@
-#include "uWAVFile.h"
+#include "core/media/uWAVFile.h"
 
-#include "MediaStream.h"
+#include "core/media/MediaStream.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
-#include "uWMAFile.h"
+#include "core/media/uWMAFile.h"
 
-#include "MediaStream.h"
-#include "TagText.h"
+#include "core/media/MediaStream.h"
+#include "core/media/TagText.h"
 
 #include <QFile>
 #include <QUuid>

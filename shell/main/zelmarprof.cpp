@@ -1,10 +1,10 @@
-#include "ProgramExit.h"
-#include "ProgramWindows.h"
-#include "QuitOnSignals.h"
-#include "uCheckPreviousInstance.h"
-#include "uLog.h"
-#include "uSplash.h"
-#include "uZelmarGeneral.h"
+#include "shell/ProgramExit.h"
+#include "shell/ProgramWindows.h"
+#include "shell/QuitOnSignals.h"
+#include "shell/uCheckPreviousInstance.h"
+#include "core/uLog.h"
+#include "shell/uSplash.h"
+#include "core/uZelmarGeneral.h"
 
 #include <QApplication>
 #include <csignal>

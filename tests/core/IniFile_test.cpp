@@ -1,6 +1,6 @@
-#include "IniFile.h"
-#include "TestSupport.h"
-#include "TextFiles.h"
+#include "core/IniFile.h"
+#include "tests/support/TestSupport.h"
+#include "core/TextFiles.h"
 
 #include <gtest/gtest.h>
 

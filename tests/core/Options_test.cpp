@@ -1,4 +1,4 @@
-#include "uOptions.h"
+#include "core/uOptions.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

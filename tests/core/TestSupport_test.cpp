@@ -1,7 +1,7 @@
-#include "AudioFixtures.h"
-#include "MessageBoxes.h"
-#include "ProgramFolder.h"
-#include "TestSupport.h"
+#include "tests/support/AudioFixtures.h"
+#include "core/MessageBoxes.h"
+#include "core/ProgramFolder.h"
+#include "tests/support/TestSupport.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "IniFile.h"
-#include "TestSupport.h"
-#include "uGeneralCommon.h"
-#include "uZelmarGeneral.h"
+#include "core/IniFile.h"
+#include "tests/support/TestSupport.h"
+#include "core/uGeneralCommon.h"
+#include "core/uZelmarGeneral.h"
 
 #include <QDir>
 #include <QFile>

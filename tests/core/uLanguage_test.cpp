@@ -1,6 +1,6 @@
-#include "IniFile.h"
-#include "TestSupport.h"
-#include "uLanguage.h"
+#include "core/IniFile.h"
+#include "tests/support/TestSupport.h"
+#include "core/uLanguage.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "TestSupport.h"
-#include "uLog.h"
-#include "uZelmarGeneral.h"
+#include "tests/support/TestSupport.h"
+#include "core/uLog.h"
+#include "core/uZelmarGeneral.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "ColorValues.h"
-#include "IniFile.h"
-#include "TestSupport.h"
-#include "uStyleFonts.h"
+#include "core/ColorValues.h"
+#include "core/IniFile.h"
+#include "tests/support/TestSupport.h"
+#include "core/uStyleFonts.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,7 +1,7 @@
-#include "IniFile.h"
-#include "PasswordInputDialog.h"
-#include "TestSupport.h"
-#include "uUserPasswords.h"
+#include "core/IniFile.h"
+#include "core/PasswordInputDialog.h"
+#include "tests/support/TestSupport.h"
+#include "core/uUserPasswords.h"
 
 #include <QApplication>
 #include <QDir>

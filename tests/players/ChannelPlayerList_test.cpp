@@ -1,8 +1,8 @@
 // The channel list: what item strings, playlists and combinations become,
 // deleting, moving and shuffling entries, and the repeat clean-up.
 
-#include "ChannelTestRig.h"
-#include "OFileData.h"
+#include "tests/players/ChannelTestRig.h"
+#include "core/media/OFileData.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Whole play-outs of a channel on the test-driven silent device: which file
 // sounds when, at what level, and what the log says.
 
-#include "ChannelTestRig.h"
-#include "PeakFiles.h"
+#include "tests/players/ChannelTestRig.h"
+#include "core/audio/PeakFiles.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

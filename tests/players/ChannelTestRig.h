@@ -4,21 +4,21 @@
 // mixer, the test-driven silent sound device with a capture of everything it
 // mixes, and a log that remembers when each line was written.
 
-#include "AudioFixtures.h"
-#include "AudioTestDevice.h"
-#include "ChannelPlayer.h"
-#include "ChannelPlayback.h"
-#include "ChannelSyncs.h"
-#include "PlayCounter.h"
-#include "PlayerSlots.h"
-#include "SoundDevices.h"
-#include "SourceLineMixer.h"
-#include "TestSupport.h"
-#include "WindowMessages.h"
-#include "uLog.h"
-#include "uOptions.h"
-#include "uZelmarGeneral.h"
-#include "uxBass.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioTestDevice.h"
+#include "players/ChannelPlayer.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/audio/ChannelSyncs.h"
+#include "players/PlayCounter.h"
+#include "core/audio/PlayerSlots.h"
+#include "core/audio/SoundDevices.h"
+#include "core/audio/SourceLineMixer.h"
+#include "tests/support/TestSupport.h"
+#include "core/WindowMessages.h"
+#include "core/uLog.h"
+#include "core/uOptions.h"
+#include "core/uZelmarGeneral.h"
+#include "core/audio/uxBass.h"
 
 #include <QCoreApplication>
 #include <QDir>

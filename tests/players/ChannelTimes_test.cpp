@@ -1,5 +1,5 @@
-#include "ChannelTimes.h"
-#include "ChannelTransitions.h"
+#include "players/ChannelTimes.h"
+#include "players/ChannelTransitions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "uScrollLabel.h"
+#include "players/uScrollLabel.h"
 
 #include <QEventLoop>
 #include <QFontMetrics>

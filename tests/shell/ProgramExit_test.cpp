@@ -1,5 +1,5 @@
-#include "ProgramExit.h"
-#include "TestSupport.h"
+#include "shell/ProgramExit.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "IniFile.h"
-#include "PlayerSlots.h"
-#include "SettingsStore.h"
-#include "TestSupport.h"
-#include "uLog.h"
-#include "uSplash.h"
-#include "uOptions.h"
-#include "uZelmarGeneral.h"
+#include "core/IniFile.h"
+#include "core/audio/PlayerSlots.h"
+#include "shell/SettingsStore.h"
+#include "tests/support/TestSupport.h"
+#include "core/uLog.h"
+#include "shell/uSplash.h"
+#include "core/uOptions.h"
+#include "core/uZelmarGeneral.h"
 
 #include <QApplication>
 #include <QDir>

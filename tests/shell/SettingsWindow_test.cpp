@@ -1,12 +1,12 @@
-#include "IniFile.h"
-#include "PlayerSlots.h"
-#include "RadioGroup.h"
-#include "TestSupport.h"
-#include "uLanguage.h"
-#include "uLog.h"
-#include "uMainZelmar.h"
-#include "uOptions.h"
-#include "uZelmarGeneral.h"
+#include "core/IniFile.h"
+#include "core/audio/PlayerSlots.h"
+#include "shell/RadioGroup.h"
+#include "tests/support/TestSupport.h"
+#include "core/uLanguage.h"
+#include "core/uLog.h"
+#include "shell/uMainZelmar.h"
+#include "core/uOptions.h"
+#include "core/uZelmarGeneral.h"
 
 #include <QCheckBox>
 #include <QListWidget>

@@ -1,13 +1,13 @@
-#include "IniFile.h"
-#include "ChannelWindow.h"
-#include "ChannelWindowLinks.h"
-#include "HandedOverFiles.h"
-#include "ProgramWindows.h"
-#include "SourceLineMixer.h"
-#include "TestSupport.h"
-#include "uCheckPreviousInstance.h"
-#include "uLog.h"
-#include "uZelmarGeneral.h"
+#include "core/IniFile.h"
+#include "players/ChannelWindow.h"
+#include "players/ChannelWindowLinks.h"
+#include "core/HandedOverFiles.h"
+#include "shell/ProgramWindows.h"
+#include "core/audio/SourceLineMixer.h"
+#include "tests/support/TestSupport.h"
+#include "shell/uCheckPreviousInstance.h"
+#include "core/uLog.h"
+#include "core/uZelmarGeneral.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

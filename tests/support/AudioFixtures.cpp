@@ -1,6 +1,6 @@
-#include "AudioFixtures.h"
+#include "tests/support/AudioFixtures.h"
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 bool MakeTone(const QString& path, double seconds, int rate, int channels, double frequency,
               const QStringList& extraOutputArgs)

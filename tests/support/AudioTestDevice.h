@@ -3,9 +3,9 @@
 // Shared by the audio engine tests: the test-driven silent device, a capture of
 // everything it mixes, and measurements on the captured samples.
 
-#include "PlayerSlots.h"
-#include "SoundDevices.h"
-#include "uxBass.h"
+#include "core/audio/PlayerSlots.h"
+#include "core/audio/SoundDevices.h"
+#include "core/audio/uxBass.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "AlsaRecordBackend.h"
+#include "core/audio/engine/AlsaRecordBackend.h"
 
 #include <alsa/asoundlib.h>
 
 #include <functional>
 #include <regex>
 
-#include "PortAudioSystem.h"
+#include "core/audio/engine/PortAudioSystem.h"
 
 namespace zsound::detail {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SoundLibrary.h"
+#include "core/audio/engine/SoundLibrary.h"
 
 namespace zsound::detail {
 

@@ -1,10 +1,10 @@
 // Audio CD calls of the public interface: track streams, drive information, disc ids and CD-Text.
-#include "CdDrives.h"
-#include "CdSource.h"
-#include "LastError.h"
-#include "Library.h"
-#include "ReadAheadSource.h"
-#include "SoundLibrary.h"
+#include "core/audio/engine/CdDrives.h"
+#include "core/audio/engine/CdSource.h"
+#include "core/audio/engine/LastError.h"
+#include "core/audio/engine/Library.h"
+#include "core/audio/engine/ReadAheadSource.h"
+#include "core/audio/engine/SoundLibrary.h"
 
 namespace zsound {
 

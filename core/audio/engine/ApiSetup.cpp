@@ -2,9 +2,9 @@
 #include <map>
 #include <mutex>
 
-#include "LastError.h"
-#include "Library.h"
-#include "SoundLibrary.h"
+#include "core/audio/engine/LastError.h"
+#include "core/audio/engine/Library.h"
+#include "core/audio/engine/SoundLibrary.h"
 
 namespace zsound {
 

@@ -1,13 +1,13 @@
 // Streams, channels, syncs, DSPs, effects and data of the public interface.
 #include <cmath>
 
-#include "Feeder.h"
-#include "FileSource.h"
-#include "LastError.h"
-#include "NetSource.h"
-#include "Library.h"
-#include "SoundLibrary.h"
-#include "UserSource.h"
+#include "core/audio/engine/Feeder.h"
+#include "core/audio/engine/FileSource.h"
+#include "core/audio/engine/LastError.h"
+#include "core/audio/engine/NetSource.h"
+#include "core/audio/engine/Library.h"
+#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/UserSource.h"
 
 namespace zsound {
 

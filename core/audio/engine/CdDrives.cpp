@@ -1,4 +1,4 @@
-#include "CdDrives.h"
+#include "core/audio/engine/CdDrives.h"
 
 #include <cdio/cdio.h>
 #include <cdio/cdtext.h>

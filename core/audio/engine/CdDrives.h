@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "CdToc.h"
-#include "SoundLibrary.h"
+#include "core/audio/engine/CdToc.h"
+#include "core/audio/engine/SoundLibrary.h"
 
 namespace zsound::detail {
 

@@ -1,4 +1,4 @@
-#include "CdSource.h"
+#include "core/audio/engine/CdSource.h"
 
 #include <cdio/cdio.h>
 #include <cdio/paranoia/cdda.h>
@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "CdToc.h"
-#include "SoundLibrary.h"
+#include "core/audio/engine/CdToc.h"
+#include "core/audio/engine/SoundLibrary.h"
 
 namespace zsound::detail {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "StreamSource.h"
+#include "core/audio/engine/StreamSource.h"
 
 typedef struct _CdIo CdIo_t;
 typedef struct cdrom_drive_s cdrom_drive_t;

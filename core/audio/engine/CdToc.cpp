@@ -1,4 +1,4 @@
-#include "CdToc.h"
+#include "core/audio/engine/CdToc.h"
 
 #include <cstdio>
 

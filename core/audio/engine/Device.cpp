@@ -1,4 +1,4 @@
-#include "Device.h"
+#include "core/audio/engine/Device.h"
 
 #include <pthread.h>
 #include <sched.h>

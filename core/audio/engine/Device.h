@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "Dispatcher.h"
-#include "OutputBackend.h"
-#include "SoundLibrary.h"
-#include "Stream.h"
+#include "core/audio/engine/Dispatcher.h"
+#include "core/audio/engine/OutputBackend.h"
+#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/Stream.h"
 
 namespace zsound::detail {
 

@@ -1,4 +1,4 @@
-#include "Dispatcher.h"
+#include "core/audio/engine/Dispatcher.h"
 
 namespace zsound::detail {
 

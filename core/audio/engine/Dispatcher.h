@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "SyncEvent.h"
+#include "core/audio/engine/SyncEvent.h"
 
 namespace zsound::detail {
 

@@ -1,4 +1,4 @@
-#include "DspChain.h"
+#include "core/audio/engine/DspChain.h"
 
 #include <algorithm>
 

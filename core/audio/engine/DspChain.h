@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "Effect.h"
-#include "SoundLibrary.h"
+#include "core/audio/engine/Effect.h"
+#include "core/audio/engine/SoundLibrary.h"
 
 namespace zsound::detail {
 

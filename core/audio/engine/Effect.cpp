@@ -1,7 +1,7 @@
-#include "Effect.h"
+#include "core/audio/engine/Effect.h"
 
-#include "ParamEqEffect.h"
-#include "ReverbEffect.h"
+#include "core/audio/engine/ParamEqEffect.h"
+#include "core/audio/engine/ReverbEffect.h"
 
 namespace zsound::detail {
 

@@ -1,4 +1,4 @@
-#include "FakeRecordBackend.h"
+#include "core/audio/engine/FakeRecordBackend.h"
 
 namespace zsound {
 

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "SoundLibrary.h"
+#include "core/audio/engine/SoundLibrary.h"
 
 namespace zsound {
 

@@ -1,8 +1,8 @@
-#include "Feeder.h"
+#include "core/audio/engine/Feeder.h"
 
 #include <chrono>
 
-#include "Stream.h"
+#include "core/audio/engine/Stream.h"
 
 namespace zsound::detail {
 

@@ -1,4 +1,4 @@
-#include "FileSource.h"
+#include "core/audio/engine/FileSource.h"
 
 #include <cstdio>
 #include <cstring>
@@ -11,7 +11,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "SoundLibrary.h"
+#include "core/audio/engine/SoundLibrary.h"
 
 namespace zsound::detail {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "StreamSource.h"
+#include "core/audio/engine/StreamSource.h"
 
 struct AVFormatContext;
 struct AVIOContext;

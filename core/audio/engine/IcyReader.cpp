@@ -1,4 +1,4 @@
-#include "IcyReader.h"
+#include "core/audio/engine/IcyReader.h"
 
 #include <algorithm>
 

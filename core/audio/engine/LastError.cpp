@@ -1,4 +1,4 @@
-#include "LastError.h"
+#include "core/audio/engine/LastError.h"
 
 namespace zsound::detail {
 

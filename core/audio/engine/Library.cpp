@@ -1,10 +1,10 @@
-#include "Library.h"
+#include "core/audio/engine/Library.h"
 
-#include "AlsaRecordBackend.h"
-#include "FakeRecordBackend.h"
-#include "PortAudioOutput.h"
-#include "PortAudioSystem.h"
-#include "SilentOutput.h"
+#include "core/audio/engine/AlsaRecordBackend.h"
+#include "core/audio/engine/FakeRecordBackend.h"
+#include "core/audio/engine/PortAudioOutput.h"
+#include "core/audio/engine/PortAudioSystem.h"
+#include "core/audio/engine/SilentOutput.h"
 
 namespace zsound::detail {
 

@@ -8,10 +8,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Device.h"
-#include "Effect.h"
-#include "SoundLibrary.h"
-#include "Stream.h"
+#include "core/audio/engine/Device.h"
+#include "core/audio/engine/Effect.h"
+#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/Stream.h"
 
 namespace zsound::detail {
 

@@ -1,4 +1,4 @@
-#include "NetConnection.h"
+#include "core/audio/engine/NetConnection.h"
 
 #include <fcntl.h>
 #include <gnutls/gnutls.h>

@@ -1,4 +1,4 @@
-#include "NetSource.h"
+#include "core/audio/engine/NetSource.h"
 
 #include <algorithm>
 #include <cstring>

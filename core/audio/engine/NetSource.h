@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
-#include "FileSource.h"
-#include "IcyReader.h"
-#include "NetConnection.h"
-#include "SampleRing.h"
-#include "SoundLibrary.h"
-#include "StreamSource.h"
+#include "core/audio/engine/FileSource.h"
+#include "core/audio/engine/IcyReader.h"
+#include "core/audio/engine/NetConnection.h"
+#include "core/audio/engine/SampleRing.h"
+#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/StreamSource.h"
 
 struct AVIOContext;
 

@@ -1,4 +1,4 @@
-#include "ParamEqEffect.h"
+#include "core/audio/engine/ParamEqEffect.h"
 
 #include <cmath>
 #include <numbers>

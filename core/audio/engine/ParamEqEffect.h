@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Effect.h"
-#include "SoundLibrary.h"
+#include "core/audio/engine/Effect.h"
+#include "core/audio/engine/SoundLibrary.h"
 
 namespace zsound::detail {
 

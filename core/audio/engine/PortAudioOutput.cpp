@@ -1,4 +1,4 @@
-#include "PortAudioOutput.h"
+#include "core/audio/engine/PortAudioOutput.h"
 
 #include <portaudio.h>
 
@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "PortAudioSystem.h"
-#include "SoundLibrary.h"
+#include "core/audio/engine/PortAudioSystem.h"
+#include "core/audio/engine/SoundLibrary.h"
 
 namespace zsound::detail {
 

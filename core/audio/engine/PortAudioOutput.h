@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OutputBackend.h"
+#include "core/audio/engine/OutputBackend.h"
 
 namespace zsound::detail {
 

@@ -1,4 +1,4 @@
-#include "PortAudioSystem.h"
+#include "core/audio/engine/PortAudioSystem.h"
 
 #include <alsa/asoundlib.h>
 #include <portaudio.h>

@@ -1,4 +1,4 @@
-#include "RateConverter.h"
+#include "core/audio/engine/RateConverter.h"
 
 #include <samplerate.h>
 

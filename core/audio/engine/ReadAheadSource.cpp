@@ -1,4 +1,4 @@
-#include "ReadAheadSource.h"
+#include "core/audio/engine/ReadAheadSource.h"
 
 #include <thread>
 #include <vector>

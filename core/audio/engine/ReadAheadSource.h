@@ -5,8 +5,8 @@
 #include <memory>
 #include <mutex>
 
-#include "SampleRing.h"
-#include "StreamSource.h"
+#include "core/audio/engine/SampleRing.h"
+#include "core/audio/engine/StreamSource.h"
 
 namespace zsound::detail {
 

@@ -1,4 +1,4 @@
-#include "ReverbEffect.h"
+#include "core/audio/engine/ReverbEffect.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Effect.h"
-#include "SoundLibrary.h"
+#include "core/audio/engine/Effect.h"
+#include "core/audio/engine/SoundLibrary.h"
 
 namespace zsound::detail {
 

@@ -1,4 +1,4 @@
-#include "SampleRing.h"
+#include "core/audio/engine/SampleRing.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "SilentOutput.h"
+#include "core/audio/engine/SilentOutput.h"
 
 #include <thread>
 

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "OutputBackend.h"
+#include "core/audio/engine/OutputBackend.h"
 
 namespace zsound::detail {
 

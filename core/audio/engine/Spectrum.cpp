@@ -1,4 +1,4 @@
-#include "Spectrum.h"
+#include "core/audio/engine/Spectrum.h"
 
 #include <cmath>
 #include <numbers>

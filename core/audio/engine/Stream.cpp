@@ -1,10 +1,10 @@
-#include "Stream.h"
+#include "core/audio/engine/Stream.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "Spectrum.h"
+#include "core/audio/engine/Spectrum.h"
 
 namespace zsound::detail {
 

@@ -6,12 +6,12 @@
 #include <mutex>
 #include <vector>
 
-#include "DspChain.h"
-#include "RateConverter.h"
-#include "SampleRing.h"
-#include "SoundLibrary.h"
-#include "StreamSource.h"
-#include "SyncList.h"
+#include "core/audio/engine/DspChain.h"
+#include "core/audio/engine/RateConverter.h"
+#include "core/audio/engine/SampleRing.h"
+#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/StreamSource.h"
+#include "core/audio/engine/SyncList.h"
 
 namespace zsound::detail {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "SoundLibrary.h"
+#include "core/audio/engine/SoundLibrary.h"
 
 namespace zsound::detail {
 

@@ -1,4 +1,4 @@
-#include "SyncList.h"
+#include "core/audio/engine/SyncList.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "SyncEvent.h"
+#include "core/audio/engine/SyncEvent.h"
 
 namespace zsound::detail {
 

@@ -1,4 +1,4 @@
-#include "UserSource.h"
+#include "core/audio/engine/UserSource.h"
 
 #include <cstring>
 

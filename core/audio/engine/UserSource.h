@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "SoundLibrary.h"
-#include "StreamSource.h"
+#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/StreamSource.h"
 
 namespace zsound::detail {
 

@@ -1,9 +1,9 @@
-#include "AudioEngine.h"
-#include "AudioFixtures.h"
-#include "AudioTestDevice.h"
-#include "ChannelPlayback.h"
-#include "TestSupport.h"
-#include "uOptions.h"
+#include "core/audio/AudioEngine.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioTestDevice.h"
+#include "core/audio/ChannelPlayback.h"
+#include "tests/support/TestSupport.h"
+#include "core/uOptions.h"
 
 #include <gtest/gtest.h>
 

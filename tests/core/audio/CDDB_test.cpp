@@ -1,9 +1,9 @@
 // The CDDB client against a CDDB server played by a QTcpServer on 127.0.0.1.
 
-#include "AudioCD.h"
-#include "CDDBClient.h"
-#include "TestSupport.h"
-#include "uOptions.h"
+#include "core/audio/AudioCD.h"
+#include "core/audio/CDDBClient.h"
+#include "tests/support/TestSupport.h"
+#include "core/uOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Audio-CD tracks, CD-Text and disc ids, read from a cue/bin disc image the test writes, so no drive is needed.
 
-#include "AudioCD.h"
-#include "AudioFixtures.h"
-#include "AudioTestDevice.h"
-#include "CdDrives.h"
-#include "CdToc.h"
-#include "ChannelPlayback.h"
-#include "MediaFileTypes.h"
-#include "OFileData.h"
-#include "PlayerSlots.h"
-#include "TestSupport.h"
+#include "core/audio/AudioCD.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioTestDevice.h"
+#include "core/audio/engine/CdDrives.h"
+#include "core/audio/engine/CdToc.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/media/MediaFileTypes.h"
+#include "core/media/OFileData.h"
+#include "core/audio/PlayerSlots.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "AudioEngine.h"
-#include "AudioFixtures.h"
-#include "AudioTestDevice.h"
-#include "ChannelPlayback.h"
-#include "ChannelSyncs.h"
-#include "TestSupport.h"
-#include "WindowMessages.h"
-#include "uOptions.h"
+#include "core/audio/AudioEngine.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioTestDevice.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/audio/ChannelSyncs.h"
+#include "tests/support/TestSupport.h"
+#include "core/WindowMessages.h"
+#include "core/uOptions.h"
 
 #include <QObject>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The silent device paced by the clock, as the program runs it: sync callbacks
 // arrive on the library's own thread and reach the player only as posted messages.
-#include "AudioFixtures.h"
-#include "ChannelPlayback.h"
-#include "ChannelSyncs.h"
-#include "PlayerSlots.h"
-#include "SoundDevices.h"
-#include "TestSupport.h"
-#include "WindowMessages.h"
-#include "uOptions.h"
+#include "tests/support/AudioFixtures.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/audio/ChannelSyncs.h"
+#include "core/audio/PlayerSlots.h"
+#include "core/audio/SoundDevices.h"
+#include "tests/support/TestSupport.h"
+#include "core/WindowMessages.h"
+#include "core/uOptions.h"
 
 #include <QEventLoop>
 #include <QThread>

@@ -1,9 +1,9 @@
-#include "AudioFixtures.h"
-#include "AudioTestDevice.h"
-#include "PeakFiles.h"
-#include "TestSupport.h"
-#include "uOptions.h"
-#include "uxBass.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioTestDevice.h"
+#include "core/audio/PeakFiles.h"
+#include "tests/support/TestSupport.h"
+#include "core/uOptions.h"
+#include "core/audio/uxBass.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

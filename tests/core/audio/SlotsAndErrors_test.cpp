@@ -1,8 +1,8 @@
-#include "AlsaSourceLineMixer.h"
-#include "BassErrorNames.h"
-#include "MixerInputs.h"
-#include "PlayerSlots.h"
-#include "SourceLineMixer.h"
+#include "core/audio/AlsaSourceLineMixer.h"
+#include "core/audio/BassErrorNames.h"
+#include "core/audio/MixerInputs.h"
+#include "core/audio/PlayerSlots.h"
+#include "core/audio/SourceLineMixer.h"
 
 #include <gtest/gtest.h>
 

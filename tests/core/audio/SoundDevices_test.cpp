@@ -1,7 +1,7 @@
-#include "AudioEngine.h"
-#include "FakeRecordBackend.h"
-#include "SoundDevices.h"
-#include "TestSupport.h"
+#include "core/audio/AudioEngine.h"
+#include "core/audio/engine/FakeRecordBackend.h"
+#include "core/audio/SoundDevices.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

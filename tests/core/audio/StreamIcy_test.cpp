@@ -1,6 +1,6 @@
 // The metadata blocks a stream server puts between the audio bytes.
 
-#include "IcyReader.h"
+#include "core/audio/engine/IcyReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Internet streams against servers started here on 127.0.0.1: a real Icecast fed by ffmpeg, and canned answers
 // of broken stations.
 
-#include "AudioFixtures.h"
-#include "AudioTestDevice.h"
-#include "ChannelPlayURL.h"
-#include "ChannelPlayback.h"
-#include "PlayerSlots.h"
-#include "StreamServers.h"
-#include "WindowMessages.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioTestDevice.h"
+#include "core/audio/ChannelPlayURL.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/audio/PlayerSlots.h"
+#include "tests/core/audio/StreamServers.h"
+#include "core/WindowMessages.h"
 
 #include <gtest/gtest.h>
 

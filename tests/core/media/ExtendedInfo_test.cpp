@@ -1,6 +1,6 @@
-#include "ExtendedFileInfo.h"
-#include "IniFile.h"
-#include "ModelFixtures.h"
+#include "core/media/ExtendedFileInfo.h"
+#include "core/IniFile.h"
+#include "tests/core/media/ModelFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "FolderScans.h"
-#include "ModelFixtures.h"
+#include "core/media/FolderScans.h"
+#include "tests/core/media/ModelFixtures.h"
 
 #include <gtest/gtest.h>
 

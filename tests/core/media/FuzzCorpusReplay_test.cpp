@@ -2,7 +2,7 @@
 // so each input that once mattered to a fuzzer is checked on every test run
 // (the sanitizers of a fuzzing build are not needed to catch a crash or hang
 // here; a hang shows as the test's timeout).
-#include "fuzz/ReaderExercises.h"
+#include "tests/core/media/fuzz/ReaderExercises.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,9 +1,9 @@
-#include "ID3v1.h"
-#include "ID3v2.h"
-#include "ReaderFixtures.h"
+#include "core/media/ID3v1.h"
+#include "core/media/ID3v2.h"
+#include "tests/core/media/ReaderFixtures.h"
 
-#include "AudioFixtures.h"
-#include "TestSupport.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

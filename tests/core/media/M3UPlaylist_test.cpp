@@ -1,5 +1,5 @@
-#include "M3UPlaylist.h"
-#include "ModelFixtures.h"
+#include "core/media/M3UPlaylist.h"
+#include "tests/core/media/ModelFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "MediaFileDevice.h"
-#include "ModelFixtures.h"
+#include "core/media/MediaFileDevice.h"
+#include "tests/core/media/ModelFixtures.h"
 
 #include <gtest/gtest.h>
 

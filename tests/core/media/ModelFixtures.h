@@ -3,8 +3,8 @@
 // Small helpers shared by the media-model tests: files written into a test's
 // own temporary folder.
 
-#include "AudioFixtures.h"
-#include "TestSupport.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "ReaderFixtures.h"
-#include "uMPEGAudio.h"
+#include "tests/core/media/ReaderFixtures.h"
+#include "core/media/uMPEGAudio.h"
 
-#include "AudioFixtures.h"
-#include "TestSupport.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "CDTrackInfo.h"
-#include "ModelFixtures.h"
-#include "OFileData.h"
-#include "uGeneralCommon.h"
+#include "core/media/CDTrackInfo.h"
+#include "tests/core/media/ModelFixtures.h"
+#include "core/media/OFileData.h"
+#include "core/uGeneralCommon.h"
 
 #include <gtest/gtest.h>
 

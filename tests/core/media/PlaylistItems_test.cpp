@@ -1,5 +1,5 @@
-#include "ModelFixtures.h"
-#include "PlaylistItems.h"
+#include "tests/core/media/ModelFixtures.h"
+#include "core/media/PlaylistItems.h"
 
 #include <gtest/gtest.h>
 

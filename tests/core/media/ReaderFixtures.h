@@ -2,7 +2,7 @@
 
 // Byte builders and fixture helpers shared by the media-reader tests.
 
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QBuffer>
 #include <QByteArray>

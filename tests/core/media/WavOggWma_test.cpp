@@ -1,10 +1,10 @@
-#include "ReaderFixtures.h"
-#include "uOGGVorbis.h"
-#include "uWAVFile.h"
-#include "uWMAFile.h"
+#include "tests/core/media/ReaderFixtures.h"
+#include "core/media/uOGGVorbis.h"
+#include "core/media/uWAVFile.h"
+#include "core/media/uWMAFile.h"
 
-#include "AudioFixtures.h"
-#include "TestSupport.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/TestSupport.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>

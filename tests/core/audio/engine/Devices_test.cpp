@@ -6,9 +6,9 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "FakeRecordBackend.h"
-#include "SoundLibrary.h"
-#include "WavFixture.h"
+#include "core/audio/engine/FakeRecordBackend.h"
+#include "core/audio/engine/SoundLibrary.h"
+#include "tests/core/audio/engine/WavFixture.h"
 
 using namespace zsound;
 

@@ -1,7 +1,7 @@
 // DSP callbacks and effects in a stream's chain on the test-driven device.
 #include <string>
 
-#include "EngineFixture.h"
+#include "tests/core/audio/engine/EngineFixture.h"
 
 using namespace zsound;
 

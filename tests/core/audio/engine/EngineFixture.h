@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "SoundLibrary.h"
-#include "WavFixture.h"
+#include "core/audio/engine/SoundLibrary.h"
+#include "tests/core/audio/engine/WavFixture.h"
 
 class TestDeviceFixture : public ::testing::Test {
  protected:

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "SoundLibrary.h"
-#include "WavFixture.h"
+#include "core/audio/engine/SoundLibrary.h"
+#include "tests/core/audio/engine/WavFixture.h"
 
 using namespace zsound;
 

@@ -1,8 +1,8 @@
 // File streams on the test-driven device: formats, errors, decode-only data, levels, rate, handles, bad files.
 #include <QFile>
 
-#include "AudioFixtures.h"
-#include "EngineFixture.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/core/audio/engine/EngineFixture.h"
 
 using namespace zsound;
 

@@ -1,5 +1,5 @@
 // Syncs and slides on the test-driven device: where they fire, how often, and what the mixer does at that frame.
-#include "EngineFixture.h"
+#include "tests/core/audio/engine/EngineFixture.h"
 
 using namespace zsound;
 

@@ -4,12 +4,12 @@
 // offers, the way the media-file model does. Shared by the fuzz targets and
 // the corpus replay test.
 
-#include "ID3v1.h"
-#include "ID3v2.h"
-#include "uMPEGAudio.h"
-#include "uOGGVorbis.h"
-#include "uWAVFile.h"
-#include "uWMAFile.h"
+#include "core/media/ID3v1.h"
+#include "core/media/ID3v2.h"
+#include "core/media/uMPEGAudio.h"
+#include "core/media/uOGGVorbis.h"
+#include "core/media/uWAVFile.h"
+#include "core/media/uWMAFile.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,5 +1,5 @@
 // libFuzzer entry point; ZELMAR_FUZZ_READER names the reader this build exercises.
-#include "ReaderExercises.h"
+#include "tests/core/media/fuzz/ReaderExercises.h"
 
 #include <cstddef>
 #include <cstdint>
