@@ -66,8 +66,8 @@ void Measure(const QString& kind, const QString& file)
                     ffmpegMs < 0 ? "failed" : "ok");
         return;
     }
-    std::printf("%-4s  GetFilePeak %8.1f ms (peak %5d)   ffmpeg %8.1f ms   GetFilePeak/ffmpeg %.2f\n",
-                qPrintable(kind), peakScanMs, peak, ffmpegMs, peakScanMs / ffmpegMs);
+    std::printf("%-4s  GetFilePeak %8.1f ms (peak %5d)   ffmpeg %8.1f ms   GetFilePeak/ffmpeg %.2f\n", qPrintable(kind),
+                peakScanMs, peak, ffmpegMs, peakScanMs / ffmpegMs);
 }
 
 } // namespace

@@ -62,12 +62,15 @@ bool Run(const QString& program, const QStringList& args, QByteArray* out = null
 bool SoxTone(const QString& path, double seconds, const QStringList& format = {})
 {
     QStringList args{"-q", "-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed-integer"};
-    args << format << path << "synth" << QString::number(seconds) << "sine" << "300-3000" << "vol" << "0.5";
+    args << format << path << "synth" << QString::number(seconds) << "sine"
+         << "300-3000"
+         << "vol"
+         << "0.5";
     return Run("sox", args);
 }
 
 const QStringList kTags{"--add-id3v2", "--tt", "Bench Song", "--ta", "Bench Singer", "--tl", "Bench Album",
-                        "--ty", "2026", "--tn", "7/12", "--tg", "Rock"};
+                        "--ty",        "2026", "--tn",       "7/12", "--tg",         "Rock"};
 
 bool Lame(const QString& wav, const QString& mp3, const QStringList& options)
 {
@@ -77,7 +80,11 @@ bool Lame(const QString& wav, const QString& mp3, const QStringList& options)
 bool Ffmpeg(const QString& wav, const QString& out, const QStringList& codec)
 {
     QStringList args{"-nostdin", "-v", "error", "-y", "-i", wav};
-    args << codec << "-metadata" << "title=Bench Song" << "-metadata" << "artist=Bench Singer" << "-metadata"
+    args << codec << "-metadata"
+         << "title=Bench Song"
+         << "-metadata"
+         << "artist=Bench Singer"
+         << "-metadata"
          << "album=Bench Album" << out;
     return Run("ffmpeg", args);
 }
@@ -126,12 +133,12 @@ bool MakeFixtures(const QString& folder, double seconds)
     QDir().mkpath(folder);
     const QString wav = folder + "/tone.wav";
     const QString base = folder + "/";
-    return SoxTone(wav, seconds) && Lame(wav, base + "cbr.mp3", QStringList{"-b", "128"} + kTags) &&
-           Lame(wav, base + "vbr_xing.mp3", QStringList{"-V", "2"} + kTags) &&
-           Lame(wav, base + "plain_vbr.mp3", {"-V", "2", "-t"}) &&
-           AddVbriFrame(base + "plain_vbr.mp3", base + "vbr_vbri.mp3") &&
-           Ffmpeg(wav, base + "tone.ogg", {"-c:a", "libvorbis", "-q:a", "4"}) &&
-           Ffmpeg(wav, base + "tone.wma", {"-c:a", "wmav2", "-b:a", "128k"});
+    return SoxTone(wav, seconds) && Lame(wav, base + "cbr.mp3", QStringList{"-b", "128"} + kTags)
+           && Lame(wav, base + "vbr_xing.mp3", QStringList{"-V", "2"} + kTags)
+           && Lame(wav, base + "plain_vbr.mp3", {"-V", "2", "-t"})
+           && AddVbriFrame(base + "plain_vbr.mp3", base + "vbr_vbri.mp3")
+           && Ffmpeg(wav, base + "tone.ogg", {"-c:a", "libvorbis", "-q:a", "4"})
+           && Ffmpeg(wav, base + "tone.wma", {"-c:a", "wmav2", "-b:a", "128k"});
 }
 
 struct Reading {
@@ -219,8 +226,8 @@ int main(int argc, char** argv)
 
     const double model = FilesPerSecond(files, ReadWithModel, checksum);
     const double taglib = FilesPerSecond(files, ReadWithTagLib, checksum);
-    std::printf("\nDuration, bit rate and tags of %d files (%d kinds, warm cache, best of %d rounds):\n", count,
-                kinds, kRounds);
+    std::printf("\nDuration, bit rate and tags of %d files (%d kinds, warm cache, best of %d rounds):\n", count, kinds,
+                kRounds);
     std::printf("  TOFileData  %10.0f files/s\n", model);
     std::printf("  TagLib      %10.0f files/s\n", taglib);
     std::printf("  ratio       %10.2f x  (goal: at least 2.00)\n", model / taglib);

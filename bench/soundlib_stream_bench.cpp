@@ -31,125 +31,141 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool Run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  return process.waitForFinished(-1) && process.exitCode() == 0;
+bool Run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitCode() == 0;
 }
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Sends the same answer to every connection and closes it.
 class Server {
- public:
-  explicit Server(QByteArray answer) : answer_(std::move(answer)) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    listen(listener_, 16);
-    socklen_t length = sizeof(address);
-    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~Server() {
-    stop_ = true;
-    thread_.join();
-    close(listener_);
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/live"; }
-
- private:
-  void Serve() {
-    while (!stop_) {
-      pollfd entry{listener_, POLLIN, 0};
-      if (poll(&entry, 1, 20) <= 0) continue;
-      const int client = accept(listener_, nullptr, nullptr);
-      char request[2048];
-      recv(client, request, sizeof(request), 0);
-      for (qsizetype done = 0; done < answer_.size();) {
-        const ssize_t sent =
-            send(client, answer_.constData() + done, static_cast<size_t>(answer_.size() - done), MSG_NOSIGNAL);
-        if (sent <= 0) break;
-        done += sent;
-      }
-      close(client);
+public:
+    explicit Server(QByteArray answer) : answer_(std::move(answer))
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        listen(listener_, 16);
+        socklen_t length = sizeof(address);
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Serve(); });
     }
-  }
-  QByteArray answer_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+    ~Server()
+    {
+        stop_ = true;
+        thread_.join();
+        close(listener_);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/live"; }
+
+private:
+    void Serve()
+    {
+        while (!stop_) {
+            pollfd entry{listener_, POLLIN, 0};
+            if (poll(&entry, 1, 20) <= 0)
+                continue;
+            const int client = accept(listener_, nullptr, nullptr);
+            char request[2048];
+            recv(client, request, sizeof(request), 0);
+            for (qsizetype done = 0; done < answer_.size();) {
+                const ssize_t sent =
+                    send(client, answer_.constData() + done, static_cast<size_t>(answer_.size() - done), MSG_NOSIGNAL);
+                if (sent <= 0)
+                    break;
+                done += sent;
+            }
+            close(client);
+        }
+    }
+    QByteArray answer_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
 
-double Ms(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+double Ms(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
 
-void Print(const char* what, std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  std::printf("%-40s median %7.2f ms   worst %7.2f ms   (%zu opens)\n", what, times[times.size() / 2], times.back(),
-              times.size());
+void Print(const char* what, std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    std::printf("%-40s median %7.2f ms   worst %7.2f ms   (%zu opens)\n", what, times[times.size() / 2], times.back(),
+                times.size());
 }
 
 // Opens `count` times; with `play`, also waits until a second of audio has been mixed.
 template <typename Open>
-std::vector<double> Measure(int count, Open open, bool play) {
-  std::vector<double> times;
-  for (int i = 0; i < count; ++i) {
-    const auto start = Clock::now();
-    const zsound::Handle stream = open();
-    if (!stream) {
-      std::fprintf(stderr, "open failed: error %d\n", zsound::ErrorGetCode());
-      std::exit(1);
+std::vector<double> Measure(int count, Open open, bool play)
+{
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i) {
+        const auto start = Clock::now();
+        const zsound::Handle stream = open();
+        if (!stream) {
+            std::fprintf(stderr, "open failed: error %d\n", zsound::ErrorGetCode());
+            std::exit(1);
+        }
+        if (play) {
+            zsound::ChannelPlay(stream, false);
+            while (zsound::ChannelGetPosition(stream, zsound::PosByte) < 44100 * 4)
+                zsound::testing::Advance(441);
+        }
+        times.push_back(Ms(Clock::now() - start));
+        zsound::StreamFree(stream);
     }
-    if (play) {
-      zsound::ChannelPlay(stream, false);
-      while (zsound::ChannelGetPosition(stream, zsound::PosByte) < 44100 * 4) zsound::testing::Advance(441);
-    }
-    times.push_back(Ms(Clock::now() - start));
-    zsound::StreamFree(stream);
-  }
-  return times;
+    return times;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
-  const int opens = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
-  QTemporaryDir dir;
-  const QString mp3 = dir.filePath("live.mp3");
-  const QString bin = dir.filePath("disc.bin");
-  if (!Run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                      "sine=frequency=1000:sample_rate=44100:duration=10", "-ac", "2", "-b:a", "128k", mp3}) ||
-      !Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", "-L", "-t", "raw", bin, "synth", "10",
-                   "sine", "440"})) {
-    std::fprintf(stderr, "could not make the fixtures (ffmpeg, sox)\n");
-    return 1;
-  }
-  QFile cue(dir.filePath("disc.cue"));
-  cue.open(QIODevice::WriteOnly);
-  cue.write("FILE \"disc.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
-            "  TRACK 02 AUDIO\r\n    INDEX 01 00:05:00\r\n");
-  cue.close();
+int main(int argc, char** argv)
+{
+    const int opens = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    QTemporaryDir dir;
+    const QString mp3 = dir.filePath("live.mp3");
+    const QString bin = dir.filePath("disc.bin");
+    if (!Run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                        "sine=frequency=1000:sample_rate=44100:duration=10", "-ac", "2", "-b:a", "128k", mp3})
+        || !Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", "-L", "-t", "raw", bin, "synth",
+                        "10", "sine", "440"})) {
+        std::fprintf(stderr, "could not make the fixtures (ffmpeg, sox)\n");
+        return 1;
+    }
+    QFile cue(dir.filePath("disc.cue"));
+    cue.open(QIODevice::WriteOnly);
+    cue.write(
+        "FILE \"disc.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+        "  TRACK 02 AUDIO\r\n    INDEX 01 00:05:00\r\n");
+    cue.close();
 
-  zsound::testing::SetTestMode(true);
-  if (!zsound::Init(0, 44100, 0, nullptr)) return 1;
-  zsound::SetConfig(zsound::ConfigNetBuffer, 1000);
-  Server server("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nicy-br:128\r\n\r\n" + ReadAll(mp3));
-  const std::string url = server.Url();
-  const std::string track = (dir.filePath("disc.cue") + ":/TRACK02.CDA").toStdString();
+    zsound::testing::SetTestMode(true);
+    if (!zsound::Init(0, 44100, 0, nullptr))
+        return 1;
+    zsound::SetConfig(zsound::ConfigNetBuffer, 1000);
+    Server server("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nicy-br:128\r\n\r\n" + ReadAll(mp3));
+    const std::string url = server.Url();
+    const std::string track = (dir.filePath("disc.cue") + ":/TRACK02.CDA").toStdString();
 
-  const auto openUrl = [&] { return zsound::StreamCreateURL(url.c_str(), 0, 0, nullptr, nullptr); };
-  const auto openTrack = [&] { return zsound::CdStreamCreateFile(track.c_str(), 0); };
-  Print("internet stream: open", Measure(opens, openUrl, false));
-  Print("internet stream: open, first second read", Measure(opens, openUrl, true));
-  Print("CD image track: open", Measure(opens, openTrack, false));
-  Print("CD image track: open, first second read", Measure(opens, openTrack, true));
-  zsound::Free();
-  return 0;
+    const auto openUrl = [&] { return zsound::StreamCreateURL(url.c_str(), 0, 0, nullptr, nullptr); };
+    const auto openTrack = [&] { return zsound::CdStreamCreateFile(track.c_str(), 0); };
+    Print("internet stream: open", Measure(opens, openUrl, false));
+    Print("internet stream: open, first second read", Measure(opens, openUrl, true));
+    Print("CD image track: open", Measure(opens, openTrack, false));
+    Print("CD image track: open, first second read", Measure(opens, openTrack, true));
+    zsound::Free();
+    return 0;
 }

@@ -42,8 +42,8 @@ bool ParseIniInteger(const QString& text, qint64& value)
         value = static_cast<qint32>(static_cast<quint32>(magnitude));
         return true;
     }
-    const qulonglong limit = negative ? qulonglong(std::numeric_limits<qint64>::max()) + 1
-                                      : qulonglong(std::numeric_limits<qint64>::max());
+    const qulonglong limit =
+        negative ? qulonglong(std::numeric_limits<qint64>::max()) + 1 : qulonglong(std::numeric_limits<qint64>::max());
     if (magnitude > limit)
         return false;
     value = negative ? qint64(0 - magnitude) : qint64(magnitude);

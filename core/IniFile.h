@@ -54,13 +54,13 @@ public:
 
 private:
     struct Line {
-        QString text;     // the line as read, for lines that are not key=value
-        QString key;      // empty for comments, blanks and section headers
+        QString text; // the line as read, for lines that are not key=value
+        QString key;  // empty for comments, blanks and section headers
         QString value;
     };
     struct Section {
-        QString name;     // empty name: lines before the first section header
-        QString header;   // the header line as read
+        QString name;   // empty name: lines before the first section header
+        QString header; // the header line as read
         std::vector<Line> lines;
     };
 

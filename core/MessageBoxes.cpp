@@ -15,31 +15,44 @@ MessageBoxHandler& CurrentHandler()
 QMessageBox::StandardButtons ToQt(int buttons)
 {
     QMessageBox::StandardButtons qt;
-    if (buttons & MbOk) qt |= QMessageBox::Ok;
-    if (buttons & MbCancel) qt |= QMessageBox::Cancel;
-    if (buttons & MbYes) qt |= QMessageBox::Yes;
-    if (buttons & MbNo) qt |= QMessageBox::No;
+    if (buttons & MbOk)
+        qt |= QMessageBox::Ok;
+    if (buttons & MbCancel)
+        qt |= QMessageBox::Cancel;
+    if (buttons & MbYes)
+        qt |= QMessageBox::Yes;
+    if (buttons & MbNo)
+        qt |= QMessageBox::No;
     return qt;
 }
 
 int FromQt(int button)
 {
     switch (button) {
-    case QMessageBox::Ok: return MbOk;
-    case QMessageBox::Cancel: return MbCancel;
-    case QMessageBox::Yes: return MbYes;
-    case QMessageBox::No: return MbNo;
-    default: return MbCancel;
+    case QMessageBox::Ok:
+        return MbOk;
+    case QMessageBox::Cancel:
+        return MbCancel;
+    case QMessageBox::Yes:
+        return MbYes;
+    case QMessageBox::No:
+        return MbNo;
+    default:
+        return MbCancel;
     }
 }
 
 QMessageBox::Icon IconOf(MessageBoxKind kind)
 {
     switch (kind) {
-    case MessageBoxKind::Warning: return QMessageBox::Warning;
-    case MessageBoxKind::Error: return QMessageBox::Critical;
-    case MessageBoxKind::Question: return QMessageBox::Question;
-    default: return QMessageBox::Information;
+    case MessageBoxKind::Warning:
+        return QMessageBox::Warning;
+    case MessageBoxKind::Error:
+        return QMessageBox::Critical;
+    case MessageBoxKind::Question:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::Information;
     }
 }
 
@@ -76,8 +89,8 @@ void ShowError(const QString& text, QWidget* parent)
 
 bool AskYesNo(const QString& text, QWidget* parent, bool defaultYes)
 {
-    const int answer = ShowMessageBox({MessageBoxKind::Question, QString(), text, MbYes | MbNo,
-                                       defaultYes ? MbYes : MbNo, parent});
+    const int answer =
+        ShowMessageBox({MessageBoxKind::Question, QString(), text, MbYes | MbNo, defaultYes ? MbYes : MbNo, parent});
     return answer == MbYes;
 }
 

@@ -8,7 +8,12 @@ class QWidget;
 // Every message box of the program goes through ShowMessageBox, so that one
 // place decides how a box is shown and a test can answer boxes and read their
 // texts instead of blocking on a modal dialog.
-enum class MessageBoxKind { Information, Warning, Error, Question };
+enum class MessageBoxKind {
+    Information,
+    Warning,
+    Error,
+    Question
+};
 
 enum MessageBoxButton : int {
     MbOk = 0x1,
@@ -21,8 +26,8 @@ struct MessageBoxRequest {
     MessageBoxKind kind = MessageBoxKind::Information;
     QString title;
     QString text;
-    int buttons = MbOk;           // MessageBoxButton flags offered
-    int defaultButton = MbOk;     // the answer when nobody can be asked
+    int buttons = MbOk;       // MessageBoxButton flags offered
+    int defaultButton = MbOk; // the answer when nobody can be asked
     QWidget* parent = nullptr;
 };
 

@@ -32,11 +32,16 @@ QTabWidget* TabWidgetOf(const QWidget* page)
 
 QString ReadCaption(const QObject* o)
 {
-    if (const auto* a = qobject_cast<const QAction*>(o)) return a->text();
-    if (const auto* m = qobject_cast<const QMenu*>(o)) return m->title();
-    if (const auto* g = qobject_cast<const QGroupBox*>(o)) return g->title();
-    if (const auto* b = qobject_cast<const QAbstractButton*>(o)) return b->text();
-    if (const auto* l = qobject_cast<const QLabel*>(o)) return l->text();
+    if (const auto* a = qobject_cast<const QAction*>(o))
+        return a->text();
+    if (const auto* m = qobject_cast<const QMenu*>(o))
+        return m->title();
+    if (const auto* g = qobject_cast<const QGroupBox*>(o))
+        return g->title();
+    if (const auto* b = qobject_cast<const QAbstractButton*>(o))
+        return b->text();
+    if (const auto* l = qobject_cast<const QLabel*>(o))
+        return l->text();
     const auto* w = qobject_cast<const QWidget*>(o);
     if (!w)
         return {};
@@ -47,11 +52,26 @@ QString ReadCaption(const QObject* o)
 
 bool WriteCaption(QObject* o, const QString& v, const QStringList&)
 {
-    if (auto* a = qobject_cast<QAction*>(o)) { a->setText(v); return true; }
-    if (auto* m = qobject_cast<QMenu*>(o)) { m->setTitle(v); return true; }
-    if (auto* g = qobject_cast<QGroupBox*>(o)) { g->setTitle(v); return true; }
-    if (auto* b = qobject_cast<QAbstractButton*>(o)) { b->setText(v); return true; }
-    if (auto* l = qobject_cast<QLabel*>(o)) { l->setText(v); return true; }
+    if (auto* a = qobject_cast<QAction*>(o)) {
+        a->setText(v);
+        return true;
+    }
+    if (auto* m = qobject_cast<QMenu*>(o)) {
+        m->setTitle(v);
+        return true;
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(o)) {
+        g->setTitle(v);
+        return true;
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+        b->setText(v);
+        return true;
+    }
+    if (auto* l = qobject_cast<QLabel*>(o)) {
+        l->setText(v);
+        return true;
+    }
     auto* w = qobject_cast<QWidget*>(o);
     if (!w)
         return false;
@@ -65,29 +85,45 @@ bool WriteCaption(QObject* o, const QString& v, const QStringList&)
 
 QString ReadHint(const QObject* o)
 {
-    if (const auto* a = qobject_cast<const QAction*>(o)) return a->toolTip();
-    if (const auto* w = qobject_cast<const QWidget*>(o)) return w->toolTip();
+    if (const auto* a = qobject_cast<const QAction*>(o))
+        return a->toolTip();
+    if (const auto* w = qobject_cast<const QWidget*>(o))
+        return w->toolTip();
     return {};
 }
 
 bool WriteHint(QObject* o, const QString& v, const QStringList&)
 {
-    if (auto* a = qobject_cast<QAction*>(o)) { a->setToolTip(v); return true; }
-    if (auto* w = qobject_cast<QWidget*>(o)) { w->setToolTip(v); return true; }
+    if (auto* a = qobject_cast<QAction*>(o)) {
+        a->setToolTip(v);
+        return true;
+    }
+    if (auto* w = qobject_cast<QWidget*>(o)) {
+        w->setToolTip(v);
+        return true;
+    }
     return false;
 }
 
 QString ReadText(const QObject* o)
 {
-    if (const auto* e = qobject_cast<const QPlainTextEdit*>(o)) return e->toPlainText();
-    if (const auto* e = qobject_cast<const QTextEdit*>(o)) return e->toPlainText();
+    if (const auto* e = qobject_cast<const QPlainTextEdit*>(o))
+        return e->toPlainText();
+    if (const auto* e = qobject_cast<const QTextEdit*>(o))
+        return e->toPlainText();
     return o->property("text").toString();
 }
 
 bool WriteText(QObject* o, const QString& v, const QStringList&)
 {
-    if (auto* e = qobject_cast<QPlainTextEdit*>(o)) { e->setPlainText(v); return true; }
-    if (auto* e = qobject_cast<QTextEdit*>(o)) { e->setPlainText(v); return true; }
+    if (auto* e = qobject_cast<QPlainTextEdit*>(o)) {
+        e->setPlainText(v);
+        return true;
+    }
+    if (auto* e = qobject_cast<QTextEdit*>(o)) {
+        e->setPlainText(v);
+        return true;
+    }
     const int index = o->metaObject()->indexOfProperty("text");
     if (index < 0 || !o->metaObject()->property(index).isWritable())
         return false;
@@ -112,8 +148,10 @@ QStringList ListItems(const QListWidget* l)
 
 QString ReadItems(const QObject* o)
 {
-    if (const auto* c = qobject_cast<const QComboBox*>(o)) return ComboItems(c).join(QLatin1Char('\n'));
-    if (const auto* l = qobject_cast<const QListWidget*>(o)) return ListItems(l).join(QLatin1Char('\n'));
+    if (const auto* c = qobject_cast<const QComboBox*>(o))
+        return ComboItems(c).join(QLatin1Char('\n'));
+    if (const auto* l = qobject_cast<const QListWidget*>(o))
+        return ListItems(l).join(QLatin1Char('\n'));
     return o->property("items").toStringList().join(QLatin1Char('\n'));
 }
 
@@ -148,8 +186,14 @@ void RenameListItems(QListWidget* l, const QStringList& lines)
 
 bool WriteItems(QObject* o, const QString&, const QStringList& lines)
 {
-    if (auto* c = qobject_cast<QComboBox*>(o)) { RenameComboItems(c, lines); return true; }
-    if (auto* l = qobject_cast<QListWidget*>(o)) { RenameListItems(l, lines); return true; }
+    if (auto* c = qobject_cast<QComboBox*>(o)) {
+        RenameComboItems(c, lines);
+        return true;
+    }
+    if (auto* l = qobject_cast<QListWidget*>(o)) {
+        RenameListItems(l, lines);
+        return true;
+    }
     const int index = o->metaObject()->indexOfProperty("items");
     if (index < 0 || !o->metaObject()->property(index).isWritable())
         return false;
@@ -176,11 +220,8 @@ struct PropertyMapping {
 
 // The one table of translatable property names and how each reaches Qt.
 constexpr PropertyMapping kMappings[] = {
-    {"Caption", ReadCaption, WriteCaption},
-    {"Hint", ReadHint, WriteHint},
-    {"Text", ReadText, WriteText},
-    {"Items", ReadItems, WriteItems},
-    {"Lines", ReadLines, WriteLines},
+    {"Caption", ReadCaption, WriteCaption}, {"Hint", ReadHint, WriteHint},    {"Text", ReadText, WriteText},
+    {"Items", ReadItems, WriteItems},       {"Lines", ReadLines, WriteLines},
 };
 
 const PropertyMapping* FindMapping(const QString& name)
@@ -203,11 +244,10 @@ int FindQtProperty(const QObject* o, const QString& name)
 bool IsIntegerType(int typeId)
 {
     return typeId == QMetaType::Int || typeId == QMetaType::UInt || typeId == QMetaType::LongLong
-        || typeId == QMetaType::ULongLong || typeId == QMetaType::Long || typeId == QMetaType::Short;
+           || typeId == QMetaType::ULongLong || typeId == QMetaType::Long || typeId == QMetaType::Short;
 }
 
-PropertyApplyResult WriteQtProperty(QObject* o, const QMetaProperty& p, const QString& value,
-                                    const QStringList& lines)
+PropertyApplyResult WriteQtProperty(QObject* o, const QMetaProperty& p, const QString& value, const QStringList& lines)
 {
     if (!p.isWritable())
         return PropertyApplyResult::NoSuchProperty;
@@ -221,7 +261,8 @@ PropertyApplyResult WriteQtProperty(QObject* o, const QMetaProperty& p, const QS
     qint64 number = 0;
     if (!ParseIniInteger(value, number))
         return PropertyApplyResult::BadValue;
-    if (type == QMetaType::Int && (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()))
+    if (type == QMetaType::Int
+        && (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()))
         return PropertyApplyResult::BadValue;
     return p.write(o, QVariant(number)) ? PropertyApplyResult::Applied : PropertyApplyResult::BadValue;
 }
@@ -246,8 +287,8 @@ QString ReadTranslatableProperty(const QObject* object, const QString& propertyN
     return {};
 }
 
-PropertyApplyResult ApplyTranslatableProperty(QObject* object, const QString& propertyName,
-                                              const QString& value, const QStringList& lines)
+PropertyApplyResult ApplyTranslatableProperty(QObject* object, const QString& propertyName, const QString& value,
+                                              const QStringList& lines)
 {
     if (!object)
         return PropertyApplyResult::NoSuchProperty;

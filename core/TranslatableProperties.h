@@ -13,8 +13,8 @@ class QObject;
 
 enum class PropertyApplyResult {
     Applied,
-    NoSuchProperty,   // the object shows no property of that name: nothing changed
-    BadValue,         // an integer property was given a text that is no integer
+    NoSuchProperty, // the object shows no property of that name: nothing changed
+    BadValue,       // an integer property was given a text that is no integer
 };
 
 // The property's current text (list properties joined by "\n"); empty for a
@@ -23,5 +23,5 @@ QString ReadTranslatableProperty(const QObject* object, const QString& propertyN
 
 // Sets a text property to value, or a list property to the lines already split
 // from the language file's value.
-PropertyApplyResult ApplyTranslatableProperty(QObject* object, const QString& propertyName,
-                                              const QString& value, const QStringList& lines);
+PropertyApplyResult ApplyTranslatableProperty(QObject* object, const QString& propertyName, const QString& value,
+                                              const QStringList& lines);

@@ -21,8 +21,7 @@ class WindowMessageEvent : public QEvent {
 public:
     WindowMessageEvent(WindowMessage message, qint64 wParam = 0, qint64 lParam = 0, const QString& text = QString())
         : QEvent(static_cast<QEvent::Type>(message)), wParam_(wParam), lParam_(lParam), text_(text)
-    {
-    }
+    {}
 
     WindowMessage Message() const { return static_cast<WindowMessage>(type()); }
     qint64 WParam() const { return wParam_; }

@@ -158,7 +158,7 @@ bool OpenWindowsMixer(const QString& parameters)
     // Without a graphical control, the ALSA mixer in a terminal window.
     const QString terminal = QStandardPaths::findExecutable(QStringLiteral("x-terminal-emulator"));
     return !terminal.isEmpty()
-        && QProcess::startDetached(terminal, QStringList{QStringLiteral("-e"), QStringLiteral("alsamixer")} + extra);
+           && QProcess::startDetached(terminal, QStringList{QStringLiteral("-e"), QStringLiteral("alsamixer")} + extra);
 }
 
 // ---- Windows -----------------------------------------------------------------

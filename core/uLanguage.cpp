@@ -10,7 +10,7 @@
 #include <memory>
 
 const QStringList LanguageNames = {
-    QStringLiteral("bable"),   QStringLiteral("catala"), QStringLiteral("english"),   QStringLiteral("espanol"),
+    QStringLiteral("bable"),    QStringLiteral("catala"), QStringLiteral("english"),   QStringLiteral("espanol"),
     QStringLiteral("francais"), QStringLiteral("galego"), QStringLiteral("portugues"),
 };
 const QString DefaultLanguage = QStringLiteral("english");
@@ -35,8 +35,8 @@ std::unique_ptr<IniFile> OpenLanguageFile(const QString& fileName, QString& erro
         return nullptr;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("Language file can not be read: ") + fileName + QStringLiteral(" (")
-              + file.errorString() + QLatin1Char(')');
+        error = QStringLiteral("Language file can not be read: ") + fileName + QStringLiteral(" (") + file.errorString()
+                + QLatin1Char(')');
         return nullptr;
     }
     if (file.readAll().contains('\0')) {
@@ -87,7 +87,8 @@ QStringList SplitTranslationList(const QString& value, const QString& separator)
     return lines;
 }
 
-TLanguage::TLanguage(QObject* owner) : QObject(owner) {}
+TLanguage::TLanguage(QObject* owner) : QObject(owner)
+{}
 
 void TLanguage::SetSeparator(const QString& separator)
 {
@@ -138,8 +139,8 @@ void TLanguage::ApplyTranslation(const QString& path, const QString& value)
     const PropertyApplyResult result =
         ApplyTranslatableProperty(current, rest, newValue, SplitTranslationList(newValue, separator_));
     if (result == PropertyApplyResult::BadValue)
-        lastError_ += QStringLiteral("Bad value for ") + path.trimmed() + QStringLiteral(": ") + newValue
-                    + QLatin1Char('\n');
+        lastError_ +=
+            QStringLiteral("Bad value for ") + path.trimmed() + QStringLiteral(": ") + newValue + QLatin1Char('\n');
 }
 
 // The search starts at the application, which owns every window: the window

@@ -33,8 +33,7 @@ class TLanguage : public QObject {
 public:
     // (Sender, Component, PropertyName, OldValue, NewValue): called before each
     // property is set; the handler may change NewValue.
-    using TLanguageNotifyEvent =
-        std::function<void(TLanguage*, QObject*, const QString&, const QString&, QString&)>;
+    using TLanguageNotifyEvent = std::function<void(TLanguage*, QObject*, const QString&, const QString&, QString&)>;
     using TNotifyEvent = std::function<void(TLanguage*)>;
 
     explicit TLanguage(QObject* owner = nullptr);

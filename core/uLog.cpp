@@ -30,10 +30,14 @@ QDateTime Now()
 bool LevelLetsThrough(int logLevel, int messageLevel)
 {
     switch (logLevel) {
-    case LogLevelEverything: return true;
-    case LogLevelSimple: return messageLevel == LogLevelSimple;
-    case LogLevelComplex: return messageLevel == LogLevelSimple || messageLevel == LogLevelComplex;
-    default: return false;
+    case LogLevelEverything:
+        return true;
+    case LogLevelSimple:
+        return messageLevel == LogLevelSimple;
+    case LogLevelComplex:
+        return messageLevel == LogLevelSimple || messageLevel == LogLevelComplex;
+    default:
+        return false;
     }
 }
 
@@ -91,8 +95,9 @@ void WriteLogLine(int level, int v1, int v2, int v3, int v4, const QString& text
 {
     const QDateTime when = Now();
     const QString line = LogDateText(when) + QLatin1Char(' ') + LogTimeText(when) + QLatin1Char(' ')
-        + QString::number(v1) + QLatin1Char(' ') + QString::number(v2) + QLatin1Char(' ') + QString::number(v3)
-        + QLatin1Char(' ') + QString::number(v4) + QLatin1Char(' ') + OneLine(text);
+                         + QString::number(v1) + QLatin1Char(' ') + QString::number(v2) + QLatin1Char(' ')
+                         + QString::number(v3) + QLatin1Char(' ') + QString::number(v4) + QLatin1Char(' ')
+                         + OneLine(text);
     WriteLog(level, line);
 }
 
@@ -102,7 +107,8 @@ void WriteLog(int level, const QString& line)
     // other thread is handed over to it.
     QCoreApplication* application = QCoreApplication::instance();
     if (application && QThread::currentThread() != application->thread()) {
-        QMetaObject::invokeMethod(application, [level, line] { WriteLog(level, line); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            application, [level, line] { WriteLog(level, line); }, Qt::QueuedConnection);
         return;
     }
     CheckLogFileDate();
@@ -155,8 +161,8 @@ bool OpenLogFile(QString* error)
         Log.TextFile.close();
     Log.TextFile.setFileName(Log.FileName);
     if (!Log.TextFile.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        SetError(error, QStringLiteral("Error opening ") + Log.FileName + QStringLiteral(": ")
-                     + Log.TextFile.errorString());
+        SetError(error,
+                 QStringLiteral("Error opening ") + Log.FileName + QStringLiteral(": ") + Log.TextFile.errorString());
         return false;
     }
     Log.Closed = false;
@@ -172,8 +178,8 @@ bool CloseLogFile(QString* error)
         return true;
     }
     if (Log.FlushEachLine && !Log.TextFile.flush()) {
-        SetError(error, QStringLiteral("Error writing ") + Log.FileName + QStringLiteral(": ")
-                     + Log.TextFile.errorString());
+        SetError(error,
+                 QStringLiteral("Error writing ") + Log.FileName + QStringLiteral(": ") + Log.TextFile.errorString());
         return false;
     }
     Log.TextFile.close();
@@ -191,8 +197,8 @@ bool ClearLogFile(QString* error)
     Log.TextFile.setFileName(Log.FileName);
     if (!Log.TextFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         Log.OpenFailed = true;
-        SetError(error, QStringLiteral("Error opening ") + Log.FileName + QStringLiteral(": ")
-                     + Log.TextFile.errorString());
+        SetError(error,
+                 QStringLiteral("Error opening ") + Log.FileName + QStringLiteral(": ") + Log.TextFile.errorString());
         return false;
     }
     Log.Closed = false;

@@ -17,28 +17,20 @@ const QString kFontsSection = QStringLiteral("fonts");
 const QString kColorsSection = QStringLiteral("colors");
 
 struct SlotKeys {
-    const char* key;          // [fonts] and the reader of [colors]
-    const char* colorWriteKey;  // how [colors] has always been written
+    const char* key;           // [fonts] and the reader of [colors]
+    const char* colorWriteKey; // how [colors] has always been written
 };
 
 // Slots 1..16 in table order.
 constexpr SlotKeys kSlotKeys[StyleSlotCount] = {
-    {"combinations", "combinations"},
-    {"combinations_copied", "combinations_copied"},
-    {"combinations_cut", "combinations_cut"},
-    {"combinations_selected", "combinations_selected"},
-    {"combinations_info", "combinations_info"},
-    {"channels", "channels"},
-    {"channels_playing", "channels_playing"},
-    {"channels_selected", "channels_selected"},
-    {"channels_info", "channels_info"},
-    {"folders", "Folders"},
-    {"folders_copied", "Folders_copied"},
-    {"folders_cut", "Folders_cut"},
-    {"folders_selected", "Folders_selected"},
-    {"folders_info", "Folders_info"},
-    {"programation", "programation"},
-    {"programation_selected", "programation_selected"},
+    {"combinations", "combinations"},           {"combinations_copied", "combinations_copied"},
+    {"combinations_cut", "combinations_cut"},   {"combinations_selected", "combinations_selected"},
+    {"combinations_info", "combinations_info"}, {"channels", "channels"},
+    {"channels_playing", "channels_playing"},   {"channels_selected", "channels_selected"},
+    {"channels_info", "channels_info"},         {"folders", "Folders"},
+    {"folders_copied", "Folders_copied"},       {"folders_cut", "Folders_cut"},
+    {"folders_selected", "Folders_selected"},   {"folders_info", "Folders_info"},
+    {"programation", "programation"},           {"programation_selected", "programation_selected"},
 };
 
 constexpr int kAllStyleBits = fsBold | fsItalic | fsUnderline | fsStrikeOut;
@@ -55,8 +47,7 @@ QString DefaultFaceName()
     return QStringLiteral("Sans Serif");
 }
 
-int ReadIntegerInRange(const IniFile& ini, const QString& section, const QString& key, int current, int low,
-                       int high)
+int ReadIntegerInRange(const IniFile& ini, const QString& section, const QString& key, int current, int low, int high)
 {
     const int value = ini.ReadInteger(section, key, current);
     return value >= low && value <= high ? value : current;
@@ -89,7 +80,7 @@ void TStyleFont::AssignQFont(const QFont& font)
     if (font.pointSize() > 0)
         size = font.pointSize();
     style = (font.bold() ? fsBold : 0) | (font.italic() ? fsItalic : 0) | (font.underline() ? fsUnderline : 0)
-          | (font.strikeOut() ? fsStrikeOut : 0);
+            | (font.strikeOut() ? fsStrikeOut : 0);
 }
 
 QString StyleSlotKey(int slot)

@@ -20,10 +20,10 @@ enum TFontStyleBits : int {
 
 struct TStyleFont {
     QString name;
-    int charSet = 1;              // kept for the settings file; Qt chooses glyphs by itself
+    int charSet = 1; // kept for the settings file; Qt chooses glyphs by itself
     TColor color = clWindowText;
-    int size = 8;                 // points
-    int style = 0;                // TFontStyleBits
+    int size = 8;  // points
+    int style = 0; // TFontStyleBits
 
     // A fresh font: the application's default face, 8 points, no style.
     static TStyleFont Default();

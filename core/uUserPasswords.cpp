@@ -2,12 +2,12 @@
 
 #include "core/ProgramFolder.h"
 
+#include <sodium.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
-#include <sodium.h>
 
 namespace {
 
@@ -137,7 +137,8 @@ QString HashPassword(const QString& password)
     const SecretBytes secret(password);
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, secret.data(), secret.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+        != 0)
         return {};
     return QString::fromLatin1(hash);
 }
@@ -158,7 +159,8 @@ bool PasswordNeedsRehash(const QString& stored)
     if (hash.size() >= crypto_pwhash_STRBYTES)
         return true;
     return crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0;
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
+           != 0;
 }
 
 QString UserNameError(const QString& userName)

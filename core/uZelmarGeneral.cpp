@@ -43,7 +43,7 @@ bool HasMediaExtension(const QString& path)
 {
     const QString extension = UpperExtension(path);
     return ExtensionInList(extension, AudioExtensions) || ExtensionInList(extension, VideoExtensions)
-        || ExtensionInList(extension, PlaylistExtensions);
+           || ExtensionInList(extension, PlaylistExtensions);
 }
 
 QString DefaultAudioFileFilter()

@@ -35,7 +35,8 @@ std::optional<DraggedChannelEntries> ReadChannelEntries(const QMimeData& mime)
 {
     if (!mime.hasFormat(ChannelEntriesType))
         return std::nullopt;
-    const QStringList parts = QString::fromLatin1(mime.data(ChannelEntriesType)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList parts =
+        QString::fromLatin1(mime.data(ChannelEntriesType)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return std::nullopt;
     DraggedChannelEntries dragged;

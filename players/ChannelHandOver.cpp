@@ -1,8 +1,8 @@
 #include "players/ChannelHandOver.h"
 
+#include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
 #include "players/ChannelPlayer.h"
-#include "core/WindowMessages.h"
 
 namespace {
 

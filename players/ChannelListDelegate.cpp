@@ -1,9 +1,9 @@
 #include "players/ChannelListDelegate.h"
 
-#include "players/ChannelListModel.h"
 #include "core/uGeneralCommon.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
+#include "players/ChannelListModel.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "players/ChannelListModel.h"
 
+#include "core/uGeneralCommon.h"
 #include "players/ChannelDrops.h"
 #include "players/ChannelPlayer.h"
-#include "core/uGeneralCommon.h"
 
 #include <QMimeData>
 #include <algorithm>

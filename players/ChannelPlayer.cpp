@@ -1,16 +1,16 @@
 #include "players/ChannelPlayer.h"
 
+#include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/ChannelSyncs.h"
-#include "players/ChannelTransitions.h"
-#include "players/FixedVolumeDsp.h"
 #include "core/audio/MixerInputs.h"
 #include "core/audio/PeakFiles.h"
-#include "players/PlayCounter.h"
 #include "core/audio/PlayerSlots.h"
-#include "core/WindowMessages.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
+#include "players/ChannelTransitions.h"
+#include "players/FixedVolumeDsp.h"
+#include "players/PlayCounter.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -37,8 +37,7 @@ QString Quoted(const QString& text)
 } // namespace
 
 ChannelPlayer::ChannelPlayer(int channelNumber, Dependencies dependencies, QObject* parent)
-    : QObject(parent),
-      channelNumber_(channelNumber),
+    : QObject(parent), channelNumber_(channelNumber),
       randomGenerator_(dependencies.Random ? dependencies.Random : QRandomGenerator::global()),
       mixer_(dependencies.Mixer)
 {
@@ -182,8 +181,8 @@ void ChannelPlayer::PlayTheme(int index)
         ChannelHalt(slot);
     if (!QFileInfo(entry.FileName).isFile()) {
         WriteLogLine(LogLevelSimple, 1, LogFileEvent, LogFileStarted, channelNumber_,
-                     QStringLiteral("Opening theme. No such file ") + Quoted(entry.FileName) +
-                         QStringLiteral(". Go to next theme."));
+                     QStringLiteral("Opening theme. No such file ") + Quoted(entry.FileName)
+                         + QStringLiteral(". Go to next theme."));
         times_.RemainingTime = qMax<qint64>(times_.RemainingTime - entry.Duration * MSecsPerSecond, 0);
         display_.RemainingText = FormatMSecs(times_.RemainingTime);
         ShowDisplay();

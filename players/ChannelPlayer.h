@@ -1,9 +1,9 @@
 #pragma once
 
-#include "players/ChannelTimes.h"
-#include "players/ChannelTimers.h"
-#include "players/TemaData.h"
 #include "core/audio/uxBass.h"
+#include "players/ChannelTimers.h"
+#include "players/ChannelTimes.h"
+#include "players/TemaData.h"
 
 #include <QList>
 #include <QObject>
@@ -18,17 +18,17 @@ class TOFileData;
 
 // What a channel window shows; the window only draws these.
 struct TChannelDisplay {
-    QString InfoText;                 // the scrolling title of the entry playing
-    QString BitRateText;              // "Bitrate: 128 kbit/s"
-    QString CountdownText = "00:00";  // time left in the current entry
-    QString RemainingText = "00:00";  // time left in the whole list
-    QString TotalText = "00:00";      // length of the whole list
-    int TrackBarPosition = 0;         // per cent of the current file played
+    QString InfoText;                // the scrolling title of the entry playing
+    QString BitRateText;             // "Bitrate: 128 kbit/s"
+    QString CountdownText = "00:00"; // time left in the current entry
+    QString RemainingText = "00:00"; // time left in the whole list
+    QString TotalText = "00:00";     // length of the whole list
+    int TrackBarPosition = 0;        // per cent of the current file played
     QString PitchText = "1x";
-    bool OnAirLamp = false;           // " ON AIR " lit
-    bool PlayPauseDown = false;       // the play button; the stop button is down when it is up
+    bool OnAirLamp = false;     // " ON AIR " lit
+    bool PlayPauseDown = false; // the play button; the stop button is down when it is up
     bool LineInDown = false;
-    int Volume = 100;                 // the volume knob, 0..100
+    int Volume = 100; // the volume knob, 0..100
 };
 
 // Where a channel gets its timers, its randomness and the mixer that switches
@@ -56,8 +56,8 @@ public:
     using MessageTextSource = std::function<QString(const QString& id)>;
     // Starts an internet stream on the slot (ChannelPlayURL): its length in
     // seconds and an error text come back.
-    using PlayURLRoutine = std::function<bool(int slot, const QString& url, int dspHandle, int& length,
-                                              QString& errorText)>;
+    using PlayURLRoutine =
+        std::function<bool(int slot, const QString& url, int dspHandle, int& length, QString& errorText)>;
 
     explicit ChannelPlayer(int channelNumber, Dependencies dependencies = {}, QObject* parent = nullptr);
     ~ChannelPlayer() override;

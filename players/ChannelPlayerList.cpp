@@ -2,10 +2,10 @@
 
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/ChannelSyncs.h"
+#include "core/audio/PlayerSlots.h"
 #include "core/media/M3UPlaylist.h"
 #include "core/media/MediaFileTypes.h"
 #include "core/media/OFileData.h"
-#include "core/audio/PlayerSlots.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLog.h"
 

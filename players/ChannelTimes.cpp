@@ -28,8 +28,8 @@ namespace {
 // Entry i crossfades into entry i+1 when both are longer than the minimum.
 bool CrossfadesIntoNext(const QList<qint64>& durations, const TChannelTimeSettings& settings, qsizetype i)
 {
-    return durations.size() > 1 && settings.CrossfadeEnabled && i + 1 < durations.size() &&
-           settings.CrossfadeMin < durations[i] && settings.CrossfadeMin < durations[i + 1];
+    return durations.size() > 1 && settings.CrossfadeEnabled && i + 1 < durations.size()
+           && settings.CrossfadeMin < durations[i] && settings.CrossfadeMin < durations[i + 1];
 }
 
 } // namespace
@@ -68,8 +68,7 @@ void AddEntryTime(TChannelTimes& times, const TChannelTimeSettings& settings, qi
         times.RemainingTime -= settings.CrossfadeInterval * MSecsPerSecond;
 }
 
-void RemoveEntryTime(TChannelTimes& times, const TChannelTimeSettings& settings, qint64 durationSeconds,
-                     int entryCount)
+void RemoveEntryTime(TChannelTimes& times, const TChannelTimeSettings& settings, qint64 durationSeconds, int entryCount)
 {
     times.RemainingTime = qMax<qint64>(times.RemainingTime - durationSeconds * MSecsPerSecond, 0);
     times.TotalTime = qMax<qint64>(times.TotalTime - durationSeconds * MSecsPerSecond, 0);

@@ -10,16 +10,16 @@
 
 // The operations of UpdateTimes, by the numbers its callers pass.
 enum TTimesOperation : int {
-    toReset = 0,                // all times zero
+    toReset = 0,                  // all times zero
     toRecalcFromEndOfCurrent = 1, // full recompute, the current entry counted to its end
     toEntryAppended = 2,
     toEntryInserted = 3,
     toEntryRemoved = 4,
     toDroppedFromSearch = 5,
     toDroppedFromFolder = 6,
-    toTimerTick = 7,            // D is the playing position in ms
+    toTimerTick = 7, // D is the playing position in ms
     toFadeOutStarted = 8,
-    toRecalcFromPosition = 10,  // full recompute, the current entry counted from its position
+    toRecalcFromPosition = 10, // full recompute, the current entry counted from its position
 };
 
 // The channel's own crossfade and fade settings, in seconds.

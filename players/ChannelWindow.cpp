@@ -1,21 +1,21 @@
 #include "players/ChannelWindow.h"
 
 #include "core/audio/AudioEngine.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/audio/SoundDevices.h"
+#include "core/uLanguage.h"
+#include "core/uOptions.h"
+#include "core/uStyleFonts.h"
 #include "players/ChannelDrops.h"
 #include "players/ChannelListBox.h"
 #include "players/ChannelListDelegate.h"
 #include "players/ChannelListModel.h"
-#include "core/audio/ChannelPlayback.h"
 #include "players/ChannelSoundBox.h"
 #include "players/ChannelSpeedButton.h"
 #include "players/ChannelWindowLinks.h"
 #include "players/Knob.h"
-#include "core/audio/SoundDevices.h"
 #include "players/SystemSourceLineMixer.h"
-#include "core/uLanguage.h"
-#include "core/uOptions.h"
 #include "players/uScrollLabel.h"
-#include "core/uStyleFonts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -42,8 +42,9 @@ constexpr int SpectrumScope = 2;
 // The on-air lamp: red with white text when lit, white with silver text when not.
 const QString OnAirLit = QStringLiteral("background-color: #ff0000; color: #ffffff; font-weight: bold;");
 const QString OnAirDark = QStringLiteral("background-color: #ffffff; color: #c0c0c0; font-weight: bold;");
-const QString LedStyle = QStringLiteral("background-color: black; color: %1; font-family: monospace; "
-                                        "font-weight: bold; font-size: %2pt; padding: 1px 4px;");
+const QString LedStyle = QStringLiteral(
+    "background-color: black; color: %1; font-family: monospace; "
+    "font-weight: bold; font-size: %2pt; padding: 1px 4px;");
 
 template <typename W, typename... Args>
 W* Named(const QString& name, Args&&... args)
@@ -116,8 +117,8 @@ ChannelWindow::ChannelWindow(int channelNumber, const QString& formName, Depende
     player.Mixer = dependencies_.Mixer;
     channel_ = std::make_unique<ChannelPlayer>(channelNumber_, player);
     ChannelTimerSource& timers = dependencies_.Timers ? *dependencies_.Timers : QtChannelTimerSource::Shared();
-    microphone_ = std::make_unique<ChannelMicrophone>(channelNumber_, dependencies_.Mixer, dependencies_.RecordInput,
-                                                      timers);
+    microphone_ =
+        std::make_unique<ChannelMicrophone>(channelNumber_, dependencies_.Mixer, dependencies_.RecordInput, timers);
 
     langChannel_ = Named<TLanguage>(QStringLiteral("LangChannel"), this);
     langChannel_->SetSeparator(QStringLiteral(","));
@@ -300,8 +301,8 @@ QWidget* ChannelWindow::BuildTransportRow()
     BInsert = SpeedButton(QStringLiteral("BInsert"), QStringLiteral("Jingle"), false);
     BFx = Named<QPushButton>(QStringLiteral("BFx"), QStringLiteral("Fx"));
     BFx->setFixedWidth(34);
-    for (QWidget* w : std::initializer_list<QWidget*>{BPlayPause, BStop, BFadeOut, BRepeat, BRnd, BLinein, BMic,
-                                                      BInsert, BFx})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{BPlayPause, BStop, BFadeOut, BRepeat, BRnd, BLinein, BMic, BInsert, BFx})
         grid->addWidget(w);
     connect(BPlayPause, &QToolButton::clicked, this, &ChannelWindow::BPlayPauseClick);
     connect(BStop, &QToolButton::clicked, this, &ChannelWindow::BStopClick);
@@ -373,9 +374,9 @@ void ChannelWindow::BuildListMenu()
                 &ChannelWindow::PMRemoveSelectionClick);
     AddMenuItem(PMCanal, QStringLiteral("PMRandomizeSelection"), QStringLiteral("Randomize selection"),
                 &ChannelWindow::PMRandomizeSelectionClick);
-    QAction* combination = AddMenuItem(PMCanal, QStringLiteral("PMSaveListAsCombination"),
-                                       QStringLiteral("Save list as combination"),
-                                       &ChannelWindow::PMSaveListAsCombinationClick);
+    QAction* combination =
+        AddMenuItem(PMCanal, QStringLiteral("PMSaveListAsCombination"), QStringLiteral("Save list as combination"),
+                    &ChannelWindow::PMSaveListAsCombinationClick);
     PMCanal->addSeparator();
     AddMenuItem(PMCanal, QStringLiteral("PMStopAll"), QStringLiteral("Stop full playing"),
                 &ChannelWindow::PMStopAllClick);
@@ -389,8 +390,8 @@ void ChannelWindow::BuildListMenu()
     AddMenuItem(PMCanal, QStringLiteral("PMLaunch"), QStringLiteral("Launch"), &ChannelWindow::PMLaunchClick);
     PMCanal->addSeparator();
     // Window managers offer no system menu to extend: the item lives here.
-    QAction* mainWindow = AddMenuItem(PMCanal, QStringLiteral("PMSetAsMainWindow"), QStringLiteral("Set as main window"),
-                                      &ChannelWindow::PMSetAsMainWindowClick);
+    QAction* mainWindow = AddMenuItem(PMCanal, QStringLiteral("PMSetAsMainWindow"),
+                                      QStringLiteral("Set as main window"), &ChannelWindow::PMSetAsMainWindowClick);
     linkedItems_ = {lineIn, url, combination, pfl, search, mainWindow};
 
     PMIndicativos = Named<QMenu>(QStringLiteral("PMIndicativos"), this);
@@ -405,9 +406,12 @@ void ChannelWindow::BuildListMenu()
 void ChannelWindow::EnableLinkedItems()
 {
     const ChannelWindowLinks& links = ChannelLinks();
-    const bool present[] = {bool(links.AskLineInEvent), bool(links.AskURL),
-                            links.CombinationExists && links.AddCombination, bool(links.PFLPlay),
-                            bool(links.ToggleSearchWindow), bool(links.SetAsMainWindow)};
+    const bool present[] = {bool(links.AskLineInEvent),
+                            bool(links.AskURL),
+                            links.CombinationExists && links.AddCombination,
+                            bool(links.PFLPlay),
+                            bool(links.ToggleSearchWindow),
+                            bool(links.SetAsMainWindow)};
     for (qsizetype i = 0; i < linkedItems_.size(); ++i)
         linkedItems_[i]->setEnabled(present[i]);
     BFx->setEnabled(channelNumber_ == 1 && bool(links.ShowEffects));
@@ -492,7 +496,8 @@ void ChannelWindow::ShowOnAirLamp(bool on)
 
 void ChannelWindow::ShowCaption()
 {
-    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("channel"), QStringLiteral("Channel")) + QLatin1Char(' ')
+    setWindowTitle(TitlePrefix + QStringLiteral(" - ")
+                   + MessageText(QStringLiteral("channel"), QStringLiteral("Channel")) + QLatin1Char(' ')
                    + QString::number(channelNumber_));
 }
 
@@ -564,8 +569,8 @@ void ChannelWindow::ApplyStyle()
     QPalette palette = LB->palette();
     palette.setColor(QPalette::Base, ColorToQColor(StyleColors[SlotChannels]));
     LB->setPalette(palette);
-    LB->setStyleSheet(QStringLiteral("QListView { background-color: %1; }")
-                          .arg(ColorToQColor(StyleColors[SlotChannels]).name()));
+    LB->setStyleSheet(
+        QStringLiteral("QListView { background-color: %1; }").arg(ColorToQColor(StyleColors[SlotChannels]).name()));
     // The rows take their height from the delegate; a new layout asks it again.
     LB->doItemsLayout();
     LB->viewport()->update();

@@ -1,19 +1,19 @@
 #include "players/ChannelWindow.h"
 
-#include "players/ChannelDrops.h"
-#include "players/ChannelListBox.h"
-#include "core/audio/ChannelPlayback.h"
-#include "players/ChannelSoundBox.h"
-#include "players/ChannelWindowLinks.h"
-#include "players/Knob.h"
 #include "core/MessageBoxes.h"
+#include "core/WindowMessages.h"
+#include "core/audio/ChannelPlayback.h"
 #include "core/media/OFileData.h"
 #include "core/media/PlaylistItems.h"
-#include "core/WindowMessages.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "players/ChannelDrops.h"
+#include "players/ChannelListBox.h"
+#include "players/ChannelSoundBox.h"
+#include "players/ChannelWindowLinks.h"
+#include "players/Knob.h"
 
 #include <QToolButton>
 
@@ -211,7 +211,8 @@ void ChannelWindow::PMInsertLabelClick()
 {
     if (!ChannelLinks().InputText)
         return;
-    const std::optional<QString> text = ChannelLinks().InputText(this, QStringLiteral("New label"), QStringLiteral("Label"));
+    const std::optional<QString> text =
+        ChannelLinks().InputText(this, QStringLiteral("New label"), QStringLiteral("Label"));
     if (!text || text->isEmpty())
         return;
     channel_->AddLabel(MakeLabelLine(*text), true);

@@ -4,8 +4,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPen>
 #include <QResizeEvent>
 
@@ -45,22 +45,30 @@ void DrawHalfArc(QPainter& painter, int left, int top, int right, int bottom, in
 std::optional<KnobKey> KnobKeyFor(int qtKey)
 {
     switch (qtKey) {
-    case Qt::Key_PageUp: return KnobKey::PageUp;
-    case Qt::Key_PageDown: return KnobKey::PageDown;
-    case Qt::Key_End: return KnobKey::End;
-    case Qt::Key_Home: return KnobKey::Home;
-    case Qt::Key_Left: return KnobKey::Left;
-    case Qt::Key_Down: return KnobKey::Down;
-    case Qt::Key_Up: return KnobKey::Up;
-    case Qt::Key_Right: return KnobKey::Right;
-    default: return std::nullopt;
+    case Qt::Key_PageUp:
+        return KnobKey::PageUp;
+    case Qt::Key_PageDown:
+        return KnobKey::PageDown;
+    case Qt::Key_End:
+        return KnobKey::End;
+    case Qt::Key_Home:
+        return KnobKey::Home;
+    case Qt::Key_Left:
+        return KnobKey::Left;
+    case Qt::Key_Down:
+        return KnobKey::Down;
+    case Qt::Key_Up:
+        return KnobKey::Up;
+    case Qt::Key_Right:
+        return KnobKey::Right;
+    default:
+        return std::nullopt;
     }
 }
 
 } // namespace
 
-TKnob::TKnob(QWidget* parent)
-    : QWidget(parent)
+TKnob::TKnob(QWidget* parent) : QWidget(parent)
 {
     lineColor_ = palette().color(QPalette::Active, QPalette::Highlight);
     setFocusPolicy(Qt::TabFocus);

@@ -111,8 +111,8 @@ KnobPointerLine KnobPointerEnds(int radius, int pointerAngle)
     const double s = std::sin(static_cast<double>(a));
     const int inner = radius - 11;
     const int outer = radius - 5;
-    return {radius + RoundHalfEven(inner * c), radius - RoundHalfEven(inner * s),
-            radius + RoundHalfEven(outer * c), radius - RoundHalfEven(outer * s)};
+    return {radius + RoundHalfEven(inner * c), radius - RoundHalfEven(inner * s), radius + RoundHalfEven(outer * c),
+            radius - RoundHalfEven(outer * s)};
 }
 
 int KnobKeyTarget(KnobKey key, int position, int min, int max, std::uint16_t pageSize)

@@ -57,7 +57,16 @@ struct KnobPointerLine {
 KnobPointerLine KnobPointerEnds(int radius, int pointerAngle);
 
 // The keys the knob answers to.
-enum class KnobKey { PageUp, PageDown, End, Home, Left, Down, Up, Right };
+enum class KnobKey {
+    PageUp,
+    PageDown,
+    End,
+    Home,
+    Left,
+    Down,
+    Up,
+    Right
+};
 
 // The position a key asks for, before clamping (saturated to the int range).
 int KnobKeyTarget(KnobKey key, int position, int min, int max, std::uint16_t pageSize);

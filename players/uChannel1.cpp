@@ -1,7 +1,7 @@
 #include "players/uChannel1.h"
 
-#include "players/ChannelHandOver.h"
 #include "core/HandedOverFiles.h"
+#include "players/ChannelHandOver.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
 
@@ -31,8 +31,7 @@ void TFChannel1::StartTakingHandOvers()
     if (takingHandOvers_)
         return;
     takingHandOvers_ = true;
-    connect(ChannelOneHandOvers(), &HandedOverFiles::FileAdded, this, &TFChannel1::TakeHandOvers,
-            Qt::QueuedConnection);
+    connect(ChannelOneHandOvers(), &HandedOverFiles::FileAdded, this, &TFChannel1::TakeHandOvers, Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &TFChannel1::TakeHandOvers, Qt::QueuedConnection);
 }
 

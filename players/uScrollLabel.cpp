@@ -4,9 +4,7 @@
 #include <QPainter>
 #include <QTimer>
 
-TNKScrollLabel::TNKScrollLabel(QWidget* parent)
-    : QWidget(parent)
-    , timer_(new QTimer(this))
+TNKScrollLabel::TNKScrollLabel(QWidget* parent) : QWidget(parent), timer_(new QTimer(this))
 {
     const QWidget* owner = parent ? parent : this;
     backGround_ = owner->palette().color(owner->backgroundRole());

@@ -1,7 +1,7 @@
 #include "shell/ProgramExit.h"
 
-#include "core/audio/AudioEngine.h"
 #include "core/MessageBoxes.h"
+#include "core/audio/AudioEngine.h"
 #include "shell/uMainZelmar.h"
 
 #include <QApplication>

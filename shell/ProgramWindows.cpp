@@ -1,20 +1,20 @@
 #include "shell/ProgramWindows.h"
 
-#include "core/audio/ChannelPlayURL.h"
-#include "players/ChannelWindowLinks.h"
 #include "core/HandedOverFiles.h"
 #include "core/IniFile.h"
 #include "core/MessageBoxes.h"
-#include "shell/SettingsSchema.h"
+#include "core/audio/ChannelPlayURL.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
+#include "core/uZelmarGeneral.h"
+#include "players/ChannelWindowLinks.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
+#include "shell/SettingsSchema.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uSplash.h"
-#include "core/uZelmarGeneral.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "shell/QuitOnSignals.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -37,8 +37,7 @@ QuitOnSignals::~QuitOnSignals() = default;
 void QuitOnSignals::Quit()
 {
     char buffer[16];
-    while (::read(pipeEnds[1], buffer, sizeof(buffer)) > 0) {
-    }
+    while (::read(pipeEnds[1], buffer, sizeof(buffer)) > 0) {}
     // exit(), not quit(): quit() closes the windows first, and a window that
     // asks before closing would hold the shutdown.
     QCoreApplication::exit(0);

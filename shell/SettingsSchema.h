@@ -18,11 +18,11 @@ using SettingsTarget = std::variant<int*, bool*, QString*>;
 using SettingsValue = std::variant<int, bool, QString>;
 
 enum class SettingsSave {
-    Value,        // written from where the load put it
-    Never,        // never written back: the key keeps whatever the file holds
-    AlwaysFalse,  // written "0" by every save
-    ShownValue,   // written from the settings window's control, which brings it into range
-    WindowValue,  // written from another window's control (see SettingsKey::windowSource)
+    Value,       // written from where the load put it
+    Never,       // never written back: the key keeps whatever the file holds
+    AlwaysFalse, // written "0" by every save
+    ShownValue,  // written from the settings window's control, which brings it into range
+    WindowValue, // written from another window's control (see SettingsKey::windowSource)
 };
 
 // The range a control brings a value into when the load shows it.
@@ -37,16 +37,16 @@ struct SettingsRange {
 };
 
 struct SettingsKey {
-    int row = 0;                      // place in the read order, from 1
+    int row = 0; // place in the read order, from 1
     QString section;
     QString key;
     SettingsTarget target;
     SettingsValue defaultValue;
     SettingsSave save = SettingsSave::Value;
-    int saveStep = 0;                 // place in the save order, from 1; 0 when never saved
+    int saveStep = 0; // place in the save order, from 1; 0 when never saved
     std::optional<SettingsRange> range;
-    bool firstLoadOnly = false;       // read at the first load only (the players' devices)
-    QString windowSource;             // WindowValue: the window control that supplies the saved value
+    bool firstLoadOnly = false; // read at the first load only (the players' devices)
+    QString windowSource;       // WindowValue: the window control that supplies the saved value
 
     bool IsInteger() const { return std::holds_alternative<int*>(target); }
     bool IsBoolean() const { return std::holds_alternative<bool*>(target); }
@@ -56,25 +56,25 @@ struct SettingsKey {
 // Row numbers of the steps of the load that read a run of keys.
 namespace SettingsRows {
 constexpr int LogLevel = 1;
-constexpr int FirstMainKey = 2;        // firstinstall, language, lastsearchdir
+constexpr int FirstMainKey = 2; // firstinstall, language, lastsearchdir
 constexpr int LastMainKey = 4;
-constexpr int FirstOption = 5;         // skin .. fixdefvolume of channel 3
+constexpr int FirstOption = 5; // skin .. fixdefvolume of channel 3
 constexpr int MasterVolume = 12;
 constexpr int MasterBalance = 13;
 constexpr int FirstAutoProgWeight = 52;
 constexpr int LastOption = 68;
-constexpr int FirstDevice = 69;        // device_out of the four players
+constexpr int FirstDevice = 69; // device_out of the four players
 constexpr int LastDevice = 72;
-constexpr int FirstVoiceHour = 73;     // voice "0" to "23"
+constexpr int FirstVoiceHour = 73; // voice "0" to "23"
 constexpr int LastVoiceHour = 96;
 constexpr int WindowsBarPosition = 97;
-}
+} // namespace SettingsRows
 
 // The sources of the window values the save asks for by name.
 namespace SettingsSources {
 inline const QString SearchInitialPath = QStringLiteral("FSearchFiles.InitialPath");
 QString ChannelVolume(int player); // "FChannel1.Volume" .. "FChannel3.Volume", "FPFLPlayer.Volume"
-}
+} // namespace SettingsSources
 
 // The whole schema, in read order.
 const std::vector<SettingsKey>& SettingsSchema();

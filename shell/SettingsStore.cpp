@@ -1,17 +1,17 @@
 #include "shell/SettingsStore.h"
 
-#include "core/audio/AudioEngine.h"
 #include "core/IniFile.h"
 #include "core/MessageBoxes.h"
-#include "core/audio/PlayerSlots.h"
 #include "core/ProgramFolder.h"
+#include "core/audio/AudioEngine.h"
+#include "core/audio/PlayerSlots.h"
 #include "core/audio/SoundDevices.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
-#include "shell/uSplash.h"
 #include "core/uStyleFonts.h"
 #include "core/uZelmarGeneral.h"
+#include "shell/uSplash.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -74,8 +74,7 @@ bool IsNotText(const QByteArray& bytes)
 
 SettingsStore::SettingsStore(SettingsView* view)
     : view_(view ? view : &noView_), halt_([] { std::exit(EXIT_FAILURE); }), sound_(TheSoundLibrary())
-{
-}
+{}
 
 SettingsStore::SoundLibraryStart SettingsStore::TheSoundLibrary()
 {
@@ -304,8 +303,7 @@ bool SettingsStore::SaveSettings()
     }
     try {
         SaveWindowPositions();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return WriteFile();
 }
 
@@ -355,7 +353,8 @@ bool SettingsStore::WriteFile()
 {
     if (SettingsIni->UpdateFile())
         return true;
-    ShowError(QStringLiteral("Error saving ") + SettingsIni->FileName() + QStringLiteral(": ") + SettingsIni->LastError());
+    ShowError(QStringLiteral("Error saving ") + SettingsIni->FileName() + QStringLiteral(": ")
+              + SettingsIni->LastError());
     return false;
 }
 

@@ -66,7 +66,7 @@ class SettingsStore {
 public:
     enum class LoadResult {
         Loaded,
-        Halted,   // the sound library is not the one the program needs: the program ends
+        Halted, // the sound library is not the one the program needs: the program ends
     };
 
     explicit SettingsStore(SettingsView* view = nullptr);

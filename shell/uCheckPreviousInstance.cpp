@@ -2,6 +2,12 @@
 
 #include "core/ProgramFolder.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -16,12 +22,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
 
@@ -149,10 +149,10 @@ InstanceNames InstanceNamesFor(const QByteArray& programPath, const QString& pro
 {
     // Two copies of the program, or one program on two program folders, are
     // separate stations and must not see each other.
-    const QByteArray key = QCryptographicHash::hash(programPath + '\0' + programFolder.toUtf8(),
-                                                    QCryptographicHash::Sha256)
-                               .toHex()
-                               .left(16);
+    const QByteArray key =
+        QCryptographicHash::hash(programPath + '\0' + programFolder.toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
     const QString base = QStringLiteral("/zelmarprof-") + QString::fromLatin1(key);
     InstanceNames names;
     QStringList candidates;
@@ -196,7 +196,7 @@ bool SendToRunningInstance(const QString& socketFile, const QByteArray& frame, i
         return false;
     char reply = 0;
     const bool delivered = PeerIsSameUser(fd) && SendAll(fd, frame, deadline) && WaitFor(fd, POLLIN, deadline)
-        && ::recv(fd, &reply, 1, 0) == 1 && reply == HandOver::Accepted;
+                           && ::recv(fd, &reply, 1, 0) == 1 && reply == HandOver::Accepted;
     ::close(fd);
     return delivered;
 }
@@ -267,7 +267,8 @@ void InstanceServer::Answer(QLocalSocket* socket, char reply)
 
 // ---- SingleInstance ---------------------------------------------------------
 
-SingleInstance::SingleInstance(InstanceNames names) : names_(std::move(names)) {}
+SingleInstance::SingleInstance(InstanceNames names) : names_(std::move(names))
+{}
 
 SingleInstance::~SingleInstance() = default;
 

@@ -23,19 +23,19 @@ QByteArray AbsoluteArgument(const QByteArray& argument);
 // The hand-over on the socket: a kind byte, the payload length (4 bytes, little
 // endian) and the payload. The running instance answers one byte.
 namespace HandOver {
-constexpr char KindFile = 'F';      // payload: an absolute path in UTF-8; empty: only raise the window
+constexpr char KindFile = 'F'; // payload: an absolute path in UTF-8; empty: only raise the window
 constexpr char Accepted = 0x06;
 constexpr char Refused = 0x15;
 constexpr int MaxPayload = 64 * 1024;
 QByteArray Frame(char kind, const QByteArray& payload);
-}
+} // namespace HandOver
 
 // Where the lock and the socket of a program copy live.
 struct InstanceNames {
-    QString folder;     // private to the user (0700)
+    QString folder; // private to the user (0700)
     QString lockFile;
     QString socketFile;
-    QString error;      // why no private folder could be used (empty when fine)
+    QString error; // why no private folder could be used (empty when fine)
 };
 // Names for the program file and program folder given; the runtime folder is
 // XDG_RUNTIME_DIR when it is private to the user, else a private folder below

@@ -3,14 +3,14 @@
 #include "core/MessageBoxes.h"
 #include "shell/ProgramExit.h"
 
-#include "shell/RadioGroup.h"
-#include "players/uChannel1.h"
-#include "players/uChannel2.h"
-#include "players/uChannel3.h"
 #include "core/uLanguage.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
+#include "players/uChannel1.h"
+#include "players/uChannel2.h"
+#include "players/uChannel3.h"
+#include "shell/RadioGroup.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -185,7 +185,8 @@ QWidget* TFMainZelmar::BuildSoundPage()
 QWidget* TFMainZelmar::BuildSoundGlobalPage()
 {
     auto* l = new QVBoxLayout;
-    CBMainFixVolume = Named<QCheckBox>(QStringLiteral("CBMainFixVolume"), QStringLiteral("Enable fix volume characteristic"));
+    CBMainFixVolume =
+        Named<QCheckBox>(QStringLiteral("CBMainFixVolume"), QStringLiteral("Enable fix volume characteristic"));
     l->addWidget(CBMainFixVolume);
     auto* mute = Named<QGroupBox>(QStringLiteral("GBSilenciarCanales"), QStringLiteral("Silenciar canales:"));
     auto* ml = new QHBoxLayout(mute);
@@ -220,7 +221,8 @@ QWidget* TFMainZelmar::BuildSoundChannelPage(int channel)
 {
     ChannelControls& c = channels_[channel];
     auto* l = new QVBoxLayout;
-    c.fixedVolume = Named<QCheckBox>(QStringLiteral("CBFixedVolumeChannel%1").arg(channel), QStringLiteral("Fixed volume"));
+    c.fixedVolume =
+        Named<QCheckBox>(QStringLiteral("CBFixedVolumeChannel%1").arg(channel), QStringLiteral("Fixed volume"));
     c.fixedVolumeLevel = TrackBar(QStringLiteral("LMDTBFixedVolumeChannel%1").arg(channel), 0, 100);
     l->addWidget(c.fixedVolume);
     l->addWidget(c.fixedVolumeLevel);
@@ -292,7 +294,8 @@ QWidget* TFMainZelmar::BuildDevicesPage()
 {
     auto* l = new QGridLayout;
     for (int c = 1; c <= ChannelCount; ++c) {
-        channels_[c].device = Named<QPushButton>(QStringLiteral("BChannel%1Device").arg(c), QStringLiteral("Channel %1").arg(c));
+        channels_[c].device =
+            Named<QPushButton>(QStringLiteral("BChannel%1Device").arg(c), QStringLiteral("Channel %1").arg(c));
         channels_[c].device->setVisible(false);
         l->addWidget(channels_[c].device, 0, c - 1);
     }
@@ -322,32 +325,36 @@ QWidget* TFMainZelmar::BuildFadeChannelPage(int channel)
 {
     ChannelControls& c = channels_[channel];
     c.fadeInterval = SpinEdit(QStringLiteral("SEFadeInterval%1").arg(channel), 1, 10, 5);
-    c.crossfadeEnabled = Named<QCheckBox>(QStringLiteral("CBCrossfadeEnabled%1").arg(channel), QStringLiteral("Enabled"));
+    c.crossfadeEnabled =
+        Named<QCheckBox>(QStringLiteral("CBCrossfadeEnabled%1").arg(channel), QStringLiteral("Enabled"));
     c.crossfadeInterval = SpinEdit(QStringLiteral("SECrossfadeinterval%1").arg(channel), 1, 20, 5);
     c.crossfadeMin = SpinEdit(QStringLiteral("SECrossfademin%1").arg(channel), 1, 300, 60);
     auto* l = new QFormLayout;
-    l->addRow(Named<QLabel>(QStringLiteral("LFadeInterval%1").arg(channel), QStringLiteral("Fade out (sec.)")), c.fadeInterval);
+    l->addRow(Named<QLabel>(QStringLiteral("LFadeInterval%1").arg(channel), QStringLiteral("Fade out (sec.)")),
+              c.fadeInterval);
     auto* cross = Named<QGroupBox>(QStringLiteral("GBCrossfade%1").arg(channel), QStringLiteral("Crossfade"));
     auto* cl = new QFormLayout(cross);
     cl->addRow(c.crossfadeEnabled);
     cl->addRow(Named<QLabel>(QStringLiteral("LCrossfadeInterval%1").arg(channel), QStringLiteral("Crossfade (sec.)")),
                c.crossfadeInterval);
-    cl->addRow(Named<QLabel>(QStringLiteral("LCrossfadeMin%1").arg(channel), QStringLiteral("Min. song length (in sec.)")),
-               c.crossfadeMin);
+    cl->addRow(
+        Named<QLabel>(QStringLiteral("LCrossfadeMin%1").arg(channel), QStringLiteral("Min. song length (in sec.)")),
+        c.crossfadeMin);
     l->addRow(cross);
     return Page(QStringLiteral("TSFadeChannel%1").arg(channel), l);
 }
 
 QWidget* TFMainZelmar::BuildAutoProgPage()
 {
-    static const char* const captions[AutoProgTabCount] = {"1 (Red)", "2 (Green)", "3 (Blue)",
+    static const char* const captions[AutoProgTabCount] = {"1 (Red)",   "2 (Green)", "3 (Blue)",
                                                            "4 (Black)", "5 (White)", "6 (Yellow)"};
     static const int designValues[AutoProgTabCount] = {100, 50, 25, 10, 5, 1};
     auto* l = new QFormLayout;
     l->addRow(Named<QLabel>(QStringLiteral("LAutoProg"), QStringLiteral("Probability  of choose themes of folders:")));
     for (int t = 1; t <= AutoProgTabCount; ++t) {
         SEAutoProg[t] = SpinEdit(QStringLiteral("SE_autoprog%1").arg(t), 0, 100, designValues[t - 1]);
-        l->addRow(Named<QLabel>(QStringLiteral("LAutoProg%1").arg(t), QString::fromLatin1(captions[t - 1])), SEAutoProg[t]);
+        l->addRow(Named<QLabel>(QStringLiteral("LAutoProg%1").arg(t), QString::fromLatin1(captions[t - 1])),
+                  SEAutoProg[t]);
     }
     return Page(QStringLiteral("TSAutoProg"), l);
 }
@@ -356,7 +363,8 @@ QWidget* TFMainZelmar::BuildVoicePage()
 {
     auto* l = new QFormLayout;
     CBReadHoursOClock = Named<QCheckBox>(QStringLiteral("CBReadHoursOClock"), QStringLiteral("Enabled"));
-    l->addRow(Named<QLabel>(QStringLiteral("LReadHoursOClock"), QStringLiteral("Read hours o'clock")), CBReadHoursOClock);
+    l->addRow(Named<QLabel>(QStringLiteral("LReadHoursOClock"), QStringLiteral("Read hours o'clock")),
+              CBReadHoursOClock);
     l->addRow(Named<QPushButton>(QStringLiteral("BVoiceSetup"), QStringLiteral("Setup")));
     return Page(QStringLiteral("TSVoice"), l);
 }
@@ -386,7 +394,8 @@ void TFMainZelmar::BindChannel(int channel)
     connect(c.fixedVolume, &QCheckBox::toggled, this, [channel](bool on) { Options.FixVolume[channel] = on; });
     connect(c.fixedVolumeLevel, &QSlider::valueChanged, this, [channel](int v) { Options.FixDefVolume[channel] = v; });
     connect(c.fadeInterval, &QSpinBox::valueChanged, this, [channel](int v) { Options.FadeInterval[channel] = v; });
-    connect(c.crossfadeEnabled, &QCheckBox::toggled, this, [channel](bool on) { Options.CrossfadeEnabled[channel] = on; });
+    connect(c.crossfadeEnabled, &QCheckBox::toggled, this,
+            [channel](bool on) { Options.CrossfadeEnabled[channel] = on; });
     connect(c.crossfadeInterval, &QSpinBox::valueChanged, this,
             [channel](int v) { Options.CrossfadeInterval[channel] = v; });
     connect(c.crossfadeMin, &QSpinBox::valueChanged, this, [channel](int v) { Options.CrossfadeMin[channel] = v; });
@@ -530,8 +539,12 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
 
 void TFMainZelmar::SetAsMainWindow(int index)
 {
-    const MessageBoxRequest question{MessageBoxKind::Question, langMain_->MessageText(QStringLiteral("you_will_lost_win_positions")),
-                                     langMain_->MessageText(QStringLiteral("are_you_ok")), MbYes | MbNo, MbNo, this};
+    const MessageBoxRequest question{MessageBoxKind::Question,
+                                     langMain_->MessageText(QStringLiteral("you_will_lost_win_positions")),
+                                     langMain_->MessageText(QStringLiteral("are_you_ok")),
+                                     MbYes | MbNo,
+                                     MbNo,
+                                     this};
     if (ShowMessageBox(question) != MbYes)
         return;
     Options.MainWindow = index;

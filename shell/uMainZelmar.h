@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/SettingsStore.h"
 #include "core/uOptions.h"
+#include "shell/SettingsStore.h"
 
 #include <QWidget>
 

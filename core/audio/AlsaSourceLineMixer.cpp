@@ -2,8 +2,8 @@
 
 #include "core/audio/MixerInputs.h"
 
-#include <QRegularExpression>
 #include <alsa/asoundlib.h>
+#include <QRegularExpression>
 
 namespace {
 
@@ -17,13 +17,14 @@ struct ElementKind {
 
 // Words of ALSA element names that mark an input source, most specific first.
 constexpr ElementKind InputKinds[] = {
-    {"Mic", LineComponentMicrophone}, {"Line", LineComponentLine}, {"CD", LineComponentCompactDisc},
+    {"Mic", LineComponentMicrophone}, {"Line", LineComponentLine},       {"CD", LineComponentCompactDisc},
     {"Aux", LineComponentAuxiliary},  {"Phone", LineComponentTelephone}, {"Video", LineComponentAnalog},
 };
 
 } // namespace
 
-AlsaSourceLineMixer::AlsaSourceLineMixer(const QStringList& outputDeviceNames) : names_(outputDeviceNames) {}
+AlsaSourceLineMixer::AlsaSourceLineMixer(const QStringList& outputDeviceNames) : names_(outputDeviceNames)
+{}
 
 AlsaSourceLineMixer::~AlsaSourceLineMixer()
 {
@@ -67,8 +68,8 @@ void AlsaSourceLineMixer::SelectMixer(int index)
     if (card < 0 || snd_mixer_open(&mixer_, 0) < 0)
         return;
     const QByteArray name = "hw:" + QByteArray::number(card);
-    if (snd_mixer_attach(mixer_, name.constData()) < 0 || snd_mixer_selem_register(mixer_, nullptr, nullptr) < 0 ||
-        snd_mixer_load(mixer_) < 0) {
+    if (snd_mixer_attach(mixer_, name.constData()) < 0 || snd_mixer_selem_register(mixer_, nullptr, nullptr) < 0
+        || snd_mixer_load(mixer_) < 0) {
         CloseMixer();
         return;
     }

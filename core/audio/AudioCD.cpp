@@ -1,8 +1,8 @@
 #include "core/audio/AudioCD.h"
 
 #include "core/audio/CDDBClient.h"
-#include "core/uOptions.h"
 #include "core/audio/uxBass.h"
+#include "core/uOptions.h"
 
 #include <QRegularExpression>
 #include <memory>

@@ -1,13 +1,13 @@
 #include "core/audio/AudioEngine.h"
 
+#include "core/MessageBoxes.h"
 #include "core/audio/AudioCD.h"
 #include "core/audio/BassErrorNames.h"
 #include "core/audio/ChannelPlayURL.h"
-#include "core/MessageBoxes.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/SoundDevices.h"
-#include "core/uOptions.h"
 #include "core/audio/uxBass.h"
+#include "core/uOptions.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ struct ConfigValue {
     std::uint32_t value;
 };
 constexpr ConfigValue SettingsBeforeAgent[] = {
-    {zsound::ConfigFloatDsp, 1},     // DSPs get float samples
+    {zsound::ConfigFloatDsp, 1},      // DSPs get float samples
     {zsound::ConfigUpdatePeriod, 10}, // refill every 10 ms
     {zsound::ConfigBuffer, 1000},     // 1 s playback buffer
     {zsound::ConfigCurveVolume, 0},   // linear volume: 0.5 is half the amplitude

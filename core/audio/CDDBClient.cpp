@@ -50,8 +50,9 @@ QString Tcddbinfo::HelloPart() const
     QString user = user_;
     user.replace(QLatin1Char('@'), QLatin1Char(' '));
     QString client = clientName_;
-    return QStringLiteral("&hello=") + QString::fromLatin1(EncodedWords(user)) + QStringLiteral("+%22") +
-           QString::fromLatin1(EncodedWords(client)) + QStringLiteral("%22+") + QString::fromLatin1(Encoded(version_));
+    return QStringLiteral("&hello=") + QString::fromLatin1(EncodedWords(user)) + QStringLiteral("+%22")
+           + QString::fromLatin1(EncodedWords(client)) + QStringLiteral("%22+")
+           + QString::fromLatin1(Encoded(version_));
 }
 
 void Tcddbinfo::Query(const QString& serverUrl, const QString& discId, const QString& user, const QString& clientName,
@@ -62,8 +63,8 @@ void Tcddbinfo::Query(const QString& serverUrl, const QString& discId, const QSt
     user_ = user;
     clientName_ = clientName;
     version_ = version;
-    Send(serverUrl_ + QStringLiteral("/~cddb/cddb.cgi?cmd=cddb+query+") + QString::fromLatin1(EncodedWords(discId_)) +
-         HelloPart() + QStringLiteral("&proto=5"));
+    Send(serverUrl_ + QStringLiteral("/~cddb/cddb.cgi?cmd=cddb+query+") + QString::fromLatin1(EncodedWords(discId_))
+         + HelloPart() + QStringLiteral("&proto=5"));
 }
 
 void Tcddbinfo::Read(int matchIndex)
@@ -72,8 +73,8 @@ void Tcddbinfo::Read(int matchIndex)
     const QStringList words = match.split(QLatin1Char(' '));
     matchCategory_ = words.value(0);
     matchDiscId_ = words.size() > 2 ? words.value(1) : QString();
-    Send(serverUrl_ + QStringLiteral("/~cddb/cddb.cgi?cmd=cddb+read+") + QString::fromLatin1(Encoded(matchCategory_)) +
-         QLatin1Char('+') + QString::fromLatin1(Encoded(matchDiscId_)) + HelloPart() + QStringLiteral("&proto=5"));
+    Send(serverUrl_ + QStringLiteral("/~cddb/cddb.cgi?cmd=cddb+read+") + QString::fromLatin1(Encoded(matchCategory_))
+         + QLatin1Char('+') + QString::fromLatin1(Encoded(matchDiscId_)) + HelloPart() + QStringLiteral("&proto=5"));
 }
 
 // ---- the request ----------------------------------------------------------------------------------------------
@@ -87,14 +88,14 @@ void Tcddbinfo::Send(const QString& url)
     busy_ = true;
     const QUrl address(url, QUrl::StrictMode);
     if (!address.isValid() || address.scheme() != QLatin1String("http") || address.host().isEmpty()) {
-        QMetaObject::invokeMethod(this, [this] { Finish(false, QStringLiteral("Invalid server address.")); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Finish(false, QStringLiteral("Invalid server address.")); }, Qt::QueuedConnection);
         return;
     }
     const int port = address.port(80);
-    request_ = "GET " + address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment) +
-               " HTTP/1.0\r\nHost: " + address.host().toUtf8() + ':' + QByteArray::number(port) +
-               "\r\nUser-Agent: Zelmar\r\nAccept: text/plain\r\nConnection: close\r\n\r\n";
+    request_ = "GET " + address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment)
+               + " HTTP/1.0\r\nHost: " + address.host().toUtf8() + ':' + QByteArray::number(port)
+               + "\r\nUser-Agent: Zelmar\r\nAccept: text/plain\r\nConnection: close\r\n\r\n";
     auto* socket = new QTcpSocket(this);
     socket_ = socket;
     const QString host = address.host();
@@ -150,9 +151,9 @@ void Tcddbinfo::ReadAnswer()
         return;
     }
     QByteArray body = answer_.mid(headEnd + 4);
-    static const QRegularExpression lengthHeader(QStringLiteral("^content-length:\\s*(\\d+)\\s*$"),
-                                                 QRegularExpression::CaseInsensitiveOption |
-                                                     QRegularExpression::MultilineOption);
+    static const QRegularExpression lengthHeader(
+        QStringLiteral("^content-length:\\s*(\\d+)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     const QRegularExpressionMatch length = lengthHeader.match(QString::fromLatin1(head));
     if (length.hasMatch()) {
         const qsizetype expected = length.captured(1).toLongLong();

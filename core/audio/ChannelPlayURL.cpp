@@ -1,10 +1,10 @@
 #include "core/audio/ChannelPlayURL.h"
 
+#include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/SoundDevices.h"
 #include "core/audio/URLStreamStart.h"
-#include "core/WindowMessages.h"
 
 #include <QPointer>
 #include <array>
@@ -20,8 +20,8 @@ std::array<QPointer<URLStreamStart>, LastSlot + 1>& Starts()
 
 bool IsStreamAddress(const QString& url)
 {
-    return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-           url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+           || url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
 
 } // namespace

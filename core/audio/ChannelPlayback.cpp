@@ -1,9 +1,9 @@
 #include "core/audio/ChannelPlayback.h"
 
 #include "core/audio/ChannelPlayURL.h"
-#include "core/media/MediaFileTypes.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/SoundDevices.h"
+#include "core/media/MediaFileTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,7 +196,8 @@ bool ChannelSetPositionFraction(int slot, double fraction)
     const std::int64_t length = BassChannelGetLength(stream);
     if (length < 0)
         return false;
-    return BassChannelSetPosition(stream, static_cast<std::int64_t>(std::trunc(static_cast<double>(length) * fraction)));
+    return BassChannelSetPosition(stream,
+                                  static_cast<std::int64_t>(std::trunc(static_cast<double>(length) * fraction)));
 }
 
 std::int64_t ChannelSecondsToBytes(int slot, double seconds)

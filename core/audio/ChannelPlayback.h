@@ -18,8 +18,8 @@
 // errorText is "Can not set output device" or "Can not play the file" and the
 // library's error code tells why (2 missing file, 41 not audio). A CD-track
 // path (type code 5, see AudioCD.h) plays the track through the CD reader.
-bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, int pluginHandle,
-                     int& length, QString& errorText);
+bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, int pluginHandle, int& length,
+                     QString& errorText);
 
 // The streaming-server plug-in layer attaches a plug-in (handle 0 or more) to
 // each new stream with its song title. Until one is registered, plug-in

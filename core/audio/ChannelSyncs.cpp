@@ -1,8 +1,8 @@
 #include "core/audio/ChannelSyncs.h"
 
+#include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
-#include "core/WindowMessages.h"
 #include "core/uOptions.h"
 
 #include <atomic>
@@ -129,7 +129,8 @@ SyncHandle ChannelAddCrossfadeSync(int slot, int crossfadeIntervalSeconds)
 {
     if (slot >= 1 && slot <= ChannelCount)
         SetChannelFadeSettings(slot, Options.CrossfadeEnabled[slot], Options.FadeInterval[slot] * SecondsToMs);
-    const std::int64_t position = ChannelGetLengthBytes(slot) - ChannelSecondsToBytes(slot, crossfadeIntervalSeconds) / 2;
+    const std::int64_t position =
+        ChannelGetLengthBytes(slot) - ChannelSecondsToBytes(slot, crossfadeIntervalSeconds) / 2;
     return ChannelAddSync(slot, BassSyncPos | BassSyncOnce, CrossfadeSyncProc, position, ChannelSyncUser(slot));
 }
 

@@ -12,7 +12,10 @@ constexpr std::uint32_t LineComponentAuxiliary = 4105;
 constexpr std::uint32_t LineComponentAnalog = 4106;
 
 // Kinds of input SetMixerSourceLine switches.
-enum MixerSourceKind : int { SourceMicrophone = 0, SourceLineInput = 1 };
+enum MixerSourceKind : int {
+    SourceMicrophone = 0,
+    SourceLineInput = 1
+};
 
 bool IsMicrophoneLine(std::uint32_t componentType);
 bool IsLineInputLine(std::uint32_t componentType, const QString& lineName);

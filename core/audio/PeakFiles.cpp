@@ -1,8 +1,8 @@
 #include "core/audio/PeakFiles.h"
 
 #include "core/TextFiles.h"
-#include "core/uOptions.h"
 #include "core/audio/uxBass.h"
+#include "core/uOptions.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -37,4 +37,7 @@ std::uint32_t GetChannelStream(int slot);
 // Stores the handle as the slot's current stream, by the same rule.
 void SetChannelStream(int slot, std::uint32_t handle);
 // True when an item index plays on StreamA.
-inline bool PlaysOnStreamA(std::int32_t itemIndex) { return itemIndex % 2 != 0; }
+inline bool PlaysOnStreamA(std::int32_t itemIndex)
+{
+    return itemIndex % 2 != 0;
+}

@@ -20,8 +20,8 @@ void ListDrivers(bool recording, int firstDevice, QStringList& names)
 {
     names.clear();
     QString driver;
-    for (int device = firstDevice; recording ? BassRecordGetDeviceDriver(device, driver) : BassGetDeviceDriver(device, driver);
-         ++device)
+    for (int device = firstDevice;
+         recording ? BassRecordGetDeviceDriver(device, driver) : BassGetDeviceDriver(device, driver); ++device)
         names << driver.left(MaxDescriptionLength);
 }
 

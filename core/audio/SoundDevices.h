@@ -17,11 +17,11 @@ using TSources = std::array<TSource, 10>;
 // One sound device. Entry N of a table is the sound library's device number N;
 // output device 0 is "No sound" and the machine's devices start at 1.
 struct TDevice {
-    QString Name;              // the library's name of the device; empty for a free entry
-    QString Description;       // the system's identifier of the device shown beside it
-    std::int32_t Status = -1;  // -1 free entry, 1 recording device, 0 output device
+    QString Name;               // the library's name of the device; empty for a free entry
+    QString Description;        // the system's identifier of the device shown beside it
+    std::int32_t Status = -1;   // -1 free entry, 1 recording device, 0 output device
     std::int32_t FloatFlag = 0; // output devices: 256 when a float stream could be made on it
-    TSources Sources;          // recording devices: their inputs; output devices: all empty
+    TSources Sources;           // recording devices: their inputs; output devices: all empty
 
     // Back to a free entry.
     void Clear();

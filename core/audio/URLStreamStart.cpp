@@ -1,8 +1,8 @@
 #include "core/audio/URLStreamStart.h"
 
+#include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
-#include "core/WindowMessages.h"
 
 #include <list>
 #include <mutex>
@@ -93,8 +93,8 @@ void URLStreamStart::Begin()
             BassStreamFree(stream);
             return;
         }
-        QMetaObject::invokeMethod(shared->start, [start = shared->start, stream] { start->Opened(stream); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            shared->start, [start = shared->start, stream] { start->Opened(stream); }, Qt::QueuedConnection);
     });
 }
 

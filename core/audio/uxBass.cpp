@@ -12,7 +12,8 @@ namespace {
 
 std::int64_t FromLibraryPosition(std::uint64_t position)
 {
-    if (position == zsound::InvalidPosition || position > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+    if (position == zsound::InvalidPosition
+        || position > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
         return -1;
     return static_cast<std::int64_t>(position);
 }
@@ -286,7 +287,8 @@ std::int32_t BassChannelGetData(StreamHandle stream, void* buffer, std::uint32_t
         return -1;
     try {
         const std::uint32_t delivered = zsound::ChannelGetData(stream, buffer, length);
-        if (delivered == zsound::DataError || delivered > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+        if (delivered == zsound::DataError
+            || delivered > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
             return -1;
         return static_cast<std::int32_t>(delivered);
     } catch (...) {

@@ -6,8 +6,8 @@
 
 // What the media-file model learns about one audio-CD track item.
 struct TCDTrackInfo {
-    int Track = -1;           // 0-based track index; -1 when the path names no track
-    qint64 LengthBytes = 0;   // 16-bit stereo 44.1 kHz bytes; 0 when no disc or track matches
+    int Track = -1;         // 0-based track index; -1 when the path names no track
+    qint64 LengthBytes = 0; // 16-bit stereo 44.1 kHz bytes; 0 when no disc or track matches
     QString Title;
     QString Artist;
     QString Genre;

@@ -38,10 +38,8 @@ QString LineKey(int number)
 
 } // namespace
 
-TExtendedFileInfo::TExtendedFileInfo(const QString& mediaFilePath)
-    : fileName_(mediaFilePath + QStringLiteral(".zmr"))
-{
-}
+TExtendedFileInfo::TExtendedFileInfo(const QString& mediaFilePath) : fileName_(mediaFilePath + QStringLiteral(".zmr"))
+{}
 
 bool TExtendedFileInfo::Load(TExtendedFile& record)
 {

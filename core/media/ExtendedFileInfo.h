@@ -8,7 +8,7 @@
 struct TExtendedFile {
     QString PublicityCampaign;
     QString Commercial;
-    QString BeginDateTime;  // as the operator typed it; never parsed
+    QString BeginDateTime; // as the operator typed it; never parsed
     QString EndDateTime;
     QString Category;
     QString Rythm;

@@ -20,8 +20,8 @@ bool LessByName(const QFileInfo& a, const QFileInfo& b)
 // Entries of a folder, hidden ones included, sorted by name without regard to case.
 QFileInfoList ListFolder(const QString& folder, QDir::Filters kind)
 {
-    QFileInfoList entries = QDir(folder).entryInfoList(kind | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                       QDir::NoSort);
+    QFileInfoList entries =
+        QDir(folder).entryInfoList(kind | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     std::sort(entries.begin(), entries.end(), LessByName);
     return entries;
 }

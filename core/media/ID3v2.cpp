@@ -38,11 +38,30 @@ constexpr FrameRow kFrameTable[TID3v2::kFrameCount] = {
 };
 
 enum Row {
-    rowTitle, rowArtist, rowAlbum, rowTrack, rowYear, rowGenre, rowComment, rowComposer, rowEncoder,
-    rowCopyright, rowLanguage, rowLink, rowRecordingTime, rowOriginalArtist, rowContentGroup, rowOriginalAlbum
+    rowTitle,
+    rowArtist,
+    rowAlbum,
+    rowTrack,
+    rowYear,
+    rowGenre,
+    rowComment,
+    rowComposer,
+    rowEncoder,
+    rowCopyright,
+    rowLanguage,
+    rowLink,
+    rowRecordingTime,
+    rowOriginalArtist,
+    rowContentGroup,
+    rowOriginalAlbum
 };
 
-enum TextEncoding : quint8 { encLatin = 0, encUtf16 = 1, encUtf16BigEndian = 2, encUtf8 = 3 };
+enum TextEncoding : quint8 {
+    encLatin = 0,
+    encUtf16 = 1,
+    encUtf16BigEndian = 2,
+    encUtf8 = 3
+};
 
 quint32 SyncsafeInteger(const QByteArray& block, qsizetype at)
 {
@@ -195,8 +214,8 @@ void TID3v2::ClearTag()
     versionID_ = 0;
     size_ = 0;
     track_ = 0;
-    for (QString* text : {&title_, &artist_, &album_, &trackString_, &year_, &genre_, &comment_, &composer_,
-                          &encoder_, &copyright_, &language_, &link_})
+    for (QString* text : {&title_, &artist_, &album_, &trackString_, &year_, &genre_, &comment_, &composer_, &encoder_,
+                          &copyright_, &language_, &link_})
         text->clear();
 }
 

@@ -1,7 +1,7 @@
 #include "core/media/M3UPlaylist.h"
 
-#include "core/media/MediaFileTypes.h"
 #include "core/TextFiles.h"
+#include "core/media/MediaFileTypes.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -64,19 +64,14 @@ qint64 RoundReaderDuration(double seconds)
 }
 
 TOFileData::TOFileData(const QString& name, const QString& fullPath, qint64 size, bool read)
-    : Name(name),
-      FullPath(fullPath),
-      Folder(ExtractFilePath(fullPath)),
-      Extension(ExtractFileExt(fullPath)),
-      TypeCode(GetFileTypeCode(fullPath)),
-      Size(size)
+    : Name(name), FullPath(fullPath), Folder(ExtractFilePath(fullPath)), Extension(ExtractFileExt(fullPath)),
+      TypeCode(GetFileTypeCode(fullPath)), Size(size)
 {
     if (read)
         ReadInfo();
 }
 
-TOFileData::TOFileData(const QString& fullPath, bool read)
-    : TOFileData(ExtractFileName(fullPath), fullPath, 0, false)
+TOFileData::TOFileData(const QString& fullPath, bool read) : TOFileData(ExtractFileName(fullPath), fullPath, 0, false)
 {
     // Reading looks at the file's size anyway; asking the directory once is enough.
     sizePending_ = read;
@@ -104,9 +99,9 @@ qint32 TOFileData::GetError(QString& text) const
 
 void TOFileData::ClearInformation()
 {
-    for (QString* text : {&CddbId, &CddbId2, &Title, &Artist, &Album, &Year, &Comment, &Genre, &TrackString,
-                          &Composer, &TagEncoder, &Copyright, &Language, &Link, &MpegVersion, &MpegLayer,
-                          &ChannelMode, &Emphasis, &MpegEncoder})
+    for (QString* text :
+         {&CddbId, &CddbId2, &Title, &Artist, &Album, &Year, &Comment, &Genre, &TrackString, &Composer, &TagEncoder,
+          &Copyright, &Language, &Link, &MpegVersion, &MpegLayer, &ChannelMode, &Emphasis, &MpegEncoder})
         text->clear();
     Duration = 0;
     BitRate = 0;
@@ -261,8 +256,8 @@ QString GetFileDisplayName(const TOFileData& data, bool useTags, bool showExtens
         const auto orElse = [](const QString& text, const char* fallback) {
             return text.isEmpty() ? QString::fromLatin1(fallback) : text;
         };
-        return orElse(data.Title, "No title") + QStringLiteral(" - ") + orElse(data.Artist, "No artist") +
-               QStringLiteral(" (") + orElse(data.Album, "No album") + QLatin1Char(')');
+        return orElse(data.Title, "No title") + QStringLiteral(" - ") + orElse(data.Artist, "No artist")
+               + QStringLiteral(" (") + orElse(data.Album, "No album") + QLatin1Char(')');
     }
     QString name = data.Name;
     if (!showExtension && !data.Extension.isEmpty())

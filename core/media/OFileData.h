@@ -40,14 +40,14 @@ public:
     QString ErrorText;
     QString Name;
     QString FullPath;
-    QString Folder;       // ends in "/"
-    QString Extension;    // with its dot, case as written
+    QString Folder;    // ends in "/"
+    QString Extension; // with its dot, case as written
     quint8 TypeCode = ftOther;
     quint8 TagVersionID = 0;
     quint16 Track = 0;
     qint64 Size = 0;
-    qint64 Duration = 0;  // whole seconds; at least 1 after a successful read of an audio file
-    qint64 BitRate = 0;   // kbit/s
+    qint64 Duration = 0; // whole seconds; at least 1 after a successful read of an audio file
+    qint64 BitRate = 0;  // kbit/s
     QString CddbId;
     QString CddbId2;
     QString Title;

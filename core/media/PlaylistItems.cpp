@@ -64,8 +64,7 @@ QRegularExpressionMatch MatchWhole(const QString& item)
 
 bool HasNumberField(const QString& item)
 {
-    return item.startsWith(kLineIn) || item.startsWith(kComb) || item.startsWith(kVideo) ||
-           item.startsWith(kMusicUrl);
+    return item.startsWith(kLineIn) || item.startsWith(kComb) || item.startsWith(kVideo) || item.startsWith(kMusicUrl);
 }
 
 QString Bracketed(const QString& prefix, qint64 number, const QString& text)

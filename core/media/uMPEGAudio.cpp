@@ -49,7 +49,14 @@ const char* const kEmphasisNames[] = {"None", "50/15 ms", "Unknown", "CCIT J.17"
 const char* const kEncoderNames[] = {"Unknown", "Xing", "FhG", "LAME", "Blade", "GoGo", "Shine", "QDesign"};
 
 enum EncoderGuess : quint8 {
-    encUnknown, encXing, encFhG, encLAME, encBlade, encGoGo, encShine, encQDesign
+    encUnknown,
+    encXing,
+    encFhG,
+    encLAME,
+    encBlade,
+    encGoGo,
+    encShine,
+    encQDesign
 };
 
 template <size_t N>
@@ -93,14 +100,9 @@ bool IsDigit(char c)
 
 bool IsFrameHeader(const quint8* header)
 {
-    return header[0] == 0xFF
-        && (header[1] & 0xE0) == 0xE0
-        && ((header[1] >> 3) & 0x03) != kVersionReserved
-        && ((header[1] >> 1) & 0x03) != 0
-        && (header[2] & 0xF0) != 0xF0
-        && (header[2] & 0xF0) != 0
-        && (header[2] & 0x0C) != 0x0C
-        && (header[3] & 0x03) != 2;
+    return header[0] == 0xFF && (header[1] & 0xE0) == 0xE0 && ((header[1] >> 3) & 0x03) != kVersionReserved
+           && ((header[1] >> 1) & 0x03) != 0 && (header[2] & 0xF0) != 0xF0 && (header[2] & 0xF0) != 0
+           && (header[2] & 0x0C) != 0x0C && (header[3] & 0x03) != 2;
 }
 
 void DecodeFrameHeader(const quint8* header, FrameData& frame)
@@ -315,8 +317,8 @@ quint16 TMPEGaudio::BitRate() const
         return 0;
     // A Xing header without its byte count: the audio that follows stands in.
     const qint64 bytes = vbr_.Bytes > 0 ? vbr_.Bytes : AudioSize() - frame_.Position;
-    const double value = (double(bytes) / double(vbr_.Frames) - FramePadding(frame_)) * sampleRate
-        / FrameCoefficient(frame_) / 1000.0;
+    const double value =
+        (double(bytes) / double(vbr_.Frames) - FramePadding(frame_)) * sampleRate / FrameCoefficient(frame_) / 1000.0;
     return static_cast<quint16>(qBound(0.0, RoundHalfEven(value), 65535.0));
 }
 

@@ -12,7 +12,7 @@ class QIODevice;
 // A variable-bit-rate header found in the first frame.
 struct VBRData {
     bool Found = false;
-    QByteArray ID;      // "Xing" or "VBRI"
+    QByteArray ID; // "Xing" or "VBRI"
     qint64 Frames = 0;
     qint64 Bytes = 0;
     quint8 Scale = 0;
@@ -22,18 +22,18 @@ struct VBRData {
 // The first confirmed frame header and its decoded fields.
 struct FrameData {
     bool Found = false;
-    qint64 Position = 0;   // offset inside the window it was found in
-    quint16 Size = 0;      // frame length in bytes
+    qint64 Position = 0; // offset inside the window it was found in
+    quint16 Size = 0;    // frame length in bytes
     bool ZeroAfterHeader = false;
     quint8 Data[4] = {0, 0, 0, 0};
-    quint8 VersionID = 0;  // 0 MPEG-2.5, 1 reserved, 2 MPEG-2, 3 MPEG-1
-    quint8 LayerID = 0;    // 1 layer III, 2 layer II, 3 layer I
+    quint8 VersionID = 0; // 0 MPEG-2.5, 1 reserved, 2 MPEG-2, 3 MPEG-1
+    quint8 LayerID = 0;   // 1 layer III, 2 layer II, 3 layer I
     bool Protection = false;
     quint16 BitRateID = 0;
     quint16 SampleRateID = 0;
     bool PaddingBit = false;
     bool PrivateBit = false;
-    quint8 ModeID = 0;     // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
+    quint8 ModeID = 0; // 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
     quint8 ModeExtensionID = 0;
     bool CopyrightBit = false;
     bool OriginalBit = false;
@@ -73,8 +73,8 @@ public:
     quint16 BitRate() const;    // kbit/s
     quint16 SampleRate() const; // Hz
     qint64 Frames() const;
-    double Duration() const;    // seconds
-    quint8 EncoderID() const;   // 0-7
+    double Duration() const;  // seconds
+    quint8 EncoderID() const; // 0-7
     QString VersionName() const;
     QString LayerName() const;
     QString ChannelModeName() const;

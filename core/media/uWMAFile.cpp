@@ -144,8 +144,8 @@ bool TWMAfile::ReadHeaderObjects(MediaStream& stream)
     // leaves the file's end as the bound.
     const quint64 headerSize = LittleEndian64(header, 16);
     const qint64 headerEnd = (headerSize >= quint64(kHeaderObjectFixedSize) && headerSize <= quint64(fileSize_))
-        ? qint64(headerSize)
-        : fileSize_;
+                                 ? qint64(headerSize)
+                                 : fileSize_;
     const quint32 count = LittleEndian32(header, 24);
     qint64 position = kHeaderObjectFixedSize;
     for (quint32 i = 0; i < count; ++i) {
@@ -254,7 +254,7 @@ void TWMAfile::SetExtendedField(const QString& name, const QString& value)
 bool TWMAfile::Valid() const
 {
     return maxBitRate_ >= 1 && maxBitRate_ <= 319999 && (channels_ == 1 || channels_ == 2) && sampleRate_ >= 8000
-        && sampleRate_ <= 96000 && byteRate_ >= 1 && byteRate_ <= 39999;
+           && sampleRate_ <= 96000 && byteRate_ >= 1 && byteRate_ <= 39999;
 }
 
 // The file size at the maximum bit rate counts headers and packet padding

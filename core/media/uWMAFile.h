@@ -19,8 +19,8 @@ public:
     qint64 FileSize() const { return fileSize_; }
     quint8 Channels() const { return channels_; }
     qint64 SampleRate() const { return sampleRate_; }
-    double Duration() const;  // seconds
-    qint64 BitRate() const;   // kbit/s
+    double Duration() const; // seconds
+    qint64 BitRate() const;  // kbit/s
     qint64 MaxBitRate() const { return maxBitRate_; }
     qint64 ByteRate() const { return byteRate_; }
     const QString& Title() const { return title_; }

@@ -1,10 +1,10 @@
+#include "core/uLog.h"
+#include "core/uZelmarGeneral.h"
 #include "shell/ProgramExit.h"
 #include "shell/ProgramWindows.h"
 #include "shell/QuitOnSignals.h"
 #include "shell/uCheckPreviousInstance.h"
-#include "core/uLog.h"
 #include "shell/uSplash.h"
-#include "core/uZelmarGeneral.h"
 
 #include <QApplication>
 #include <csignal>

@@ -1,6 +1,6 @@
 #include "core/IniFile.h"
-#include "tests/support/TestSupport.h"
 #include "core/TextFiles.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +36,12 @@ TEST_F(IniFileTest, IntegersAndBooleans)
 {
     folder.WriteFile("test.ini", "[n]\na=42\nb= -7 \nc=12abc\nd=$1F\ne=0x10\nf=\ng=99999999999\nt=1\nz=0\nw=yes\n");
     IniFile ini(Path());
-    struct Case { const char* key; int expected; };
-    for (const Case& c : {Case{"a", 42}, Case{"b", -7}, Case{"c", 5}, Case{"d", 31}, Case{"e", 16},
-                          Case{"f", 5}, Case{"g", 5}, Case{"missing", 5}})
+    struct Case {
+        const char* key;
+        int expected;
+    };
+    for (const Case& c : {Case{"a", 42}, Case{"b", -7}, Case{"c", 5}, Case{"d", 31}, Case{"e", 16}, Case{"f", 5},
+                          Case{"g", 5}, Case{"missing", 5}})
         EXPECT_EQ(ini.ReadInteger("n", c.key, 5), c.expected) << c.key;
     EXPECT_EQ(ini.ReadInt64("n", "g", 0), 99999999999LL);
     EXPECT_TRUE(ini.ReadBool("n", "t", false));
@@ -58,7 +61,8 @@ TEST_F(IniFileTest, SaveKeepsUnknownKeysCommentsAndOrder)
         ASSERT_TRUE(ini.UpdateFile()) << qPrintable(ini.LastError());
     }
     EXPECT_EQ(folder.ReadFile("test.ini"),
-              "; station settings\r\n[Main]\r\nFuture=kept\r\nvolume=80\r\nmuted=1\r\n\r\n[Other]\r\nx=1\r\n[New]\r\nkey=v\r\n");
+              "; station "
+              "settings\r\n[Main]\r\nFuture=kept\r\nvolume=80\r\nmuted=1\r\n\r\n[Other]\r\nx=1\r\n[New]\r\nkey=v\r\n");
 }
 
 TEST_F(IniFileTest, EraseDeleteAndSectionListing)

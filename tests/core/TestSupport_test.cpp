@@ -1,10 +1,10 @@
-#include "tests/support/AudioFixtures.h"
+#include "tests/support/TestSupport.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramFolder.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/AudioFixtures.h"
 
-#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <QFileInfo>
 
 TEST(ProgramFolder, ZelmarHomeOverridesTheProgramFolder)
 {

@@ -1,14 +1,14 @@
-#include "core/IniFile.h"
-#include "tests/support/TestSupport.h"
 #include "core/uGeneralCommon.h"
+#include "core/IniFile.h"
 #include "core/uZelmarGeneral.h"
+#include "tests/support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
 #include <algorithm>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,9 +21,12 @@ double Seconds(qint64 s)
 
 TEST(GeneralPaths, TrailingSlashAndJoin)
 {
-    struct Case { const char* in; const char* out; };
-    for (const Case& c : {Case{"", ""}, Case{"a", "a"}, Case{"/", "/"}, Case{"/media", "/media/"},
-                          Case{"/media/", "/media/"}}) {
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    for (const Case& c :
+         {Case{"", ""}, Case{"a", "a"}, Case{"/", "/"}, Case{"/media", "/media/"}, Case{"/media/", "/media/"}}) {
         EXPECT_EQ(AddTrailingBackslash(c.in), c.out) << c.in;
     }
     EXPECT_EQ(JoinPath("", "name"), "name/");
@@ -102,11 +105,14 @@ TEST(GeneralProcesses, ShellOpenFileRefusesMissingAndNonMediaFiles)
 
 TEST(GeneralText, FormatDuration)
 {
-    struct Case { double d; const char* text; };
-    for (const Case& c : {Case{Seconds(0), "00:00"}, Case{Seconds(75), "01:15"}, Case{Seconds(3723), "1:02:03"},
-                          Case{Seconds(3600), "1:00:00"}, Case{1.0, "1:24:00:00"},
-                          Case{Seconds(26 * 3600 + 3 * 60 + 4), "1:26:03:04"}, Case{Seconds(-75), "01:15"},
-                          Case{Seconds(59 * 60 + 59), "59:59"}}) {
+    struct Case {
+        double d;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{Seconds(0), "00:00"}, Case{Seconds(75), "01:15"}, Case{Seconds(3723), "1:02:03"},
+          Case{Seconds(3600), "1:00:00"}, Case{1.0, "1:24:00:00"}, Case{Seconds(26 * 3600 + 3 * 60 + 4), "1:26:03:04"},
+          Case{Seconds(-75), "01:15"}, Case{Seconds(59 * 60 + 59), "59:59"}}) {
         EXPECT_EQ(FormatDuration(c.d), c.text) << c.d;
     }
     // A millisecond count that went through a day fraction still shows whole seconds.
@@ -130,9 +136,12 @@ TEST(GeneralText, NumbersAndPieces)
     EXPECT_EQ(StrToIntWithoutLastChar("-2x"), -2);
     EXPECT_EQ(StrToIntWithoutLastChar("abx"), 1);
 
-    struct Multiple { qint64 value, step; bool expected; };
-    for (const Multiple& m : {Multiple{0, 3, false}, Multiple{6, 3, true}, Multiple{7, 3, false},
-                              Multiple{3, 3, true}, Multiple{2, 3, false}, Multiple{5, 1, true}}) {
+    struct Multiple {
+        qint64 value, step;
+        bool expected;
+    };
+    for (const Multiple& m : {Multiple{0, 3, false}, Multiple{6, 3, true}, Multiple{7, 3, false}, Multiple{3, 3, true},
+                              Multiple{2, 3, false}, Multiple{5, 1, true}}) {
         EXPECT_EQ(IsMultipleOf(m.value, m.step), m.expected) << m.value << " " << m.step;
     }
 

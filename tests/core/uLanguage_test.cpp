@@ -1,7 +1,8 @@
+#include "core/uLanguage.h"
 #include "core/IniFile.h"
 #include "tests/support/TestSupport.h"
-#include "core/uLanguage.h"
 
+#include <gtest/gtest.h>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -10,7 +11,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QWidget>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -84,29 +84,38 @@ TEST_F(LanguageTest, TranslatesEveryKindOfPropertyAndSkipsOnlyABadLine)
 {
     UseLanguage("espanol", kSpanish);
     form.lang->SetProperties({
-        "FMainZelmar.BOk.Caption", "   ", "FMainZelmar.BOk.Hint", "FMainZelmar.Caption",
-        "FMainZelmar.RGLogLevel.Items", "FMainZelmar.LBList.Items", "FMainZelmar.TSGeneral.Caption",
-        "FMainZelmar.PMCopy.Caption", "FMainZelmar.LTitle.Caption", "FMainZelmar.Nothing.Caption",
-        "FMainZelmar.SEMax.Maximum", "FMainZelmar.SEMax.Minimum", "FOther.BOk.Caption",
+        "FMainZelmar.BOk.Caption",
+        "   ",
+        "FMainZelmar.BOk.Hint",
+        "FMainZelmar.Caption",
+        "FMainZelmar.RGLogLevel.Items",
+        "FMainZelmar.LBList.Items",
+        "FMainZelmar.TSGeneral.Caption",
+        "FMainZelmar.PMCopy.Caption",
+        "FMainZelmar.LTitle.Caption",
+        "FMainZelmar.Nothing.Caption",
+        "FMainZelmar.SEMax.Maximum",
+        "FMainZelmar.SEMax.Minimum",
+        "FOther.BOk.Caption",
     });
 
     EXPECT_TRUE(form.lang->Translate());
 
-    EXPECT_EQ(form.ok->text(), "Aceptar");               // names match without regard to case
+    EXPECT_EQ(form.ok->text(), "Aceptar"); // names match without regard to case
     EXPECT_EQ(form.ok->toolTip(), "Pulse para aceptar");
     EXPECT_EQ(form.window->windowTitle(), "Ajustes");
     EXPECT_EQ(form.logLevel->itemText(0), "Nada");
     EXPECT_EQ(form.logLevel->itemText(2), "Completo");
     EXPECT_EQ(form.logLevel->count(), 3);
-    EXPECT_EQ(form.logLevel->currentIndex(), 2);         // the operator's choice survives
+    EXPECT_EQ(form.logLevel->currentIndex(), 2); // the operator's choice survives
     ASSERT_EQ(form.list->count(), 3);
     EXPECT_EQ(form.list->item(1)->text(), "");
     EXPECT_EQ(form.list->item(2)->text(), "b");
     EXPECT_EQ(form.tabs->tabText(0), "General ES");
     EXPECT_EQ(form.copy->text(), "Copiar");
-    EXPECT_EQ(form.title->text(), "Title");              // an empty translation keeps the built-in text
-    EXPECT_EQ(form.spin->maximum(), 10);                 // "mucho" is no number: that line only is skipped
-    EXPECT_EQ(form.spin->minimum(), 5);                  // and the next line still applies
+    EXPECT_EQ(form.title->text(), "Title"); // an empty translation keeps the built-in text
+    EXPECT_EQ(form.spin->maximum(), 10);    // "mucho" is no number: that line only is skipped
+    EXPECT_EQ(form.spin->minimum(), 5);     // and the next line still applies
     EXPECT_TRUE(form.lang->LastError().contains("FMainZelmar.SEMax.Maximum"));
 }
 
@@ -156,7 +165,7 @@ TEST_F(LanguageTest, MissingUnreadableOrBinaryFileKeepsTheTextsAndSaysWhy)
         const char* why;
     } cases[] = {
         {LanguageFilePath("klingon"), "not found"},
-        {folder.Path(), "can not be read"},        // a folder, not a file
+        {folder.Path(), "can not be read"}, // a folder, not a file
         {LanguageFilePath("binary"), "not a text file"},
     };
     for (const auto& c : cases) {

@@ -1,12 +1,12 @@
-#include "tests/support/TestSupport.h"
 #include "core/uLog.h"
 #include "core/uZelmarGeneral.h"
+#include "tests/support/TestSupport.h"
 
+#include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
-#include <gtest/gtest.h>
 #include <thread>
 
 namespace {
@@ -76,12 +76,16 @@ TEST_F(LogTest, LineFormatWithoutMemo)
 
 TEST_F(LogTest, LevelsDecideWhatIsWritten)
 {
-    struct Case { int logLevel; int messageLevel; bool written; };
-    const Case cases[] = {{1, 1, true}, {1, 2, false}, {2, 2, true}, {2, 1, true}, {2, 3, false},
-                          {0, 1, false}, {-1, 3, true}, {5, 1, false}};
+    struct Case {
+        int logLevel;
+        int messageLevel;
+        bool written;
+    };
+    const Case cases[] = {{1, 1, true},  {1, 2, false}, {2, 2, true},  {2, 1, true},
+                          {2, 3, false}, {0, 1, false}, {-1, 3, true}, {5, 1, false}};
     QStringList memo;
-    const auto connection = QObject::connect(LogLines(), &LogLineSignal::LineWritten,
-                                             [&memo](const QString& line) { memo.append(line); });
+    const auto connection =
+        QObject::connect(LogLines(), &LogLineSignal::LineWritten, [&memo](const QString& line) { memo.append(line); });
     int expected = 0;
     for (const Case& c : cases) {
         Log.Level = c.logLevel;

@@ -1,11 +1,11 @@
+#include "core/uStyleFonts.h"
 #include "core/ColorValues.h"
 #include "core/IniFile.h"
 #include "tests/support/TestSupport.h"
-#include "core/uStyleFonts.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QPalette>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -59,7 +59,7 @@ TEST_F(StyleFontsTest, SlotsWrittenReadBack)
     EXPECT_TRUE(text.contains("channels_playing_style=5"));
     EXPECT_TRUE(text.contains("channels_playing_color=255"));
     EXPECT_TRUE(text.contains("channels_playing=clWhite"));
-    EXPECT_TRUE(text.contains("Folders_cut=$00FF8000"));  // the [colors] folders keys keep their capital F
+    EXPECT_TRUE(text.contains("Folders_cut=$00FF8000")); // the [colors] folders keys keep their capital F
     EXPECT_TRUE(text.contains("combinations=$FFFF8800"));
 
     CreateStyleFonts();
@@ -95,7 +95,7 @@ TEST_F(StyleFontsTest, BadOrMissingValuesKeepTheDefaults)
     EXPECT_EQ(StyleColors[SlotFolders], DefaultStyleColor);
     EXPECT_EQ(StyleColors[SlotFoldersInfo], 0x0000FF);
     EXPECT_EQ(StyleColors[SlotChannels], 0xFF0000);
-    EXPECT_EQ(StyleColors[SlotChannelsInfo], DefaultStyleColor);  // does not fit 32 bits
+    EXPECT_EQ(StyleColors[SlotChannelsInfo], DefaultStyleColor); // does not fit 32 bits
 }
 
 TEST_F(StyleFontsTest, FreedFontsGiveADefaultAndReadingCreatesThemAgain)
@@ -126,8 +126,13 @@ TEST(ColorValues, TextsAndValues)
         TColor color;
         const char* text;
     } cases[] = {
-        {0x000000, "clBlack"}, {0xFFFFFF, "clWhite"}, {0x00FF00, "clLime"}, {0xC0C0C0, "clSilver"},
-        {TColor(0xFF00000Fu), "clBtnFace"}, {clNone, "clNone"}, {0x123456, "$00123456"},
+        {0x000000, "clBlack"},
+        {0xFFFFFF, "clWhite"},
+        {0x00FF00, "clLime"},
+        {0xC0C0C0, "clSilver"},
+        {TColor(0xFF00000Fu), "clBtnFace"},
+        {clNone, "clNone"},
+        {0x123456, "$00123456"},
         {TColor(0xFFFF8800u), "$FFFF8800"},
     };
     for (const auto& c : cases) {

@@ -1,15 +1,15 @@
+#include "core/uUserPasswords.h"
 #include "core/IniFile.h"
 #include "core/PasswordInputDialog.h"
 #include "tests/support/TestSupport.h"
-#include "core/uUserPasswords.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -31,8 +31,7 @@ QString Unbroken(QString text)
 TEST(EncodeBase64, IsStandardBase64ApartFromLineBreaks)
 {
     EXPECT_EQ(Base64Table.size(), 66u);
-    EXPECT_EQ(QString(Base64Table.data()),
-              "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=");
+    EXPECT_EQ(QString(Base64Table.data()), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=");
     for (int count = 0; count <= 120; ++count) {
         const QByteArray bytes = Bytes(count);
         EXPECT_EQ(Unbroken(EncodeBase64(bytes)), QString::fromLatin1(bytes.toBase64())) << count;
@@ -51,7 +50,7 @@ TEST(EncodeBase64, FirstLineHolds17GroupsAndLaterLines18)
         {0, {}},
         {51, {68}},
         {52, {68, 4}},
-        {105, {68, 72}},        // 17 + 18 groups: no line break after the last group
+        {105, {68, 72}}, // 17 + 18 groups: no line break after the last group
         {106, {68, 72, 4}},
     };
     for (const auto& c : cases) {
@@ -82,7 +81,7 @@ TEST(CheckPassword, HashesVerifyOnlyTheRightPassword)
     const QString stored = HashPassword("pässwort 1");
     ASSERT_TRUE(stored.startsWith("$argon2id$")) << qPrintable(stored);
     EXPECT_FALSE(stored.contains("pässwort"));
-    EXPECT_NE(HashPassword("pässwort 1"), stored);  // salted
+    EXPECT_NE(HashPassword("pässwort 1"), stored); // salted
     EXPECT_TRUE(CheckPassword("anna", "pässwort 1", stored));
     EXPECT_FALSE(CheckPassword("anna", "Pässwort 1", stored));
     EXPECT_FALSE(CheckPassword("anna", "", stored));
@@ -110,7 +109,7 @@ TEST(CheckPassword, OlderScrambledValuesStillLogIn)
     const QString stored = ScramblePassword("secret");
     EXPECT_TRUE(CheckPassword("", "secret", stored));
     EXPECT_FALSE(CheckPassword("", "Secret", stored));
-    EXPECT_FALSE(CheckPassword("", "secret", stored.toLower()));  // compared with case
+    EXPECT_FALSE(CheckPassword("", "secret", stored.toLower())); // compared with case
     EXPECT_TRUE(PasswordNeedsRehash(stored));
     // A user without a stored password logs in with an empty one only.
     EXPECT_TRUE(CheckPassword("", "", ""));
@@ -153,8 +152,8 @@ TEST(CreateFolder, MakesTheUserFolderOnce)
     const QString annaFolder = UserFolderPath("anna");
     EXPECT_TRUE(CreateFolder(annaFolder));
     EXPECT_TRUE(QFileInfo(annaFolder).isDir());
-    EXPECT_FALSE(CreateFolder(annaFolder));             // exists already
-    EXPECT_TRUE(CreateFolder("users/bob"));             // relative to the program folder
+    EXPECT_FALSE(CreateFolder(annaFolder)); // exists already
+    EXPECT_TRUE(CreateFolder("users/bob")); // relative to the program folder
     EXPECT_TRUE(QFileInfo(folder.FilePath("users/bob")).isDir());
     EXPECT_FALSE(CreateFolder(""));
     EXPECT_FALSE(CreateFolder("/a"));

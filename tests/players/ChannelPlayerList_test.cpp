@@ -1,11 +1,11 @@
 // The channel list: what item strings, playlists and combinations become,
 // deleting, moving and shuffling entries, and the repeat clean-up.
 
-#include "tests/players/ChannelTestRig.h"
 #include "core/media/OFileData.h"
+#include "tests/players/ChannelTestRig.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 using namespace channeltest;
 
@@ -142,9 +142,8 @@ TEST_F(ChannelListTest, DeletingLowersThePlayingIndexByTheEntriesBeforeIt)
         int expected;
         bool stops;
     } cases[] = {
-        {1, {2, 3}, 1, false}, {-1, {0, 1}, -1, false}, {3, {0, 1}, 1, false},
-        {3, {0}, 2, false},    {2, {0, 2}, 1, true},    {4, {4}, 3, true},
-        {0, {0, 1, 2, 3, 4}, -1, true}, {2, {7, -1}, 2, false},
+        {1, {2, 3}, 1, false}, {-1, {0, 1}, -1, false}, {3, {0, 1}, 1, false},          {3, {0}, 2, false},
+        {2, {0, 2}, 1, true},  {4, {4}, 3, true},       {0, {0, 1, 2, 3, 4}, -1, true}, {2, {7, -1}, 2, false},
     };
     for (const auto& c : cases) {
         channel.ClearList();
@@ -155,8 +154,8 @@ TEST_F(ChannelListTest, DeletingLowersThePlayingIndexByTheEntriesBeforeIt)
         const size_t stopsBefore = rig.LinesWith("stopping").size();
         channel.DeleteEntries(c.deleted);
         EXPECT_EQ(channel.CurrentIndex(), c.expected) << c.current;
-        EXPECT_EQ(channel.Count(), 5 - int(std::count_if(c.deleted.begin(), c.deleted.end(),
-                                                          [](int i) { return i >= 0 && i < 5; })));
+        EXPECT_EQ(channel.Count(),
+                  5 - int(std::count_if(c.deleted.begin(), c.deleted.end(), [](int i) { return i >= 0 && i < 5; })));
         EXPECT_EQ(rig.LinesWith("stopping").size() > stopsBefore, c.stops) << c.current;
     }
 }
@@ -214,7 +213,7 @@ TEST_F(ChannelListTest, TheRepeatCleanUpKeepsOnlyKeptEntriesAndTheirTotal)
     const QString dropped = File("dropped.wav", 5.0);
     channel.AddItem(kept, true);
     channel.AddItem(dropped, false);
-    channel.AddURL("http://radio.example/a", 60, false);              // from the URL menu
+    channel.AddURL("http://radio.example/a", 60, false);                   // from the URL menu
     channel.AddItem(MakeMusicUrlLine("http://radio.example/b", 30), true); // from an item string
     channel.RemoveUnkeptEntries();
     EXPECT_EQ(Titles(), QStringList({"kept.wav", "http://radio.example/b"}));

@@ -1,11 +1,11 @@
 // Whole play-outs of a channel on the test-driven silent device: which file
 // sounds when, at what level, and what the log says.
 
-#include "tests/players/ChannelTestRig.h"
 #include "core/audio/PeakFiles.h"
+#include "tests/players/ChannelTestRig.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
+#include <QFile>
 
 using namespace channeltest;
 
@@ -15,8 +15,8 @@ constexpr double A = 440.0;
 constexpr double B = 660.0;
 constexpr double C = 880.0;
 constexpr double Jingle = 1320.0;
-constexpr double Level = 0.5; // the tones' amplitude at full volume
-constexpr double Silent = 0.02; // what leaks from a neighbouring tone into a 40 ms window
+constexpr double Level = 0.5;    // the tones' amplitude at full volume
+constexpr double Silent = 0.02;  // what leaks from a neighbouring tone into a 40 ms window
 constexpr qint64 Tolerance = 20; // ms: a start follows its sync within a period or two
 
 class ChannelPlayoutTest : public ::testing::Test {

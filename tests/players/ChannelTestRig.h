@@ -4,21 +4,21 @@
 // mixer, the test-driven silent sound device with a capture of everything it
 // mixes, and a log that remembers when each line was written.
 
-#include "tests/support/AudioFixtures.h"
-#include "tests/support/AudioTestDevice.h"
-#include "players/ChannelPlayer.h"
+#include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/ChannelSyncs.h"
-#include "players/PlayCounter.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/SoundDevices.h"
 #include "core/audio/SourceLineMixer.h"
-#include "tests/support/TestSupport.h"
-#include "core/WindowMessages.h"
+#include "core/audio/uxBass.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
-#include "core/audio/uxBass.h"
+#include "players/ChannelPlayer.h"
+#include "players/PlayCounter.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioTestDevice.h"
+#include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -160,8 +160,9 @@ public:
         Options.Volume[Slot] = 100;
         StartLog();
         Log.Level = LogLevelEverything;
-        connection_ = QObject::connect(LogLines(), &LogLineSignal::LineWritten,
-                                       [this](const QString& line) { log.push_back({clock_, line}); });
+        connection_ = QObject::connect(LogLines(), &LogLineSignal::LineWritten, [this](const QString& line) {
+            log.push_back({clock_, line});
+        });
         ChannelPlayerDependencies dependencies;
         dependencies.Timers = &timers;
         dependencies.Random = &random;

@@ -114,12 +114,11 @@ TEST(ChannelTransitions, EndSyncOrCrossfade)
         bool crossfade;
         bool replaces;
     } cases[] = {
-        {true, 180, false, 180, true, false},
-        {false, 180, false, 180, false, false},
-        {true, 180, false, 50, false, false},  // a jingle next: no crossfade into it
-        {true, 50, false, 180, false, false},  // the jingle itself ends plainly
-        {true, 60, false, 180, false, false},  // the minimum itself does not crossfade
-        {true, 180, true, 0, false, true},     // the last entry ends with an end sync
+        {true, 180, false, 180, true, false}, {false, 180, false, 180, false, false},
+        {true, 180, false, 50, false, false}, // a jingle next: no crossfade into it
+        {true, 50, false, 180, false, false}, // the jingle itself ends plainly
+        {true, 60, false, 180, false, false}, // the minimum itself does not crossfade
+        {true, 180, true, 0, false, true},    // the last entry ends with an end sync
         {false, 180, true, 0, false, false},
     };
     for (const auto& c : cases) {

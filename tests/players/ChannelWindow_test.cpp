@@ -2,32 +2,32 @@
 // over the test-driven silent sound device: what the list, the counters and
 // the device show after clicks, drops, knob turns and menu commands.
 
+#include "core/HandedOverFiles.h"
+#include "core/IniFile.h"
+#include "core/audio/MixerInputs.h"
+#include "core/uLanguage.h"
+#include "core/uStyleFonts.h"
 #include "players/ChannelDrops.h"
 #include "players/ChannelHandOver.h"
 #include "players/ChannelListBox.h"
 #include "players/ChannelListDelegate.h"
 #include "players/ChannelSoundBox.h"
-#include "tests/players/ChannelTestRig.h"
 #include "players/ChannelWindowLinks.h"
-#include "core/HandedOverFiles.h"
-#include "core/IniFile.h"
 #include "players/Knob.h"
-#include "core/audio/MixerInputs.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
-#include "core/uLanguage.h"
 #include "players/uScrollLabel.h"
-#include "core/uStyleFonts.h"
+#include "tests/players/ChannelTestRig.h"
 
 #include <QAction>
 #include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QUrl>
@@ -205,8 +205,9 @@ private:
 
 TEST_F(ChannelWindowTest, FirstShowTranslatesTitlesOpensTheDeviceAndTakesTheVolume)
 {
-    folder.WriteFile("english.lng", "[translations]\nFChannel1.LTotal.Caption=Sum:\n"
-                                    "FChannel1.PMStopAll.Caption=Stop everything\n[Messages]\nchannel=Kanal\n");
+    folder.WriteFile("english.lng",
+                     "[translations]\nFChannel1.LTotal.Caption=Sum:\n"
+                     "FChannel1.PMStopAll.Caption=Stop everything\n[Messages]\nchannel=Kanal\n");
     Options.Volume[1] = 40;
     ShowWindow();
     EXPECT_EQ(window->windowTitle(), "Zelmar Professional - Kanal 1");
@@ -544,13 +545,13 @@ TEST(ChannelRowDrawing, RowsTakeTheirStyleAndCarryRowAndMarginLines)
         PaintChannelRow(painter, QRect(0, 20, 200, 20), {"selected", "00:10", 1, false, true});
         PaintChannelRow(painter, QRect(0, 40, 200, 20), {"", "", 2, false, false});
     }
-    EXPECT_EQ(image.pixelColor(100, 10), QColor(0, 255, 0));  // current row fill
-    EXPECT_EQ(image.pixelColor(100, 30), QColor(0, 0, 255));  // selected row fill
-    EXPECT_EQ(image.pixelColor(100, 50), QColor(0, 0, 0));    // plain row fill
-    EXPECT_EQ(image.pixelColor(100, 18), QColor(0, 128, 0));  // row line 2 pixels above the bottom
-    EXPECT_EQ(image.pixelColor(100, 0), QColor(0, 128, 0));   // and the top of row 0
-    EXPECT_EQ(image.pixelColor(100, 20), QColor(0, 0, 255));  // no top line on later rows
-    EXPECT_EQ(image.pixelColor(198, 45), QColor(255, 0, 0));  // margin line 2 pixels left of the edge
+    EXPECT_EQ(image.pixelColor(100, 10), QColor(0, 255, 0));   // current row fill
+    EXPECT_EQ(image.pixelColor(100, 30), QColor(0, 0, 255));   // selected row fill
+    EXPECT_EQ(image.pixelColor(100, 50), QColor(0, 0, 0));     // plain row fill
+    EXPECT_EQ(image.pixelColor(100, 18), QColor(0, 128, 0));   // row line 2 pixels above the bottom
+    EXPECT_EQ(image.pixelColor(100, 0), QColor(0, 128, 0));    // and the top of row 0
+    EXPECT_EQ(image.pixelColor(100, 20), QColor(0, 0, 255));   // no top line on later rows
+    EXPECT_EQ(image.pixelColor(198, 45), QColor(255, 0, 0));   // margin line 2 pixels left of the edge
     EXPECT_EQ(image.pixelColor(197, 12), QColor(255, 255, 0)); // the length's strip
     Options = saved;
 }
@@ -587,9 +588,8 @@ TEST_F(ChannelWindowTest, TheDrawingTimerFeedsTheScopeOnlyWhileTheChannelPlays)
 {
     ShowWindow();
     std::vector<std::pair<int, qsizetype>> drawn;
-    ChannelSoundBox::SetScopeDrawer([&drawn](QPainter&, const QRect&, int mode, const QByteArray& data) {
-        drawn.emplace_back(mode, data.size());
-    });
+    ChannelSoundBox::SetScopeDrawer(
+        [&drawn](QPainter&, const QRect&, int mode, const QByteArray& data) { drawn.emplace_back(mode, data.size()); });
     auto* box = Control<ChannelSoundBox>("PSound");
     auto drawNow = [&] {
         window->TDrawSoundTimer();

@@ -1,5 +1,6 @@
 #include "players/Knob.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QImage>
@@ -8,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <climits>
-#include <gtest/gtest.h>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -21,7 +21,10 @@ TEST(KnobGeometry, AnglesAndPositionsMapBothWays)
 {
     const float step = KnobDegreesPerStep(0, 100);
     EXPECT_FLOAT_EQ(step, 3.0f);
-    struct Case { int position; int angle; };
+    struct Case {
+        int position;
+        int angle;
+    };
     for (const Case c : {Case{0, 240}, Case{50, 90}, Case{100, -60}, Case{25, 165}, Case{75, 15}}) {
         EXPECT_EQ(KnobPointerAngle(c.position, 0, step), c.angle) << c.position;
         EXPECT_EQ(KnobAngleToPosition(c.angle, 0, step), c.position) << c.angle;
@@ -55,23 +58,27 @@ TEST(KnobGeometry, RoundingTakesHalvesToEven)
 
 TEST(KnobGeometry, MouseAngleAroundTheCentreWithTheDeadZoneSnappingToTheNearerEnd)
 {
-    struct Case { int x; int y; int angle; };
+    struct Case {
+        int x;
+        int y;
+        int angle;
+    };
     // A 40 x 40 knob: the centre is (20, 20).
     const Case cases[] = {
-        {20, 0, 90},     // straight above
-        {20, 5, 90},     // above, on the centre column
-        {20, 20, 90},    // the centre itself counts as above
-        {39, 20, 0},     // right
-        {0, 20, 180},    // left
-        {0, 0, 135},     // upper left
-        {40, 0, 45},     // upper right
-        {20, 39, 240},   // straight below: the minimum end
-        {19, 39, 240},   // dead zone, left half
-        {10, 39, 240},   // below left, past the end
-        {21, 39, -60},   // dead zone, right half
-        {30, 39, -60},   // below right, past the end
-        {0, 40, 225},    // lower left, still on the travel
-        {40, 40, -45},   // lower right, still on the travel
+        {20, 0, 90},   // straight above
+        {20, 5, 90},   // above, on the centre column
+        {20, 20, 90},  // the centre itself counts as above
+        {39, 20, 0},   // right
+        {0, 20, 180},  // left
+        {0, 0, 135},   // upper left
+        {40, 0, 45},   // upper right
+        {20, 39, 240}, // straight below: the minimum end
+        {19, 39, 240}, // dead zone, left half
+        {10, 39, 240}, // below left, past the end
+        {21, 39, -60}, // dead zone, right half
+        {30, 39, -60}, // below right, past the end
+        {0, 40, 225},  // lower left, still on the travel
+        {40, 40, -45}, // lower right, still on the travel
     };
     for (const Case& c : cases)
         EXPECT_EQ(KnobMouseAngle(c.x, c.y, 40, 40), c.angle) << c.x << "," << c.y;
@@ -107,7 +114,10 @@ TEST(KnobGeometry, PointerEnds)
 
 TEST(KnobGeometry, KeysAskForTheirPositions)
 {
-    struct Case { KnobKey key; int target; };
+    struct Case {
+        KnobKey key;
+        int target;
+    };
     const Case cases[] = {
         {KnobKey::PageUp, 105}, {KnobKey::PageDown, 85}, {KnobKey::End, 100}, {KnobKey::Home, 0},
         {KnobKey::Left, 94},    {KnobKey::Down, 94},     {KnobKey::Up, 96},   {KnobKey::Right, 96},
@@ -262,10 +272,13 @@ TEST(Knob, ShowingItsWindowLeavesAHiddenLabelHidden)
 
 TEST_F(KnobWidget, ClicksSetTheValueUnderTheMouse)
 {
-    struct Case { QPoint at; int position; };
+    struct Case {
+        QPoint at;
+        int position;
+    };
     const Case cases[] = {
-        {{20, 2}, 50},  // straight above the centre
-        {{19, 37}, 0},  // dead zone, left of the centre
+        {{20, 2}, 50},   // straight above the centre
+        {{19, 37}, 0},   // dead zone, left of the centre
         {{21, 37}, 100}, // dead zone, right of the centre
         {{38, 20}, 80},  // right
     };
@@ -348,7 +361,11 @@ TEST_F(KnobWidget, SpringLoadedKnobReturnsToZeroNotToTheMinimum)
 
 TEST_F(KnobWidget, KeysStepTheValueWithinItsRange)
 {
-    struct Case { int start; int key; int position; };
+    struct Case {
+        int start;
+        int key;
+        int position;
+    };
     const Case cases[] = {
         {95, Qt::Key_PageUp, 100}, {5, Qt::Key_PageDown, 0}, {40, Qt::Key_End, 100}, {40, Qt::Key_Home, 0},
         {40, Qt::Key_Left, 39},    {40, Qt::Key_Down, 39},   {40, Qt::Key_Up, 41},   {40, Qt::Key_Right, 41},

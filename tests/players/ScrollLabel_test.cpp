@@ -1,11 +1,11 @@
 #include "players/uScrollLabel.h"
 
+#include <gtest/gtest.h>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QImage>
 #include <QTimer>
 #include <climits>
-#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -255,9 +255,9 @@ TEST_F(ScrollLabelWidget, TextOnlyFillLeavesTheRestOfTheAreaAlone)
     label->Tick();
     ASSERT_EQ(label->TextPosX(), 20);
     const QImage image = Render(*label);
-    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));         // before the text's cell
-    EXPECT_EQ(image.pixelColor(70, 5), QColor(Qt::white));        // after it
-    EXPECT_EQ(image.pixelColor(20, 0), QColor(Qt::black));        // the cell's opaque background
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));  // before the text's cell
+    EXPECT_EQ(image.pixelColor(70, 5), QColor(Qt::white)); // after it
+    EXPECT_EQ(image.pixelColor(20, 0), QColor(Qt::black)); // the cell's opaque background
 }
 
 TEST(ScrollLabelPainting, TinyAndEmptyLabelsPaintWithoutTrouble)

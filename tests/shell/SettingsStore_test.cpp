@@ -1,16 +1,16 @@
+#include "shell/SettingsStore.h"
 #include "core/IniFile.h"
 #include "core/audio/PlayerSlots.h"
-#include "shell/SettingsStore.h"
-#include "tests/support/TestSupport.h"
 #include "core/uLog.h"
-#include "shell/uSplash.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "shell/uSplash.h"
+#include "tests/support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -118,10 +118,14 @@ const char* const ExpectedRows[] = {
 
 SettingsSave SaveRuleNamed(const QString& name)
 {
-    if (name == "no") return SettingsSave::Never;
-    if (name == "zero") return SettingsSave::AlwaysFalse;
-    if (name == "shown") return SettingsSave::ShownValue;
-    if (name == "window") return SettingsSave::WindowValue;
+    if (name == "no")
+        return SettingsSave::Never;
+    if (name == "zero")
+        return SettingsSave::AlwaysFalse;
+    if (name == "shown")
+        return SettingsSave::ShownValue;
+    if (name == "window")
+        return SettingsSave::WindowValue;
     return SettingsSave::Value;
 }
 
@@ -341,9 +345,12 @@ TEST_F(SettingsStoreTest, SaveWritesEveryOwnedKeyAndKeepsTheRest)
     Load();
     // The operator changes everything in memory.
     for (const SettingsKey& k : SettingsSchema()) {
-        if (int* const* i = std::get_if<int*>(&k.target)) **i += 1;
-        if (bool* const* b = std::get_if<bool*>(&k.target)) **b = !**b;
-        if (QString* const* s = std::get_if<QString*>(&k.target)) **s = "changed";
+        if (int* const* i = std::get_if<int*>(&k.target))
+            **i += 1;
+        if (bool* const* b = std::get_if<bool*>(&k.target))
+            **b = !**b;
+        if (QString* const* s = std::get_if<QString*>(&k.target))
+            **s = "changed";
     }
     store.SetShownValue(SettingsRows::MasterVolume, 42);
     store.SetWindowValueSource(SettingsSources::SearchInitialPath, [] { return QStringLiteral("/music/search"); });
@@ -353,13 +360,21 @@ TEST_F(SettingsStoreTest, SaveWritesEveryOwnedKeyAndKeepsTheRest)
         SCOPED_TRACE(QString::number(k.row).toStdString() + " " + k.key.toStdString());
         const QString written = FileValue(k);
         switch (k.save) {
-        case SettingsSave::Never: EXPECT_EQ(written, SampleText(k)); break;
-        case SettingsSave::AlwaysFalse: EXPECT_EQ(written, "0"); break;
-        case SettingsSave::ShownValue: EXPECT_EQ(written, QString::number(store.ShownValue(k.row))); break;
+        case SettingsSave::Never:
+            EXPECT_EQ(written, SampleText(k));
+            break;
+        case SettingsSave::AlwaysFalse:
+            EXPECT_EQ(written, "0");
+            break;
+        case SettingsSave::ShownValue:
+            EXPECT_EQ(written, QString::number(store.ShownValue(k.row)));
+            break;
         case SettingsSave::WindowValue:
             EXPECT_EQ(written, k.key == "lastsearchdir" ? QString("/music/search") : SettingsTargetText(k));
             break;
-        case SettingsSave::Value: EXPECT_EQ(written, SettingsTargetText(k)); break;
+        case SettingsSave::Value:
+            EXPECT_EQ(written, SettingsTargetText(k));
+            break;
         }
         if (k.IsBoolean()) {
             EXPECT_TRUE(written == "0" || written == "1") << qPrintable(written);
@@ -421,8 +436,8 @@ TEST_F(SettingsStoreTest, TheDefaultSettingsFileLoadsAsAFirstInstallOnTheDefault
 TEST_F(SettingsStoreTest, LoadStepsRunInOrderAndAReloadLeavesTheLanguageAlone)
 {
     Load();
-    const QStringList firstLoad{"log level", "log memo", "first pages", "skins", "options",
-                                "title", "master volume", "read hours", "language english"};
+    const QStringList firstLoad{"log level", "log memo",      "first pages", "skins",           "options",
+                                "title",     "master volume", "read hours",  "language english"};
     EXPECT_EQ(view.steps, firstLoad);
     view.steps.clear();
     Load(true);
@@ -455,7 +470,8 @@ TEST_F(SettingsStoreTest, TheFirstLoadEndsTheSplash)
 
 TEST_F(SettingsStoreTest, ReloadKeepsTheLanguageAndDevicesOfTheFirstLoad)
 {
-    WriteSettings("[main]\r\nlanguage=catala\r\n[channel1]\r\ndevice_out=First card\r\n[PFL]\r\ndevice_out=Headphones\r\n");
+    WriteSettings(
+        "[main]\r\nlanguage=catala\r\n[channel1]\r\ndevice_out=First card\r\n[PFL]\r\ndevice_out=Headphones\r\n");
     Load();
     ASSERT_EQ(store.LanguageInUse(), "catala");
 
@@ -463,8 +479,8 @@ TEST_F(SettingsStoreTest, ReloadKeepsTheLanguageAndDevicesOfTheFirstLoad)
     folder.WriteFile("users/anna/Zelmarprof.ini",
                      "[main]\r\nlanguage=galego\r\n[channel1]\r\ndevice_out=Other card\r\nfadeinterval=7\r\n");
     ASSERT_EQ(Load(true), SettingsStore::LoadResult::Loaded);
-    EXPECT_EQ(Options.Language, "galego");       // what the next save writes
-    EXPECT_EQ(store.LanguageInUse(), "catala");  // what the windows keep showing
+    EXPECT_EQ(Options.Language, "galego");      // what the next save writes
+    EXPECT_EQ(store.LanguageInUse(), "catala"); // what the windows keep showing
     EXPECT_EQ(Options.FadeInterval[1], 7);
     EXPECT_EQ(Channels[1].DeviceName, "First card");
     EXPECT_EQ(Channels[4].DeviceName, "Headphones");

@@ -1,13 +1,14 @@
 #include "core/IniFile.h"
 #include "core/audio/PlayerSlots.h"
-#include "shell/RadioGroup.h"
-#include "tests/support/TestSupport.h"
 #include "core/uLanguage.h"
 #include "core/uLog.h"
-#include "shell/uMainZelmar.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "shell/RadioGroup.h"
+#include "shell/uMainZelmar.h"
+#include "tests/support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -15,7 +16,6 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -55,14 +55,56 @@ TEST_F(SettingsWindowTest, BuildsEveryNamedControl)
     MakeWindow();
     EXPECT_EQ(window->objectName(), "TFMainZelmar");
     const char* const names[] = {
-        "PCMain", "CBPlayAtStartup", "CBMainFixVolume", "CBAll", "CB1", "CB2", "CB3", "CBHourSignals",
-        "TBMainVolumen", "LVolume", "TBMainBalance", "LBalance", "CBFixedVolumeChannel1", "CBFixedVolumeChannel3",
-        "LMDTBFixedVolumeChannel1", "LMDTBFixedVolumeChannel3", "LBLanguages", "BLanguageSet", "MemoLog",
-        "BViewLog", "BClearLog", "RGLogLevel", "LBSkin", "BSkinLoad", "BCmd1", "BCmd12", "LMDBSetLogo",
-        "LMDBSetFonts", "CBSetPCDatetimeAtStartup", "BChannel1Device", "BChannel2Device", "BChannel3Device",
-        "BPFLDevice", "LMDBWindowsMixer", "LMDBMixer", "LMDBDevInfo", "SEFadeInterval1", "SEFadeInterval3",
-        "CBCrossfadeEnabled2", "SECrossfadeinterval2", "SECrossfademin3", "SE_autoprog1", "SE_autoprog6",
-        "CBReadHoursOClock", "BVoiceSetup", "LangMain", "MIExit", "MISearchFiles", "MIHomePage", "MIAbout",
+        "PCMain",
+        "CBPlayAtStartup",
+        "CBMainFixVolume",
+        "CBAll",
+        "CB1",
+        "CB2",
+        "CB3",
+        "CBHourSignals",
+        "TBMainVolumen",
+        "LVolume",
+        "TBMainBalance",
+        "LBalance",
+        "CBFixedVolumeChannel1",
+        "CBFixedVolumeChannel3",
+        "LMDTBFixedVolumeChannel1",
+        "LMDTBFixedVolumeChannel3",
+        "LBLanguages",
+        "BLanguageSet",
+        "MemoLog",
+        "BViewLog",
+        "BClearLog",
+        "RGLogLevel",
+        "LBSkin",
+        "BSkinLoad",
+        "BCmd1",
+        "BCmd12",
+        "LMDBSetLogo",
+        "LMDBSetFonts",
+        "CBSetPCDatetimeAtStartup",
+        "BChannel1Device",
+        "BChannel2Device",
+        "BChannel3Device",
+        "BPFLDevice",
+        "LMDBWindowsMixer",
+        "LMDBMixer",
+        "LMDBDevInfo",
+        "SEFadeInterval1",
+        "SEFadeInterval3",
+        "CBCrossfadeEnabled2",
+        "SECrossfadeinterval2",
+        "SECrossfademin3",
+        "SE_autoprog1",
+        "SE_autoprog6",
+        "CBReadHoursOClock",
+        "BVoiceSetup",
+        "LangMain",
+        "MIExit",
+        "MISearchFiles",
+        "MIHomePage",
+        "MIAbout",
     };
     for (const char* name : names)
         EXPECT_NE(window->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
@@ -125,8 +167,9 @@ TEST_F(SettingsWindowTest, FirstShowLoadsTheSettingsIntoTheControls)
 
 TEST_F(SettingsWindowTest, TheFirstLoadTranslatesTheWindowIntoTheChosenLanguage)
 {
-    folder.WriteFile("espanol.lng", "[translations]\r\nTFMainZelmar.CBPlayAtStartup.Caption=Reproducir al iniciar\r\n"
-                                    "TFMainZelmar.RGLogLevel.Items=Nada, Simple, Completo\r\n");
+    folder.WriteFile("espanol.lng",
+                     "[translations]\r\nTFMainZelmar.CBPlayAtStartup.Caption=Reproducir al iniciar\r\n"
+                     "TFMainZelmar.RGLogLevel.Items=Nada, Simple, Completo\r\n");
     folder.WriteFile("Zelmarprof.ini", "[main]\r\nlanguage=espanol\r\n");
     MakeWindow();
     window->show();

@@ -1,14 +1,16 @@
-#include "core/IniFile.h"
-#include "players/ChannelWindow.h"
-#include "players/ChannelWindowLinks.h"
-#include "core/HandedOverFiles.h"
-#include "shell/ProgramWindows.h"
-#include "core/audio/SourceLineMixer.h"
-#include "tests/support/TestSupport.h"
 #include "shell/uCheckPreviousInstance.h"
+#include "core/HandedOverFiles.h"
+#include "core/IniFile.h"
+#include "core/audio/SourceLineMixer.h"
 #include "core/uLog.h"
 #include "core/uZelmarGeneral.h"
+#include "players/ChannelWindow.h"
+#include "players/ChannelWindowLinks.h"
+#include "shell/ProgramWindows.h"
+#include "tests/support/TestSupport.h"
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,8 +22,6 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -160,11 +160,14 @@ protected:
 
 TEST(InstanceArguments, MadeAbsoluteByteForByte)
 {
-    struct Case { const char* argument; const char* folder; const char* result; };
+    struct Case {
+        const char* argument;
+        const char* folder;
+        const char* result;
+    };
     for (const Case& c : {Case{"/tmp/a b/\xc3\xa4.mp3", "/home/x", "/tmp/a b/\xc3\xa4.mp3"},
                           Case{"song.mp3", "/home/x", "/home/x/song.mp3"},
-                          Case{"../m/\xe4.mp3", "/home/x/", "/home/x/../m/\xe4.mp3"},
-                          Case{"", "/home/x", ""}}) {
+                          Case{"../m/\xe4.mp3", "/home/x/", "/home/x/../m/\xe4.mp3"}, Case{"", "/home/x", ""}}) {
         EXPECT_EQ(AbsoluteArgument(c.argument, c.folder), QByteArray(c.result)) << c.argument;
     }
 }

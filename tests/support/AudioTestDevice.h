@@ -104,8 +104,16 @@ inline std::ptrdiff_t FirstFrameWith(double frequency, double level)
 inline bool WriteWav16(const QString& path, const std::vector<std::int16_t>& interleaved, int channels, int rate = Rate)
 {
     QByteArray bytes;
-    auto put32 = [&bytes](quint32 v) { char b[4]; qToLittleEndian(v, b); bytes.append(b, 4); };
-    auto put16 = [&bytes](quint16 v) { char b[2]; qToLittleEndian(v, b); bytes.append(b, 2); };
+    auto put32 = [&bytes](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        bytes.append(b, 4);
+    };
+    auto put16 = [&bytes](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        bytes.append(b, 2);
+    };
     const auto dataBytes = static_cast<quint32>(interleaved.size() * 2);
     bytes.append("RIFF");
     put32(36 + dataBytes);

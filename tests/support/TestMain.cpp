@@ -1,7 +1,7 @@
 // The main of every test executable: a QApplication on the offscreen platform,
 // so tests of windows and of QtCore classes run alike without a display.
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 int main(int argc, char** argv)
 {

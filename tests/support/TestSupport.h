@@ -44,7 +44,11 @@ public:
     void QueueAnswer(int button) { answers_.push_back(button); }
     const QStringList& Texts() const { return texts_; }
     const std::vector<MessageBoxRequest>& Requests() const { return requests_; }
-    void Clear() { texts_.clear(); requests_.clear(); }
+    void Clear()
+    {
+        texts_.clear();
+        requests_.clear();
+    }
 
 private:
     MessageBoxHandler previous_;

@@ -16,31 +16,31 @@ namespace zsound::detail {
 // matches overlapping sectors so a scratch or a jittery drive does not click. 44.1 kHz stereo.
 // Reads may take as long as the drive needs (spinning up); the library reads it ahead on a thread of its own.
 class CdSource : public StreamSource {
- public:
-  // nullptr with `error`: ErrorFileOpen (no disc there), ErrorIllegalParam (no such track), ErrorFileFormat (a
-  // data track).
-  static std::unique_ptr<CdSource> Open(const std::string& drivePath, int trackIndex, int& error);
-  ~CdSource() override;
+public:
+    // nullptr with `error`: ErrorFileOpen (no disc there), ErrorIllegalParam (no such track), ErrorFileFormat (a
+    // data track).
+    static std::unique_ptr<CdSource> Open(const std::string& drivePath, int trackIndex, int& error);
+    ~CdSource() override;
 
-  uint32_t Rate() const override { return 44100; }
-  uint32_t Channels() const override { return 2; }
-  int64_t LengthFrames() const override;
-  size_t Read(float* stereo, size_t frames) override;
-  bool Seek(int64_t frame) override;
-  uint64_t FilePosition(uint32_t mode) const override;
+    uint32_t Rate() const override { return 44100; }
+    uint32_t Channels() const override { return 2; }
+    int64_t LengthFrames() const override;
+    size_t Read(float* stereo, size_t frames) override;
+    bool Seek(int64_t frame) override;
+    uint64_t FilePosition(uint32_t mode) const override;
 
- private:
-  CdSource() = default;
-  bool ReadSector();
+private:
+    CdSource() = default;
+    bool ReadSector();
 
-  CdIo_t* cdio_ = nullptr;
-  cdrom_drive_t* drive_ = nullptr;
-  cdrom_paranoia_t* paranoia_ = nullptr;
-  int32_t firstSector_ = 0;
-  int32_t lastSector_ = -1;
-  int32_t nextSector_ = 0;
-  std::vector<float> sector_;  // the decoded sector being read
-  size_t sectorOffset_ = 0;    // in floats
+    CdIo_t* cdio_ = nullptr;
+    cdrom_drive_t* drive_ = nullptr;
+    cdrom_paranoia_t* paranoia_ = nullptr;
+    int32_t firstSector_ = 0;
+    int32_t lastSector_ = -1;
+    int32_t nextSector_ = 0;
+    std::vector<float> sector_; // the decoded sector being read
+    size_t sectorOffset_ = 0;   // in floats
 };
 
-}  // namespace zsound::detail
+} // namespace zsound::detail

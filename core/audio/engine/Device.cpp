@@ -14,133 +14,154 @@ constexpr auto kDeliveryBound = std::chrono::milliseconds(5);
 // Sub-blocks a period may be cut into for events; beyond this the period is mixed whole.
 constexpr int kMaxSplits = 64;
 
-void Clip(float* samples, size_t count) {
-  for (size_t i = 0; i < count; ++i) samples[i] = std::clamp(samples[i], -1.0f, 1.0f);
+void Clip(float* samples, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        samples[i] = std::clamp(samples[i], -1.0f, 1.0f);
 }
-}  // namespace
+} // namespace
 
-Device::Device(int index, uint32_t rate, uint32_t periodFrames, std::unique_ptr<OutputBackend> output,
-               Deliver deliver)
+Device::Device(int index, uint32_t rate, uint32_t periodFrames, std::unique_ptr<OutputBackend> output, Deliver deliver)
     : index_(index), rate_(rate), periodFrames_(std::max<uint32_t>(periodFrames, 16)), output_(std::move(output)),
-      deliver_(std::move(deliver)) {}
+      deliver_(std::move(deliver))
+{}
 
-Device::~Device() {
-  stop_ = true;
-  if (thread_.joinable()) thread_.join();
-  if (output_) output_->Close();
-  dispatcher_.reset();
+Device::~Device()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    if (output_)
+        output_->Close();
+    dispatcher_.reset();
 }
 
-bool Device::Open(int& error) {
-  period_.assign(static_cast<size_t>(periodFrames_) * 2, 0.0f);
-  if (!output_) {
-    error = 0;
+bool Device::Open(int& error)
+{
+    period_.assign(static_cast<size_t>(periodFrames_) * 2, 0.0f);
+    if (!output_) {
+        error = 0;
+        return true;
+    }
+    if (!output_->Open(rate_, periodFrames_, error))
+        return false;
+    dispatcher_ = std::make_unique<Dispatcher>(deliver_);
+    thread_ = std::thread([this] { Run(); });
     return true;
-  }
-  if (!output_->Open(rate_, periodFrames_, error)) return false;
-  dispatcher_ = std::make_unique<Dispatcher>(deliver_);
-  thread_ = std::thread([this] { Run(); });
-  return true;
 }
 
-void Device::AddStream(std::shared_ptr<Stream> stream) {
-  std::lock_guard lock(listMutex_);
-  auto list = std::make_shared<StreamList>(*streams_);
-  list->push_back(std::move(stream));
-  streams_ = std::move(list);
+void Device::AddStream(std::shared_ptr<Stream> stream)
+{
+    std::lock_guard lock(listMutex_);
+    auto list = std::make_shared<StreamList>(*streams_);
+    list->push_back(std::move(stream));
+    streams_ = std::move(list);
 }
 
-void Device::RemoveStream(Handle handle) {
-  std::lock_guard lock(listMutex_);
-  auto list = std::make_shared<StreamList>(*streams_);
-  std::erase_if(*list, [&](const std::shared_ptr<Stream>& s) { return s->GetHandle() == handle; });
-  streams_ = std::move(list);
+void Device::RemoveStream(Handle handle)
+{
+    std::lock_guard lock(listMutex_);
+    auto list = std::make_shared<StreamList>(*streams_);
+    std::erase_if(*list, [&](const std::shared_ptr<Stream>& s) { return s->GetHandle() == handle; });
+    streams_ = std::move(list);
 }
 
-std::vector<std::shared_ptr<Stream>> Device::Streams() const {
-  std::lock_guard lock(listMutex_);
-  return *streams_;
+std::vector<std::shared_ptr<Stream>> Device::Streams() const
+{
+    std::lock_guard lock(listMutex_);
+    return *streams_;
 }
 
-void Device::SetTap(testing::OutputTap tap, void* user) {
-  std::lock_guard lock(tapMutex_);
-  tap_ = tap;
-  tapUser_ = user;
+void Device::SetTap(testing::OutputTap tap, void* user)
+{
+    std::lock_guard lock(tapMutex_);
+    tap_ = tap;
+    tapUser_ = user;
 }
 
-void Device::Tap(const float* out, uint32_t frames) {
-  std::lock_guard lock(tapMutex_);
-  if (tap_) tap_(index_, out, frames, tapUser_);
+void Device::Tap(const float* out, uint32_t frames)
+{
+    std::lock_guard lock(tapMutex_);
+    if (tap_)
+        tap_(index_, out, frames, tapUser_);
 }
 
-void Device::Hand(SyncEvents& events) {
-  if (events.empty()) return;
-  if (!dispatcher_) {
-    for (const SyncEvent& event : events) deliver_(event);
-    return;
-  }
-  dispatcher_->Post(std::move(events));
-  dispatcher_->WaitDelivered(kDeliveryBound);
+void Device::Hand(SyncEvents& events)
+{
+    if (events.empty())
+        return;
+    if (!dispatcher_) {
+        for (const SyncEvent& event : events)
+            deliver_(event);
+        return;
+    }
+    dispatcher_->Post(std::move(events));
+    dispatcher_->WaitDelivered(kDeliveryBound);
 }
 
 // Mixes one period. The period is cut where a stream has a sync or slide end due, and the callbacks run before the
 // rest is mixed, so what a callback does (start the next stream, begin a fade) takes effect at that very frame.
-void Device::MixPeriod(float* out, uint32_t frames) {
-  std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
-  uint64_t underrun = 0;
-  uint32_t done = 0;
-  for (int splits = 0; done < frames; ++splits) {
-    std::shared_ptr<const StreamList> list;
-    {
-      std::lock_guard lock(listMutex_);
-      list = streams_;
+void Device::MixPeriod(float* out, uint32_t frames)
+{
+    std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
+    uint64_t underrun = 0;
+    uint32_t done = 0;
+    for (int splits = 0; done < frames; ++splits) {
+        std::shared_ptr<const StreamList> list;
+        {
+            std::lock_guard lock(listMutex_);
+            list = streams_;
+        }
+        uint32_t block = frames - done;
+        if (splits < kMaxSplits) {
+            for (const auto& stream : *list) {
+                const int64_t due = stream->FramesToNextEvent(rate_);
+                if (due >= 0 && due < block)
+                    block = static_cast<uint32_t>(due);
+            }
+        }
+        SyncEvents events;
+        for (const auto& stream : *list)
+            stream->Mix(out + static_cast<size_t>(done) * 2, block, rate_, events, underrun);
+        Hand(events);
+        done += block;
     }
-    uint32_t block = frames - done;
-    if (splits < kMaxSplits) {
-      for (const auto& stream : *list) {
-        const int64_t due = stream->FramesToNextEvent(rate_);
-        if (due >= 0 && due < block) block = static_cast<uint32_t>(due);
-      }
+    Clip(out, static_cast<size_t>(frames) * 2);
+    underrun_ += underrun;
+    mixed_ += frames;
+}
+
+uint32_t Device::Advance(uint32_t frames)
+{
+    uint32_t done = 0;
+    while (done < frames) {
+        const uint32_t step = std::min(periodFrames_, frames - done);
+        if (paused_)
+            std::fill(period_.begin(), period_.end(), 0.0f);
+        else
+            MixPeriod(period_.data(), step);
+        Tap(period_.data(), step);
+        done += step;
     }
-    SyncEvents events;
-    for (const auto& stream : *list) stream->Mix(out + static_cast<size_t>(done) * 2, block, rate_, events, underrun);
-    Hand(events);
-    done += block;
-  }
-  Clip(out, static_cast<size_t>(frames) * 2);
-  underrun_ += underrun;
-  mixed_ += frames;
+    return done;
 }
 
-uint32_t Device::Advance(uint32_t frames) {
-  uint32_t done = 0;
-  while (done < frames) {
-    const uint32_t step = std::min(periodFrames_, frames - done);
-    if (paused_)
-      std::fill(period_.begin(), period_.end(), 0.0f);
-    else
-      MixPeriod(period_.data(), step);
-    Tap(period_.data(), step);
-    done += step;
-  }
-  return done;
+void Device::Run()
+{
+    // A real-time priority keeps the sound going while the machine is busy; without the right to it the mixer runs
+    // at normal priority, which is fine on an idle machine.
+    sched_param parameter{};
+    parameter.sched_priority = 10;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter);
+    std::vector<float> buffer(static_cast<size_t>(periodFrames_) * 2);
+    while (!stop_) {
+        if (paused_)
+            std::fill(buffer.begin(), buffer.end(), 0.0f);
+        else
+            MixPeriod(buffer.data(), periodFrames_);
+        Tap(buffer.data(), periodFrames_);
+        output_->Write(buffer.data(), periodFrames_);
+    }
 }
 
-void Device::Run() {
-  // A real-time priority keeps the sound going while the machine is busy; without the right to it the mixer runs
-  // at normal priority, which is fine on an idle machine.
-  sched_param parameter{};
-  parameter.sched_priority = 10;
-  pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter);
-  std::vector<float> buffer(static_cast<size_t>(periodFrames_) * 2);
-  while (!stop_) {
-    if (paused_)
-      std::fill(buffer.begin(), buffer.end(), 0.0f);
-    else
-      MixPeriod(buffer.data(), periodFrames_);
-    Tap(buffer.data(), periodFrames_);
-    output_->Write(buffer.data(), periodFrames_);
-  }
-}
-
-}  // namespace zsound::detail
+} // namespace zsound::detail

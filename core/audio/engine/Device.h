@@ -18,55 +18,55 @@ namespace zsound::detail {
 // One open output device: its streams, the mixer that runs a period at a time, and the dispatcher of its syncs.
 // Without an output back end the device is driven by the test through Advance, in the caller's thread.
 class Device {
- public:
-  using Deliver = std::function<void(const SyncEvent&)>;
-  Device(int index, uint32_t rate, uint32_t periodFrames, std::unique_ptr<OutputBackend> output, Deliver deliver);
-  ~Device();  // stops the mixer and drops undelivered syncs
-  Device(const Device&) = delete;
-  Device& operator=(const Device&) = delete;
+public:
+    using Deliver = std::function<void(const SyncEvent&)>;
+    Device(int index, uint32_t rate, uint32_t periodFrames, std::unique_ptr<OutputBackend> output, Deliver deliver);
+    ~Device(); // stops the mixer and drops undelivered syncs
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
 
-  bool Open(int& error);
-  int Index() const { return index_; }
-  uint32_t Rate() const { return rate_; }
-  bool IsTestDriven() const { return !output_; }
+    bool Open(int& error);
+    int Index() const { return index_; }
+    uint32_t Rate() const { return rate_; }
+    bool IsTestDriven() const { return !output_; }
 
-  void AddStream(std::shared_ptr<Stream> stream);
-  void RemoveStream(Handle handle);
-  std::vector<std::shared_ptr<Stream>> Streams() const;
+    void AddStream(std::shared_ptr<Stream> stream);
+    void RemoveStream(Handle handle);
+    std::vector<std::shared_ptr<Stream>> Streams() const;
 
-  void SetPaused(bool paused) { paused_ = paused; }
-  bool IsPaused() const { return paused_; }
-  void SetTap(testing::OutputTap tap, void* user);
-  uint32_t Advance(uint32_t frames);
-  uint64_t MixedFrames() const { return mixed_; }
-  uint64_t UnderrunFrames() const { return underrun_; }
+    void SetPaused(bool paused) { paused_ = paused; }
+    bool IsPaused() const { return paused_; }
+    void SetTap(testing::OutputTap tap, void* user);
+    uint32_t Advance(uint32_t frames);
+    uint64_t MixedFrames() const { return mixed_; }
+    uint64_t UnderrunFrames() const { return underrun_; }
 
- private:
-  using StreamList = std::vector<std::shared_ptr<Stream>>;
-  void Run();
-  void MixPeriod(float* out, uint32_t frames);
-  void Hand(SyncEvents& events);
-  void Tap(const float* out, uint32_t frames);
+private:
+    using StreamList = std::vector<std::shared_ptr<Stream>>;
+    void Run();
+    void MixPeriod(float* out, uint32_t frames);
+    void Hand(SyncEvents& events);
+    void Tap(const float* out, uint32_t frames);
 
-  const int index_;
-  const uint32_t rate_;
-  const uint32_t periodFrames_;
-  std::unique_ptr<OutputBackend> output_;
-  Deliver deliver_;
-  std::unique_ptr<Dispatcher> dispatcher_;
+    const int index_;
+    const uint32_t rate_;
+    const uint32_t periodFrames_;
+    std::unique_ptr<OutputBackend> output_;
+    Deliver deliver_;
+    std::unique_ptr<Dispatcher> dispatcher_;
 
-  mutable std::mutex listMutex_;  // held only to copy or swap the list pointer
-  std::shared_ptr<const StreamList> streams_ = std::make_shared<StreamList>();
-  std::mutex tapMutex_;
-  testing::OutputTap tap_ = nullptr;
-  void* tapUser_ = nullptr;
+    mutable std::mutex listMutex_; // held only to copy or swap the list pointer
+    std::shared_ptr<const StreamList> streams_ = std::make_shared<StreamList>();
+    std::mutex tapMutex_;
+    testing::OutputTap tap_ = nullptr;
+    void* tapUser_ = nullptr;
 
-  std::atomic<bool> paused_{false};
-  std::atomic<bool> stop_{false};
-  std::atomic<uint64_t> mixed_{0};
-  std::atomic<uint64_t> underrun_{0};
-  std::vector<float> period_;
-  std::thread thread_;
+    std::atomic<bool> paused_{false};
+    std::atomic<bool> stop_{false};
+    std::atomic<uint64_t> mixed_{0};
+    std::atomic<uint64_t> underrun_{0};
+    std::vector<float> period_;
+    std::thread thread_;
 };
 
-}  // namespace zsound::detail
+} // namespace zsound::detail

@@ -5,10 +5,13 @@
 
 namespace zsound::detail {
 
-std::unique_ptr<Effect> MakeEffect(uint32_t type) {
-  if (type == FxParamEq) return std::make_unique<ParamEqEffect>();
-  if (type == FxReverb) return std::make_unique<ReverbEffect>();
-  return nullptr;
+std::unique_ptr<Effect> MakeEffect(uint32_t type)
+{
+    if (type == FxParamEq)
+        return std::make_unique<ParamEqEffect>();
+    if (type == FxReverb)
+        return std::make_unique<ReverbEffect>();
+    return nullptr;
 }
 
-}  // namespace zsound::detail
+} // namespace zsound::detail

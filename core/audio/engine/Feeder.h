@@ -13,22 +13,22 @@ class Stream;
 // Keeps the rings of every playing stream filled (about a second ahead) on one thread of its own, so the mixer
 // never waits for a disk or a decoder.
 class Feeder {
- public:
-  static Feeder& Instance();
-  ~Feeder();
-  void Add(const std::shared_ptr<Stream>& stream);
-  void Wake();
+public:
+    static Feeder& Instance();
+    ~Feeder();
+    void Add(const std::shared_ptr<Stream>& stream);
+    void Wake();
 
- private:
-  Feeder() = default;
-  void Run();
+private:
+    Feeder() = default;
+    void Run();
 
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::vector<std::weak_ptr<Stream>> streams_;
-  bool stop_ = false;
-  bool woken_ = false;
-  std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<std::weak_ptr<Stream>> streams_;
+    bool stop_ = false;
+    bool woken_ = false;
+    std::thread thread_;
 };
 
-}  // namespace zsound::detail
+} // namespace zsound::detail

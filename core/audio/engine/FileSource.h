@@ -20,56 +20,59 @@ namespace zsound::detail {
 // Decodes any audio file FFmpeg reads into float stereo at the file's own rate. Mono is copied to both sides at full
 // level; more than two channels are mixed down to stereo.
 class FileSource : public StreamSource {
- public:
-  // Opens the file and decodes its first audio frame, so a file that only looks like audio is refused here.
-  // On failure returns nullptr and sets `error` (2 cannot open, 41 not decodable audio).
-  static std::unique_ptr<FileSource> Open(const std::string& path, int& error);
-  // Decodes what a custom reader delivers (an internet stream). `io` stays the caller's and must outlive the
-  // source; `formatName` names the container when the server told it ("mp3", "ogg"; empty: probe a little).
-  static std::unique_ptr<FileSource> OpenReader(AVIOContext* io, const std::string& formatName, int& error);
-  ~FileSource() override;
+public:
+    // Opens the file and decodes its first audio frame, so a file that only looks like audio is refused here.
+    // On failure returns nullptr and sets `error` (2 cannot open, 41 not decodable audio).
+    static std::unique_ptr<FileSource> Open(const std::string& path, int& error);
+    // Decodes what a custom reader delivers (an internet stream). `io` stays the caller's and must outlive the
+    // source; `formatName` names the container when the server told it ("mp3", "ogg"; empty: probe a little).
+    static std::unique_ptr<FileSource> OpenReader(AVIOContext* io, const std::string& formatName, int& error);
+    ~FileSource() override;
 
-  uint32_t Rate() const override { return rate_; }
-  uint32_t Channels() const override { return channels_; }
-  int64_t LengthFrames() const override { return lengthFrames_; }
-  size_t Read(float* stereo, size_t frames) override;
-  bool Seek(int64_t frame) override;
-  uint64_t FilePosition(uint32_t mode) const override;
-  int64_t BitRate() const;
-  // The tags the container has now (Vorbis comments, ID3), keys as written.
-  using Tags = std::map<std::string, std::string>;
-  Tags CurrentTags() const;
-  // Called while decoding when the stream brings new tags (the next part of a chained Ogg stream).
-  void OnTagsChanged(std::function<void(const Tags&)> handler) { tagsChanged_ = std::move(handler); }  // bits per second as the decoder knows it; 0 when not known
+    uint32_t Rate() const override { return rate_; }
+    uint32_t Channels() const override { return channels_; }
+    int64_t LengthFrames() const override { return lengthFrames_; }
+    size_t Read(float* stereo, size_t frames) override;
+    bool Seek(int64_t frame) override;
+    uint64_t FilePosition(uint32_t mode) const override;
+    int64_t BitRate() const;
+    // The tags the container has now (Vorbis comments, ID3), keys as written.
+    using Tags = std::map<std::string, std::string>;
+    Tags CurrentTags() const;
+    // Called while decoding when the stream brings new tags (the next part of a chained Ogg stream).
+    void OnTagsChanged(std::function<void(const Tags&)> handler)
+    {
+        tagsChanged_ = std::move(handler);
+    } // bits per second as the decoder knows it; 0 when not known
 
- private:
-  FileSource() = default;
-  bool OpenFile(const std::string& path, int& error);
-  bool OpenDecoder(int& error);  // after the container is open: the audio stream, its decoder, the first frame
-  bool SetUpConverter(const AVFrame* frame);
-  bool DecodeMore();           // appends at least one frame's samples to pending_, false at the end
-  bool ReceiveFrames();        // drains the decoder into pending_
-  void AppendFrame(AVFrame* frame);
-  void TakeTagUpdate();
-  std::function<void(const Tags&)> tagsChanged_;
+private:
+    FileSource() = default;
+    bool OpenFile(const std::string& path, int& error);
+    bool OpenDecoder(int& error); // after the container is open: the audio stream, its decoder, the first frame
+    bool SetUpConverter(const AVFrame* frame);
+    bool DecodeMore();    // appends at least one frame's samples to pending_, false at the end
+    bool ReceiveFrames(); // drains the decoder into pending_
+    void AppendFrame(AVFrame* frame);
+    void TakeTagUpdate();
+    std::function<void(const Tags&)> tagsChanged_;
 
-  AVFormatContext* format_ = nullptr;
-  AVCodecContext* codec_ = nullptr;
-  AVPacket* packet_ = nullptr;
-  AVFrame* frame_ = nullptr;
-  SwrContext* swr_ = nullptr;
-  int swrInRate_ = 0, swrInFormat_ = -1, swrInChannels_ = 0;
-  int streamIndex_ = -1;
-  uint32_t rate_ = 0;
-  uint32_t channels_ = 0;
-  int64_t lengthFrames_ = -1;
-  std::vector<float> pending_;  // decoded stereo frames not yet read
-  size_t pendingOffset_ = 0;    // in floats
-  int64_t nextFrame_ = 0;       // frame index of pending_[pendingOffset_]
-  int64_t skipUntil_ = -1;      // after a seek: drop decoded frames before this index
-  bool decoderDrained_ = false;
-  bool inputEnded_ = false;
-  std::vector<float> convertBuffer_;
+    AVFormatContext* format_ = nullptr;
+    AVCodecContext* codec_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    SwrContext* swr_ = nullptr;
+    int swrInRate_ = 0, swrInFormat_ = -1, swrInChannels_ = 0;
+    int streamIndex_ = -1;
+    uint32_t rate_ = 0;
+    uint32_t channels_ = 0;
+    int64_t lengthFrames_ = -1;
+    std::vector<float> pending_; // decoded stereo frames not yet read
+    size_t pendingOffset_ = 0;   // in floats
+    int64_t nextFrame_ = 0;      // frame index of pending_[pendingOffset_]
+    int64_t skipUntil_ = -1;     // after a seek: drop decoded frames before this index
+    bool decoderDrained_ = false;
+    bool inputEnded_ = false;
+    std::vector<float> convertBuffer_;
 };
 
-}  // namespace zsound::detail
+} // namespace zsound::detail

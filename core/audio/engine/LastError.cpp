@@ -6,7 +6,13 @@ namespace {
 thread_local int lastError = 0;
 }
 
-void SetLastError(int code) { lastError = code; }
-int LastError() { return lastError; }
+void SetLastError(int code)
+{
+    lastError = code;
+}
+int LastError()
+{
+    return lastError;
+}
 
-}  // namespace zsound::detail
+} // namespace zsound::detail

@@ -9,15 +9,17 @@ int LastError();
 
 // Sets the code and returns `result`, so a failing call reads `return Fail(ErrorHandle, false);`.
 template <typename T>
-T Fail(int code, T result) {
-  SetLastError(code);
-  return result;
+T Fail(int code, T result)
+{
+    SetLastError(code);
+    return result;
 }
 
 template <typename T>
-T Succeed(T result) {
-  SetLastError(0);
-  return result;
+T Succeed(T result)
+{
+    SetLastError(0);
+    return result;
 }
 
-}  // namespace zsound::detail
+} // namespace zsound::detail

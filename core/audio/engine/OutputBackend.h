@@ -6,11 +6,11 @@ namespace zsound::detail {
 
 // Where a device's mixed periods go. Write blocks until the output can take the period, which paces the mixer.
 class OutputBackend {
- public:
-  virtual ~OutputBackend() = default;
-  virtual bool Open(uint32_t rate, uint32_t periodFrames, int& error) = 0;
-  virtual void Write(const float* stereo, uint32_t frames) = 0;
-  virtual void Close() = 0;
+public:
+    virtual ~OutputBackend() = default;
+    virtual bool Open(uint32_t rate, uint32_t periodFrames, int& error) = 0;
+    virtual void Write(const float* stereo, uint32_t frames) = 0;
+    virtual void Close() = 0;
 };
 
-}  // namespace zsound::detail
+} // namespace zsound::detail

@@ -6,17 +6,17 @@ namespace zsound::detail {
 
 // A real output device through PortAudio's blocking interface: float stereo at the device rate.
 class PortAudioOutput : public OutputBackend {
- public:
-  explicit PortAudioOutput(int portAudioIndex) : index_(portAudioIndex) {}
-  ~PortAudioOutput() override;
-  bool Open(uint32_t rate, uint32_t periodFrames, int& error) override;
-  void Write(const float* stereo, uint32_t frames) override;
-  void Close() override;
+public:
+    explicit PortAudioOutput(int portAudioIndex) : index_(portAudioIndex) {}
+    ~PortAudioOutput() override;
+    bool Open(uint32_t rate, uint32_t periodFrames, int& error) override;
+    void Write(const float* stereo, uint32_t frames) override;
+    void Close() override;
 
- private:
-  int index_;
-  void* stream_ = nullptr;
-  uint32_t rate_ = 44100;
+private:
+    int index_;
+    void* stream_ = nullptr;
+    uint32_t rate_ = 44100;
 };
 
-}  // namespace zsound::detail
+} // namespace zsound::detail

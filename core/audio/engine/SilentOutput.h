@@ -8,14 +8,14 @@ namespace zsound::detail {
 
 // The "No sound" device: takes periods at the pace of the monotonic clock and drops them.
 class SilentOutput : public OutputBackend {
- public:
-  bool Open(uint32_t rate, uint32_t periodFrames, int& error) override;
-  void Write(const float* stereo, uint32_t frames) override;
-  void Close() override {}
+public:
+    bool Open(uint32_t rate, uint32_t periodFrames, int& error) override;
+    void Write(const float* stereo, uint32_t frames) override;
+    void Close() override {}
 
- private:
-  uint32_t rate_ = 44100;
-  std::chrono::steady_clock::time_point deadline_;
+private:
+    uint32_t rate_ = 44100;
+    std::chrono::steady_clock::time_point deadline_;
 };
 
-}  // namespace zsound::detail
+} // namespace zsound::detail

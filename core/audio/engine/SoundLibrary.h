@@ -31,9 +31,9 @@ constexpr int ErrorStart = 9;        // the device is stopped
 constexpr int ErrorAlready = 14;     // the device is already initialised
 constexpr int ErrorIllegalType = 19; // attribute, sync or effect type not supported
 constexpr int ErrorIllegalParam = 20;
-constexpr int ErrorDevice = 23;      // no such device
-constexpr int ErrorNoPlay = 24;      // not playing
-constexpr int ErrorFrequency = 25;   // illegal sample rate
+constexpr int ErrorDevice = 23;    // no such device
+constexpr int ErrorNoPlay = 24;    // not playing
+constexpr int ErrorFrequency = 25; // illegal sample rate
 constexpr int ErrorNotFile = 27;
 constexpr int ErrorEmpty = 31;
 constexpr int ErrorCreate = 33;
@@ -46,10 +46,10 @@ constexpr int ErrorUnknown = -1;
 constexpr uint32_t LibraryVersion = 0x02040000; // high word 0x0204
 
 // Stream flags.
-constexpr uint32_t StreamFloat = 256;           // 32-bit float samples (user streams, decode-only data)
-constexpr uint32_t StreamAutoFree = 0x40000;    // free the stream by itself when it ends or is stopped
-constexpr uint32_t StreamDecode = 0x200000;     // decode only: no playback, data read with ChannelGetData
-constexpr uint32_t StreamStatus = 0x800000;     // internet streams: pass status texts to the download callback
+constexpr uint32_t StreamFloat = 256;        // 32-bit float samples (user streams, decode-only data)
+constexpr uint32_t StreamAutoFree = 0x40000; // free the stream by itself when it ends or is stopped
+constexpr uint32_t StreamDecode = 0x200000;  // decode only: no playback, data read with ChannelGetData
+constexpr uint32_t StreamStatus = 0x800000;  // internet streams: pass status texts to the download callback
 
 // Sync types; SyncOnce may be added to any of them.
 constexpr uint32_t SyncPosition = 0;
@@ -104,18 +104,18 @@ constexpr uint32_t InputTypeAnalog = 0x0A000000;
 constexpr uint32_t InputError = 0xFFFFFFFF; // RecordGetInput failure
 
 // Configuration options (SetConfig).
-constexpr uint32_t ConfigBuffer = 0;        // playback buffer in ms
-constexpr uint32_t ConfigUpdatePeriod = 1;  // mixing period in ms (5..100)
-constexpr uint32_t ConfigCurveVolume = 7;   // 0 linear (the only curve the library has)
-constexpr uint32_t ConfigFloatDsp = 9;      // DSPs get float samples (always so)
+constexpr uint32_t ConfigBuffer = 0;       // playback buffer in ms
+constexpr uint32_t ConfigUpdatePeriod = 1; // mixing period in ms (5..100)
+constexpr uint32_t ConfigCurveVolume = 7;  // 0 linear (the only curve the library has)
+constexpr uint32_t ConfigFloatDsp = 9;     // DSPs get float samples (always so)
 constexpr uint32_t ConfigNetBuffer = 12;
 constexpr uint32_t ConfigNetPrebuffer = 15;
-constexpr uint32_t ConfigNetAgent = 16;     // SetConfigText
-constexpr uint32_t ConfigNetProxy = 17;     // SetConfigText
+constexpr uint32_t ConfigNetAgent = 16; // SetConfigText
+constexpr uint32_t ConfigNetProxy = 17; // SetConfigText
 constexpr uint32_t ConfigNetPassive = 18;
 
 constexpr uint64_t InvalidPosition = UINT64_MAX; // failure value of lengths and positions
-constexpr uint32_t DataError = 0xFFFFFFFF;        // failure value of ChannelGetData
+constexpr uint32_t DataError = 0xFFFFFFFF;       // failure value of ChannelGetData
 
 // ---- Callbacks ---------------------------------------------------------------------------------------------------
 // A sync fired: runs on the device's dispatcher thread (in test mode inside Advance), in firing order. `data` is 0,
@@ -131,47 +131,47 @@ using DownloadProc = void (*)(const void* buffer, uint32_t length, void* user);
 
 // ---- Records -----------------------------------------------------------------------------------------------------
 struct DeviceInfo {
-  std::string name;   // the device's display name
-  std::string driver; // the back end's identifier of the device
-  bool isDefault = false;
-  bool initialised = false;
+    std::string name;   // the device's display name
+    std::string driver; // the back end's identifier of the device
+    bool isDefault = false;
+    bool initialised = false;
 };
 
 struct ChannelInfo {
-  uint32_t frequency = 0; // the stream's own sample rate
-  uint32_t channels = 0;  // channels of the source (the library always mixes stereo)
-  uint32_t flags = 0;     // the creation flags
-  int device = -1;        // output device of the stream, -1 for decode-only streams
+    uint32_t frequency = 0; // the stream's own sample rate
+    uint32_t channels = 0;  // channels of the source (the library always mixes stereo)
+    uint32_t flags = 0;     // the creation flags
+    int device = -1;        // output device of the stream, -1 for decode-only streams
 };
 
 // Parametric equaliser band (effect type 7): RBJ peaking filter.
 struct ParamEqParameters {
-  float center = 8000.0f;  // centre frequency in Hz, 80..16000 and below a third of the stream's rate
-  float bandwidth = 12.0f; // bandwidth in semitones, 1..36
-  float gain = 0.0f;       // gain in dB, -15..15
+    float center = 8000.0f;  // centre frequency in Hz, 80..16000 and below a third of the stream's rate
+    float bandwidth = 12.0f; // bandwidth in semitones, 1..36
+    float gain = 0.0f;       // gain in dB, -15..15
 };
 
 // Reverb (effect type 8).
 struct ReverbParameters {
-  float inGain = 0.0f;             // input gain in dB, -96..0
-  float reverbMix = 0.0f;          // reverb mix in dB, -96..0
-  float reverbTime = 1000.0f;      // reverb time in ms, 0.001..3000
-  float highFreqRatio = 0.001f;    // high-frequency reverb time ratio, 0.001..0.999
+    float inGain = 0.0f;          // input gain in dB, -96..0
+    float reverbMix = 0.0f;       // reverb mix in dB, -96..0
+    float reverbTime = 1000.0f;   // reverb time in ms, 0.001..3000
+    float highFreqRatio = 0.001f; // high-frequency reverb time ratio, 0.001..0.999
 };
 
 struct CdInfo {
-  std::string vendor;
-  std::string product;   // a disc image's file name
-  std::string revision;
-  int letter = -1;       // the drive letter's number (0 = "A"); -1 for images and devices added by path
-  std::string path;      // the device or image
+    std::string vendor;
+    std::string product; // a disc image's file name
+    std::string revision;
+    int letter = -1;  // the drive letter's number (0 = "A"); -1 for images and devices added by path
+    std::string path; // the device or image
 };
 
 // ---- Set-up ------------------------------------------------------------------------------------------------------
-uint32_t GetVersion();                                   // LibraryVersion
-bool SetConfig(uint32_t option, uint32_t value);         // numeric options; false with ErrorIllegalType for others
-uint32_t GetConfig(uint32_t option);                     // UINT32_MAX for unknown options
-bool SetConfigText(uint32_t option, const char* value);  // agent and proxy texts (copied)
+uint32_t GetVersion();                                  // LibraryVersion
+bool SetConfig(uint32_t option, uint32_t value);        // numeric options; false with ErrorIllegalType for others
+uint32_t GetConfig(uint32_t option);                    // UINT32_MAX for unknown options
+bool SetConfigText(uint32_t option, const char* value); // agent and proxy texts (copied)
 // Decoders are built in (every format FFmpeg reads, WMA included): plug-in files are accepted and ignored.
 // Returns a non-zero handle when the file name is non-empty.
 Handle PluginLoad(const char* file, uint32_t flags);
@@ -214,9 +214,9 @@ Handle StreamCreateFile(const char* file, uint64_t offset, uint64_t length, uint
 // StreamStatus it first gets the answer's lines as text (a series of zero-terminated texts, length 0) on the
 // calling thread. The stream has no length and cannot seek; when its download runs dry it stalls (state
 // ActiveStalled, position frozen) and plays on when data comes again. Tags: TagsIcy and TagsHttp give the
-// answer's lines (status line first), TagsMeta the last metadata text ("StreamTitle='...';"), both as series. Metadata syncs fire
-// with each new metadata text while the stream plays. File positions: decoded bytes, downloaded bytes, length of
-// the download buffer (ConfigNetBuffer ms at the stream's bit rate).
+// answer's lines (status line first), TagsMeta the last metadata text ("StreamTitle='...';"), both as series. Metadata
+// syncs fire with each new metadata text while the stream plays. File positions: decoded bytes, downloaded bytes,
+// length of the download buffer (ConfigNetBuffer ms at the stream's bit rate).
 Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, DownloadProc proc, void* user);
 // A user stream fed by `proc` (nullptr: a stream of silence). Float samples with StreamFloat, else 16-bit.
 Handle StreamCreate(uint32_t frequency, uint32_t channels, uint32_t flags, StreamProc proc, void* user);
@@ -231,7 +231,7 @@ const char* ChannelGetTags(Handle channel, uint32_t tags);
 bool ChannelPlay(Handle channel, bool restart); // restart: from the start; an ended stream always restarts
 bool ChannelStop(Handle channel);               // an auto-free stream is freed
 bool ChannelPause(Handle channel);
-uint32_t ChannelIsActive(Handle channel);       // Active*; ActiveStopped for a bad handle
+uint32_t ChannelIsActive(Handle channel); // Active*; ActiveStopped for a bad handle
 bool ChannelSetAttribute(Handle channel, uint32_t attrib, float value);
 bool ChannelGetAttribute(Handle channel, uint32_t attrib, float* value);
 // Slides the volume to `value` over `time` ms (a linear ramp); slide syncs fire when it completes.
@@ -248,10 +248,10 @@ uint64_t ChannelSeconds2Bytes(Handle channel, double seconds);  // InvalidPositi
 // Returns the bytes written, DataError on failure (a missing buffer is ErrorIllegalParam).
 uint32_t ChannelGetData(Handle channel, void* buffer, uint32_t length);
 
-// Syncs (types Sync*, plus SyncOnce; metadata syncs fire only on internet streams). A position sync fires when the position reaches or passes `param` (bytes);
-// one set at or behind the position fires at once. An end sync fires once after the last frame; a position sync
-// not yet reached (past the real end) then fires just before it. Stop and free fire nothing. Returns the sync
-// handle, 0 on failure.
+// Syncs (types Sync*, plus SyncOnce; metadata syncs fire only on internet streams). A position sync fires when the
+// position reaches or passes `param` (bytes); one set at or behind the position fires at once. An end sync fires once
+// after the last frame; a position sync not yet reached (past the real end) then fires just before it. Stop and free
+// fire nothing. Returns the sync handle, 0 on failure.
 Handle ChannelSetSync(Handle channel, uint32_t type, uint64_t param, SyncProc proc, void* user);
 bool ChannelRemoveSync(Handle channel, Handle sync); // pending deliveries of the sync are dropped
 
@@ -271,36 +271,36 @@ bool FXGetParameters(Handle fx, void* parameters);
 // disc images (.cue/.bin, .toc, .nrg) and devices named by path, added at their first use. A CD-track path is the
 // drive (a letter, a device or an image path), ":", "/" or "\", "TRACK", the track number and ".CDA", any case:
 // "D:\TRACK03.CDA", "/dev/sr0:/TRACK03.CDA", "/discs/album.cue:/TRACK02.CDA".
-constexpr uint32_t CdIdCddb = 2;   // CDDB query text: disc id, track count, track start frames, seconds
-constexpr uint32_t CdIdCddb2 = 3;  // disc id, track count, track start frames, lead-out frame
-constexpr uint32_t CdIdText = 4;   // CD-Text: "KEY=value" for the disc, "KEY<n>=value" for track n, as a series
+constexpr uint32_t CdIdCddb = 2;  // CDDB query text: disc id, track count, track start frames, seconds
+constexpr uint32_t CdIdCddb2 = 3; // disc id, track count, track start frames, lead-out frame
+constexpr uint32_t CdIdText = 4;  // CD-Text: "KEY=value" for the disc, "KEY<n>=value" for track n, as a series
 
 // A stream of the track (flags as for files). ErrorFileOpen: no such drive or no disc; ErrorIllegalParam: no such
 // track; ErrorFileFormat: a data track. It reads ahead on a thread of its own and stalls while the drive is slow.
 Handle CdStreamCreateFile(const char* trackPath, uint32_t flags);
-bool CdGetInfo(int drive, CdInfo* info);              // ErrorDevice past the last drive
-int CdAddDrive(const char* path);                     // the drive index of a device or image path; -1 on failure
-int CdDriveOfTrackPath(const char* trackPath, int* track);  // drive index and 0-based track; -1 when none
+bool CdGetInfo(int drive, CdInfo* info);                   // ErrorDevice past the last drive
+int CdAddDrive(const char* path);                          // the drive index of a device or image path; -1 on failure
+int CdDriveOfTrackPath(const char* trackPath, int* track); // drive index and 0-based track; -1 when none
 // The disc's id or CD-Text of a kind (CdId*); nullptr when unavailable. Valid until the next call of the same kind
 // for the drive.
 const char* CdGetId(int drive, uint32_t id);
-uint32_t CdGetTrackLength(int drive, int track);    // bytes; UINT32_MAX on failure
+uint32_t CdGetTrackLength(int drive, int track); // bytes; UINT32_MAX on failure
 
 // ---- Recording back end (the machine's input devices and mixer switches) --------------------------------------------
 struct RecordInputLine {
-  std::string name;
-  uint32_t type = InputTypeUndefined; // InputType*
-  bool on = false;
+    std::string name;
+    uint32_t type = InputTypeUndefined; // InputType*
+    bool on = false;
 };
 
 // Where recording devices and their inputs come from. The real one reads PortAudio's input devices and the ALSA
 // mixer of their cards; tests use FakeRecordBackend (RecordBackend.h) and never touch the machine's mixer.
 class RecordBackend {
- public:
-  virtual ~RecordBackend() = default;
-  virtual std::vector<std::string> DeviceNames() = 0;
-  virtual std::vector<RecordInputLine> Inputs(int device) = 0;
-  virtual bool SetInput(int device, int input, bool on) = 0;
+public:
+    virtual ~RecordBackend() = default;
+    virtual std::vector<std::string> DeviceNames() = 0;
+    virtual std::vector<RecordInputLine> Inputs(int device) = 0;
+    virtual bool SetInput(int device, int input, bool on) = 0;
 };
 
 // ---- Test mode ------------------------------------------------------------------------------------------------------
@@ -324,6 +324,6 @@ void SetRecordBackend(std::shared_ptr<RecordBackend> backend);
 // Counts of the device's period (for diagnostics and benchmarks): frames mixed so far and underrun frames.
 uint64_t MixedFrames(int device);
 uint64_t UnderrunFrames(int device);
-}  // namespace testing
+} // namespace testing
 
-}  // namespace zsound
+} // namespace zsound

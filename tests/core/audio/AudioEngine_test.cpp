@@ -1,9 +1,9 @@
 #include "core/audio/AudioEngine.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/uOptions.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTestDevice.h"
-#include "core/audio/ChannelPlayback.h"
 #include "tests/support/TestSupport.h"
-#include "core/uOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "core/audio/AudioCD.h"
 #include "core/audio/CDDBClient.h"
-#include "tests/support/TestSupport.h"
 #include "core/uOptions.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,29 +18,31 @@
 
 namespace {
 
-const QByteArray QueryReply = "211 Found inexact matches, list follows (until terminating `.')\r\n"
-                              "rock 06000502 Test Artist / Test Album\r\n"
-                              "misc 06000503 Other Artist / Other Album\r\n"
-                              ".\r\n";
-const QByteArray ReadReply = "210 rock 06000502 CD database entry follows (until terminating `.')\r\n"
-                             "# xmcd\r\n#\r\n# Track frame offsets:\r\n#\t150\r\n#\t300\r\n#\r\n"
-                             "# Disc length: 7 seconds\r\n#\r\n"
-                             "# Generated: Sat Dec 12 2026 by the test server\r\n"
-                             "DISCID=06000502\r\n"
-                             "DTITLE=Test Artist / Test Album\r\n"
-                             "DYEAR=19999\r\n"
-                             "DGENRE=Rock\r\n"
-                             "TTITLE0=First Song\r\n"
-                             "TTITLE1=Guest / Second \r\n"
-                             "TTITLE1=Song\r\n"
-                             "TTITLE2=AC/DC Cover\r\n"
-                             "EXTD=\r\n"
-                             ".\r\n";
+const QByteArray QueryReply =
+    "211 Found inexact matches, list follows (until terminating `.')\r\n"
+    "rock 06000502 Test Artist / Test Album\r\n"
+    "misc 06000503 Other Artist / Other Album\r\n"
+    ".\r\n";
+const QByteArray ReadReply =
+    "210 rock 06000502 CD database entry follows (until terminating `.')\r\n"
+    "# xmcd\r\n#\r\n# Track frame offsets:\r\n#\t150\r\n#\t300\r\n#\r\n"
+    "# Disc length: 7 seconds\r\n#\r\n"
+    "# Generated: Sat Dec 12 2026 by the test server\r\n"
+    "DISCID=06000502\r\n"
+    "DTITLE=Test Artist / Test Album\r\n"
+    "DYEAR=19999\r\n"
+    "DGENRE=Rock\r\n"
+    "TTITLE0=First Song\r\n"
+    "TTITLE1=Guest / Second \r\n"
+    "TTITLE1=Song\r\n"
+    "TTITLE2=AC/DC Cover\r\n"
+    "EXTD=\r\n"
+    ".\r\n";
 
 QByteArray Ok(const QByteArray& body)
 {
-    return "HTTP/1.0 200 OK\r\nContent-Type: text/plain; charset=ISO-8859-1\r\nContent-Length: " +
-           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    return "HTTP/1.0 200 OK\r\nContent-Type: text/plain; charset=ISO-8859-1\r\nContent-Length: "
+           + QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
 // Answers each request by what its command asks for; records the request targets.
@@ -112,12 +114,15 @@ struct Outcome {
 Outcome Query(Tcddbinfo& client, int port, int timeoutMs = 5000)
 {
     Outcome outcome;
-    QObject::connect(&client, &Tcddbinfo::Replied, &client,
-                     [&outcome](bool ok, const QString& error) { outcome = {true, ok, error}; },
-                     Qt::SingleShotConnection);
+    QObject::connect(
+        &client, &Tcddbinfo::Replied, &client,
+        [&outcome](bool ok, const QString& error) {
+            outcome = {true, ok, error};
+        },
+        Qt::SingleShotConnection);
     client.SetTimeout(timeoutMs);
-    client.Query(QStringLiteral("http://127.0.0.1:%1").arg(port), "06000502 2 150 300 7", "zelmar@localhost",
-                 "Zelmar", "1");
+    client.Query(QStringLiteral("http://127.0.0.1:%1").arg(port), "06000502 2 150 300 7", "zelmar@localhost", "Zelmar",
+                 "1");
     EXPECT_TRUE(WaitFor([&] { return outcome.done; }, timeoutMs + 3000));
     return outcome;
 }
@@ -132,17 +137,20 @@ TEST(CDDBClient, AQueryAndAReadGiveTheMatchesAndTheAlbum)
     EXPECT_EQ(client.GetMatch(0), "rock 06000502 Test Artist / Test Album");
     EXPECT_EQ(client.GetMatch(1), "misc 06000503 Other Artist / Other Album");
     ASSERT_EQ(server.targets.size(), 1);
-    EXPECT_EQ(server.targets[0], "/~cddb/cddb.cgi?cmd=cddb+query+06000502+2+150+300+7"
-                                 "&hello=zelmar+localhost+%22Zelmar%22+1&proto=5");
+    EXPECT_EQ(server.targets[0],
+              "/~cddb/cddb.cgi?cmd=cddb+query+06000502+2+150+300+7"
+              "&hello=zelmar+localhost+%22Zelmar%22+1&proto=5");
 
     Outcome read;
-    QObject::connect(&client, &Tcddbinfo::Replied, &client,
-                     [&read](bool ok, const QString& error) { read = {true, ok, error}; });
+    QObject::connect(&client, &Tcddbinfo::Replied, &client, [&read](bool ok, const QString& error) {
+        read = {true, ok, error};
+    });
     client.Read(0);
     ASSERT_TRUE(WaitFor([&] { return read.done; }));
     ASSERT_TRUE(read.ok) << read.error.toStdString();
-    EXPECT_EQ(server.targets.value(1), "/~cddb/cddb.cgi?cmd=cddb+read+rock+06000502"
-                                       "&hello=zelmar+localhost+%22Zelmar%22+1&proto=5");
+    EXPECT_EQ(server.targets.value(1),
+              "/~cddb/cddb.cgi?cmd=cddb+read+rock+06000502"
+              "&hello=zelmar+localhost+%22Zelmar%22+1&proto=5");
     TCDDBAlbum album;
     client.GetAlbum(album);
     EXPECT_EQ(album.Title, "Test Album");
@@ -234,9 +242,11 @@ bool MakeDisc(const QTemporaryDir& dir)
                          "5", "sine", "440"}))
         return false;
     QFile cue(dir.filePath("disc.cue"));
-    return cue.open(QIODevice::WriteOnly) &&
-           cue.write("FILE \"disc.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
-                     "  TRACK 02 AUDIO\r\n    INDEX 01 00:02:00\r\n") > 0;
+    return cue.open(QIODevice::WriteOnly)
+           && cue.write(
+                  "FILE \"disc.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                  "  TRACK 02 AUDIO\r\n    INDEX 01 00:02:00\r\n")
+                  > 0;
 }
 
 QStringList Report(const QString& path, int port, QString& cddbId, QString& error)
@@ -265,7 +275,8 @@ TEST(CDDBReport, TheReportOfADiscListsMatchesAlbumTracksAndTheFullReply)
     EXPECT_EQ(cddbId, "06000502 2 150 300 7");
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     const QString rule(33, QLatin1Char('-'));
-    const QStringList head = {"rock 06000502 Test Artist / Test Album", "misc 06000503 Other Artist / Other Album",
+    const QStringList head = {"rock 06000502 Test Artist / Test Album",
+                              "misc 06000503 Other Artist / Other Album",
                               rule,
                               "",
                               "   Album: Test Album",

@@ -1,14 +1,14 @@
 // Audio-CD tracks, CD-Text and disc ids, read from a cue/bin disc image the test writes, so no drive is needed.
 
 #include "core/audio/AudioCD.h"
-#include "tests/support/AudioFixtures.h"
-#include "tests/support/AudioTestDevice.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/audio/PlayerSlots.h"
 #include "core/audio/engine/CdDrives.h"
 #include "core/audio/engine/CdToc.h"
-#include "core/audio/ChannelPlayback.h"
 #include "core/media/MediaFileTypes.h"
 #include "core/media/OFileData.h"
-#include "core/audio/PlayerSlots.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioTestDevice.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +25,8 @@ namespace {
 // Raw 16-bit little-endian stereo at 44.1 kHz, as a disc holds it.
 bool WriteRawTone(const QString& path, double seconds, double frequency)
 {
-    return RunTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", "-L", "-t", "raw", path,
-                           "synth", QString::number(seconds), "sine", QString::number(frequency), "vol", "0.5"});
+    return RunTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", "-L", "-t", "raw", path, "synth",
+                           QString::number(seconds), "sine", QString::number(frequency), "vol", "0.5"});
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes)
@@ -44,16 +44,19 @@ public:
         const QString second = dir.filePath("t2.raw");
         ok = WriteRawTone(first, 2.0, 440.0) && WriteRawTone(second, 3.0, 1000.0);
         QFile a(first), b(second);
-        ok = ok && a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) &&
-             WriteFile(dir.filePath("disc.bin"), a.readAll() + b.readAll());
-        ok = ok && WriteFile(cue(), "PERFORMER \"Test Artist\"\r\nTITLE \"Test Album\"\r\nFILE \"disc.bin\" BINARY\r\n"
-                                    "  TRACK 01 AUDIO\r\n    TITLE \"First Song\"\r\n    PERFORMER \"Singer One\"\r\n"
-                                    "    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n    TITLE \"Second Song\"\r\n"
-                                    "    INDEX 01 00:02:00\r\n");
+        ok = ok && a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)
+             && WriteFile(dir.filePath("disc.bin"), a.readAll() + b.readAll());
+        ok = ok
+             && WriteFile(cue(),
+                          "PERFORMER \"Test Artist\"\r\nTITLE \"Test Album\"\r\nFILE \"disc.bin\" BINARY\r\n"
+                          "  TRACK 01 AUDIO\r\n    TITLE \"First Song\"\r\n    PERFORMER \"Singer One\"\r\n"
+                          "    INDEX 01 00:00:00\r\n  TRACK 02 AUDIO\r\n    TITLE \"Second Song\"\r\n"
+                          "    INDEX 01 00:02:00\r\n");
         // The reader takes a sheet's audio from the .bin of the same name.
-        ok = ok && QFile::link(dir.filePath("disc.bin"), dir.filePath("plain.bin")) &&
-             WriteFile(dir.filePath("plain.cue"), "FILE \"plain.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n"
-                                                  "    INDEX 01 00:00:00\r\n");
+        ok = ok && QFile::link(dir.filePath("disc.bin"), dir.filePath("plain.bin"))
+             && WriteFile(dir.filePath("plain.cue"),
+                          "FILE \"plain.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n"
+                          "    INDEX 01 00:00:00\r\n");
     }
     QString cue() const { return dir.filePath("disc.cue"); }
     QString Track(int number, const QString& image = {}) const

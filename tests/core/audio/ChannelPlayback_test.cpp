@@ -1,14 +1,14 @@
+#include "core/audio/ChannelPlayback.h"
+#include "core/WindowMessages.h"
 #include "core/audio/AudioEngine.h"
+#include "core/audio/ChannelSyncs.h"
+#include "core/uOptions.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTestDevice.h"
-#include "core/audio/ChannelPlayback.h"
-#include "core/audio/ChannelSyncs.h"
 #include "tests/support/TestSupport.h"
-#include "core/WindowMessages.h"
-#include "core/uOptions.h"
 
-#include <QObject>
 #include <gtest/gtest.h>
+#include <QObject>
 
 using namespace audiotest;
 
@@ -235,7 +235,6 @@ TEST_F(ChannelPlaybackTest, PlayFailuresGiveTheirTextAndCodeAndStaleHandlesFailQ
     EXPECT_TRUE(ChannelPause(Slot));
     EXPECT_TRUE(ChannelResumeBoth(Slot));
     EXPECT_TRUE(boxes.Texts().isEmpty());
-
 }
 
 TEST_F(ChannelPlaybackTest, APlayerWithAnUnknownOrEmptyDeviceNamePlaysOnNoSoundWhenTheMachineHasNoDevice)
@@ -275,7 +274,7 @@ TEST_F(ChannelPlaybackTest, PitchStepsAreRelativeToTheStreamsOwnRate)
         float step;
         int at44100;
         int at48000;
-    } rates[] = {{-10.0f, 39690, 43200}, {0.0f, 44100, 48000}, {10.0f, 48510, 52800},
+    } rates[] = {{-10.0f, 39690, 43200}, {0.0f, 44100, 48000},     {10.0f, 48510, 52800},
                  {-100.0f, 100, 100},    {200.0f, 100000, 100000}, {1.5f, 44761, 48720}};
     for (const auto& r : rates) {
         EXPECT_EQ(PitchRate(44100, r.step), r.at44100) << r.step;

@@ -1,18 +1,18 @@
 // The silent device paced by the clock, as the program runs it: sync callbacks
 // arrive on the library's own thread and reach the player only as posted messages.
-#include "tests/support/AudioFixtures.h"
+#include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/ChannelSyncs.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/SoundDevices.h"
-#include "tests/support/TestSupport.h"
-#include "core/WindowMessages.h"
 #include "core/uOptions.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 namespace {
 

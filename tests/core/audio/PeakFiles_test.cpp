@@ -1,12 +1,12 @@
+#include "core/audio/PeakFiles.h"
+#include "core/audio/uxBass.h"
+#include "core/uOptions.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTestDevice.h"
-#include "core/audio/PeakFiles.h"
 #include "tests/support/TestSupport.h"
-#include "core/uOptions.h"
-#include "core/audio/uxBass.h"
 
-#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <QFileInfo>
 
 using namespace audiotest;
 
@@ -112,8 +112,8 @@ TEST_F(PeakFilesTest, ReadPeakFileTakesTheFirstIntegerOrGivesMinusOne)
     const struct {
         QByteArray content;
         int peak;
-    } cases[] = {{"16384\r\n", 16384}, {"  200 \r\nmore\r\n", 200}, {"abc\r\n", -1},
-                 {"", -1},             {"12abc\r\n", -1},          {"\r\n77\r\n", -1}};
+    } cases[] = {{"16384\r\n", 16384}, {"  200 \r\nmore\r\n", 200}, {"abc\r\n", -1}, {"", -1},
+                 {"12abc\r\n", -1},    {"\r\n77\r\n", -1}};
     for (const auto& c : cases) {
         folder.WriteFile("x.mp3.vol", c.content);
         EXPECT_EQ(ReadPeakFile(folder.FilePath("x.mp3")), c.peak) << c.content.constData();

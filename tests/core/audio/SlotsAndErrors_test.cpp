@@ -65,9 +65,8 @@ TEST(MixerInputs, LineKindsByComponentTypeAndName)
         const char* name;
         bool isLine;
     } cases[] = {
-        {4098, "Mono In", false}, {4098, "Anything", true},        {4105, "Line In", true},
-        {4106, "Línea de entrada", true}, {4105, "line in", false}, {4099, "Line", false},
-        {4106, "Aux", false},     {4107, "Line", false},
+        {4098, "Mono In", false}, {4098, "Anything", true}, {4105, "Line In", true}, {4106, "Línea de entrada", true},
+        {4105, "line in", false}, {4099, "Line", false},    {4106, "Aux", false},    {4107, "Line", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsLineInputLine(c.type, QString::fromUtf8(c.name)), c.isLine) << c.type << " " << c.name;

@@ -1,6 +1,6 @@
+#include "core/audio/SoundDevices.h"
 #include "core/audio/AudioEngine.h"
 #include "core/audio/engine/FakeRecordBackend.h"
-#include "core/audio/SoundDevices.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -151,8 +151,10 @@ using zsound::RecordInputLine;
 std::shared_ptr<FakeRecordBackend> TwoRecordingCards()
 {
     return std::make_shared<FakeRecordBackend>(std::vector<FakeRecordBackend::FakeDevice>{
-        {"Studio card", {{"Line", zsound::InputTypeLine, true}, {"Mic", zsound::InputTypeMicrophone, false},
-                         {"Mic 2", zsound::InputTypeMicrophone, false}}},
+        {"Studio card",
+         {{"Line", zsound::InputTypeLine, true},
+          {"Mic", zsound::InputTypeMicrophone, false},
+          {"Mic 2", zsound::InputTypeMicrophone, false}}},
         {"USB line box", {{"Line", zsound::InputTypeLine, false}}},
     });
 }

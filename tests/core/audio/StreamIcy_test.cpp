@@ -26,8 +26,9 @@ struct Parsed {
 Parsed Read(uint32_t metaint, const std::string& body, size_t chunk)
 {
     Parsed parsed;
-    IcyReader reader(metaint, [&](const char* data, size_t size) { parsed.audio.append(data, size); },
-                     [&](const std::string& text) { parsed.meta.push_back(text); });
+    IcyReader reader(
+        metaint, [&](const char* data, size_t size) { parsed.audio.append(data, size); },
+        [&](const std::string& text) { parsed.meta.push_back(text); });
     for (size_t at = 0; at < body.size(); at += chunk)
         reader.Feed(body.data() + at, std::min(chunk, body.size() - at));
     return parsed;

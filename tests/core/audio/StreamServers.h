@@ -71,10 +71,10 @@ public:
         if (!dir_.isValid())
             return false;
         // Run as root, Icecast gives up its rights to "nobody", which must still write its logs here.
-        QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                               QFileDevice::ReadOther | QFileDevice::WriteOther |
-                                               QFileDevice::ExeOther | QFileDevice::ReadGroup |
-                                               QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+        QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                               | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                               | QFileDevice::ExeOther | QFileDevice::ReadGroup
+                                               | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
         port_ = FreePort();
         const QString config = dir_.filePath("icecast.xml");
         QFile file(config);
@@ -88,10 +88,29 @@ public:
             return false;
         const QString target = QStringLiteral("http://source:%1@127.0.0.1:%2/live").arg(SourcePassword).arg(port_);
         ffmpeg_.setProcessChannelMode(QProcess::MergedChannels);
-        ffmpeg_.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-                                 "sine=frequency=1000:sample_rate=44100", "-ac", "2", "-c:a", "libmp3lame", "-b:a",
-                                 "128k", "-f", "mp3", "-method", "PUT", "-chunked_post", "0", "-content_type",
-                                 "audio/mpeg", "-headers",
+        ffmpeg_.start("ffmpeg", {"-nostdin",
+                                 "-loglevel",
+                                 "error",
+                                 "-re",
+                                 "-f",
+                                 "lavfi",
+                                 "-i",
+                                 "sine=frequency=1000:sample_rate=44100",
+                                 "-ac",
+                                 "2",
+                                 "-c:a",
+                                 "libmp3lame",
+                                 "-b:a",
+                                 "128k",
+                                 "-f",
+                                 "mp3",
+                                 "-method",
+                                 "PUT",
+                                 "-chunked_post",
+                                 "0",
+                                 "-content_type",
+                                 "audio/mpeg",
+                                 "-headers",
                                  "Ice-Name: Test Station\r\nIce-Bitrate: 128\r\nIce-Audio-Info: bitrate=128\r\n",
                                  target});
         if (!ffmpeg_.waitForStarted(3000))
@@ -139,10 +158,10 @@ private:
 
     QString ConfigText() const
     {
-        const QString security = geteuid() == 0
-                                     ? QStringLiteral("<security><chroot>0</chroot><changeowner><user>nobody</user>"
-                                                      "<group>nogroup</group></changeowner></security>")
-                                     : QStringLiteral("<security><chroot>0</chroot></security>");
+        const QString security = geteuid() == 0 ? QStringLiteral(
+                                     "<security><chroot>0</chroot><changeowner><user>nobody</user>"
+                                     "<group>nogroup</group></changeowner></security>")
+                                                : QStringLiteral("<security><chroot>0</chroot></security>");
         return QStringLiteral(
                    "<icecast><limits><clients>100</clients><sources>2</sources><burst-size>%6</burst-size>"
                    "</limits><authentication><source-password>%1</source-password><admin-user>admin</admin-user>"

@@ -1,13 +1,13 @@
 // Internet streams against servers started here on 127.0.0.1: a real Icecast fed by ffmpeg, and canned answers
 // of broken stations.
 
-#include "tests/support/AudioFixtures.h"
-#include "tests/support/AudioTestDevice.h"
+#include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayURL.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
 #include "tests/core/audio/StreamServers.h"
-#include "core/WindowMessages.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/AudioTestDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -119,7 +119,7 @@ bool MixUntil(StreamHandle stream, Check check, int boundMs)
         if (clock.elapsed() > boundMs)
             return false;
         if (BassChannelIsActive(stream) == BassActiveStalled)
-            QThread::msleep(2);  // the download, not the test, sets the pace here
+            QThread::msleep(2); // the download, not the test, sets the pace here
         zsound::testing::Advance(Period);
         QCoreApplication::processEvents();
     }
@@ -201,12 +201,14 @@ TEST_F(StreamURLTest, AnIcecastStationPlaysWithItsBufferingNameBitRateAndTitles)
     const StreamHandle stream = GetChannelStream(1);
     ASSERT_NE(stream, 0u);
     Mixed().clear();
-    ASSERT_TRUE(MixUntil(stream, [] { return MixedFrames() >= Rate / 2; }, 5000));
+    ASSERT_TRUE(MixUntil(
+        stream, [] { return MixedFrames() >= Rate / 2; }, 5000));
     // ffmpeg's sine source plays at an eighth of full scale, and less on each side of its stereo copy.
     EXPECT_GT(Amplitude(1000.0, MixedFrames() - Period * 8, Period * 4), 0.05) << "the station's 1 kHz tone plays";
 
     ASSERT_TRUE(server.SetTitle("Artist - Song"));
-    ASSERT_TRUE(MixUntil(stream, [] { return Log().Metadata().contains("StreamTitle='Artist - Song';"); }, 6000))
+    ASSERT_TRUE(MixUntil(
+        stream, [] { return Log().Metadata().contains("StreamTitle='Artist - Song';"); }, 6000))
         << Log().Metadata().join('|').toStdString();
     const QStringList tags = BassChannelGetTags(stream, zsound::TagsMeta);
     ASSERT_FALSE(tags.isEmpty());
@@ -306,8 +308,7 @@ TEST_F(StreamURLTest, BrokenStationsFailWithinTheTimeOut)
          zsound::ErrorFileFormat},
         {"garbage instead of HTTP", "SSH-2.0-OpenSSH\r\n\r\n", false, zsound::ErrorFileOpen},
         {"closed at once", "", false, zsound::ErrorFileOpen},
-        {"answers, then silence", "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n", true,
-         zsound::ErrorFileOpen},
+        {"answers, then silence", "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n", true, zsound::ErrorFileOpen},
         {"endless redirects", "HTTP/1.0 302 Found\r\nLocation: /stream\r\n\r\n", false, zsound::ErrorFileOpen},
     };
     {
@@ -345,22 +346,25 @@ TEST_F(StreamURLTest, AStationThatStopsSendingStallsWithItsPositionFrozen)
     qint64 ms = 0;
     const StreamHandle stream = OpenTimed(moved.Url(), ms);
     ASSERT_NE(stream, 0u) << BassErrorGetCode();
-    EXPECT_EQ(BassChannelGetTags(stream, zsound::TagsIcy), QStringList({"ICY 200 OK", "icy-name:Canned",
-                                                                         "content-type:audio/mpeg"}));
+    EXPECT_EQ(BassChannelGetTags(stream, zsound::TagsIcy),
+              QStringList({"ICY 200 OK", "icy-name:Canned", "content-type:audio/mpeg"}));
     EXPECT_EQ(BassChannelGetLength(stream), -1);
     BassChannelPlay(stream);
     // Mixing here runs faster than the download thread can hand over, so short stalls come and go; the stall that
     // stays is the one where nothing more comes.
     std::int64_t last = -1;
     QElapsedTimer unchanged;
-    ASSERT_TRUE(MixUntil(stream, [&] {
-        const std::int64_t position = BassChannelGetPosition(stream);
-        if (position != last) {
-            last = position;
-            unchanged.start();
-        }
-        return BassChannelIsActive(stream) == BassActiveStalled && unchanged.elapsed() > 300;
-    }, 6000));
+    ASSERT_TRUE(MixUntil(
+        stream,
+        [&] {
+            const std::int64_t position = BassChannelGetPosition(stream);
+            if (position != last) {
+                last = position;
+                unchanged.start();
+            }
+            return BassChannelIsActive(stream) == BassActiveStalled && unchanged.elapsed() > 300;
+        },
+        6000));
     const std::int64_t frozen = BassChannelGetPosition(stream);
     EXPECT_GT(frozen, 4 * Rate / 2) << "what came played";
     EXPECT_LE(frozen, 4 * Rate * 12 / 10);
@@ -381,7 +385,8 @@ TEST_F(StreamURLTest, AStreamThatEndsEndsLikeAFile)
     const StreamHandle stream = OpenTimed(station.Url(), ms);
     ASSERT_NE(stream, 0u) << BassErrorGetCode();
     BassChannelPlay(stream);
-    ASSERT_TRUE(MixUntil(stream, [&] { return BassChannelIsActive(stream) == BassActiveStopped; }, 5000));
+    ASSERT_TRUE(MixUntil(
+        stream, [&] { return BassChannelIsActive(stream) == BassActiveStopped; }, 5000));
     EXPECT_NEAR(static_cast<double>(BassChannelGetPosition(stream)) / 4 / Rate, 0.5, 0.06);
     BassStreamFree(stream);
 }
@@ -393,9 +398,9 @@ TEST_F(StreamURLTest, AnOggStationNamesItsSongsInTheStreamItself)
     QByteArray body;
     for (const char* title : {"First", "Second"}) {
         const QString path = dir.filePath(QStringLiteral("%1.ogg").arg(title));
-        ASSERT_TRUE(MakeToneWithFfmpeg(path, 1.0, 44100, 2, 1000.0,
-                                       {"-c:a", "libvorbis", "-metadata", QStringLiteral("title=%1").arg(title),
-                                        "-metadata", "artist=Band"}));
+        ASSERT_TRUE(MakeToneWithFfmpeg(
+            path, 1.0, 44100, 2, 1000.0,
+            {"-c:a", "libvorbis", "-metadata", QStringLiteral("title=%1").arg(title), "-metadata", "artist=Band"}));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         body += file.readAll();
@@ -406,7 +411,8 @@ TEST_F(StreamURLTest, AnOggStationNamesItsSongsInTheStreamItself)
     ASSERT_NE(stream, 0u) << BassErrorGetCode();
     ASSERT_NE(BassChannelSetSync(stream, BassSyncMeta, 0, RecordMetadata, nullptr), 0u);
     BassChannelPlay(stream);
-    ASSERT_TRUE(MixUntil(stream, [&] { return BassChannelIsActive(stream) == BassActiveStopped; }, 5000));
+    ASSERT_TRUE(MixUntil(
+        stream, [&] { return BassChannelIsActive(stream) == BassActiveStopped; }, 5000));
     EXPECT_EQ(Log().Metadata(), QStringList({"StreamTitle='Band - First';", "StreamTitle='Band - Second';"}));
     EXPECT_NEAR(static_cast<double>(BassChannelGetPosition(stream)) / 4 / Rate, 2.0, 0.1) << "both songs play";
     BassStreamFree(stream);

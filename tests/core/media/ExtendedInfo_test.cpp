@@ -1,5 +1,5 @@
-#include "core/media/ExtendedFileInfo.h"
 #include "core/IniFile.h"
+#include "core/media/ExtendedFileInfo.h"
 #include "tests/core/media/ModelFixtures.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +67,10 @@ TEST(ExtendedFileInfo, SaveThenLoadRoundTripsInFileOrder)
     QFile file(info.FileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    const QStringList order{"[main]", "publicitycampaign=", "commercial=", "begindatetime=", "enddatetime=",
-                            "category=", "rythm=", "blocked=1", "bmp=", "year=", "localization=",
-                            "[comments]", "count=3", "l1=first line", "l2=", "l3=third"};
+    const QStringList order{
+        "[main]",  "publicitycampaign=", "commercial=", "begindatetime=", "enddatetime=",  "category=",
+        "rythm=",  "blocked=1",          "bmp=",        "year=",          "localization=", "[comments]",
+        "count=3", "l1=first line",      "l2=",         "l3=third"};
     qsizetype at = 0;
     for (const QString& piece : order) {
         const qsizetype found = text.indexOf(piece, at);
@@ -106,8 +107,9 @@ TEST(ExtendedFileInfo, ReadsSidecarsWrittenElsewhere)
     const QString media = dir.filePath("jingle.wav");
     // Section and key names in any case, CR LF lines, a count beyond the keys
     // there, unknown keys: as other tools and older versions wrote them.
-    ASSERT_TRUE(WriteBytes(media + ".zmr", "[MAIN]\r\nCategory=Jingles\r\nBLOCKED=1\r\nother=x\r\n"
-                                          "[Comments]\r\nCount=2000000000\r\nL1=one\r\nl2=two\r\n"));
+    ASSERT_TRUE(WriteBytes(media + ".zmr",
+                           "[MAIN]\r\nCategory=Jingles\r\nBLOCKED=1\r\nother=x\r\n"
+                           "[Comments]\r\nCount=2000000000\r\nL1=one\r\nl2=two\r\n"));
     TExtendedFile loaded;
     ASSERT_TRUE(TExtendedFileInfo(media).Load(loaded));
     EXPECT_EQ(loaded.Category, "Jingles");

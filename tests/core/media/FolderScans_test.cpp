@@ -80,8 +80,8 @@ TEST_F(ScanFolder, TreeListsOwnFilesBeforeSubfolders)
 {
     TFileDataList list;
     ScanFolderTree(dir_.path(), "*.*", list);
-    EXPECT_EQ(RelativePaths(list, base_), (QStringList{"Alpha.WAV", "b.wav", "charlie.wav", "list.m3u",
-                                                       "sub/Zed.wav", "sub/deeper/x.wav", "Sub2/y.wav"}));
+    EXPECT_EQ(RelativePaths(list, base_), (QStringList{"Alpha.WAV", "b.wav", "charlie.wav", "list.m3u", "sub/Zed.wav",
+                                                       "sub/deeper/x.wav", "Sub2/y.wav"}));
     TFileDataList masked;
     ScanFolderTree(base_, "*.WAV", masked);
     EXPECT_EQ(masked.size(), 6u);
@@ -91,14 +91,13 @@ TEST_F(ScanFolder, TreeListsOwnFilesBeforeSubfolders)
 
 TEST_F(ScanFolder, SymbolicLinksToFoldersAreNotFollowed)
 {
-    ASSERT_TRUE(QFile::link(base_, base_ + "sub/loop"));          // a loop back to the top
-    ASSERT_TRUE(QFile::link(base_ + "Sub2", base_ + "aaa-link")); // a second way into a folder
+    ASSERT_TRUE(QFile::link(base_, base_ + "sub/loop"));             // a loop back to the top
+    ASSERT_TRUE(QFile::link(base_ + "Sub2", base_ + "aaa-link"));    // a second way into a folder
     ASSERT_TRUE(QFile::link(base_ + "b.wav", base_ + "linked.wav")); // links to files are files
     TFileDataList list;
     ScanFolderTree(base_, QString(), list);
-    EXPECT_EQ(RelativePaths(list, base_), (QStringList{"Alpha.WAV", "b.wav", "charlie.wav", "linked.wav",
-                                                       "list.m3u", "sub/Zed.wav", "sub/deeper/x.wav",
-                                                       "Sub2/y.wav"}));
+    EXPECT_EQ(RelativePaths(list, base_), (QStringList{"Alpha.WAV", "b.wav", "charlie.wav", "linked.wav", "list.m3u",
+                                                       "sub/Zed.wav", "sub/deeper/x.wav", "Sub2/y.wav"}));
 }
 
 TEST_F(ScanFolder, NamedPipesAreCountedNotOpened)

@@ -4,10 +4,10 @@
 // here; a hang shows as the test's timeout).
 #include "tests/core/media/fuzz/ReaderExercises.h"
 
+#include <gtest/gtest.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -98,8 +98,8 @@ TEST(ID3v2Test, TagSizeCountsHeaderAndFooter)
 TEST(ID3v2Test, TagLargerThanFileKeepsVersionButNoTexts)
 {
     TID3v2 tag;
-    ASSERT_TRUE(LoadBytes(tag, QByteArray("ID3\x03\x00\x00", 6) + Bytes({0x7F, 0x7F, 0x7F, 0x7F}) +
-                                   ID3Frame(3, "TIT2", Latin("Lost"))));
+    ASSERT_TRUE(LoadBytes(
+        tag, QByteArray("ID3\x03\x00\x00", 6) + Bytes({0x7F, 0x7F, 0x7F, 0x7F}) + ID3Frame(3, "TIT2", Latin("Lost"))));
     EXPECT_TRUE(tag.Exists());
     EXPECT_EQ(tag.VersionID(), 3);
     EXPECT_EQ(tag.Size(), 0);
@@ -137,8 +137,8 @@ TEST(ID3v2Test, Version4SyncsafeFrameSizeReachesSecondFrame)
 
 TEST(ID3v2Test, FrameLongerThan500BytesKeepsItsStartAndTheNextFrameIsFound)
 {
-    const TID3v2 tag = ReadTag(ID3Tag(3, ID3Frame(3, "TIT2", Latin(QByteArray(700, 'x'))) +
-                                             ID3Frame(3, "TPE1", Latin("Band"))));
+    const TID3v2 tag =
+        ReadTag(ID3Tag(3, ID3Frame(3, "TIT2", Latin(QByteArray(700, 'x'))) + ID3Frame(3, "TPE1", Latin("Band"))));
     EXPECT_EQ(tag.Title(), QString(499, 'x')); // 500 bytes, the first being the encoding
     EXPECT_EQ(tag.Artist(), "Band");
 }
@@ -155,7 +155,10 @@ TEST(ID3v2Test, TextEncodingsDecode)
         {Bytes({1, 'A', 0, 0xFF, 0}), QString::fromUtf8("Aÿ")}, // no mark: little-endian, and ÿ stays
         {Bytes({2, 0, 'A', 0x20, 0xAC}), QString::fromUtf8("A€")},
         {QByteArray("\x03T\xc3\xaftle\x00junk", 11), QString::fromUtf8("Tïtle")},
-        {QByteArray("\x03" "ab\xc3", 4), "ab"}, // a sequence cut off by the 500-byte limit
+        {QByteArray("\x03"
+                    "ab\xc3",
+                    4),
+         "ab"}, // a sequence cut off by the 500-byte limit
         {QByteArray("\x00  Caf\xe9  \x00rest", 14), QString::fromUtf8("Café")},
         {QByteArray(), QString()},
     };
@@ -165,9 +168,9 @@ TEST(ID3v2Test, TextEncodingsDecode)
 
 TEST(ID3v2Test, Utf8AndUtf16FramesFillTheFields)
 {
-    const QByteArray frames = ID3Frame(4, "TIT2", QByteArray("\x03Tr\xc3\xa4um", 7)) +
-        ID3Frame(4, "TPE1", Bytes({1, 0xFE, 0xFF, 0, 'X', 0, 'Y'})) +
-        ID3Frame(4, "TALB", Bytes({1, 0xFF, 0xFE, 'L', 0, 'P', 0}));
+    const QByteArray frames = ID3Frame(4, "TIT2", QByteArray("\x03Tr\xc3\xa4um", 7))
+                              + ID3Frame(4, "TPE1", Bytes({1, 0xFE, 0xFF, 0, 'X', 0, 'Y'}))
+                              + ID3Frame(4, "TALB", Bytes({1, 0xFF, 0xFE, 'L', 0, 'P', 0}));
     const TID3v2 tag = ReadTag(ID3Tag(4, frames));
     EXPECT_EQ(tag.Title(), QString::fromUtf8("Träum"));
     EXPECT_EQ(tag.Artist(), "XY");
@@ -183,12 +186,8 @@ TEST(ID3v2Test, DerivedFields)
         quint16 track;
     };
     const Case cases[] = {
-        {"TCON", "(17)Rock", "Rock", "", 0},
-        {"TCON", "(17)", "", "", 0},
-        {"TCON", "Jazz", "Jazz", "", 0},
-        {"TRCK", "3/12", "", "3/12", 3},
-        {"TRCK", "A1", "", "A1", 0},
-        {"TRCK", "7", "", "7", 7},
+        {"TCON", "(17)Rock", "Rock", "", 0}, {"TCON", "(17)", "", "", 0}, {"TCON", "Jazz", "Jazz", "", 0},
+        {"TRCK", "3/12", "", "3/12", 3},     {"TRCK", "A1", "", "A1", 0}, {"TRCK", "7", "", "7", 7},
         {"TRCK", "99999", "", "99999", 0},
     };
     for (const Case& c : cases) {
@@ -202,9 +201,9 @@ TEST(ID3v2Test, DerivedFields)
 
 TEST(ID3v2Test, SecondRowsStandInForEmptyFirstRows)
 {
-    const QByteArray frames = ID3Frame(4, "TIT1", Latin("Group")) + ID3Frame(4, "TOPE", Latin("Original")) +
-        ID3Frame(4, "TOAL", Latin("Old album")) + ID3Frame(4, "TDRC", Latin("2003-04-05")) +
-        ID3Frame(4, "TIT2", Latin("  "));
+    const QByteArray frames = ID3Frame(4, "TIT1", Latin("Group")) + ID3Frame(4, "TOPE", Latin("Original"))
+                              + ID3Frame(4, "TOAL", Latin("Old album")) + ID3Frame(4, "TDRC", Latin("2003-04-05"))
+                              + ID3Frame(4, "TIT2", Latin("  "));
     const TID3v2 tag = ReadTag(ID3Tag(4, frames));
     EXPECT_EQ(tag.Title(), "Group");
     EXPECT_EQ(tag.Artist(), "Original");
@@ -228,9 +227,9 @@ TEST(ID3v2Test, CommentAndLinkSkipTheirDescription)
     const QByteArray comment = Bytes({1}) + "eng" + Bytes({0xFF, 0xFE, 'A', 0, 0, 0, 0xFF, 0xFE, 'H', 0, 'i', 0});
     const QByteArray link = Bytes({1, 0xFF, 0xFE, 'd', 0, 0, 0}) + "http://radio.example/";
     const QByteArray latinComment = Latin("eng") + QByteArray("desc\0Plain text", 15);
-    TID3v2 tag = ReadTag(ID3Tag(3, ID3Frame(3, "COMM", comment) + ID3Frame(3, "WXXX", link) +
-                                       ID3Frame(3, "TCOM", Latin("Composer")) + ID3Frame(3, "TENC", Latin("Enc")) +
-                                       ID3Frame(3, "TCOP", Latin("(c)")) + ID3Frame(3, "TLAN", Latin("eng"))));
+    TID3v2 tag = ReadTag(ID3Tag(3, ID3Frame(3, "COMM", comment) + ID3Frame(3, "WXXX", link)
+                                       + ID3Frame(3, "TCOM", Latin("Composer")) + ID3Frame(3, "TENC", Latin("Enc"))
+                                       + ID3Frame(3, "TCOP", Latin("(c)")) + ID3Frame(3, "TLAN", Latin("eng"))));
     EXPECT_EQ(tag.Comment(), "Hi");
     EXPECT_EQ(tag.Link(), "http://radio.example/");
     EXPECT_EQ(tag.Composer(), "Composer");
@@ -243,9 +242,10 @@ TEST(ID3v2Test, CommentAndLinkSkipTheirDescription)
 
 TEST(ID3v2Test, Version2TagReadsThreeLetterFrames)
 {
-    const QByteArray frames = ID3Frame(2, "TT2", Latin("Old")) + ID3Frame(2, "TP1", Bytes({1, 0xFF, 0xFE, 'B', 0})) +
-        ID3Frame(2, "TRK", Latin("2/9")) + ID3Frame(2, "COM", Latin("eng") + QByteArray("\0Note", 5)) +
-        ID3Frame(2, "TOR", Latin("1977"));
+    const QByteArray frames = ID3Frame(2, "TT2", Latin("Old")) + ID3Frame(2, "TP1", Bytes({1, 0xFF, 0xFE, 'B', 0}))
+                              + ID3Frame(2, "TRK", Latin("2/9"))
+                              + ID3Frame(2, "COM", Latin("eng") + QByteArray("\0Note", 5))
+                              + ID3Frame(2, "TOR", Latin("1977"));
     const TID3v2 tag = ReadTag(ID3Tag(2, frames));
     EXPECT_EQ(tag.VersionID(), 2);
     EXPECT_EQ(tag.Title(), "Old");
@@ -257,8 +257,8 @@ TEST(ID3v2Test, Version2TagReadsThreeLetterFrames)
 
 TEST(ID3v2Test, ExtendedHeaderIsSteppedOver)
 {
-    const QByteArray v3 = ID3Tag(3, BigEndian32Bytes(6) + QByteArray(6, '\0') + ID3Frame(3, "TIT2", Latin("Three")),
-                                 0x40);
+    const QByteArray v3 =
+        ID3Tag(3, BigEndian32Bytes(6) + QByteArray(6, '\0') + ID3Frame(3, "TIT2", Latin("Three")), 0x40);
     const QByteArray v4 = ID3Tag(4, Syncsafe(6) + Bytes({1, 0}) + ID3Frame(4, "TIT2", Latin("Four")), 0x40);
     EXPECT_EQ(ReadTag(v3).Title(), "Three");
     EXPECT_EQ(ReadTag(v4).Title(), "Four");
@@ -266,8 +266,8 @@ TEST(ID3v2Test, ExtendedHeaderIsSteppedOver)
 
 TEST(ID3v2Test, CompressedFramesAreIgnored)
 {
-    const TID3v2 v3 = ReadTag(ID3Tag(3, ID3Frame(3, "TIT2", Latin("Zip"), Bytes({0, 0x80})) +
-                                            ID3Frame(3, "TPE1", Latin("Band"))));
+    const TID3v2 v3 =
+        ReadTag(ID3Tag(3, ID3Frame(3, "TIT2", Latin("Zip"), Bytes({0, 0x80})) + ID3Frame(3, "TPE1", Latin("Band"))));
     EXPECT_TRUE(v3.Title().isEmpty());
     EXPECT_EQ(v3.Artist(), "Band");
     const TID3v2 v4 = ReadTag(ID3Tag(4, ID3Frame(4, "TIT2", Latin("Zip"), Bytes({0, 0x08}))));
@@ -297,11 +297,17 @@ TEST(ID3v2Test, TagsWrittenByEncoders)
     TempProgramFolder folder;
     const QString v3 = folder.FilePath("v3.mp3");
     const QString v4 = folder.FilePath("v4.mp3");
-    const QStringList metadata{"-metadata", QString::fromUtf8("title=Tïtle ♪"), "-metadata", "artist=Artist",
-                               "-metadata", "album=Album", "-metadata", "track=4/9", "-metadata", "genre=Rock",
-                               "-metadata", "date=2001", "-metadata", "composer=Comp"};
-    ASSERT_TRUE(MakeToneWithFfmpeg(v3, 0.3, 44100, 2, 440, QStringList{"-c:a", "libmp3lame", "-id3v2_version", "3"} + metadata));
-    ASSERT_TRUE(MakeToneWithFfmpeg(v4, 0.3, 44100, 2, 440, QStringList{"-c:a", "libmp3lame", "-id3v2_version", "4"} + metadata));
+    const QStringList metadata{"-metadata", QString::fromUtf8("title=Tïtle ♪"),
+                               "-metadata", "artist=Artist",
+                               "-metadata", "album=Album",
+                               "-metadata", "track=4/9",
+                               "-metadata", "genre=Rock",
+                               "-metadata", "date=2001",
+                               "-metadata", "composer=Comp"};
+    ASSERT_TRUE(MakeToneWithFfmpeg(v3, 0.3, 44100, 2, 440,
+                                   QStringList{"-c:a", "libmp3lame", "-id3v2_version", "3"} + metadata));
+    ASSERT_TRUE(MakeToneWithFfmpeg(v4, 0.3, 44100, 2, 440,
+                                   QStringList{"-c:a", "libmp3lame", "-id3v2_version", "4"} + metadata));
     for (const QString& path : {v3, v4}) {
         TID3v2 tag;
         ASSERT_TRUE(tag.LoadFromFile(path));

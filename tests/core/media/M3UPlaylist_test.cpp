@@ -41,9 +41,9 @@ TEST_F(M3U, ReadsExistingMediaFilesRelativeToThePlaylist)
                             "../top.wma\r"
                             "a b.mp3";
     ASSERT_TRUE(WriteBytes(base_ + "lists/mix.m3u", text));
-    EXPECT_EQ(Read("lists/mix.m3u"), (QStringList{base_ + "lists/song.mp3", base_ + "x/y.wav",
-                                                  base_ + "lists/sub/deep.ogg", base_ + "lists/../top.wma",
-                                                  base_ + "lists/a b.mp3"}));
+    EXPECT_EQ(Read("lists/mix.m3u"),
+              (QStringList{base_ + "lists/song.mp3", base_ + "x/y.wav", base_ + "lists/sub/deep.ogg",
+                           base_ + "lists/../top.wma", base_ + "lists/a b.mp3"}));
 }
 
 TEST_F(M3U, LinesAreNotTrimmedButWindowsSeparatorsWork)

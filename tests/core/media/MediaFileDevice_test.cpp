@@ -31,8 +31,9 @@ TEST(MediaFileDevice, ReadsAnywhereLikeTheFile)
         // Reads in the head, the tail, the middle and across their borders.
         const qint64 tail = size - MediaFileDevice::kTailBytes;
         const std::pair<qint64, qint64> reads[] = {
-            {0, 10}, {0, size}, {MediaFileDevice::kHeadBytes - 5, 10}, {size / 2, 3458},
-            {tail - 2, 4}, {size - 128, 128}, {size - 5, 100}, {size, 10}, {size + 50, 10},
+            {0, 10},          {0, size},     {MediaFileDevice::kHeadBytes - 5, 10},
+            {size / 2, 3458}, {tail - 2, 4}, {size - 128, 128},
+            {size - 5, 100},  {size, 10},    {size + 50, 10},
         };
         for (const auto& [offset, length] : reads) {
             if (offset < 0)

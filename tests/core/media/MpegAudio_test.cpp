@@ -1,5 +1,5 @@
-#include "tests/core/media/ReaderFixtures.h"
 #include "core/media/uMPEGAudio.h"
+#include "tests/core/media/ReaderFixtures.h"
 
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -87,11 +87,11 @@ TEST(MpegHeaderTest, FrameLengthsFollowTheStandardTables)
         {Bytes({0xFF, 0xFB, 0x90, 0x64}), 128, 44100, 417, 144}, // MPEG-1 layer III
         {Bytes({0xFF, 0xFB, 0x92, 0x64}), 128, 44100, 418, 144}, // padded
         {Bytes({0xFF, 0xFB, 0xE4, 0x00}), 320, 48000, 960, 144},
-        {Bytes({0xFF, 0xF3, 0x80, 0x64}), 64, 22050, 208, 72},   // MPEG-2 layer III
-        {Bytes({0xFF, 0xE3, 0x18, 0xC4}), 8, 8000, 72, 72},      // MPEG-2.5 layer III
+        {Bytes({0xFF, 0xF3, 0x80, 0x64}), 64, 22050, 208, 72},    // MPEG-2 layer III
+        {Bytes({0xFF, 0xE3, 0x18, 0xC4}), 8, 8000, 72, 72},       // MPEG-2.5 layer III
         {Bytes({0xFF, 0xFD, 0xE8, 0x00}), 384, 32000, 1728, 144}, // MPEG-1 layer II
-        {Bytes({0xFF, 0xFF, 0x12, 0x00}), 32, 44100, 38, 48},    // MPEG-1 layer I, padded by 4
-        {Bytes({0xFF, 0xE5, 0xE8, 0x00}), 160, 8000, 2880, 144}, // MPEG-2.5 layer II
+        {Bytes({0xFF, 0xFF, 0x12, 0x00}), 32, 44100, 38, 48},     // MPEG-1 layer I, padded by 4
+        {Bytes({0xFF, 0xE5, 0xE8, 0x00}), 160, 8000, 2880, 144},  // MPEG-2.5 layer II
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header.toHex().constData());
@@ -106,10 +106,10 @@ TEST(MpegHeaderTest, FrameLengthsFollowTheStandardTables)
 
 TEST(MpegHeaderTest, ReservedValuesAreNoHeader)
 {
-    for (const QByteArray& header : {Bytes({0xFE, 0xFB, 0x90, 0x64}), Bytes({0xFF, 0xEB, 0x90, 0x64}),
-                                     Bytes({0xFF, 0xF9, 0x90, 0x64}), Bytes({0xFF, 0xFB, 0xF0, 0x64}),
-                                     Bytes({0xFF, 0xFB, 0x00, 0x64}), Bytes({0xFF, 0xFB, 0x9C, 0x64}),
-                                     Bytes({0xFF, 0xFB, 0x90, 0x66})})
+    for (const QByteArray& header :
+         {Bytes({0xFE, 0xFB, 0x90, 0x64}), Bytes({0xFF, 0xEB, 0x90, 0x64}), Bytes({0xFF, 0xF9, 0x90, 0x64}),
+          Bytes({0xFF, 0xFB, 0xF0, 0x64}), Bytes({0xFF, 0xFB, 0x00, 0x64}), Bytes({0xFF, 0xFB, 0x9C, 0x64}),
+          Bytes({0xFF, 0xFB, 0x90, 0x66})})
         EXPECT_FALSE(IsFrameHeader(reinterpret_cast<const quint8*>(header.constData()))) << header.toHex().constData();
 }
 
@@ -147,8 +147,8 @@ TEST(MpegAudioTest, ConstantBitRateFileBetweenTwoTags)
 
 TEST(MpegAudioTest, XingHeaderGivesFramesAndBitRate)
 {
-    const QByteArray audio = (XingFrame(kStereoHeader, 36, 10000, 4000000) + Frames(kStereoHeader, 4))
-                                 .leftJustified(20000, '\0');
+    const QByteArray audio =
+        (XingFrame(kStereoHeader, 36, 10000, 4000000) + Frames(kStereoHeader, 4)).leftJustified(20000, '\0');
     const TMPEGaudio mpeg = Read(audio + ID3v1Tag());
     ASSERT_TRUE(mpeg.VBR().Found);
     EXPECT_EQ(mpeg.VBR().ID, "Xing");
@@ -180,23 +180,25 @@ TEST(MpegAudioTest, XingFlagsPlaceTheOptionalFields)
 
 TEST(MpegAudioTest, VbrHeaderOffsetsDependOnVersionAndMode)
 {
-    const TMPEGaudio mono = Read((XingFrame(kMonoHeader, 21, 500, 200000) + Frames(kMonoHeader, 8)).leftJustified(9000, '\0'));
+    const TMPEGaudio mono =
+        Read((XingFrame(kMonoHeader, 21, 500, 200000) + Frames(kMonoHeader, 8)).leftJustified(9000, '\0'));
     EXPECT_TRUE(mono.VBR().Found);
     EXPECT_EQ(mono.ChannelModeName(), "Mono");
-    const TMPEGaudio monoAt36 = Read((XingFrame(kMonoHeader, 36, 500, 200000) + Frames(kMonoHeader, 8)).leftJustified(9000, '\0'));
+    const TMPEGaudio monoAt36 =
+        Read((XingFrame(kMonoHeader, 36, 500, 200000) + Frames(kMonoHeader, 8)).leftJustified(9000, '\0'));
     EXPECT_FALSE(monoAt36.VBR().Found);
 
     const QByteArray vbri = "VBRI" + Bytes({0, 1, 0, 0, 0, 50}) + BigEndian32Bytes(4000000) + BigEndian32Bytes(10000);
-    const TMPEGaudio fhg = Read((Frame(kStereoHeader, QByteArray(32, '\0') + vbri) + Frames(kStereoHeader, 8))
-                                    .leftJustified(9000, '\0'));
+    const TMPEGaudio fhg =
+        Read((Frame(kStereoHeader, QByteArray(32, '\0') + vbri) + Frames(kStereoHeader, 8)).leftJustified(9000, '\0'));
     ASSERT_TRUE(fhg.VBR().Found);
     EXPECT_EQ(fhg.VBR().ID, "VBRI");
     EXPECT_EQ(fhg.VBR().Frames, 10000);
     EXPECT_EQ(fhg.VBR().Bytes, 4000000);
     EXPECT_EQ(fhg.VBR().Scale, 50);
     EXPECT_EQ(fhg.EncoderName(), "FhG");
-    const TMPEGaudio mpeg2 = Read((Frame(kMpeg2Header, QByteArray(32, '\0') + vbri) + Frames(kMpeg2Header, 8))
-                                      .leftJustified(9000, '\0'));
+    const TMPEGaudio mpeg2 =
+        Read((Frame(kMpeg2Header, QByteArray(32, '\0') + vbri) + Frames(kMpeg2Header, 8)).leftJustified(9000, '\0'));
     EXPECT_TRUE(mpeg2.Frame().Found);
     EXPECT_FALSE(mpeg2.VBR().Found);
 }
@@ -257,7 +259,8 @@ TEST(MpegAudioTest, EncoderGuessFromHeaderBits)
         {Bytes({0xFF, 0xFB, 0xB0, 0x40}), 2}, // 192 kbit/s joint stereo: the default
     };
     for (const Case& c : cases) {
-        const TMPEGaudio mpeg = Read((Frame(c.header, QByteArray(8, '\x01')) + Frames(c.header, 30)).leftJustified(20000, '\0'));
+        const TMPEGaudio mpeg =
+            Read((Frame(c.header, QByteArray(8, '\x01')) + Frames(c.header, 30)).leftJustified(20000, '\0'));
         ASSERT_TRUE(mpeg.Frame().Found) << c.header.toHex().constData();
         EXPECT_EQ(mpeg.EncoderID(), c.encoder) << c.header.toHex().constData();
     }
@@ -329,10 +332,20 @@ TEST(MpegAudioTest, EncodedFilesMatchFfprobe)
         {"mono48k-vbr", {"-m", "m", "-V", "5", "%in", "%out"}, false, 48000, 1, true, "MPEG 1"},
         {"mpeg2", {"-b", "64", "%in", "%out"}, false, 22050, 2, true, "MPEG 2"},
         {"mpeg25", {"-b", "24", "%in", "%out"}, false, 11025, 1, true, "MPEG 2.5"},
-        {"ffmpeg-v3", {"-i", "%in", "-c:a", "libmp3lame", "-b:a", "192k", "-id3v2_version", "3", "-metadata",
-                       "title=Song", "%out"}, true, 44100, 2, true, "MPEG 1"},
-        {"ffmpeg-v4-vbr", {"-i", "%in", "-c:a", "libmp3lame", "-q:a", "4", "-id3v2_version", "4", "-metadata",
-                           "title=Song", "%out"}, true, 44100, 2, true, "MPEG 1"},
+        {"ffmpeg-v3",
+         {"-i", "%in", "-c:a", "libmp3lame", "-b:a", "192k", "-id3v2_version", "3", "-metadata", "title=Song", "%out"},
+         true,
+         44100,
+         2,
+         true,
+         "MPEG 1"},
+        {"ffmpeg-v4-vbr",
+         {"-i", "%in", "-c:a", "libmp3lame", "-q:a", "4", "-id3v2_version", "4", "-metadata", "title=Song", "%out"},
+         true,
+         44100,
+         2,
+         true,
+         "MPEG 1"},
     };
     for (const EncodedFixture& f : fixtures) {
         SCOPED_TRACE(f.name);

@@ -1,7 +1,7 @@
-#include "core/media/CDTrackInfo.h"
-#include "tests/core/media/ModelFixtures.h"
 #include "core/media/OFileData.h"
+#include "core/media/CDTrackInfo.h"
 #include "core/uGeneralCommon.h"
+#include "tests/core/media/ModelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +18,21 @@ protected:
     {
         dir_ = std::make_unique<QTemporaryDir>();
         ASSERT_TRUE(dir_->isValid());
-        const QStringList tags{"--add-id3v2", "--tt", "Song", "--ta", "Singer", "--tl", "Record", "--ty", "2001",
-                               "--tn", "3/12", "--tc", "Remark", "--tg", "Rock"};
+        const QStringList tags{"--add-id3v2", "--tt", "Song", "--ta", "Singer", "--tl", "Record", "--ty",
+                               "2001",        "--tn", "3/12", "--tc", "Remark", "--tg", "Rock"};
         ASSERT_TRUE(MakeMp3(Path("cbr.mp3"), 6.0, QStringList{"-b", "128"} + tags));
         ASSERT_TRUE(MakeMp3(Path("vbr.mp3"), 6.0, {"-V", "4"}));
         // A tag far larger than the first block read at once: a 60 KB picture.
         ASSERT_TRUE(WriteBytes(Path("cover.jpg"), QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(60000, '\0')));
         ASSERT_TRUE(MakeMp3(Path("cover.mp3"), 6.0, {"-b", "128", "--ti", Path("cover.jpg"), "--tt", "Pictured"}));
         ASSERT_TRUE(MakePcmWav(Path("tone.wav"), 4.0));
-        ASSERT_TRUE(MakeToneWithFfmpeg(Path("tone.ogg"), 5.0, 44100, 2, 440.0,
-                                       {"-c:a", "libvorbis", "-metadata", "title=Ogg Song", "-metadata",
-                                        "artist=Ogg Singer", "-metadata", "album=Ogg Record", "-metadata",
-                                        "genre=Jazz", "-metadata", "comment=Ogg remark"}));
+        ASSERT_TRUE(MakeToneWithFfmpeg(
+            Path("tone.ogg"), 5.0, 44100, 2, 440.0,
+            {"-c:a", "libvorbis", "-metadata", "title=Ogg Song", "-metadata", "artist=Ogg Singer", "-metadata",
+             "album=Ogg Record", "-metadata", "genre=Jazz", "-metadata", "comment=Ogg remark"}));
         ASSERT_TRUE(MakeToneWithFfmpeg(Path("tone.wma"), 5.0, 44100, 2, 440.0,
-                                       {"-c:a", "wmav2", "-b:a", "128k", "-metadata", "title=Wma Song",
-                                        "-metadata", "artist=Wma Singer", "-metadata", "album=Wma Record"}));
+                                       {"-c:a", "wmav2", "-b:a", "128k", "-metadata", "title=Wma Song", "-metadata",
+                                        "artist=Wma Singer", "-metadata", "album=Wma Record"}));
     }
     static void TearDownTestSuite() { dir_.reset(); }
 
@@ -263,11 +263,20 @@ TEST(OFileData, DisplayName)
 TEST(MediaFileTypes, CodesNamesAndAcceptedFiles)
 {
     const std::tuple<const char*, quint8, const char*> types[] = {
-        {"a.mp3", ftMP3, "Mpeg"}, {"a.WAV", ftWAV, "Wav"},   {"a.Ogg", ftOgg, "Ogg"},
-        {"a.wma", ftWMA, "WMA"},  {"a.cda", ftCDTrack, ""},  {"a.avi", ftAVI, "Avi"},
-        {"a.wmv", ftWMV, "Wmv"},  {"a.MPEG", ftMPEG, "Mpeg"}, {"a.mpg", ftMPEG, "Mpeg"},
-        {"a.asf", ftASF, "Asf"},  {"a.mov", ftMOV, "Mov"},   {"a.m3u", ftM3U, ""},
-        {"a.flac", ftOther, "Not defined type"}, {"a.", ftOther, "Not defined type"},
+        {"a.mp3", ftMP3, "Mpeg"},
+        {"a.WAV", ftWAV, "Wav"},
+        {"a.Ogg", ftOgg, "Ogg"},
+        {"a.wma", ftWMA, "WMA"},
+        {"a.cda", ftCDTrack, ""},
+        {"a.avi", ftAVI, "Avi"},
+        {"a.wmv", ftWMV, "Wmv"},
+        {"a.MPEG", ftMPEG, "Mpeg"},
+        {"a.mpg", ftMPEG, "Mpeg"},
+        {"a.asf", ftASF, "Asf"},
+        {"a.mov", ftMOV, "Mov"},
+        {"a.m3u", ftM3U, ""},
+        {"a.flac", ftOther, "Not defined type"},
+        {"a.", ftOther, "Not defined type"},
         {"dir.mp3/file", ftOther, "Not defined type"},
     };
     for (const auto& [path, code, name] : types) {

@@ -1,5 +1,5 @@
-#include "tests/core/media/ModelFixtures.h"
 #include "core/media/PlaylistItems.h"
+#include "tests/core/media/ModelFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +43,10 @@ TEST(PlaylistItems, MadeItemsReadBack)
 TEST(PlaylistItems, MalformedItemsHaveNoLengthAndNoFields)
 {
     const QString malformed[] = {
-        "[LINEIN 90  ]",            // empty name: two blanks before the bracket
-        "[LINEIN x Mic ]",          // no number
-        "[LINEIN 90 Mic]",          // no blank before the bracket
-        "[LINEIN 90 Mic ]\n",       // a line break after the item
+        "[LINEIN 90  ]",             // empty name: two blanks before the bracket
+        "[LINEIN x Mic ]",           // no number
+        "[LINEIN 90 Mic]",           // no blank before the bracket
+        "[LINEIN 90 Mic ]\n",        // a line break after the item
         "[LINEIN 99999999999 Mic ]", // more than 32 bits (fields still read)
         "[COMB  name ]",
         "[MUSICURL 10 ]",

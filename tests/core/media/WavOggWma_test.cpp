@@ -1,13 +1,13 @@
-#include "tests/core/media/ReaderFixtures.h"
 #include "core/media/uOGGVorbis.h"
 #include "core/media/uWAVFile.h"
 #include "core/media/uWMAFile.h"
+#include "tests/core/media/ReaderFixtures.h"
 
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/TestSupport.h"
 
-#include <QUuid>
 #include <gtest/gtest.h>
+#include <QUuid>
 #include <cmath>
 #include <cstdio>
 
@@ -23,12 +23,12 @@ QByteArray Chunk(const QByteArray& id, const QByteArray& data, qint64 declaredSi
     return id + LittleEndian32Bytes(size) + data + (data.size() % 2 ? QByteArray(1, '\0') : QByteArray());
 }
 
-QByteArray FormatChunk(quint16 tag, quint16 channels, quint32 rate, quint32 bytesPerSecond, quint16 align,
-                       quint16 bits, const QByteArray& extra = {})
+QByteArray FormatChunk(quint16 tag, quint16 channels, quint32 rate, quint32 bytesPerSecond, quint16 align, quint16 bits,
+                       const QByteArray& extra = {})
 {
-    return Chunk("fmt ", LittleEndian16Bytes(tag) + LittleEndian16Bytes(channels) + LittleEndian32Bytes(rate) +
-                             LittleEndian32Bytes(bytesPerSecond) + LittleEndian16Bytes(align) +
-                             LittleEndian16Bytes(bits) + extra);
+    return Chunk("fmt ", LittleEndian16Bytes(tag) + LittleEndian16Bytes(channels) + LittleEndian32Bytes(rate)
+                             + LittleEndian32Bytes(bytesPerSecond) + LittleEndian16Bytes(align)
+                             + LittleEndian16Bytes(bits) + extra);
 }
 
 QByteArray Riff(const QByteArray& chunks, qint64 declaredSize = -1)
@@ -59,14 +59,14 @@ QByteArray OggPage(const QList<QByteArray>& packets, quint8 type = 0, quint64 gr
             lacing.append(char(n));
         body += packets[i];
     }
-    return "OggS" + Bytes({0, type}) + LittleEndian64Bytes(granule) + LittleEndian32Bytes(1) +
-        LittleEndian32Bytes(0) + LittleEndian32Bytes(0) + QByteArray(1, char(lacing.size())) + lacing + body;
+    return "OggS" + Bytes({0, type}) + LittleEndian64Bytes(granule) + LittleEndian32Bytes(1) + LittleEndian32Bytes(0)
+           + LittleEndian32Bytes(0) + QByteArray(1, char(lacing.size())) + lacing + body;
 }
 
 QByteArray Identification(quint8 channels, quint32 rate, qint32 nominal)
 {
-    return Bytes({1}) + "vorbis" + LittleEndian32Bytes(0) + QByteArray(1, char(channels)) + LittleEndian32Bytes(rate) +
-        LittleEndian32Bytes(0) + LittleEndian32Bytes(quint32(nominal)) + LittleEndian32Bytes(0) + Bytes({0xB8, 1});
+    return Bytes({1}) + "vorbis" + LittleEndian32Bytes(0) + QByteArray(1, char(channels)) + LittleEndian32Bytes(rate)
+           + LittleEndian32Bytes(0) + LittleEndian32Bytes(quint32(nominal)) + LittleEndian32Bytes(0) + Bytes({0xB8, 1});
 }
 
 QByteArray CommentPacket(const QList<QByteArray>& entries)
@@ -80,8 +80,9 @@ QByteArray CommentPacket(const QList<QByteArray>& entries)
 QByteArray OggFile(const QList<QByteArray>& comments, quint64 lastGranule, quint8 channels = 2, quint32 rate = 44100,
                    int audioBytes = 4000)
 {
-    return OggPage({Identification(channels, rate, 128000)}, 2) + OggPage({CommentPacket(comments)}) +
-        OggPage({QByteArray(audioBytes, '\x33')}, 0, lastGranule / 2) + OggPage({QByteArray(200, '\x44')}, 4, lastGranule);
+    return OggPage({Identification(channels, rate, 128000)}, 2) + OggPage({CommentPacket(comments)})
+           + OggPage({QByteArray(audioBytes, '\x33')}, 0, lastGranule / 2)
+           + OggPage({QByteArray(200, '\x44')}, 4, lastGranule);
 }
 
 TOggVorbis ReadOgg(const QByteArray& bytes)
@@ -96,7 +97,8 @@ TOggVorbis ReadOgg(const QByteArray& bytes)
 QByteArray Guid(const char* text)
 {
     const QUuid uuid(QString::fromLatin1(text));
-    QByteArray out = LittleEndian32Bytes(uuid.data1) + LittleEndian16Bytes(uuid.data2) + LittleEndian16Bytes(uuid.data3);
+    QByteArray out =
+        LittleEndian32Bytes(uuid.data1) + LittleEndian16Bytes(uuid.data2) + LittleEndian16Bytes(uuid.data3);
     for (uchar b : uuid.data4)
         out.append(char(b));
     return out;
@@ -118,8 +120,8 @@ QByteArray AsfHeader(const QList<QByteArray>& objects, int count = -1)
     QByteArray body;
     for (const QByteArray& o : objects)
         body += o;
-    return Guid(kHeaderGuid) + LittleEndian64Bytes(30 + body.size()) +
-        LittleEndian32Bytes(quint32(count < 0 ? objects.size() : count)) + Bytes({1, 2}) + body;
+    return Guid(kHeaderGuid) + LittleEndian64Bytes(30 + body.size())
+           + LittleEndian32Bytes(quint32(count < 0 ? objects.size() : count)) + Bytes({1, 2}) + body;
 }
 
 QByteArray FileProperties(quint32 maxBitRate)
@@ -129,9 +131,9 @@ QByteArray FileProperties(quint32 maxBitRate)
 
 QByteArray StreamProperties(quint16 channels, quint32 rate, quint32 byteRate)
 {
-    return AsfObject(kStreamPropertiesGuid, QByteArray(54, '\0') + LittleEndian16Bytes(0x161) +
-                                                LittleEndian16Bytes(channels) + LittleEndian32Bytes(rate) +
-                                                LittleEndian32Bytes(byteRate) + QByteArray(8, '\0'));
+    return AsfObject(kStreamPropertiesGuid, QByteArray(54, '\0') + LittleEndian16Bytes(0x161)
+                                                + LittleEndian16Bytes(channels) + LittleEndian32Bytes(rate)
+                                                + LittleEndian32Bytes(byteRate) + QByteArray(8, '\0'));
 }
 
 QByteArray WideZ(const QString& text)
@@ -144,8 +146,8 @@ QByteArray ContentDescription(const QString& title, const QString& author, const
     QByteArray body;
     for (const QString* s : {&title, &author})
         body += LittleEndian16Bytes(s->isEmpty() ? 0 : quint16(WideZ(*s).size()));
-    body += LittleEndian16Bytes(0) + LittleEndian16Bytes(description.isEmpty() ? 0 : quint16(WideZ(description).size())) +
-        LittleEndian16Bytes(0);
+    body += LittleEndian16Bytes(0) + LittleEndian16Bytes(description.isEmpty() ? 0 : quint16(WideZ(description).size()))
+            + LittleEndian16Bytes(0);
     for (const QString* s : {&title, &author, &description})
         body += s->isEmpty() ? QByteArray() : WideZ(*s);
     return AsfObject(kContentGuid, body);
@@ -153,8 +155,8 @@ QByteArray ContentDescription(const QString& title, const QString& author, const
 
 QByteArray Descriptor(const QString& name, quint16 type, const QByteArray& value)
 {
-    return LittleEndian16Bytes(quint16(WideZ(name).size())) + WideZ(name) + LittleEndian16Bytes(type) +
-        LittleEndian16Bytes(quint16(value.size())) + value;
+    return LittleEndian16Bytes(quint16(WideZ(name).size())) + WideZ(name) + LittleEndian16Bytes(type)
+           + LittleEndian16Bytes(quint16(value.size())) + value;
 }
 
 QByteArray ExtendedContent(const QList<QByteArray>& descriptors)
@@ -200,8 +202,8 @@ TEST(WavFileTest, ChunksBeforeTheDataAreSteppedOver)
 {
     // A LIST chunk of odd length (padded) and a fact chunk before the audio.
     const QByteArray list = Chunk("LIST", QByteArray("INFOINAM\x05\0\0\0Song", 17));
-    const TWAVfile wav = ReadWav(Riff(kPcmStereo + list + Chunk("fact", LittleEndian32Bytes(999)) +
-                                      Chunk("data", QByteArray(176400, '\0'))));
+    const TWAVfile wav = ReadWav(
+        Riff(kPcmStereo + list + Chunk("fact", LittleEndian32Bytes(999)) + Chunk("data", QByteArray(176400, '\0'))));
     ASSERT_TRUE(wav.Valid());
     EXPECT_EQ(wav.HeaderSize(), 12 + 24 + 8 + 18 + 12 + 8);
     EXPECT_DOUBLE_EQ(wav.Duration(), 1.0);
@@ -209,9 +211,11 @@ TEST(WavFileTest, ChunksBeforeTheDataAreSteppedOver)
 
 TEST(WavFileTest, AdpcmTakesItsLengthFromTheFactChunk)
 {
-    const QByteArray format = FormatChunk(2, 1, 22050, 11155, 512, 4, LittleEndian16Bytes(2) + LittleEndian16Bytes(1012));
+    const QByteArray format =
+        FormatChunk(2, 1, 22050, 11155, 512, 4, LittleEndian16Bytes(2) + LittleEndian16Bytes(1012));
     ASSERT_EQ(format.size(), 8 + 20);
-    const TWAVfile wav = ReadWav(Riff(format + Chunk("fact", LittleEndian32Bytes(22050)) + Chunk("data", QByteArray(11000, '\0'))));
+    const TWAVfile wav =
+        ReadWav(Riff(format + Chunk("fact", LittleEndian32Bytes(22050)) + Chunk("data", QByteArray(11000, '\0'))));
     ASSERT_TRUE(wav.Valid());
     EXPECT_EQ(wav.SampleNumber(), 22050);
     EXPECT_DOUBLE_EQ(wav.Duration(), 1.0);
@@ -231,7 +235,7 @@ TEST(WavFileTest, DataSizesThatDoNotFitTheFile)
         {0xFFFFFFF0, 17640, 0.1}, // longer than the file: what is there counts
         {0xFFFFFFFF, 17640, 0.1}, // an unfinished recording
         {0, 35280, 0.2},
-        {8820, 17640, 0.05},      // a shorter data chunk followed by other chunks
+        {8820, 17640, 0.05}, // a shorter data chunk followed by other chunks
     };
     for (const Case& c : cases) {
         const TWAVfile wav = ReadWav(Riff(kPcmStereo + Chunk("data", QByteArray(c.present, '\0'), c.declared), 0));
@@ -244,12 +248,12 @@ TEST(WavFileTest, UnsupportedAndDamagedHeadersAreNotValid)
 {
     const QByteArray data = Chunk("data", QByteArray(400, '\0'));
     const QByteArray cases[] = {
-        Riff(FormatChunk(3, 2, 44100, 352800, 8, 32) + data),           // floating point
+        Riff(FormatChunk(3, 2, 44100, 352800, 8, 32) + data),                            // floating point
         Riff(FormatChunk(0xFFFE, 2, 44100, 176400, 4, 16, QByteArray(24, '\0')) + data), // extensible
-        Riff(Chunk("fmt ", QByteArray(10, '\1')) + data),                // format chunk too short
-        Riff(kPcmStereo),                                                // no data chunk
-        Riff(data + kPcmStereo),                                         // data before the format
-        Riff(kPcmStereo + Chunk("junk", {}, 0xFFFFFFFE) + data),        // a chunk past the end of the file
+        Riff(Chunk("fmt ", QByteArray(10, '\1')) + data),                                // format chunk too short
+        Riff(kPcmStereo),                                                                // no data chunk
+        Riff(data + kPcmStereo),                                                         // data before the format
+        Riff(kPcmStereo + Chunk("junk", {}, 0xFFFFFFFE) + data), // a chunk past the end of the file
         "RIFX" + Riff(kPcmStereo + data).mid(4),
         Riff(kPcmStereo + data).replace(8, 4, "AVI "),
     };
@@ -340,8 +344,7 @@ TEST(OggVorbisTest, CommentRules)
 {
     const QByteArray longComment = "COMMENT=" + QByteArray(400, 'c');
     const TOggVorbis ogg = ReadOgg(OggFile({"artist=X", "Artist=Y", longComment, "ALBUM=  Album  ", "no equals sign",
-                                            "GENRE=Caf\xc3\xa9", "TRACKNUMBER=3", "DATE=2001",
-                                            "TITLE=ab\xc3(cd"},
+                                            "GENRE=Caf\xc3\xa9", "TRACKNUMBER=3", "DATE=2001", "TITLE=ab\xc3(cd"},
                                            441000));
     EXPECT_EQ(ogg.Artist(), "Y");
     EXPECT_EQ(ogg.Comment(), QString(242, 'c')); // 250 bytes kept, less "COMMENT="
@@ -357,11 +360,11 @@ TEST(OggVorbisTest, CommentRules)
 TEST(OggVorbisTest, CommentPacketContinuedOnTheNextPage)
 {
     // A cover picture makes the comment packet longer than one page.
-    const QByteArray packet = CommentPacket({"TITLE=Before", "METADATA_BLOCK_PICTURE=" + QByteArray(70000, 'p'),
-                                             "ARTIST=After"});
-    const QByteArray file = OggPage({Identification(2, 44100, 128000)}, 2) +
-        OggPage({packet.left(255 * 255)}, 0, 0, false) + OggPage({packet.mid(255 * 255)}, 1) +
-        OggPage({QByteArray(300, '\x44')}, 4, 441000);
+    const QByteArray packet =
+        CommentPacket({"TITLE=Before", "METADATA_BLOCK_PICTURE=" + QByteArray(70000, 'p'), "ARTIST=After"});
+    const QByteArray file = OggPage({Identification(2, 44100, 128000)}, 2)
+                            + OggPage({packet.left(255 * 255)}, 0, 0, false) + OggPage({packet.mid(255 * 255)}, 1)
+                            + OggPage({QByteArray(300, '\x44')}, 4, 441000);
     const TOggVorbis ogg = ReadOgg(file);
     EXPECT_EQ(ogg.Title(), "Before");
     EXPECT_EQ(ogg.Artist(), "After");
@@ -370,8 +373,8 @@ TEST(OggVorbisTest, CommentPacketContinuedOnTheNextPage)
 TEST(OggVorbisTest, MissingPiecesAndDamage)
 {
     // No comment header: still read, no texts.
-    const QByteArray noComments = OggPage({Identification(2, 44100, 128000)}, 2) +
-        OggPage({QByteArray(3000, '\x33')}, 4, 441000);
+    const QByteArray noComments =
+        OggPage({Identification(2, 44100, 128000)}, 2) + OggPage({QByteArray(3000, '\x33')}, 4, 441000);
     const TOggVorbis plain = ReadOgg(noComments);
     EXPECT_TRUE(plain.Valid());
     EXPECT_TRUE(plain.Title().isEmpty());
@@ -384,8 +387,8 @@ TEST(OggVorbisTest, MissingPiecesAndDamage)
     EXPECT_DOUBLE_EQ(nominal.Duration(), double(noLastPage.size()) / 128 / 2 / 125 * 2);
 
     // Counts and lengths far beyond the packet end the comments without harm.
-    const QByteArray hugeCount = Bytes({3}) + "vorbis" + LittleEndian32Bytes(6) + "vendor" + LittleEndian32Bytes(0xFFFFFFFF) +
-        LittleEndian32Bytes(7) + "TITLE=T";
+    const QByteArray hugeCount = Bytes({3}) + "vorbis" + LittleEndian32Bytes(6) + "vendor"
+                                 + LittleEndian32Bytes(0xFFFFFFFF) + LittleEndian32Bytes(7) + "TITLE=T";
     EXPECT_EQ(ReadOgg(OggPage({Identification(2, 44100, 128000)}, 2) + OggPage({hugeCount})).Title(), "T");
     const QByteArray hugeLength = Bytes({3}) + "vorbis" + LittleEndian32Bytes(0xFFFFFFF0) + "vendor";
     ReadOgg(OggPage({Identification(2, 44100, 128000)}, 2) + OggPage({hugeLength}) + OggFile({}, 441000));
@@ -408,8 +411,11 @@ TEST(OggVorbisTest, EncodedFilesMatchFfprobe)
         QStringList options;
     };
     const Fixture fixtures[] = {
-        {"stereo.ogg", 44100, 2, {"-c:a", "libvorbis", "-metadata", QString::fromUtf8("title=Tïtle"), "-metadata",
-                                  "artist=Band", "-metadata", "album=LP", "-metadata", "genre=Jazz"}},
+        {"stereo.ogg",
+         44100,
+         2,
+         {"-c:a", "libvorbis", "-metadata", QString::fromUtf8("title=Tïtle"), "-metadata", "artist=Band", "-metadata",
+          "album=LP", "-metadata", "genre=Jazz"}},
         {"hi.ogg", 96000, 2, {"-c:a", "libvorbis"}},
         {"mono.ogg", 22050, 1, {"-c:a", "libvorbis", "-q:a", "2"}},
     };
@@ -422,8 +428,8 @@ TEST(OggVorbisTest, EncodedFilesMatchFfprobe)
         ASSERT_TRUE(ogg.Valid());
         EXPECT_EQ(ogg.SampleRate(), quint32(f.rate));
         const double probed = ProbeDuration(path);
-        std::printf("  %-10s duration %7.3f s  ffprobe %7.3f s  difference %.3f%%  %u kbit/s\n", f.name,
-                    ogg.Duration(), probed, Difference(ogg.Duration(), probed), ogg.BitRate());
+        std::printf("  %-10s duration %7.3f s  ffprobe %7.3f s  difference %.3f%%  %u kbit/s\n", f.name, ogg.Duration(),
+                    probed, Difference(ogg.Duration(), probed), ogg.BitRate());
         EXPECT_LT(Difference(ogg.Duration(), probed), 0.5);
     }
     TOggVorbis ogg;
@@ -438,13 +444,11 @@ TEST(OggVorbisTest, EncodedFilesMatchFfprobe)
 
 TEST(WmaFileTest, HeaderObjectsGiveRatesAndTexts)
 {
-    const QByteArray header = AsfHeader({FileProperties(128000), StreamProperties(2, 44100, 16000),
-                                         ContentDescription("Title", "Author", "Words"),
-                                         ExtendedContent({Descriptor("WM/TrackNumber", 3, LittleEndian32Bytes(7)),
-                                                          Descriptor("WM/AlbumTitle", 0, WideZ("Album")),
-                                                          Descriptor(" wm/year ", 0, WideZ("1999")),
-                                                          Descriptor("WM/Genre", 0, WideZ("Jazz")),
-                                                          Descriptor("WM/Title", 0, WideZ("Later title"))})});
+    const QByteArray header = AsfHeader(
+        {FileProperties(128000), StreamProperties(2, 44100, 16000), ContentDescription("Title", "Author", "Words"),
+         ExtendedContent({Descriptor("WM/TrackNumber", 3, LittleEndian32Bytes(7)),
+                          Descriptor("WM/AlbumTitle", 0, WideZ("Album")), Descriptor(" wm/year ", 0, WideZ("1999")),
+                          Descriptor("WM/Genre", 0, WideZ("Jazz")), Descriptor("WM/Title", 0, WideZ("Later title"))})});
     // No play duration in the header: the size at the maximum bit rate gives the length.
     const QByteArray file = header.leftJustified(1600000, '\0');
     TWMAfile wma;
@@ -471,12 +475,13 @@ TEST(WmaFileTest, ValidityBounds)
         bool valid;
     };
     const Case cases[] = {
-        {320000, 2, 44100, 16000, false}, {319999, 2, 44100, 16000, true}, {0, 2, 44100, 16000, false},
-        {128000, 3, 44100, 16000, false}, {128000, 1, 7999, 16000, false}, {128000, 1, 96000, 16000, true},
+        {320000, 2, 44100, 16000, false}, {319999, 2, 44100, 16000, true},  {0, 2, 44100, 16000, false},
+        {128000, 3, 44100, 16000, false}, {128000, 1, 7999, 16000, false},  {128000, 1, 96000, 16000, true},
         {128000, 1, 96001, 16000, false}, {128000, 2, 44100, 40000, false}, {128000, 2, 44100, 0, false},
     };
     for (const Case& c : cases) {
-        const TWMAfile wma = ReadWma(AsfHeader({FileProperties(c.maxBitRate), StreamProperties(c.channels, c.rate, c.byteRate)}));
+        const TWMAfile wma =
+            ReadWma(AsfHeader({FileProperties(c.maxBitRate), StreamProperties(c.channels, c.rate, c.byteRate)}));
         EXPECT_EQ(wma.Valid(), c.valid) << c.maxBitRate << " " << c.channels << " " << c.rate << " " << c.byteRate;
     }
 }
@@ -484,8 +489,8 @@ TEST(WmaFileTest, ValidityBounds)
 TEST(WmaFileTest, LongTextsAreCut)
 {
     const QString longTitle(400, QChar('t'));
-    const TWMAfile wma = ReadWma(AsfHeader({FileProperties(128000), StreamProperties(2, 44100, 16000),
-                                            ContentDescription(longTitle, "After", "")}));
+    const TWMAfile wma = ReadWma(AsfHeader(
+        {FileProperties(128000), StreamProperties(2, 44100, 16000), ContentDescription(longTitle, "After", "")}));
     EXPECT_EQ(wma.Title(), QString(250, QChar('t')));
     EXPECT_EQ(wma.Artist(), "After");
 }
@@ -493,8 +498,8 @@ TEST(WmaFileTest, LongTextsAreCut)
 TEST(WmaFileTest, DamagedHeadersAreNotValid)
 {
     const QByteArray good = AsfHeader({FileProperties(128000), StreamProperties(2, 44100, 16000)});
-    QByteArray zeroSize = AsfHeader({FileProperties(128000), StreamProperties(2, 44100, 16000),
-                                     Guid(kContentGuid) + LittleEndian64Bytes(0)}, -1);
+    QByteArray zeroSize = AsfHeader(
+        {FileProperties(128000), StreamProperties(2, 44100, 16000), Guid(kContentGuid) + LittleEndian64Bytes(0)}, -1);
     QByteArray cut = good.left(good.size() - 10);
     const QByteArray cases[] = {zeroSize, AsfHeader({FileProperties(128000)}, 0x7FFFFFFF), cut,
                                 QByteArray(16, '\0') + good.mid(16)};
@@ -516,10 +521,10 @@ TEST(WmaFileTest, EncodedFileAgainstFfprobe)
 {
     TempProgramFolder folder;
     const QString path = folder.FilePath("tone.wma");
-    ASSERT_TRUE(MakeToneWithFfmpeg(path, 20.0, 44100, 2, 440,
-                                   {"-c:a", "wmav2", "-b:a", "128k", "-metadata", "title=Title", "-metadata",
-                                    "artist=Artist", "-metadata", "album=Album", "-metadata", "genre=Jazz",
-                                    "-metadata", "WM/Year=2004", "-metadata", "WM/Description=Note"}));
+    ASSERT_TRUE(MakeToneWithFfmpeg(
+        path, 20.0, 44100, 2, 440,
+        {"-c:a", "wmav2", "-b:a", "128k", "-metadata", "title=Title", "-metadata", "artist=Artist", "-metadata",
+         "album=Album", "-metadata", "genre=Jazz", "-metadata", "WM/Year=2004", "-metadata", "WM/Description=Note"}));
     TWMAfile wma;
     ASSERT_TRUE(wma.LoadFromFile(path));
     ASSERT_TRUE(wma.Valid());

@@ -15,136 +15,147 @@ using namespace zsound;
 namespace {
 
 struct EndWaiter {
-  std::mutex mutex;
-  std::condition_variable done;
-  int ends = 0;
-  uint64_t position = 0;
-  static void Proc(Handle, Handle channel, uintptr_t, void* user) {
-    auto* self = static_cast<EndWaiter*>(user);
-    std::lock_guard lock(self->mutex);
-    ++self->ends;
-    self->position = ChannelGetPosition(channel, PosByte);
-    self->done.notify_all();
-  }
-  bool Wait(std::chrono::seconds bound) {
-    std::unique_lock lock(mutex);
-    return done.wait_for(lock, bound, [&] { return ends > 0; });
-  }
+    std::mutex mutex;
+    std::condition_variable done;
+    int ends = 0;
+    uint64_t position = 0;
+    static void Proc(Handle, Handle channel, uintptr_t, void* user)
+    {
+        auto* self = static_cast<EndWaiter*>(user);
+        std::lock_guard lock(self->mutex);
+        ++self->ends;
+        self->position = ChannelGetPosition(channel, PosByte);
+        self->done.notify_all();
+    }
+    bool Wait(std::chrono::seconds bound)
+    {
+        std::unique_lock lock(mutex);
+        return done.wait_for(lock, bound, [&] { return ends > 0; });
+    }
 };
 
-TEST(SilentDevice, PlaysAFileToItsEndOnTheClock) {
-  ASSERT_FALSE(zsound::testing::IsTestMode());
-  DeviceInfo info;
-  ASSERT_TRUE(GetDeviceInfo(0, &info));
-  EXPECT_EQ(info.name, "No sound");
-  ASSERT_TRUE(Init(0, 44100, 0, nullptr));
-  EXPECT_FALSE(Init(0, 44100, 0, nullptr));
-  EXPECT_EQ(ErrorGetCode(), ErrorAlready);
-  EXPECT_FALSE(Init(1000, 44100, 0, nullptr));
-  EXPECT_EQ(ErrorGetCode(), ErrorDevice);
-  EXPECT_FALSE(zsound::testing::SetTestMode(true)) << "not while device 0 runs";
+TEST(SilentDevice, PlaysAFileToItsEndOnTheClock)
+{
+    ASSERT_FALSE(zsound::testing::IsTestMode());
+    DeviceInfo info;
+    ASSERT_TRUE(GetDeviceInfo(0, &info));
+    EXPECT_EQ(info.name, "No sound");
+    ASSERT_TRUE(Init(0, 44100, 0, nullptr));
+    EXPECT_FALSE(Init(0, 44100, 0, nullptr));
+    EXPECT_EQ(ErrorGetCode(), ErrorAlready);
+    EXPECT_FALSE(Init(1000, 44100, 0, nullptr));
+    EXPECT_EQ(ErrorGetCode(), ErrorDevice);
+    EXPECT_FALSE(zsound::testing::SetTestMode(true)) << "not while device 0 runs";
 
-  QTemporaryDir dir;
-  const std::string path = dir.filePath("short.wav").toStdString();
-  ASSERT_TRUE(wavfixture::WriteWav(path, wavfixture::Sine(8820, 2, 44100, 440, 0.5), 2, 44100));
-  const Handle stream = StreamCreateFile(path.c_str(), 0, 0, StreamAutoFree);
-  ASSERT_NE(stream, 0u);
-  EndWaiter waiter;
-  ChannelSetSync(stream, SyncEnd | SyncOnce, 0, &EndWaiter::Proc, &waiter);
-  const auto start = std::chrono::steady_clock::now();
-  ASSERT_TRUE(ChannelPlay(stream, false));
-  ASSERT_TRUE(waiter.Wait(std::chrono::seconds(10)));
-  const auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(elapsed, std::chrono::milliseconds(150)) << "the silent device keeps real time";
-  EXPECT_EQ(waiter.position, 8820u * 4);
-  EXPECT_EQ(zsound::testing::UnderrunFrames(0), 0u);
-  ASSERT_TRUE(Free());
-  EXPECT_FALSE(Free());
-  EXPECT_EQ(ErrorGetCode(), ErrorInit);
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("short.wav").toStdString();
+    ASSERT_TRUE(wavfixture::WriteWav(path, wavfixture::Sine(8820, 2, 44100, 440, 0.5), 2, 44100));
+    const Handle stream = StreamCreateFile(path.c_str(), 0, 0, StreamAutoFree);
+    ASSERT_NE(stream, 0u);
+    EndWaiter waiter;
+    ChannelSetSync(stream, SyncEnd | SyncOnce, 0, &EndWaiter::Proc, &waiter);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ChannelPlay(stream, false));
+    ASSERT_TRUE(waiter.Wait(std::chrono::seconds(10)));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(150)) << "the silent device keeps real time";
+    EXPECT_EQ(waiter.position, 8820u * 4);
+    EXPECT_EQ(zsound::testing::UnderrunFrames(0), 0u);
+    ASSERT_TRUE(Free());
+    EXPECT_FALSE(Free());
+    EXPECT_EQ(ErrorGetCode(), ErrorInit);
 }
 
 // Four players crossfade short files on the real-time device while the program's thread reads and changes them;
 // a stale handle on the way is normal and must fail quietly.
 struct RealTimeSlot {
-  std::string file;
-  std::atomic<Handle> current{0};
-  std::atomic<int> plays{0};
+    std::string file;
+    std::atomic<Handle> current{0};
+    std::atomic<int> plays{0};
 
-  void Start() {
-    const Handle stream = StreamCreateFile(file.c_str(), 0, 0, StreamAutoFree);
-    if (!stream) return;
-    const uint64_t length = ChannelGetLength(stream, PosByte);
-    ChannelSetSync(stream, SyncPosition | SyncOnce, length - ChannelSeconds2Bytes(stream, 0.05), &Crossfade, this);
-    ChannelPlay(stream, false);
-    current = stream;
-    ++plays;
-  }
-  static void Crossfade(Handle, Handle channel, uintptr_t, void* user) {
-    ChannelSlideAttribute(channel, AttribVolume, 0.0f, 100);
-    static_cast<RealTimeSlot*>(user)->Start();
-  }
+    void Start()
+    {
+        const Handle stream = StreamCreateFile(file.c_str(), 0, 0, StreamAutoFree);
+        if (!stream)
+            return;
+        const uint64_t length = ChannelGetLength(stream, PosByte);
+        ChannelSetSync(stream, SyncPosition | SyncOnce, length - ChannelSeconds2Bytes(stream, 0.05), &Crossfade, this);
+        ChannelPlay(stream, false);
+        current = stream;
+        ++plays;
+    }
+    static void Crossfade(Handle, Handle channel, uintptr_t, void* user)
+    {
+        ChannelSlideAttribute(channel, AttribVolume, 0.0f, 100);
+        static_cast<RealTimeSlot*>(user)->Start();
+    }
 };
 
-void Touch(Handle, Handle, float* buffer, uint32_t bytes, void*) {
-  for (uint32_t i = 0; i < bytes / 4; ++i) buffer[i] *= 0.5f;
+void Touch(Handle, Handle, float* buffer, uint32_t bytes, void*)
+{
+    for (uint32_t i = 0; i < bytes / 4; ++i)
+        buffer[i] *= 0.5f;
 }
 
-TEST(SilentDevice, SlotsKeepCrossfadingWhileTheProgramWorksOnThem) {
-  ASSERT_TRUE(Init(0, 44100, 0, nullptr));
-  QTemporaryDir dir;
-  RealTimeSlot players[4];
-  for (int i = 0; i < 4; ++i) {
-    players[i].file = dir.filePath(QStringLiteral("slot%1.wav").arg(i)).toStdString();
-    ASSERT_TRUE(wavfixture::WriteWav(players[i].file, wavfixture::Sine(6615, 2, 44100, 300 + 100 * i, 0.2), 2, 44100));
-    players[i].Start();
-  }
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
-  std::vector<float> data(1024);
-  while (std::chrono::steady_clock::now() < until) {
-    for (RealTimeSlot& slot : players) {
-      const Handle h = slot.current;
-      ChannelGetPosition(h, PosByte);
-      ChannelGetData(h, data.data(), DataFft1024);
-      ChannelGetData(h, data.data(), 2048);
-      const Handle dsp = ChannelSetDSP(h, &Touch, nullptr, 1);
-      ChannelRemoveDSP(h, dsp);
-      float volume;
-      ChannelGetAttribute(h, AttribVolume, &volume);
+TEST(SilentDevice, SlotsKeepCrossfadingWhileTheProgramWorksOnThem)
+{
+    ASSERT_TRUE(Init(0, 44100, 0, nullptr));
+    QTemporaryDir dir;
+    RealTimeSlot players[4];
+    for (int i = 0; i < 4; ++i) {
+        players[i].file = dir.filePath(QStringLiteral("slot%1.wav").arg(i)).toStdString();
+        ASSERT_TRUE(
+            wavfixture::WriteWav(players[i].file, wavfixture::Sine(6615, 2, 44100, 300 + 100 * i, 0.2), 2, 44100));
+        players[i].Start();
     }
-  }
-  ASSERT_TRUE(Free());
-  for (RealTimeSlot& slot : players) EXPECT_GE(slot.plays.load(), 5) << slot.file;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+    std::vector<float> data(1024);
+    while (std::chrono::steady_clock::now() < until) {
+        for (RealTimeSlot& slot : players) {
+            const Handle h = slot.current;
+            ChannelGetPosition(h, PosByte);
+            ChannelGetData(h, data.data(), DataFft1024);
+            ChannelGetData(h, data.data(), 2048);
+            const Handle dsp = ChannelSetDSP(h, &Touch, nullptr, 1);
+            ChannelRemoveDSP(h, dsp);
+            float volume;
+            ChannelGetAttribute(h, AttribVolume, &volume);
+        }
+    }
+    ASSERT_TRUE(Free());
+    for (RealTimeSlot& slot : players)
+        EXPECT_GE(slot.plays.load(), 5) << slot.file;
 }
 
-TEST(RecordingInputs, ComeFromTheRecordBackend) {
-  using Line = RecordInputLine;
-  zsound::testing::SetRecordBackend(std::make_shared<FakeRecordBackend>(std::vector<FakeRecordBackend::FakeDevice>{
-      {"Card A", {Line{"Line", InputTypeLine, true}, Line{"Mic", InputTypeMicrophone, false}}},
-      {"Card B", {}}}));
-  DeviceInfo info;
-  ASSERT_TRUE(RecordGetDeviceInfo(1, &info));
-  EXPECT_EQ(info.name, "Card B");
-  EXPECT_FALSE(RecordGetDeviceInfo(2, &info));
-  EXPECT_EQ(ErrorGetCode(), ErrorDevice);
+TEST(RecordingInputs, ComeFromTheRecordBackend)
+{
+    using Line = RecordInputLine;
+    zsound::testing::SetRecordBackend(std::make_shared<FakeRecordBackend>(std::vector<FakeRecordBackend::FakeDevice>{
+        {"Card A", {Line{"Line", InputTypeLine, true}, Line{"Mic", InputTypeMicrophone, false}}}, {"Card B", {}}}));
+    DeviceInfo info;
+    ASSERT_TRUE(RecordGetDeviceInfo(1, &info));
+    EXPECT_EQ(info.name, "Card B");
+    EXPECT_FALSE(RecordGetDeviceInfo(2, &info));
+    EXPECT_EQ(ErrorGetCode(), ErrorDevice);
 
-  ASSERT_TRUE(RecordInit(0));
-  EXPECT_FALSE(RecordInit(0));
-  EXPECT_EQ(ErrorGetCode(), ErrorAlready);
-  ASSERT_TRUE(RecordSetDevice(0));
-  EXPECT_STREQ(RecordGetInputName(0), "Line");
-  EXPECT_STREQ(RecordGetInputName(1), "Mic");
-  EXPECT_EQ(RecordGetInputName(2), nullptr);
-  EXPECT_EQ(RecordGetInput(0, nullptr), InputTypeLine);
-  EXPECT_EQ(RecordGetInput(1, nullptr), InputTypeMicrophone | InputOff);
-  EXPECT_EQ(RecordGetInput(1, nullptr) & InputTypeMask, 0x03000000u);
-  ASSERT_TRUE(RecordSetInput(1, InputOn, -1.0f));
-  EXPECT_EQ(RecordGetInput(1, nullptr), InputTypeMicrophone);
-  ASSERT_TRUE(RecordSetInput(0, InputOff, -1.0f));
-  EXPECT_EQ(RecordGetInput(0, nullptr), InputTypeLine | InputOff);
-  EXPECT_FALSE(RecordSetDevice(1)) << "not initialised";
-  EXPECT_EQ(ErrorGetCode(), ErrorInit);
-  ASSERT_TRUE(RecordFree());
-  zsound::testing::SetRecordBackend(nullptr);
+    ASSERT_TRUE(RecordInit(0));
+    EXPECT_FALSE(RecordInit(0));
+    EXPECT_EQ(ErrorGetCode(), ErrorAlready);
+    ASSERT_TRUE(RecordSetDevice(0));
+    EXPECT_STREQ(RecordGetInputName(0), "Line");
+    EXPECT_STREQ(RecordGetInputName(1), "Mic");
+    EXPECT_EQ(RecordGetInputName(2), nullptr);
+    EXPECT_EQ(RecordGetInput(0, nullptr), InputTypeLine);
+    EXPECT_EQ(RecordGetInput(1, nullptr), InputTypeMicrophone | InputOff);
+    EXPECT_EQ(RecordGetInput(1, nullptr) & InputTypeMask, 0x03000000u);
+    ASSERT_TRUE(RecordSetInput(1, InputOn, -1.0f));
+    EXPECT_EQ(RecordGetInput(1, nullptr), InputTypeMicrophone);
+    ASSERT_TRUE(RecordSetInput(0, InputOff, -1.0f));
+    EXPECT_EQ(RecordGetInput(0, nullptr), InputTypeLine | InputOff);
+    EXPECT_FALSE(RecordSetDevice(1)) << "not initialised";
+    EXPECT_EQ(ErrorGetCode(), ErrorInit);
+    ASSERT_TRUE(RecordFree());
+    zsound::testing::SetRecordBackend(nullptr);
 }
 
-}  // namespace
+} // namespace

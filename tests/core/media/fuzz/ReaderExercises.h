@@ -34,9 +34,9 @@ inline bool OpenBuffer(QBuffer& buffer, const QByteArray& bytes)
 inline void TakeID3v2(const TID3v2& tag, Sink& sink)
 {
     sink.Take(qint64(tag.Exists()) + tag.VersionID() + tag.Size() + tag.Track());
-    for (const QString* text : {&tag.Title(), &tag.Artist(), &tag.Album(), &tag.TrackString(), &tag.Year(),
-                                &tag.Genre(), &tag.Comment(), &tag.Composer(), &tag.Encoder(), &tag.Copyright(),
-                                &tag.Language(), &tag.Link()})
+    for (const QString* text :
+         {&tag.Title(), &tag.Artist(), &tag.Album(), &tag.TrackString(), &tag.Year(), &tag.Genre(), &tag.Comment(),
+          &tag.Composer(), &tag.Encoder(), &tag.Copyright(), &tag.Language(), &tag.Link()})
         sink.Take(*text);
 }
 
@@ -63,11 +63,11 @@ inline quint64 ExerciseMpeg(const QByteArray& bytes)
     if (!OpenBuffer(buffer, bytes))
         return 0;
     TMPEGaudio mpeg;
-    sink.Take(qint64(mpeg.LoadFromDevice(buffer)) + mpeg.Valid() + mpeg.BitRate() + mpeg.SampleRate()
-              + mpeg.Frames() + mpeg.EncoderID() + mpeg.FileLength());
+    sink.Take(qint64(mpeg.LoadFromDevice(buffer)) + mpeg.Valid() + mpeg.BitRate() + mpeg.SampleRate() + mpeg.Frames()
+              + mpeg.EncoderID() + mpeg.FileLength());
     sink.Take(mpeg.Duration());
-    for (const QString& text : {mpeg.VersionName(), mpeg.LayerName(), mpeg.ChannelModeName(), mpeg.EmphasisName(),
-                                mpeg.EncoderName()})
+    for (const QString& text :
+         {mpeg.VersionName(), mpeg.LayerName(), mpeg.ChannelModeName(), mpeg.EmphasisName(), mpeg.EncoderName()})
         sink.Take(text);
     TakeID3v2(mpeg.ID3v2(), sink);
     return sink.value;

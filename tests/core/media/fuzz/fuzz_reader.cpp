@@ -4,24 +4,49 @@
 #include <cstddef>
 #include <cstdint>
 
-
 namespace {
-quint64 ExerciseId3(const QByteArray& bytes) { return ReaderExercises::ExerciseID3(bytes); }
-quint64 ExerciseMpeg(const QByteArray& bytes) { return ReaderExercises::ExerciseMpeg(bytes); }
-quint64 ExerciseWav(const QByteArray& bytes) { return ReaderExercises::ExerciseWav(bytes); }
-quint64 ExerciseOgg(const QByteArray& bytes) { return ReaderExercises::ExerciseOgg(bytes); }
-quint64 ExerciseWma(const QByteArray& bytes) { return ReaderExercises::ExerciseWma(bytes); }
+quint64 ExerciseId3(const QByteArray& bytes)
+{
+    return ReaderExercises::ExerciseID3(bytes);
+}
+quint64 ExerciseMpeg(const QByteArray& bytes)
+{
+    return ReaderExercises::ExerciseMpeg(bytes);
+}
+quint64 ExerciseWav(const QByteArray& bytes)
+{
+    return ReaderExercises::ExerciseWav(bytes);
+}
+quint64 ExerciseOgg(const QByteArray& bytes)
+{
+    return ReaderExercises::ExerciseOgg(bytes);
+}
+quint64 ExerciseWma(const QByteArray& bytes)
+{
+    return ReaderExercises::ExerciseWma(bytes);
+}
 
-enum Reader { id3, mpeg, wav, ogg, wma };
+enum Reader {
+    id3,
+    mpeg,
+    wav,
+    ogg,
+    wma
+};
 
 quint64 Exercise(const QByteArray& bytes)
 {
     switch (Reader::ZELMAR_FUZZ_READER) {
-    case id3: return ExerciseId3(bytes);
-    case mpeg: return ExerciseMpeg(bytes);
-    case wav: return ExerciseWav(bytes);
-    case ogg: return ExerciseOgg(bytes);
-    case wma: return ExerciseWma(bytes);
+    case id3:
+        return ExerciseId3(bytes);
+    case mpeg:
+        return ExerciseMpeg(bytes);
+    case wav:
+        return ExerciseWav(bytes);
+    case ogg:
+        return ExerciseOgg(bytes);
+    case wma:
+        return ExerciseWma(bytes);
     }
     return 0;
 }
