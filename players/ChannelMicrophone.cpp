@@ -10,7 +10,7 @@ constexpr int MsPerSecond = 1000;
 }
 
 ChannelMicrophone::ChannelMicrophone(int channelNumber, SourceLineMixer* mixer, RecordInputSwitch recordInput,
-                                     ChannelTimerSource& timers)
+                                     TimerSource& timers)
     : channelNumber_(channelNumber), mixer_(mixer), recordInput_(std::move(recordInput)),
       closeTimer_(timers.CreateTimer())
 {

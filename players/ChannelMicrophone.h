@@ -1,6 +1,6 @@
 #pragma once
 
-#include "players/ChannelTimers.h"
+#include "core/ProgramTimers.h"
 
 #include <functional>
 #include <memory>
@@ -16,8 +16,7 @@ public:
     // Switches the recording device's microphone input (device number, on); true when it could.
     using RecordInputSwitch = std::function<bool(int device, bool on)>;
 
-    ChannelMicrophone(int channelNumber, SourceLineMixer* mixer, RecordInputSwitch recordInput,
-                      ChannelTimerSource& timers);
+    ChannelMicrophone(int channelNumber, SourceLineMixer* mixer, RecordInputSwitch recordInput, TimerSource& timers);
 
     void MicOn(int knobPosition);
     void MicOff(bool wait);
@@ -35,7 +34,7 @@ private:
     const int channelNumber_;
     SourceLineMixer* mixer_;
     RecordInputSwitch recordInput_;
-    std::unique_ptr<ChannelTimer> closeTimer_;
+    std::unique_ptr<ProgramTimer> closeTimer_;
     int savedVolume_ = 0;
     bool inputOpen_ = false;
 };

@@ -41,7 +41,7 @@ ChannelPlayer::ChannelPlayer(int channelNumber, Dependencies dependencies, QObje
       randomGenerator_(dependencies.Random ? dependencies.Random : QRandomGenerator::global()),
       mixer_(dependencies.Mixer)
 {
-    ChannelTimerSource& timers = dependencies.Timers ? *dependencies.Timers : QtChannelTimerSource::Shared();
+    TimerSource& timers = dependencies.Timers ? *dependencies.Timers : QtTimerSource::Shared();
     positionTimer_ = timers.CreateTimer();
     lineInTimer_ = timers.CreateTimer();
     urlTimer_ = timers.CreateTimer();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/ProgramTimers.h"
 #include "core/audio/uxBass.h"
-#include "players/ChannelTimers.h"
 #include "players/ChannelTimes.h"
 #include "players/TemaData.h"
 
@@ -34,7 +34,7 @@ struct TChannelDisplay {
 // Where a channel gets its timers, its randomness and the mixer that switches
 // the line input. Null members take the program's own.
 struct ChannelPlayerDependencies {
-    ChannelTimerSource* Timers = nullptr;
+    TimerSource* Timers = nullptr;
     QRandomGenerator* Random = nullptr;
     SourceLineMixer* Mixer = nullptr; // none: line-in events switch no input
 };
@@ -217,9 +217,9 @@ private:
     const int channelNumber_;
     QRandomGenerator* randomGenerator_;
     SourceLineMixer* mixer_;
-    std::unique_ptr<ChannelTimer> positionTimer_;
-    std::unique_ptr<ChannelTimer> lineInTimer_;
-    std::unique_ptr<ChannelTimer> urlTimer_;
+    std::unique_ptr<ProgramTimer> positionTimer_;
+    std::unique_ptr<ProgramTimer> lineInTimer_;
+    std::unique_ptr<ProgramTimer> urlTimer_;
     CombinationFilesSource combinations_;
     MessageTextSource messages_;
     PlayURLRoutine playURL_;

@@ -3,6 +3,7 @@
 #include "core/audio/AudioEngine.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/SoundDevices.h"
+#include "core/audio/SystemSourceLineMixer.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
@@ -14,7 +15,6 @@
 #include "players/ChannelSpeedButton.h"
 #include "players/ChannelWindowLinks.h"
 #include "players/Knob.h"
-#include "players/SystemSourceLineMixer.h"
 #include "players/uScrollLabel.h"
 
 #include <QAction>
@@ -116,7 +116,7 @@ ChannelWindow::ChannelWindow(int channelNumber, const QString& formName, Depende
     player.Random = dependencies_.Random;
     player.Mixer = dependencies_.Mixer;
     channel_ = std::make_unique<ChannelPlayer>(channelNumber_, player);
-    ChannelTimerSource& timers = dependencies_.Timers ? *dependencies_.Timers : QtChannelTimerSource::Shared();
+    TimerSource& timers = dependencies_.Timers ? *dependencies_.Timers : QtTimerSource::Shared();
     microphone_ =
         std::make_unique<ChannelMicrophone>(channelNumber_, dependencies_.Mixer, dependencies_.RecordInput, timers);
 

@@ -26,7 +26,7 @@ class TNKScrollLabel;
 // the program's own (the ALSA mixers, the recording device's microphone
 // input, the sound library's output devices, timers of the event loop).
 struct ChannelWindowDependencies {
-    ChannelTimerSource* Timers = nullptr;
+    TimerSource* Timers = nullptr;
     QRandomGenerator* Random = nullptr;
     SourceLineMixer* Mixer = nullptr;
     ChannelMicrophone::RecordInputSwitch RecordInput;

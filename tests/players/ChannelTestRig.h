@@ -18,6 +18,7 @@
 #include "players/PlayCounter.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTestDevice.h"
+#include "tests/support/ManualTime.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -38,62 +39,7 @@ constexpr std::uint32_t PeriodFrames = 441; // 10 ms
 constexpr qint64 PeriodMs = 10;
 
 // Timers that fire when the test's clock passes their due time.
-class ManualTimerSource : public ChannelTimerSource {
-public:
-    class Timer : public ChannelTimer {
-    public:
-        explicit Timer(ManualTimerSource& source) : source_(source) { source_.timers_.push_back(this); }
-        ~Timer() override { std::erase(source_.timers_, this); }
-
-        void Start(int intervalMs) override
-        {
-            active_ = true;
-            interval_ = intervalMs;
-            due_ = intervalMs > 0 ? source_.now_ + intervalMs : -1;
-        }
-        void Stop() override
-        {
-            active_ = false;
-            due_ = -1;
-        }
-        bool IsActive() const override { return active_; }
-        int Interval() const { return interval_; }
-
-        // Fires when due at `now`; true when it did.
-        bool FireIfDue(qint64 now)
-        {
-            if (!active_ || due_ < 0 || due_ > now)
-                return false;
-            due_ += interval_;
-            Fire();
-            return true;
-        }
-
-    private:
-        ManualTimerSource& source_;
-        bool active_ = false;
-        int interval_ = 0;
-        qint64 due_ = -1;
-    };
-
-    std::unique_ptr<ChannelTimer> CreateTimer() override { return std::make_unique<Timer>(*this); }
-
-    qint64 Now() const { return now_; }
-    void AdvanceTo(qint64 now)
-    {
-        now_ = now;
-        bool fired = true;
-        while (fired) {
-            fired = false;
-            for (Timer* timer : std::vector<Timer*>(timers_))
-                fired = timer->FireIfDue(now_) || fired;
-        }
-    }
-
-private:
-    std::vector<Timer*> timers_;
-    qint64 now_ = 0;
-};
+using ManualTimerSource = ManualTime;
 
 // One sound card whose mixer has a microphone and a line input; it remembers
 // what was switched.

@@ -1,4 +1,4 @@
-#include "players/SystemSourceLineMixer.h"
+#include "core/audio/SystemSourceLineMixer.h"
 
 #include "core/audio/AlsaSourceLineMixer.h"
 #include "core/audio/SoundDevices.h"

@@ -6,11 +6,12 @@
 
 class QTimer;
 
-// The timers of a channel (position, line-in and music-URL lengths) come from
-// a source, so that tests move time forward themselves instead of sleeping.
-class ChannelTimer {
+// The program's timers (a channel's position, line-in and music-URL lengths,
+// the scheduler's and the clock's ticks) come from a source, so that tests move
+// time forward themselves instead of sleeping. Main thread only.
+class ProgramTimer {
 public:
-    virtual ~ChannelTimer() = default;
+    virtual ~ProgramTimer() = default;
 
     // Fires every intervalMs until stopped. An interval of 0 or less leaves the
     // timer enabled but never firing (a line-in event of length 0 lasts until
@@ -32,16 +33,16 @@ private:
     std::function<void()> handler_;
 };
 
-class ChannelTimerSource {
+class TimerSource {
 public:
-    virtual ~ChannelTimerSource() = default;
-    virtual std::unique_ptr<ChannelTimer> CreateTimer() = 0;
+    virtual ~TimerSource() = default;
+    virtual std::unique_ptr<ProgramTimer> CreateTimer() = 0;
 };
 
 // Timers of the main thread's event loop.
-class QtChannelTimerSource : public ChannelTimerSource {
+class QtTimerSource : public TimerSource {
 public:
-    std::unique_ptr<ChannelTimer> CreateTimer() override;
+    std::unique_ptr<ProgramTimer> CreateTimer() override;
     // The one source the channels share when nothing else is given.
-    static QtChannelTimerSource& Shared();
+    static QtTimerSource& Shared();
 };

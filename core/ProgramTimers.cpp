@@ -1,12 +1,12 @@
-#include "players/ChannelTimers.h"
+#include "core/ProgramTimers.h"
 
 #include <QTimer>
 
 namespace {
 
-class QtChannelTimer : public ChannelTimer {
+class QtProgramTimer : public ProgramTimer {
 public:
-    QtChannelTimer()
+    QtProgramTimer()
     {
         timer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Fire(); });
@@ -35,13 +35,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<ChannelTimer> QtChannelTimerSource::CreateTimer()
+std::unique_ptr<ProgramTimer> QtTimerSource::CreateTimer()
 {
-    return std::make_unique<QtChannelTimer>();
+    return std::make_unique<QtProgramTimer>();
 }
 
-QtChannelTimerSource& QtChannelTimerSource::Shared()
+QtTimerSource& QtTimerSource::Shared()
 {
-    static QtChannelTimerSource source;
+    static QtTimerSource source;
     return source;
 }
