@@ -3,6 +3,8 @@
 #include "core/ProgramTimers.h"
 #include "core/WallClock.h"
 
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QRandomGenerator>
 
 namespace {
@@ -17,11 +19,29 @@ void FillMachineDefaults(Program& program)
         program.Random = QRandomGenerator::global();
 }
 
+void FillDesktopDialogs(Program& program)
+{
+    program.OpenFiles = [](QWidget* parent, const QString& filter) {
+        return QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
+    };
+    program.OpenFile = [](QWidget* parent, const QString& filter) {
+        return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    };
+    program.InputText = [](QWidget* parent, const QString& caption, const QString& prompt) -> std::optional<QString> {
+        bool ok = false;
+        const QString text = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, QString(), &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    };
+}
+
 Program& Registry()
 {
     static Program program = [] {
         Program defaults;
         FillMachineDefaults(defaults);
+        FillDesktopDialogs(defaults);
         return defaults;
     }();
     return program;

@@ -1,14 +1,22 @@
 #pragma once
 
+#include <QList>
+#include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class ChannelPlayer;
 class ChannelWindow;
 class QRandomGenerator;
+class QWidget;
 class SourceLineMixer;
+class TOFileData;
 class TimerSource;
 class WallClock;
+struct TTemaData;
 
 // The one way a part of the program reaches the rest of the program and the
 // machine: this registry, reached through TheProgram().
@@ -38,6 +46,13 @@ struct Program {
     // The cards' input lines (line and microphone); null switches nothing.
     SourceLineMixer* LineMixer = nullptr;
 
+    // Dialogs of the desktop: several existing files, one existing file, a line
+    // of text (nothing when cancelled). A test gives the ones it uses; a null one
+    // leaves its command out.
+    std::function<QStringList(QWidget* parent, const QString& filter)> OpenFiles;
+    std::function<QString(QWidget* parent, const QString& filter)> OpenFile;
+    std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)> InputText;
+
     // ---- The program's parts -------------------------------------------------------------
     // The three channels (index 1..3; 0 unused) and their windows.
     std::array<ChannelPlayer*, 4> ChannelPlayers{};
@@ -45,15 +60,47 @@ struct Program {
 
     // A channel by its number 1..3; null when it does not exist.
     ChannelPlayer* Channel(int number) const;
+
+    // ---- Calls into parts that lie above their callers ------------------------------------
+    // The pre-listen player plays a file (kind 0) or an internet stream (kind 7).
+    std::function<void(const QString& fileName, quint32 kind)> PFLPlay;
+    // The file information window, shown modally, for a file read without error.
+    std::function<void(const TOFileData& file)> ShowThemeInfo;
+    // Shows or hides the file search window (restored when minimised).
+    std::function<void()> ToggleSearchWindow;
+    // The effects window for a channel.
+    std::function<void(int channel)> ShowEffects;
+    // Channel 1's stream started: the effects window applies its effects to it.
+    std::function<void()> ApplyEffects;
+    // A stream entry starts: the stream status window is shown.
+    std::function<void()> ShowStreamStatus;
+    // Starts a stream entry's address on a slot (ChannelPlayURL with the status
+    // window's callbacks bound): its length in seconds and an error text come back.
+    std::function<bool(int slot, const QString& url, int dspHandle, int& length, QString& errorText)> PlayURL;
+    // The line-in event dialog: the item string of the event, nothing when cancelled.
+    std::function<std::optional<QString>(QWidget* parent)> AskLineInEvent;
+    // The stream address dialog: the address and its length in seconds, nothing when cancelled.
+    std::function<std::optional<std::pair<QString, int>>(QWidget* parent)> AskURL;
+    // Combinations: whether a name exists, and adding one made of list entries.
+    std::function<bool(const QString& name)> CombinationExists;
+    std::function<void(const QString& name, const QList<TTemaData>& entries)> AddCombination;
+    // The files and lengths of a combination by its name; false when there is none.
+    std::function<bool(const QString& name, QStringList& files, QStringList& durations)> CombinationFiles;
+    // A tren block of a channel (block 1..8): its caption and its files, in order.
+    std::function<bool(int channel, int block, QString& caption, QStringList& files)> TrenBlock;
+    // Makes a window the main one of the layout: 0 settings, 1 folders,
+    // 2 combinations, 3 scheduler, 4..6 channels 1..3.
+    std::function<void(int index)> SetAsMainWindow;
 };
 
-// The program's registry. Its clock, timers and random generator start as the
-// machine's; everything else starts empty.
+// The program's registry. Its clock, timers, random generator and dialogs start
+// as the machine's; everything else starts empty.
 Program& TheProgram();
 
 // Replaces the program's registry for a scope (a test, a rig) and puts the
 // previous one back at its end. Members left unset in the replacement take the
-// machine's clock, timers and random generator.
+// machine's clock, timers and random generator; dialogs stay unset, so no test
+// ever opens one it did not ask for.
 class ScopedProgram {
 public:
     explicit ScopedProgram(Program replacement);

@@ -1,5 +1,6 @@
 #include "players/ChannelWindow.h"
 
+#include "core/Program.h"
 #include "core/audio/AudioEngine.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/SoundDevices.h"
@@ -13,7 +14,6 @@
 #include "players/ChannelListModel.h"
 #include "players/ChannelSoundBox.h"
 #include "players/ChannelSpeedButton.h"
-#include "players/ChannelWindowLinks.h"
 #include "players/Knob.h"
 #include "players/uScrollLabel.h"
 
@@ -405,7 +405,7 @@ void ChannelWindow::BuildListMenu()
 // Items whose window is not part of the program yet stay disabled.
 void ChannelWindow::EnableLinkedItems()
 {
-    const ChannelWindowLinks& links = ChannelLinks();
+    const Program& links = TheProgram();
     const bool present[] = {bool(links.AskLineInEvent),
                             bool(links.AskURL),
                             links.CombinationExists && links.AddCombination,
@@ -437,20 +437,20 @@ void ChannelWindow::ConnectChannel()
 {
     channel_->SetMessageTextSource([this](const QString& id) { return langChannel_->MessageText(id); });
     channel_->SetCombinationSource([](const QString& name, QStringList& files, QStringList& durations) {
-        const ChannelWindowLinks& links = ChannelLinks();
+        const Program& links = TheProgram();
         return links.CombinationFiles && links.CombinationFiles(name, files, durations);
     });
     channel_->SetPlayURLRoutine([](int slot, const QString& url, int dspHandle, int& length, QString& errorText) {
-        const ChannelWindowLinks& links = ChannelLinks();
+        const Program& links = TheProgram();
         return links.PlayURL && links.PlayURL(slot, url, dspHandle, length, errorText);
     });
     connect(channel_.get(), &ChannelPlayer::StreamStarted, this, [this] {
-        if (channelNumber_ == 1 && ChannelLinks().ApplyEffects)
-            ChannelLinks().ApplyEffects();
+        if (channelNumber_ == 1 && TheProgram().ApplyEffects)
+            TheProgram().ApplyEffects();
     });
     connect(channel_.get(), &ChannelPlayer::StreamStatusWindowRequested, this, [] {
-        if (ChannelLinks().ShowStreamStatus)
-            ChannelLinks().ShowStreamStatus();
+        if (TheProgram().ShowStreamStatus)
+            TheProgram().ShowStreamStatus();
     });
     connect(channel_.get(), &ChannelPlayer::DisplayChanged, this, &ChannelWindow::ShowDisplay);
     connect(channel_.get(), &ChannelPlayer::SoundBoxCleared, PSound, &ChannelSoundBox::Clear);

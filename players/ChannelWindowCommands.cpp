@@ -1,6 +1,7 @@
 #include "players/ChannelWindow.h"
 
 #include "core/MessageBoxes.h"
+#include "core/Program.h"
 #include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/media/OFileData.h"
@@ -12,7 +13,6 @@
 #include "players/ChannelDrops.h"
 #include "players/ChannelListBox.h"
 #include "players/ChannelSoundBox.h"
-#include "players/ChannelWindowLinks.h"
 #include "players/Knob.h"
 
 #include <QToolButton>
@@ -185,7 +185,7 @@ void ChannelWindow::PMRandomizeSelectionClick()
 
 void ChannelWindow::PMSaveListAsCombinationClick()
 {
-    const ChannelWindowLinks& links = ChannelLinks();
+    const Program& links = TheProgram();
     if (!links.CombinationExists || !links.AddCombination || !links.InputText)
         return;
     const std::optional<QString> name =
@@ -200,19 +200,19 @@ void ChannelWindow::PMSaveListAsCombinationClick()
 
 void ChannelWindow::PMInsertFileClick()
 {
-    if (!ChannelLinks().OpenFiles)
+    if (!TheProgram().OpenFiles)
         return;
-    const QStringList files = ChannelLinks().OpenFiles(this, AudioFileFilter);
+    const QStringList files = TheProgram().OpenFiles(this, AudioFileFilter);
     for (qsizetype i = files.size() - 1; i >= 0; --i)
         channel_->AddFileByType(files[i], true);
 }
 
 void ChannelWindow::PMInsertLabelClick()
 {
-    if (!ChannelLinks().InputText)
+    if (!TheProgram().InputText)
         return;
     const std::optional<QString> text =
-        ChannelLinks().InputText(this, QStringLiteral("New label"), QStringLiteral("Label"));
+        TheProgram().InputText(this, QStringLiteral("New label"), QStringLiteral("Label"));
     if (!text || text->isEmpty())
         return;
     channel_->AddLabel(MakeLabelLine(*text), true);
@@ -220,7 +220,7 @@ void ChannelWindow::PMInsertLabelClick()
 
 void ChannelWindow::PMInsertLineinClick()
 {
-    const ChannelWindowLinks& links = ChannelLinks();
+    const Program& links = TheProgram();
     if (!links.AskLineInEvent)
         return;
     if (const std::optional<QString> item = links.AskLineInEvent(this))
@@ -229,9 +229,9 @@ void ChannelWindow::PMInsertLineinClick()
 
 void ChannelWindow::PMInsertPlayListClick()
 {
-    if (!ChannelLinks().OpenFile)
+    if (!TheProgram().OpenFile)
         return;
-    const QString file = ChannelLinks().OpenFile(this, PlaylistFilter);
+    const QString file = TheProgram().OpenFile(this, PlaylistFilter);
     if (file.isEmpty())
         return;
     channel_->AddPlaylist(file, true);
@@ -240,7 +240,7 @@ void ChannelWindow::PMInsertPlayListClick()
 // A stream added by hand is not kept: the next repeat pass drops it.
 void ChannelWindow::PMInsertURLClick()
 {
-    const ChannelWindowLinks& links = ChannelLinks();
+    const Program& links = TheProgram();
     if (!links.AskURL)
         return;
     if (const auto url = links.AskURL(this))
@@ -250,9 +250,9 @@ void ChannelWindow::PMInsertURLClick()
 void ChannelWindow::PMThemePFLClick()
 {
     const TTemaData* entry = FocusedEntry();
-    if (!entry || !ChannelLinks().PFLPlay)
+    if (!entry || !TheProgram().PFLPlay)
         return;
-    ChannelLinks().PFLPlay(entry->FileName, entry->Kind);
+    TheProgram().PFLPlay(entry->FileName, entry->Kind);
 }
 
 void ChannelWindow::PMThemeInformationClick()
@@ -270,14 +270,14 @@ void ChannelWindow::PMThemeInformationClick()
         ShowMessage(errorText, this);
         return;
     }
-    if (ChannelLinks().ShowThemeInfo)
-        ChannelLinks().ShowThemeInfo(*file);
+    if (TheProgram().ShowThemeInfo)
+        TheProgram().ShowThemeInfo(*file);
 }
 
 void ChannelWindow::PMThemeSearchClick()
 {
-    if (ChannelLinks().ToggleSearchWindow)
-        ChannelLinks().ToggleSearchWindow();
+    if (TheProgram().ToggleSearchWindow)
+        TheProgram().ToggleSearchWindow();
 }
 
 void ChannelWindow::PMLaunchClick()
@@ -294,8 +294,8 @@ void ChannelWindow::PMLaunchClick()
 
 void ChannelWindow::BFxClick()
 {
-    if (channelNumber_ == 1 && ChannelLinks().ShowEffects)
-        ChannelLinks().ShowEffects(channelNumber_);
+    if (channelNumber_ == 1 && TheProgram().ShowEffects)
+        TheProgram().ShowEffects(channelNumber_);
 }
 
 // ---- Drops --------------------------------------------------------------------------------
@@ -341,11 +341,11 @@ void ChannelWindow::SpeedButtonAction(int tag)
     default:
         break;
     }
-    if (tag < FirstTrenBlockTag || tag > LastTrenBlockTag || !ChannelLinks().TrenBlock)
+    if (tag < FirstTrenBlockTag || tag > LastTrenBlockTag || !TheProgram().TrenBlock)
         return;
     QString caption;
     QStringList files;
-    if (!ChannelLinks().TrenBlock(channelNumber_, tag, caption, files) || files.isEmpty())
+    if (!TheProgram().TrenBlock(channelNumber_, tag, caption, files) || files.isEmpty())
         return;
     channel_->AddLabel(MakeLabelLine(QStringLiteral("BEGIN ") + caption), true);
     for (const QString& path : std::as_const(files)) {
@@ -359,6 +359,6 @@ void ChannelWindow::PMSetAsMainWindowClick()
 {
     // The layout numbers the channels after the settings, folders,
     // combinations and scheduler windows.
-    if (ChannelLinks().SetAsMainWindow)
-        ChannelLinks().SetAsMainWindow(3 + channelNumber_);
+    if (TheProgram().SetAsMainWindow)
+        TheProgram().SetAsMainWindow(3 + channelNumber_);
 }

@@ -3,12 +3,12 @@
 #include "core/HandedOverFiles.h"
 #include "core/IniFile.h"
 #include "core/MessageBoxes.h"
+#include "core/Program.h"
 #include "core/audio/ChannelPlayURL.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
-#include "players/ChannelWindowLinks.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
@@ -67,10 +67,10 @@ void ProgramWindows::CreateWindows()
     Create(FMainZelmar);
     // Stream entries play through the sound library's stream start; the
     // stream status window and its callbacks join in when that window exists.
-    ChannelLinks().PlayURL = [](int slot, const QString& url, int dspHandle, int& length, QString& errorText) {
+    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& length, QString& errorText) {
         return ChannelPlayURL(slot, url, dspHandle, length, errorText, nullptr, nullptr, nullptr);
     };
-    ChannelLinks().SetAsMainWindow = [](int index) {
+    TheProgram().SetAsMainWindow = [](int index) {
         if (FMainZelmar)
             FMainZelmar->SetAsMainWindow(index);
     };

@@ -4,6 +4,7 @@
 
 #include "core/HandedOverFiles.h"
 #include "core/IniFile.h"
+#include "core/Program.h"
 #include "core/audio/MixerInputs.h"
 #include "core/uLanguage.h"
 #include "core/uStyleFonts.h"
@@ -12,7 +13,6 @@
 #include "players/ChannelListBox.h"
 #include "players/ChannelListDelegate.h"
 #include "players/ChannelSoundBox.h"
-#include "players/ChannelWindowLinks.h"
 #include "players/Knob.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
@@ -90,6 +90,7 @@ protected:
     std::vector<std::pair<int, bool>> recordInputs;
     bool deviceOpens = true;
     int deviceInits = 0;
+    std::optional<ScopedProgram> program;
     std::unique_ptr<TFChannel1> window;
 
     void SetUp() override
@@ -118,7 +119,7 @@ protected:
         folder.CopyProgramDataFile("english.lng");
         CreateStyleFonts();
         // No desktop dialog ever opens in a test: each test gives the links it uses.
-        ChannelLinks() = ChannelWindowLinks();
+        program.emplace(Program());
         window = std::make_unique<TFChannel1>(Dependencies());
     }
 
@@ -128,6 +129,7 @@ protected:
         QCoreApplication::removePostedEvents(&window->Channel());
         window.reset();
         QCoreApplication::removePostedEvents(nullptr);
+        program.reset();
     }
 
     ChannelWindowDependencies Dependencies()
@@ -378,11 +380,11 @@ TEST_F(ChannelWindowTest, TheInsertMenuAppendsChosenFilesPlaylistsAndLabels)
     const QString a = Tone("a.wav", 1, 440);
     const QString b = Tone("b.wav", 1, 660);
     folder.WriteFile("list.m3u", (a + "\r\n" + b + "\r\n").toUtf8());
-    ChannelLinks().OpenFiles = [&](QWidget*, const QString&) { return QStringList{a, b}; };
-    ChannelLinks().OpenFile = [&](QWidget*, const QString& filter) {
+    TheProgram().OpenFiles = [&](QWidget*, const QString&) { return QStringList{a, b}; };
+    TheProgram().OpenFile = [&](QWidget*, const QString& filter) {
         return filter.contains("*.m3u") ? folder.FilePath("list.m3u") : QString();
     };
-    ChannelLinks().InputText = [](QWidget*, const QString&, const QString&) -> std::optional<QString> {
+    TheProgram().InputText = [](QWidget*, const QString&, const QString&) -> std::optional<QString> {
         return QString("News");
     };
     Trigger("PMInsertFile"); // the dialog's files from the last to the first
@@ -437,7 +439,7 @@ TEST_F(ChannelWindowTest, ListsRefuseAnotherChannelsEntriesAndButtons)
     EXPECT_EQ(second.Channel().Count(), 1);
 
     // Its own label button asks for the label and appends it.
-    ChannelLinks().InputText = [](QWidget*, const QString& caption, const QString&) -> std::optional<QString> {
+    TheProgram().InputText = [](QWidget*, const QString& caption, const QString&) -> std::optional<QString> {
         return caption == "New label" ? std::optional<QString>("News") : std::nullopt;
     };
     EXPECT_TRUE(Drop(secondList, MakeSpeedButtonMime(100 + AddLabelTag), 1));
@@ -640,13 +642,13 @@ TEST_F(ChannelWindowTest, TheSoundBoxCyclesItsScopesAndEffectsBelongToChannelOne
         EXPECT_EQ(window->ScopeMode(), expected);
     }
     std::vector<int> shown;
-    ChannelLinks().ShowEffects = [&shown](int channel) { shown.push_back(channel); };
+    TheProgram().ShowEffects = [&shown](int channel) { shown.push_back(channel); };
     TFChannel2 second(Dependencies());
     second.show();
     second.BFxClick();
     window->BFxClick();
     EXPECT_EQ(shown, std::vector<int>({1}));
-    ChannelLinks().ShowEffects = nullptr;
+    TheProgram().ShowEffects = nullptr;
 }
 
 // ---- Files handed over --------------------------------------------------------------------

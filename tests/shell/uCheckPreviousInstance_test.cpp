@@ -1,11 +1,11 @@
 #include "shell/uCheckPreviousInstance.h"
 #include "core/HandedOverFiles.h"
 #include "core/IniFile.h"
+#include "core/Program.h"
 #include "core/audio/SourceLineMixer.h"
 #include "core/uLog.h"
 #include "core/uZelmarGeneral.h"
 #include "players/ChannelWindow.h"
-#include "players/ChannelWindowLinks.h"
 #include "shell/ProgramWindows.h"
 #include "tests/support/TestSupport.h"
 
@@ -262,10 +262,10 @@ TEST(ProgramWindowsTest, StartUpNamesALogFolderThatCannotBeCreated)
         ASSERT_NE(windows.MainWindow(), nullptr);
         EXPECT_TRUE(windows.MainWindow()->isVisible());
         // Stream entries of the channels reach the sound library's stream start.
-        ASSERT_TRUE(ChannelLinks().PlayURL);
+        ASSERT_TRUE(TheProgram().PlayURL);
         int length = -1;
         QString error;
-        EXPECT_FALSE(ChannelLinks().PlayURL(1, "ftp://127.0.0.1/x.mp3", -1, length, error));
+        EXPECT_FALSE(TheProgram().PlayURL(1, "ftp://127.0.0.1/x.mp3", -1, length, error));
         EXPECT_EQ(error, "Can not play the file");
     }
     ASSERT_EQ(boxes.Texts().size(), 1);
