@@ -27,6 +27,9 @@ namespace {
 // knob as the channel's volume.
 void PlaceChannel(ChannelWindow* channel, PlacedWindow place)
 {
+    const int slot = channel->ChannelNumber();
+    TheProgram().ChannelWindows[slot] = channel;
+    TheProgram().ChannelPlayers[slot] = &channel->Channel();
     if (!FMainZelmar)
         return;
     FMainZelmar->Settings().SetPlacedWindow(place, channel);
@@ -43,6 +46,8 @@ ProgramWindows::ProgramWindows() = default;
 
 ProgramWindows::~ProgramWindows()
 {
+    TheProgram().ChannelWindows = {};
+    TheProgram().ChannelPlayers = {};
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
