@@ -64,6 +64,8 @@ struct Program {
     // ---- Calls into parts that lie above their callers ------------------------------------
     // The pre-listen player plays a file (kind 0) or an internet stream (kind 7).
     std::function<void(const QString& fileName, quint32 kind)> PFLPlay;
+    // The pre-listen player re-opens its output device (after a change of device).
+    std::function<void()> PFLInitOutputDevice;
     // The file information window, shown modally, for a file read without error.
     std::function<void(const TOFileData& file)> ShowThemeInfo;
     // Shows or hides the file search window (restored when minimised).

@@ -1,0 +1,4 @@
+#include "core/LogCategories.h"
+
+Q_LOGGING_CATEGORY(LogAudio, "zelmar.audio", QtWarningMsg)
+Q_LOGGING_CATEGORY(LogSettings, "zelmar.settings", QtWarningMsg)
