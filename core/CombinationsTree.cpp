@@ -246,7 +246,6 @@ void CombinationsTree::SetExpanded(CombiNodeId node, bool expanded)
     if (!n || n->expanded == expanded)
         return;
     n->expanded = expanded;
-    Changed();
     emit ExpansionChanged(node, expanded);
 }
 

@@ -90,7 +90,8 @@ public:
     // True when node is root or one of root's descendants.
     bool IsNodeInSubtree(CombiNodeId root, CombiNodeId node) const;
 
-    // A number that changes with every change of the tree.
+    // A number that changes with every change of the tree's nodes, texts and
+    // records (not with their expansion).
     quint64 Revision() const { return revision_; }
 
     // ---- Changing ---------------------------------------------------------------------------

@@ -52,6 +52,8 @@ struct Program {
     std::function<QStringList(QWidget* parent, const QString& filter)> OpenFiles;
     std::function<QString(QWidget* parent, const QString& filter)> OpenFile;
     std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)> InputText;
+    // An existing folder, the dialog opening on initialFolder (empty when cancelled).
+    std::function<QString(QWidget* parent, const QString& title, const QString& initialFolder)> SelectFolder;
 
     // ---- The program's parts -------------------------------------------------------------
     // The three channels (index 1..3; 0 unused) and their windows.
@@ -88,8 +90,8 @@ struct Program {
     std::function<void(const QString& name, const QList<TTemaData>& entries)> AddCombination;
     // The files and lengths of a combination by its name; false when there is none.
     std::function<bool(const QString& name, QStringList& files, QStringList& durations)> CombinationFiles;
-    // A tren block of a channel (block 1..8): its caption and its files, in order.
-    std::function<bool(int channel, int block, QString& caption, QStringList& files)> TrenBlock;
+    // The combinations' names and their places among all nodes of the tree (the program editor's chooser).
+    std::function<void(QStringList& names, QStringList& indices)> ListCombinations;
     // Makes a window the main one of the layout: 0 settings, 1 folders,
     // 2 combinations, 3 scheduler, 4..6 channels 1..3.
     std::function<void(int index)> SetAsMainWindow;

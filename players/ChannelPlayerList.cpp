@@ -8,6 +8,7 @@
 #include "core/media/OFileData.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLog.h"
+#include "players/TemaEntries.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -15,21 +16,6 @@
 namespace {
 
 constexpr int LogListEventBase = 199; // + channel: repeating and randomizing
-
-// Sorted, without repeats, only indexes of the list.
-QList<int> ValidIndexes(QList<int> indexes, int count)
-{
-    indexes.erase(std::remove_if(indexes.begin(), indexes.end(), [count](int i) { return i < 0 || i >= count; }),
-                  indexes.end());
-    std::sort(indexes.begin(), indexes.end());
-    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-    return indexes;
-}
-
-int CountBelow(const QList<int>& sortedIndexes, int limit)
-{
-    return int(std::lower_bound(sortedIndexes.begin(), sortedIndexes.end(), limit) - sortedIndexes.begin());
-}
 
 bool IsVideoFile(quint8 code)
 {
@@ -127,13 +113,7 @@ int ChannelPlayer::AddURL(const QString& url, int seconds, bool keep)
 int ChannelPlayer::AddFileEntry(const TOFileData& file, int operation)
 {
     Placement at;
-    TTemaData entry;
-    entry.Title = file.Name;
-    entry.FileName = file.FullPath;
-    entry.Kind = GetPlaylistLineKindByExt(file.FullPath);
-    entry.BitRate = file.BitRate;
-    entry.Duration = file.Duration;
-    entry.Keep = file.Keep;
+    const TTemaData entry = DroppedFileEntry(file);
     const int index = PutEntry(at, entry);
     UpdateTimes(operation, entry.Duration);
     return index;
@@ -170,13 +150,7 @@ int ChannelPlayer::PutFile(Placement& at, const QString& path, bool keep)
         WriteLogLine(LogLevelSimple, 1, channelNumber_, -1, -1, errorText);
         return -1;
     }
-    TTemaData entry;
-    entry.Title = file->Name;
-    entry.FileName = file->FullPath;
-    entry.Duration = file->Duration;
-    entry.BitRate = file->BitRate;
-    entry.Keep = keep;
-    entry.Kind = lkAudioFile;
+    const TTemaData entry = FileEntry(*file, keep);
     const bool append = at.Append;
     const int index = PutEntry(at, entry);
     if (append)
@@ -298,18 +272,8 @@ void ChannelPlayer::ClearList()
 
 void ChannelPlayer::MoveEntries(const QList<int>& selected, int position)
 {
-    const QList<int> moving = ValidIndexes(selected, Count());
-    if (moving.isEmpty())
-        return;
-    int at = qBound(0, position, Count()) - CountBelow(moving, qBound(0, position, Count()));
-    QList<TTemaData> taken;
-    for (int index : moving)
-        taken.append(entries_[index]);
-    for (qsizetype k = moving.size() - 1; k >= 0; --k)
-        entries_.removeAt(moving[k]);
-    for (const TTemaData& entry : std::as_const(taken))
-        entries_.insert(at++, entry);
-    EntriesChanged();
+    if (MoveSelectedEntries(entries_, selected, position))
+        EntriesChanged();
 }
 
 void ChannelPlayer::ShuffleEntries(bool all, const QList<int>& selected)

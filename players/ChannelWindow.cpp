@@ -16,6 +16,7 @@
 #include "players/ChannelSpeedButton.h"
 #include "players/Knob.h"
 #include "players/uScrollLabel.h"
+#include "players/uTren.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -34,7 +35,7 @@ namespace {
 constexpr int DrawSoundIntervalMs = 33;
 constexpr int InfoScrollSpeedMs = 50;
 constexpr int InfoScrollJump = 2;
-constexpr int TrenBlockCount = 8;
+constexpr int TrenBlockCount = LastTrenBlockTag;
 constexpr int LowestPitchStep = -60;
 constexpr int HighestPitchStep = 60;
 constexpr int SpectrumScope = 2;
@@ -184,6 +185,7 @@ QWidget* ChannelWindow::BuildButtonRow()
         const QChar letter(QLatin1Char('A').unicode() + block);
         auto* b = new ChannelSpeedButton(base + FirstTrenBlockTag + block, letter + QString::number(channelNumber_));
         b->setObjectName(QStringLiteral("B") + letter);
+        connect(b, &ChannelSpeedButton::DoubleClicked, this, &ChannelWindow::TrenButtonDoubleClicked);
         layout->addWidget(b);
     }
     layout->addStretch(1);
@@ -519,6 +521,7 @@ void ChannelWindow::EnsureSetUp()
 
 void ChannelWindow::RunFirstShow()
 {
+    OpenTrenBlocks();
     langChannel_->SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
     langChannel_->Translate();
     ShowCaption();
@@ -532,6 +535,36 @@ void ChannelWindow::RunFirstShow()
     // Switching the line input off counts as going on air; the channel is idle.
     channel_->StopAll();
     EnableLinkedItems();
+}
+
+// The blocks "A1".."H1" of channel 1 ("A2".., "A3".. of the others), owned
+// by this window: they go, and save themselves, with it.
+void ChannelWindow::OpenTrenBlocks()
+{
+    for (int block = 0; block < TrenBlockCount; ++block) {
+        auto* tren = new TFTren(this);
+        tren->setObjectName(QStringLiteral("FTren") + QChar(QLatin1Char('A').unicode() + block)
+                            + QString::number(channelNumber_));
+        trens_[size_t(block)] = tren;
+        tren->OpenBlock(QChar(QLatin1Char('A').unicode() + block) + QString::number(channelNumber_));
+    }
+}
+
+TFTren* ChannelWindow::Tren(int block) const
+{
+    if (block < FirstTrenBlockTag || block > TrenBlockCount)
+        return nullptr;
+    return trens_[size_t(block - FirstTrenBlockTag)];
+}
+
+QStringList ChannelWindow::SaveTrenBlocks()
+{
+    QStringList failed;
+    for (TFTren* tren : trens_) {
+        if (tren && !tren->SaveBlock())
+            failed << tren->Block().BlockName();
+    }
+    return failed;
 }
 
 // A click on the pitch label plays at the normal pitch again.

@@ -4,6 +4,7 @@
 #include "players/ChannelPlayer.h"
 
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -18,6 +19,7 @@ class QPushButton;
 class QSlider;
 class QTimer;
 class QToolButton;
+class TFTren;
 class TKnob;
 class TLanguage;
 class TNKScrollLabel;
@@ -71,6 +73,11 @@ public:
     void MicOff(bool wait);
     // The list's fonts, colours and row height from the channel-list styles.
     void ApplyStyle();
+    // The channel's tren block window 1..8 ("A".."H"); null before the first show.
+    TFTren* Tren(int block) const;
+    // Saves every tren block's place and list; the names of the blocks whose
+    // list could not be written.
+    QStringList SaveTrenBlocks();
 
     // The set-up of the first show, once: language, caption, an emptied
     // list, the volume of the settings, the output device. A window that has
@@ -134,12 +141,15 @@ private:
     void EnableLinkedItems();
     QStringList TranslatableProperties() const;
     void RunFirstShow();
+    void OpenTrenBlocks();
 
     // Commands (ChannelWindowCommands.cpp).
     void EntriesDropped(const QList<int>& rows, int position);
     void FilesDropped(const QStringList& files);
     void SpeedButtonDropped(int tag);
     void SpeedButtonAction(int tag);
+    void TrenButtonDoubleClicked(int tag);
+    void AddTrenBlock(int block);
     const TTemaData* FocusedEntry() const;
     QString MessageText(const QString& id, const QString& english) const;
 
@@ -184,4 +194,5 @@ private:
     QMenu* PMIndicativos = nullptr;
     QTimer* TDrawSound = nullptr;
     QList<QAction*> linkedItems_;
+    std::array<TFTren*, 8> trens_{};
 };

@@ -14,6 +14,7 @@
 #include "players/ChannelListBox.h"
 #include "players/ChannelSoundBox.h"
 #include "players/Knob.h"
+#include "players/uTren.h"
 
 #include <QToolButton>
 
@@ -341,18 +342,30 @@ void ChannelWindow::SpeedButtonAction(int tag)
     default:
         break;
     }
-    if (tag < FirstTrenBlockTag || tag > LastTrenBlockTag || !TheProgram().TrenBlock)
+    AddTrenBlock(tag);
+}
+
+// The block between two labels named after its caption; an empty block adds nothing.
+void ChannelWindow::AddTrenBlock(int block)
+{
+    const TFTren* tren = Tren(block);
+    if (!tren || tren->Block().Count() == 0)
         return;
-    QString caption;
-    QStringList files;
-    if (!TheProgram().TrenBlock(channelNumber_, tag, caption, files) || files.isEmpty())
-        return;
+    const QString caption = tren->windowTitle();
     channel_->AddLabel(MakeLabelLine(QStringLiteral("BEGIN ") + caption), true);
-    for (const QString& path : std::as_const(files)) {
-        const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
+    for (const TTemaData& entry : tren->Block().Entries()) {
+        const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(entry.FileName, true);
         channel_->AddFileEntry(*file, toDroppedFromSearch);
     }
     channel_->AddLabel(MakeLabelLine(QStringLiteral("END ") + caption), true);
+}
+
+void ChannelWindow::TrenButtonDoubleClicked(int tag)
+{
+    if (!SpeedButtonTagAccepted(channelNumber_, tag))
+        return;
+    if (TFTren* tren = Tren(tag - SpeedButtonTagBase(channelNumber_)))
+        tren->ToggleShown();
 }
 
 void ChannelWindow::PMSetAsMainWindowClick()
