@@ -55,6 +55,15 @@ void SetUpChannelWindows()
             window->EnsureSetUp();
 }
 
+QStringList SaveChannelTrenBlocks()
+{
+    QStringList failed;
+    for (ChannelWindow* window : std::initializer_list<ChannelWindow*>{FChannel1, FChannel2, FChannel3})
+        if (window)
+            failed += window->SaveTrenBlocks();
+    return failed;
+}
+
 void OpenCommandLineFile(const QStringList& arguments)
 {
     SetUpChannelWindows();

@@ -28,6 +28,10 @@ extern TFChannel1* FChannel1;
 // Runs the first-show set-up of every channel window that has not been shown.
 void SetUpChannelWindows();
 
+// Saves the tren blocks of every channel window (their places and lists); the
+// names of the blocks whose list could not be written.
+QStringList SaveChannelTrenBlocks();
+
 // Called once the first settings load is done: every channel window is set up
 // (SetUpChannelWindows), the file given on the program's command line (the
 // first argument after the program's own name) goes to channel 1, and channel

@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/audio/AudioEngine.h"
+#include "players/uChannel1.h"
 #include "shell/uMainZelmar.h"
 
 #include <QApplication>
@@ -23,6 +24,10 @@ void ShutDownProgram()
     if (done)
         return;
     done = true;
+    // The blocks' places go into the settings, which the settings save then writes.
+    const QStringList unsaved = SaveChannelTrenBlocks();
+    if (!unsaved.isEmpty())
+        ShowError(QStringLiteral("Error saving the tren blocks ") + unsaved.join(QStringLiteral(", ")));
     // The save refuses by itself before the first load, so an early exit can
     // never write empty settings over the file.
     if (FMainZelmar)

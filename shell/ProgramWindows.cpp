@@ -9,6 +9,7 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "library/uCombinations.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
@@ -40,6 +41,36 @@ void PlaceChannel(ChannelWindow* channel, PlacedWindow place)
     });
 }
 
+// The combinations window keeps the combinations for the whole program: the
+// channels resolve combination items and save their lists through it, the
+// program editor lists them. Its place is kept with the other large windows.
+void PlaceCombinations(TFCombinations* window)
+{
+    CombinationsEditor* editor = &window->Editor();
+    Program& program = TheProgram();
+    program.CombinationExists = [editor](const QString& name) { return editor->CombinationExists(name); };
+    program.AddCombination = [editor](const QString& name, const QList<TTemaData>& entries) {
+        editor->AddCombination(name, entries);
+    };
+    program.CombinationFiles = [editor](const QString& name, QStringList& files, QStringList& durations) {
+        return editor->GetCombinationFiles(name, files, durations);
+    };
+    program.ListCombinations = [editor](QStringList& names, QStringList& indices) {
+        editor->ListCombinations(names, indices);
+    };
+    if (FMainZelmar)
+        FMainZelmar->Settings().SetPlacedWindow(PlacedWindow::Combinations, window);
+}
+
+void ForgetCombinations()
+{
+    Program& program = TheProgram();
+    program.CombinationExists = nullptr;
+    program.AddCombination = nullptr;
+    program.CombinationFiles = nullptr;
+    program.ListCombinations = nullptr;
+}
+
 } // namespace
 
 ProgramWindows::ProgramWindows() = default;
@@ -48,6 +79,7 @@ ProgramWindows::~ProgramWindows()
 {
     TheProgram().ChannelWindows = {};
     TheProgram().ChannelPlayers = {};
+    ForgetCombinations();
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -80,6 +112,9 @@ void ProgramWindows::CreateWindows()
             FMainZelmar->SetAsMainWindow(index);
     };
     PlaceChannel(Create(FChannel1), PlacedWindow::Channel1);
+    PlaceCombinations(Create(FCombinations));
+    // Windows between these two join here as they come.
+    FCombinations->SetRunMode(0);
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create(FChannel2), PlacedWindow::Channel2);
     PlaceChannel(Create(FChannel3), PlacedWindow::Channel3);

@@ -11,6 +11,7 @@
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
 #include "core/uZelmarGeneral.h"
+#include "library/uCombinations.h"
 #include "shell/uSplash.h"
 
 #include <QFile>
@@ -309,7 +310,11 @@ bool SettingsStore::SaveSettings()
 
 void SettingsStore::SaveOtherWindows()
 {
-    // Needs: TFCombinations::SaveIfNamed and TFProgramationMain::SaveProgramation.
+    // A combinations file that cannot be written is reported by the combinations
+    // window; the settings are saved all the same.
+    if (FCombinations)
+        FCombinations->SaveIfNamed();
+    // Needs: TFProgramationMain::SaveProgramation.
 }
 
 void SettingsStore::SaveStyles()

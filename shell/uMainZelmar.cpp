@@ -7,6 +7,7 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
+#include "library/uCombinations.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
@@ -531,9 +532,13 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
         channel->LangChannel()->SetLanguageFile(LanguageFilePath(found.first()->text()));
         channel->LangChannel()->Translate();
     }
-    // Needs: the other windows' languages, in this order: clock,
-    // windows bar, folders, combinations, file search, fonts and colours,
-    // scheduler, program editor, program warning box.
+    // Needs: the languages of the clock, windows bar and folders, which come here.
+    if (FCombinations) {
+        FCombinations->LangCombinations()->SetLanguageFile(LanguageFilePath(found.first()->text()));
+        FCombinations->LangCombinations()->Translate();
+    }
+    // Needs: the other windows' languages, in this order: file search, fonts
+    // and colours, scheduler, program editor, program warning box.
     return true;
 }
 
