@@ -81,7 +81,8 @@ void CombinationsTreeView::TrackSelection(const QItemSelection& selected, const 
             selectionOrder_ << node;
     }
     selectionOrder_.removeIf([this](CombiNodeId node) { return !tree_.Exists(node); });
-    KeepSiblingsOnly();
+    if (!selectingNodes_)
+        KeepSiblingsOnly();
     editor_.SetSelection(selectionOrder_, tree_.IdOf(currentIndex()));
     viewport()->update();
 }
@@ -107,15 +108,17 @@ void CombinationsTreeView::KeepSiblingsOnly()
 
 void CombinationsTreeView::SelectNodes(const QList<CombiNodeId>& nodes)
 {
+    selectingNodes_ = true;
     selectionModel()->clearSelection();
     selectionOrder_.clear();
+    if (!nodes.isEmpty())
+        selectionModel()->setCurrentIndex(tree_.IndexOf(nodes.last()), QItemSelectionModel::NoUpdate);
     for (CombiNodeId node : nodes) {
         const QModelIndex index = tree_.IndexOf(node);
         if (index.isValid())
             selectionModel()->select(index, QItemSelectionModel::Select);
     }
-    if (!nodes.isEmpty())
-        selectionModel()->setCurrentIndex(tree_.IndexOf(nodes.last()), QItemSelectionModel::NoUpdate);
+    selectingNodes_ = false;
     selectionOrder_ = nodes;
     editor_.SetSelection(selectionOrder_, nodes.isEmpty() ? 0 : nodes.last());
 }

@@ -50,6 +50,8 @@ private:
     CombinationsTree& tree_;
     // The selected nodes in the order the operator selected them.
     QList<CombiNodeId> selectionOrder_;
+    // The editor is choosing the selection: it is taken as it comes.
+    bool selectingNodes_ = false;
     // INodos: 0 root, 1 combination, 2 theme.
     std::array<QIcon, 3> images_;
 };
