@@ -218,15 +218,20 @@ CombiNodeId CombinationsTree::AddNode(CombiNodeId parent, const QString& text, c
     return node->id;
 }
 
+void CombinationsTree::NodeChanged(const Node* node)
+{
+    const QModelIndex index = IndexOfNode(node);
+    emit dataChanged(index, index);
+    Changed();
+}
+
 void CombinationsTree::SetText(CombiNodeId node, const QString& text)
 {
     Node* n = Find(node);
     if (!n || n->text == text)
         return;
     n->text = text;
-    const QModelIndex index = IndexOfNode(n);
-    emit dataChanged(index, index);
-    Changed();
+    NodeChanged(n);
 }
 
 void CombinationsTree::SetData(CombiNodeId node, const TCombiData& data)
@@ -235,9 +240,7 @@ void CombinationsTree::SetData(CombiNodeId node, const TCombiData& data)
     if (!n || n->data == data)
         return;
     n->data = data;
-    const QModelIndex index = IndexOfNode(n);
-    emit dataChanged(index, index);
-    Changed();
+    NodeChanged(n);
 }
 
 void CombinationsTree::SetExpanded(CombiNodeId node, bool expanded)

@@ -148,6 +148,7 @@ private:
     void Forget(Node* node);
     QModelIndex IndexOfNode(const Node* node) const;
     Node* CopySubtree(const Node* source, Node* newParent, const QString& topText, bool renameTop);
+    void NodeChanged(const Node* node);
     void Changed() { ++revision_; }
 
     std::unique_ptr<Node> top_; // holds the top-level nodes; no node of its own

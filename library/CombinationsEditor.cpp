@@ -11,6 +11,7 @@
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
 #include "players/ChannelPlayer.h"
+#include "players/FileInformation.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -392,13 +393,7 @@ void CombinationsEditor::DeleteSelectedNodes()
         ShowMessage(MessageText(DeleteRootMessage), dialogParent_);
         return;
     }
-    MessageBoxRequest question;
-    question.kind = MessageBoxKind::Question;
-    question.text = DeleteQuestion + CrLf + list + CrLf + DeleteQuestionEnd;
-    question.buttons = MbYes | MbNo;
-    question.defaultButton = MbNo;
-    question.parent = dialogParent_;
-    if (ShowMessageBox(question) == MbNo)
+    if (!AskYesNo(DeleteQuestion + CrLf + list + CrLf + DeleteQuestionEnd, dialogParent_, false))
         return;
     // A node that went with an ancestor is no longer there to delete.
     for (qsizetype i = nodes.size() - 1; i >= 0; --i)
@@ -456,14 +451,7 @@ void CombinationsEditor::ShowSelectedInformation()
     const QList<CombiNodeId> nodes = Selection();
     if (nodes.isEmpty())
         return;
-    const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(tree_.Data(nodes.first()).Name, true);
-    QString errorText;
-    if (file->GetError(errorText) >= 1) {
-        ShowMessage(errorText, dialogParent_);
-        return;
-    }
-    if (TheProgram().ShowThemeInfo)
-        TheProgram().ShowThemeInfo(*file);
+    ShowFileInformation(tree_.Data(nodes.first()).Name, dialogParent_);
 }
 
 // The chosen files go in from the last to the first, each at the end.
@@ -623,16 +611,8 @@ void CombinationsEditor::Renamed(CombiNodeId node, const QString& text)
     if (data.Kind == ckCombination && !AcceptableCombinationName(text))
         return;
     QString final = text;
-    if (data.Kind == ckTheme && !QFileInfo(text).isFile()) {
-        MessageBoxRequest question;
-        question.kind = MessageBoxKind::Question;
-        question.text = RenamedFileMissing;
-        question.buttons = MbYes | MbNo;
-        question.defaultButton = MbYes;
-        question.parent = dialogParent_;
-        if (ShowMessageBox(question) == MbYes)
-            final = data.Name;
-    }
+    if (data.Kind == ckTheme && !QFileInfo(text).isFile() && AskYesNo(RenamedFileMissing, dialogParent_, true))
+        final = data.Name;
     tree_.SetText(node, final);
     data.Name = final;
     tree_.SetData(node, data);

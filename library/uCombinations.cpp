@@ -263,14 +263,7 @@ void TFCombinations::resizeEvent(QResizeEvent* event)
 
 void TFCombinations::ApplyStyle()
 {
-    TVCombinaciones->setFont(StyleFont(SlotCombinations).ToQFont());
-    const QColor background = ColorToQColor(StyleColors[SlotCombinations]);
-    QPalette palette = TVCombinaciones->palette();
-    palette.setColor(QPalette::Base, background);
-    TVCombinaciones->setPalette(palette);
-    TVCombinaciones->setStyleSheet(QStringLiteral("QTreeView { background-color: %1; }").arg(background.name()));
-    TVCombinaciones->doItemsLayout();
-    TVCombinaciones->viewport()->update();
+    ApplyStyleSlot(*TVCombinaciones, SlotCombinations);
 }
 
 // ---- Commands -----------------------------------------------------------------------------

@@ -597,16 +597,7 @@ void ChannelWindow::resizeEvent(QResizeEvent* event)
 
 void ChannelWindow::ApplyStyle()
 {
-    const TStyleFont& font = StyleFont(SlotChannels);
-    LB->setFont(font.ToQFont());
-    QPalette palette = LB->palette();
-    palette.setColor(QPalette::Base, ColorToQColor(StyleColors[SlotChannels]));
-    LB->setPalette(palette);
-    LB->setStyleSheet(
-        QStringLiteral("QListView { background-color: %1; }").arg(ColorToQColor(StyleColors[SlotChannels]).name()));
-    // The rows take their height from the delegate; a new layout asks it again.
-    LB->doItemsLayout();
-    LB->viewport()->update();
+    ApplyStyleSlot(*LB, SlotChannels);
 }
 
 int ChannelWindow::VolumePosition() const

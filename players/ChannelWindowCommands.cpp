@@ -13,6 +13,7 @@
 #include "players/ChannelDrops.h"
 #include "players/ChannelListBox.h"
 #include "players/ChannelSoundBox.h"
+#include "players/FileInformation.h"
 #include "players/Knob.h"
 #include "players/uTren.h"
 
@@ -265,14 +266,7 @@ void ChannelWindow::PMThemeInformationClick()
         ShowMessage(NoInfoForURLs, this);
         return;
     }
-    const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(entry->FileName, true);
-    QString errorText;
-    if (file->GetError(errorText) >= 1) {
-        ShowMessage(errorText, this);
-        return;
-    }
-    if (TheProgram().ShowThemeInfo)
-        TheProgram().ShowThemeInfo(*file);
+    ShowFileInformation(entry->FileName, this);
 }
 
 void ChannelWindow::PMThemeSearchClick()

@@ -1,23 +1,18 @@
 #pragma once
 
 #include "core/LibraryDrag.h"
-
-#include <QListView>
+#include "players/EntryListBox.h"
 
 // The list of a tren block's window. It lets the operator select several
 // entries, drag them within the list and drop what a block takes: its own
 // entries (to reorder them) and the media library's drags (the file search,
 // folder pages, the combinations tree). Entries of channel lists and of other
-// blocks are refused. What a drop does is the window's business.
-class TrenListBox : public QListView {
+// blocks are refused, and no channel takes a block's entries. What a drop does
+// is the window's business.
+class TrenListBox : public EntryListBox {
     Q_OBJECT
 public:
     explicit TrenListBox(QWidget* parent = nullptr);
-
-    // The selected rows in list order.
-    QList<int> SelectedRows() const;
-    // The row a drop at this point of the viewport goes before.
-    int DropRow(const QPoint& viewportPoint) const;
 
 signals:
     void RowsDropped(const QList<int>& rows, int position);
@@ -25,12 +20,7 @@ signals:
     void DeletePressed();
 
 protected:
-    void startDrag(Qt::DropActions supportedActions) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
+    bool AcceptsDrop(const QDropEvent* event) const override;
     void dropEvent(QDropEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    bool Accepts(const QDropEvent* event) const;
 };

@@ -8,121 +8,91 @@
 
 namespace {
 
+using Flag = bool CombinationsMenuVisibility::*;
+
+const std::pair<const char*, Flag> Items[] = {
+    {"Combinations", &CombinationsMenuVisibility::Combinations},
+    {"New", &CombinationsMenuVisibility::CombinationsNew},
+    {"Delete", &CombinationsMenuVisibility::CombinationsDelete},
+    {"Emit", &CombinationsMenuVisibility::CombinationsEmit},
+    {"Random", &CombinationsMenuVisibility::CombinationsRandom},
+    {"Themes", &CombinationsMenuVisibility::Themes},
+    {"AddTheme", &CombinationsMenuVisibility::ThemesAdd},
+    {"DeleteTheme", &CombinationsMenuVisibility::ThemesDelete},
+    {"EmitTheme", &CombinationsMenuVisibility::ThemesEmit},
+    {"Information", &CombinationsMenuVisibility::ThemesInformation},
+    {"Copy", &CombinationsMenuVisibility::Copy},
+    {"Cut", &CombinationsMenuVisibility::Cut},
+    {"Paste", &CombinationsMenuVisibility::Paste},
+    {"Unselect", &CombinationsMenuVisibility::Unselect},
+};
+
 CombinationsMenuVisibility Everything(bool shown)
 {
     CombinationsMenuVisibility v;
-    v.Combinations = v.CombinationsNew = v.CombinationsDelete = v.CombinationsEmit = v.CombinationsRandom = shown;
-    v.Themes = v.ThemesAdd = v.ThemesDelete = v.ThemesEmit = v.ThemesInformation = shown;
-    v.Copy = v.Cut = v.Paste = v.Unselect = shown;
+    for (const auto& [name, flag] : Items)
+        v.*flag = shown;
     return v;
+}
+
+std::string Shown(const CombinationsMenuVisibility& v)
+{
+    std::string names;
+    for (const auto& [name, flag] : Items) {
+        if (v.*flag)
+            names += std::string(names.empty() ? "" : " ") + name;
+    }
+    return names;
 }
 
 } // namespace
 
+// Items a kind does not decide keep what they showed: from a menu that showed
+// everything, those are shown too.
 TEST(CombinationsMenuTest, ItemsFollowTheSelectedKind)
 {
     const struct {
         const char* what;
         CombinationsMenuInput input;
-        bool combinations, combinationActions, themes, themesAdd, themeActions, information, copy, cut, paste, unselect;
+        const char* fromHidden;
+        const char* fromShown;
     } cases[] = {
-        {"nothing selected", {-1, 0, true, -1}, true, false, false, false, false, false, false, false, false, false},
+        {"nothing selected",
+         {-1, 0, true, -1},
+         "Combinations New",
+         "Combinations New AddTheme DeleteTheme EmitTheme Information"},
         {"root, combinations held",
          {ckRoot, 1, false, ckCombination},
-         true,
-         false,
-         false,
-         false,
-         false,
-         false,
-         false,
-         false,
-         true,
-         true},
+         "Combinations New Paste Unselect",
+         "Combinations New AddTheme DeleteTheme EmitTheme Information Paste Unselect"},
         {"root, themes held",
          {ckRoot, 1, false, ckTheme},
-         true,
-         false,
-         false,
-         false,
-         false,
-         false,
-         false,
-         false,
-         false,
-         true},
+         "Combinations New Unselect",
+         "Combinations New AddTheme DeleteTheme EmitTheme Information Unselect"},
         {"one combination",
          {ckCombination, 1, true, -1},
-         true,
-         true,
-         true,
-         true,
-         false,
-         false,
-         true,
-         false,
-         false,
-         false},
+         "Combinations New Delete Emit Random Themes AddTheme Copy",
+         "Combinations New Delete Emit Random Themes AddTheme Copy"},
         {"two combinations, themes held",
          {ckCombination, 2, false, ckTheme},
-         true,
-         true,
-         false,
-         true,
-         false,
-         false,
-         true,
-         false,
-         true,
-         true},
-        {"one theme", {ckTheme, 1, true, -1}, false, false, true, false, true, true, true, true, false, false},
+         "Combinations New Delete Emit Random AddTheme Copy Paste Unselect",
+         "Combinations New Delete Emit Random AddTheme Copy Paste Unselect"},
+        {"one theme",
+         {ckTheme, 1, true, -1},
+         "Themes DeleteTheme EmitTheme Information Copy Cut",
+         "New Delete Emit Random Themes DeleteTheme EmitTheme Information Copy Cut"},
         {"two themes, combinations held",
          {ckTheme, 2, false, ckCombination},
-         false,
-         false,
-         true,
-         false,
-         true,
-         false,
-         true,
-         true,
-         false,
-         true},
+         "Themes DeleteTheme EmitTheme Copy Cut Unselect",
+         "New Delete Emit Random Themes DeleteTheme EmitTheme Copy Cut Unselect"},
+        {"a kind of its own",
+         {7, 1, true, -1},
+         "",
+         "Combinations New Delete Emit Random Themes AddTheme DeleteTheme "
+         "EmitTheme Information Copy Cut Paste"},
     };
-    for (bool before : {false, true}) {
-        for (const auto& c : cases) {
-            const CombinationsMenuVisibility v = DecideCombinationsMenu(Everything(before), c.input);
-            EXPECT_EQ(v.Combinations, c.combinations) << c.what;
-            if (c.combinations) {
-                EXPECT_TRUE(v.CombinationsNew) << c.what;
-                EXPECT_EQ(v.CombinationsDelete, c.combinationActions) << c.what;
-                EXPECT_EQ(v.CombinationsEmit, c.combinationActions) << c.what;
-                EXPECT_EQ(v.CombinationsRandom, c.combinationActions) << c.what;
-            }
-            EXPECT_EQ(v.Themes, c.themes) << c.what;
-            if (c.input.selectedKind >= ckCombination) {
-                EXPECT_EQ(v.ThemesAdd, c.themesAdd) << c.what;
-                EXPECT_EQ(v.ThemesDelete, c.themeActions) << c.what;
-                EXPECT_EQ(v.ThemesEmit, c.themeActions) << c.what;
-                EXPECT_EQ(v.ThemesInformation, c.information) << c.what;
-            }
-            EXPECT_EQ(v.Copy, c.copy) << c.what;
-            EXPECT_EQ(v.Cut, c.cut) << c.what;
-            EXPECT_EQ(v.Paste, c.paste) << c.what;
-            EXPECT_EQ(v.Unselect, c.unselect) << c.what;
-        }
-    }
-}
-
-// Items the decision does not name for a kind keep what they showed.
-TEST(CombinationsMenuTest, UnnamedItemsKeepTheirState)
-{
-    for (bool before : {false, true}) {
-        const CombinationsMenuVisibility root = DecideCombinationsMenu(Everything(before), {ckRoot, 1, true, -1});
-        EXPECT_EQ(root.ThemesAdd, before);
-        EXPECT_EQ(root.ThemesDelete, before);
-        const CombinationsMenuVisibility theme = DecideCombinationsMenu(Everything(before), {ckTheme, 1, true, -1});
-        EXPECT_EQ(theme.CombinationsNew, before);
-        EXPECT_EQ(theme.CombinationsDelete, before);
+    for (const auto& c : cases) {
+        EXPECT_EQ(Shown(DecideCombinationsMenu(Everything(false), c.input)), c.fromHidden) << c.what;
+        EXPECT_EQ(Shown(DecideCombinationsMenu(Everything(true), c.input)), c.fromShown) << c.what;
     }
 }
