@@ -1,5 +1,6 @@
 #include "core/media/M3UPlaylist.h"
 
+#include "core/RegularFile.h"
 #include "core/TextFiles.h"
 #include "core/media/MediaFileTypes.h"
 
@@ -139,8 +140,8 @@ bool ReadM3U(const QString& playlistPath, QStringList& list, QSet<QString>* alre
             return true;
         alreadyRead->insert(self);
     }
-    QFile file(playlistPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFileForReading(playlistPath, file))
         return true;
     const QString folder = ExtractFilePath(playlistPath);
     LineReader reader(file);
