@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -38,6 +39,15 @@ QString FolderOfPath(const QString& path)
     if (path.endsWith(Slash) || info.isDir())
         return path;
     return info.path();
+}
+
+// Without screens (no display at all) a window keeps the place it asked for.
+QList<QRect> AvailableScreenAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    return areas;
 }
 
 } // namespace
@@ -217,10 +227,42 @@ void LoadFormPosition(int mode, IniFile& ini, QWidget* form, const QString& sect
     const int top = ini.ReadInteger(section, QStringLiteral("top"), form->y());
     const int width = ini.ReadInteger(section, QStringLiteral("width"), outer.width());
     const int height = ini.ReadInteger(section, QStringLiteral("height"), outer.height());
-    form->move(left, top);
+    // The frame counts too (known once the window has been shown).
+    const QSize frame = outer.size() - form->size();
+    const QSize wanted = mode == 1 ? QSize(width, height) : form->size();
+    const QSize size = wanted.expandedTo(QSize(1, 1)).boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) + frame;
+    const QRect place = PlaceOnScreen(QRect(QPoint(left, top), size), AvailableScreenAreas());
+    form->move(place.topLeft());
     if (mode == 1)
-        form->resize(width, height);
+        form->resize(place.size() - frame);
     form->setVisible(ini.ReadBool(section, QStringLiteral("visible"), true));
+}
+
+QRect PlaceOnScreen(const QRect& wanted, const QList<QRect>& screens)
+{
+    if (screens.isEmpty())
+        return wanted;
+    // QRect's own arithmetic overflows near the int limits: work in 64 bits.
+    auto overlap = [&wanted](const QRect& screen) {
+        const qint64 w = qMin<qint64>(qint64(wanted.x()) + wanted.width(), qint64(screen.x()) + screen.width())
+                         - qMax(wanted.x(), screen.x());
+        const qint64 h = qMin<qint64>(qint64(wanted.y()) + wanted.height(), qint64(screen.y()) + screen.height())
+                         - qMax(wanted.y(), screen.y());
+        return w > 0 && h > 0 ? w * h : 0;
+    };
+    QRect screen = screens.first();
+    qint64 best = 0;
+    for (const QRect& s : screens) {
+        if (overlap(s) > best) {
+            best = overlap(s);
+            screen = s;
+        }
+    }
+    const int width = qBound(1, wanted.width(), screen.width());
+    const int height = qBound(1, wanted.height(), screen.height());
+    const int left = int(qBound(qint64(screen.x()), qint64(wanted.x()), qint64(screen.x()) + screen.width() - width));
+    const int top = int(qBound(qint64(screen.y()), qint64(wanted.y()), qint64(screen.y()) + screen.height() - height));
+    return QRect(left, top, width, height);
 }
 
 void WaitSeconds(int n)
