@@ -433,6 +433,10 @@ QString ChannelPlayer::MessageText(const QString& id) const
 
 void ChannelPlayer::ShowDisplay()
 {
+    if (batchDepth_ > 0) {
+        displayPending_ = true;
+        return;
+    }
     emit DisplayChanged();
 }
 

@@ -5,6 +5,7 @@
 #include "players/ChannelTimes.h"
 #include "players/TemaData.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -178,6 +179,20 @@ private:
         bool Append = true;
         int Index = 0;
     };
+    // While one lives, the list's change signal, the recount of the times and
+    // the display wait for its end and then happen once: a playlist of
+    // 100,000 entries must not recount 100,000 times on the main thread,
+    // where the next entry's start waits meanwhile.
+    class ListBatch {
+    public:
+        explicit ListBatch(ChannelPlayer& channel);
+        ~ListBatch();
+        ListBatch(const ListBatch&) = delete;
+        ListBatch& operator=(const ListBatch&) = delete;
+
+    private:
+        ChannelPlayer& channel_;
+    };
 
     // List building (ChannelPlayerList.cpp).
     int PutItem(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead);
@@ -187,6 +202,9 @@ private:
     int PutCombinationFiles(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead);
     int PutEntry(Placement& at, const TTemaData& entry);
     void EntriesChanged();
+    void RecalcTimesAfterAppend();
+    bool ReadFileEntry(const QString& path, TTemaData& entry);
+    void LogUnreadableFile(const QString& errorText, const QString& path) const;
     void KeepLastEntryEnding();
 
     // Playback (ChannelPlayer.cpp).
@@ -245,4 +263,10 @@ private:
     // and unplayable files): a repeating list of nothing playable stops
     // instead of cycling through itself for ever.
     int skippedInARow_ = 0;
+    // ListBatch's bookkeeping.
+    int batchDepth_ = 0;
+    bool listChangePending_ = false;
+    bool recalcPending_ = false;
+    bool displayPending_ = false;
+    QHash<QString, TTemaData> filesReadInBatch_;
 };

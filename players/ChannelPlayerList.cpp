@@ -11,6 +11,7 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -68,10 +69,39 @@ TTemaData URLEntry(const QString& url, qint64 seconds, bool keep)
 
 } // namespace
 
+// ---- Batches of changes -------------------------------------------------------------------
+
+ChannelPlayer::ListBatch::ListBatch(ChannelPlayer& channel) : channel_(channel)
+{
+    ++channel_.batchDepth_;
+}
+
+ChannelPlayer::ListBatch::~ListBatch()
+{
+    if (--channel_.batchDepth_ > 0)
+        return;
+    channel_.filesReadInBatch_.clear();
+    if (std::exchange(channel_.recalcPending_, false))
+        channel_.UpdateTimes(toRecalcFromPosition);
+    if (std::exchange(channel_.listChangePending_, false))
+        channel_.EntriesChanged();
+    if (std::exchange(channel_.displayPending_, false))
+        channel_.ShowDisplay();
+}
+
+void ChannelPlayer::RecalcTimesAfterAppend()
+{
+    if (batchDepth_ > 0)
+        recalcPending_ = true;
+    else
+        UpdateTimes(toRecalcFromPosition);
+}
+
 // ---- Appending and inserting --------------------------------------------------------------
 
 int ChannelPlayer::AddItem(const QString& item, bool keep)
 {
+    const ListBatch batch(*this);
     Placement at;
     QSet<QString> playlistsRead;
     return PutItem(at, item, keep, playlistsRead);
@@ -79,6 +109,7 @@ int ChannelPlayer::AddItem(const QString& item, bool keep)
 
 void ChannelPlayer::InsertItem(int index, const QString& item, bool keep)
 {
+    const ListBatch batch(*this);
     Placement at;
     at.Append = false;
     at.Index = qBound(0, index, Count());
@@ -94,6 +125,7 @@ int ChannelPlayer::AddFile(const QString& path, bool keep)
 
 int ChannelPlayer::AddFileByType(const QString& path, bool keep)
 {
+    const ListBatch batch(*this);
     Placement at;
     QSet<QString> playlistsRead;
     return PutFileByType(at, path, keep, playlistsRead);
@@ -101,6 +133,7 @@ int ChannelPlayer::AddFileByType(const QString& path, bool keep)
 
 int ChannelPlayer::AddPlaylist(const QString& path, bool keep)
 {
+    const ListBatch batch(*this);
     Placement at;
     QSet<QString> playlistsRead;
     return PutPlaylist(at, path, keep, playlistsRead);
@@ -162,25 +195,45 @@ int ChannelPlayer::PutItem(Placement& at, const QString& item, bool keep, QSet<Q
     return 0;
 }
 
-int ChannelPlayer::PutFile(Placement& at, const QString& path, bool keep)
+void ChannelPlayer::LogUnreadableFile(const QString& errorText, const QString& path) const
 {
+    WriteLogLine(LogLevelSimple, 1, channelNumber_, -1, -1, errorText + QStringLiteral(": ") + path);
+}
+
+// Within one batch a file named again (a long playlist repeats its songs) is
+// read once: it cannot have changed between two lines of one playlist.
+bool ChannelPlayer::ReadFileEntry(const QString& path, TTemaData& entry)
+{
+    if (const auto known = filesReadInBatch_.constFind(path); known != filesReadInBatch_.cend()) {
+        entry = known.value();
+        return true;
+    }
     const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
     QString errorText;
     if (file->GetError(errorText) > 0) {
-        WriteLogLine(LogLevelSimple, 1, channelNumber_, -1, -1, errorText);
-        return -1;
+        LogUnreadableFile(errorText, path);
+        return false;
     }
-    TTemaData entry;
     entry.Title = file->Name;
     entry.FileName = file->FullPath;
     entry.Duration = file->Duration;
     entry.BitRate = file->BitRate;
-    entry.Keep = keep;
     entry.Kind = lkAudioFile;
+    if (batchDepth_ > 0)
+        filesReadInBatch_.insert(path, entry);
+    return true;
+}
+
+int ChannelPlayer::PutFile(Placement& at, const QString& path, bool keep)
+{
+    TTemaData entry;
+    if (!ReadFileEntry(path, entry))
+        return -1;
+    entry.Keep = keep;
     const bool append = at.Append;
     const int index = PutEntry(at, entry);
     if (append)
-        UpdateTimes(toRecalcFromPosition);
+        RecalcTimesAfterAppend();
     else
         UpdateTimes(toEntryInserted, entry.Duration);
     return index;
@@ -201,7 +254,10 @@ int ChannelPlayer::PutFileByType(Placement& at, const QString& path, bool keep, 
 int ChannelPlayer::PutPlaylist(Placement& at, const QString& path, bool keep, QSet<QString>& playlistsRead)
 {
     QStringList lines;
-    ReadM3U(path, lines, &playlistsRead);
+    QStringList missing;
+    ReadM3U(path, lines, &playlistsRead, &missing);
+    for (const QString& file : std::as_const(missing))
+        LogUnreadableFile(QStringLiteral("File not found"), file);
     for (const QString& line : std::as_const(lines))
         PutItem(at, line, keep, playlistsRead);
     return int(lines.size());
@@ -234,6 +290,10 @@ int ChannelPlayer::PutEntry(Placement& at, const TTemaData& entry)
 
 void ChannelPlayer::EntriesChanged()
 {
+    if (batchDepth_ > 0) {
+        listChangePending_ = true;
+        return;
+    }
     SetChannelEntryCount(channelNumber_, Count());
     emit ListChanged();
 }

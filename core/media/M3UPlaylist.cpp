@@ -131,7 +131,7 @@ bool IsPlaylistAlreadyRead(const QString& path, const QString& self, const QSet<
 
 } // namespace
 
-bool ReadM3U(const QString& playlistPath, QStringList& list, QSet<QString>* alreadyRead)
+bool ReadM3U(const QString& playlistPath, QStringList& list, QSet<QString>* alreadyRead, QStringList* missing)
 {
     list.clear();
     const QString self = CanonicalPath(playlistPath);
@@ -154,6 +154,8 @@ bool ReadM3U(const QString& playlistPath, QStringList& list, QSet<QString>* alre
         if (!IsWanted(line))
             continue;
         const QString path = ExistingEntry(line, folder);
+        if (path.isEmpty() && missing)
+            missing->append(EntryPath(line, folder));
         if (path.isEmpty() || IsPlaylistAlreadyRead(path, self, alreadyRead))
             continue;
         list.append(path);
