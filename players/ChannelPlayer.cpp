@@ -76,6 +76,7 @@ bool ChannelPlayer::event(QEvent* event)
 
 void ChannelPlayer::AdvanceToNext()
 {
+    fadeSync_ = 0; // a fade under way has ended (or the list moves on without it)
     if (entries_.isEmpty())
         return;
     if (CurrentIndex() > 0)
@@ -305,6 +306,7 @@ void ChannelPlayer::StopTheme()
             ChannelHalt(channelNumber_);
     }
     StopInputsAndTimers();
+    fadeSync_ = 0;
     SetOnAir(false);
     ClearSoundBox();
     display_.TrackBarPosition = StoppedTrackBarPosition;

@@ -56,7 +56,9 @@ void ChannelPlayer::StopAndPlayNext()
 
 void ChannelPlayer::FadeOut()
 {
-    if (entries_.isEmpty())
+    // A second press during the fade would add a second end of fade, and the
+    // list would move on twice: the entry after the next would start at once.
+    if (entries_.isEmpty() || fadeSync_ != 0)
         return;
     // The fading stream loses its end and crossfade syncs: only the end of
     // the fade moves the channel on.
