@@ -101,7 +101,8 @@ public:
     void DeleteAllEntries();
     void ClearList();
     // Moves the selected entries, in their order, to stand before the entry at position.
-    void MoveEntries(const QList<int>& selected, int position);
+    // Result: the rows where the moved entries now stand, so a selection can follow them.
+    QList<int> MoveEntries(const QList<int>& selected, int position);
     // Shuffles the whole list (all) or only the selected positions among themselves.
     void ShuffleEntries(bool all, const QList<int>& selected = {});
     // The clean-up of a repeat pass: entries whose keep flag is off go.

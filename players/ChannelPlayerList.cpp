@@ -356,20 +356,24 @@ void ChannelPlayer::ClearList()
     EntriesChanged();
 }
 
-void ChannelPlayer::MoveEntries(const QList<int>& selected, int position)
+QList<int> ChannelPlayer::MoveEntries(const QList<int>& selected, int position)
 {
     const QList<int> moving = ValidIndexes(selected, Count());
     if (moving.isEmpty())
-        return;
+        return {};
     int at = qBound(0, position, Count()) - CountBelow(moving, qBound(0, position, Count()));
     QList<TTemaData> taken;
     for (int index : moving)
         taken.append(entries_[index]);
     for (qsizetype k = moving.size() - 1; k >= 0; --k)
         entries_.removeAt(moving[k]);
-    for (const TTemaData& entry : std::as_const(taken))
+    QList<int> rows;
+    for (const TTemaData& entry : std::as_const(taken)) {
+        rows.append(at);
         entries_.insert(at++, entry);
+    }
     EntriesChanged();
+    return rows;
 }
 
 void ChannelPlayer::ShuffleEntries(bool all, const QList<int>& selected)

@@ -374,6 +374,18 @@ TEST_F(ChannelWindowTest, DeletingThePlayingEntryStopsItAndKeepsTheRest)
     EXPECT_EQ(Text("LEDTheTiempoTotal"), "00:03");
 }
 
+TEST_F(ChannelWindowTest, TheSelectionFollowsEntriesMovedByADrag)
+{
+    ShowWindow();
+    for (const char* label : {"one", "two", "three", "four"})
+        window->Channel().AddLabel(MakeLabelLine(label), true);
+    List()->SelectRows({0, 1});
+    emit List()->EntriesDropped(List()->SelectedRows(), 4);
+    EXPECT_EQ(List()->SelectedRows(), (QList<int>{2, 3}));
+    Trigger("PMDelThemes");
+    EXPECT_EQ(Titles(), QStringList({MakeLabelLine("three"), MakeLabelLine("four")}));
+}
+
 TEST_F(ChannelWindowTest, TheInsertMenuAppendsChosenFilesPlaylistsAndLabels)
 {
     ShowWindow();
