@@ -123,8 +123,11 @@ public:
     void StopAndPlayNext(); // the stop button: ends the current entry, the next one plays
     void FadeOut();         // the fade-out button: the next entry starts when the fade ends
     void StopAll();         // "Stop full playing": idle, the list kept
-    // Stops what plays and plays entry index at once.
+    // Stops what plays and plays entry index at once (through a posted WM_PLAYNEXT).
     void PlayItemNow(int index);
+    // The same without the posted message: the entry plays before this returns,
+    // so whatever comes next sees the channel on air.
+    void StartItem(int index);
     // The handler of WM_RECALCTIMES: times counted from the end of the current entry, then stop.
     void RecalcTimesAndStop();
     void SetLineInButton(bool down);
@@ -225,6 +228,8 @@ private:
     void StopInputsAndTimers();
     void SwitchLineInput(bool on);
     void PostPlayNext();
+    // Stops what plays and stands before entry index; false when there is none.
+    bool StandBefore(int index);
     void SetItemIndex(int index);
     void MoveItemIndex(int index);
     bool HasCurrentEntry() const;

@@ -74,16 +74,28 @@ void ChannelPlayer::StopAll()
     SetItemIndex(-1);
 }
 
-void ChannelPlayer::PlayItemNow(int index)
+bool ChannelPlayer::StandBefore(int index)
 {
     if (index < 0 || index >= Count())
-        return;
+        return false;
     // The entry that is cut short must not move the channel on later by its timer.
     StopInputsAndTimers();
     SetItemIndex(index - 1);
     emit SelectionCleared();
     ChannelHalt(channelNumber_);
-    PostPlayNext();
+    return true;
+}
+
+void ChannelPlayer::PlayItemNow(int index)
+{
+    if (StandBefore(index))
+        PostPlayNext();
+}
+
+void ChannelPlayer::StartItem(int index)
+{
+    if (StandBefore(index))
+        AdvanceToNext();
 }
 
 void ChannelPlayer::RecalcTimesAndStop()

@@ -687,6 +687,29 @@ TEST_F(ChannelWindowTest, AFileHandedToAnIdleChannelPlaysAtOnce)
     EXPECT_EQ(window->Channel().Count(), 2);
 }
 
+TEST_F(ChannelWindowTest, ABurstOfHandOversEndsInTheListInOrderWithOnePlaying)
+{
+    ShowWindow();
+    window->StartTakingHandOvers();
+    const QString a = Tone("a.wav", 30, 440);
+    const QString b = Tone("b.wav", 30, 660);
+    constexpr int Files = 50;
+    QStringList expected;
+    // Some arrive together, some each in an event-loop turn of its own, as fifty starts from a file manager do.
+    for (int i = 0; i < Files; ++i) {
+        ChannelOneHandOvers()->Add(i % 2 ? b : a);
+        expected << (i % 2 ? "b.wav" : "a.wav");
+        if (i % 7 == 0)
+            Run(0.02);
+    }
+    Run(0.5);
+    EXPECT_EQ(Titles(), expected);
+    EXPECT_TRUE(window->Channel().OnAir());
+    EXPECT_GE(window->Channel().CurrentIndex(), 0);
+    EXPECT_LT(window->Channel().CurrentIndex(), Files);
+    EXPECT_TRUE(Hears(440) || Hears(660));
+}
+
 TEST_F(ChannelWindowTest, AHandedOverPlaylistPlaysFromItsFirstEntryAfterTheOthers)
 {
     ShowWindow();
