@@ -72,8 +72,10 @@ int main(int argc, char** argv)
     FSplash->ShowSplash();
 
     AudioFileFilter = DefaultAudioFileFilter();
+    // Every caption starts with the program's name itself (TitlePrefix). No
+    // display name is set: the X11 platform would append it to each caption
+    // a second time.
     QApplication::setApplicationName(QStringLiteral("Zelmar Professional"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zelmar Professional"));
 
     windows.CreateWindows();
 

@@ -374,6 +374,17 @@ TEST_F(ChannelWindowTest, DeletingThePlayingEntryStopsItAndKeepsTheRest)
     EXPECT_EQ(Text("LEDTheTiempoTotal"), "00:03");
 }
 
+TEST_F(ChannelWindowTest, TheVolumeKnobHasTheChannelWindowsOwnSettings)
+{
+    ShowWindow();
+    auto* knob = Control<TKnob>("VolumeCtrl");
+    EXPECT_EQ(knob->size(), QSize(15, 15));
+    EXPECT_EQ(knob->Max(), 100);
+    EXPECT_EQ(knob->Caption(), "%");
+    EXPECT_EQ(knob->PageSize(), 100);
+    EXPECT_FALSE(knob->TabStop());
+}
+
 TEST_F(ChannelWindowTest, TheSelectionFollowsEntriesMovedByADrag)
 {
     ShowWindow();
@@ -568,6 +579,20 @@ TEST(ChannelRowDrawing, RowsTakeTheirStyleAndCarryRowAndMarginLines)
     EXPECT_EQ(image.pixelColor(198, 45), QColor(255, 0, 0));   // margin line 2 pixels left of the edge
     EXPECT_EQ(image.pixelColor(197, 12), QColor(255, 255, 0)); // the length's strip
     Options = saved;
+}
+
+TEST(ChannelRowDrawing, ALongTitleIsCutWithAnEllipsisBeforeTheLength)
+{
+    CreateStyleFonts();
+    const ChannelRowLook longTitle{QString(200, QLatin1Char('W')), "03:00", 0, false, false};
+    const QString shown = ChannelRowTitleText(longTitle, 200);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << qPrintable(shown);
+    const QFontMetrics metrics(StyleFont(SlotChannels).ToQFont());
+    EXPECT_LE(metrics.horizontalAdvance(shown), ChannelRowTitleWidth(longTitle, 200));
+    EXPECT_LT(ChannelRowTitleWidth(longTitle, 200),
+              200 - QFontMetrics(StyleFont(SlotChannelsInfo).ToQFont()).horizontalAdvance("03:00"));
+    const ChannelRowLook shortTitle{"a.wav", "03:00", 0, false, false};
+    EXPECT_EQ(ChannelRowTitleText(shortTitle, 200), "a.wav");
 }
 
 TEST_F(ChannelWindowTest, TheListShowsEntriesWithTheirLengths)
