@@ -231,23 +231,25 @@ void LoadFormPosition(int mode, IniFile& ini, QWidget* form, const QString& sect
     const QSize frame = outer.size() - form->size();
     const QSize wanted = mode == 1 ? QSize(width, height) : form->size();
     const QSize size = wanted.expandedTo(QSize(1, 1)).boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) + frame;
-    const QRect place = PlaceOnScreen(QRect(QPoint(left, top), size), AvailableScreenAreas());
+    const QRect place = PlaceOnScreen(QPoint(left, top), size, AvailableScreenAreas());
     form->move(place.topLeft());
     if (mode == 1)
         form->resize(place.size() - frame);
     form->setVisible(ini.ReadBool(section, QStringLiteral("visible"), true));
 }
 
-QRect PlaceOnScreen(const QRect& wanted, const QList<QRect>& screens)
+QRect PlaceOnScreen(const QPoint& wantedPlace, const QSize& wantedSize, const QList<QRect>& screens)
 {
+    const int wantedWidth = qMax(1, wantedSize.width());
+    const int wantedHeight = qMax(1, wantedSize.height());
     if (screens.isEmpty())
-        return wanted;
-    // QRect's own arithmetic overflows near the int limits: work in 64 bits.
-    auto overlap = [&wanted](const QRect& screen) {
-        const qint64 w = qMin<qint64>(qint64(wanted.x()) + wanted.width(), qint64(screen.x()) + screen.width())
-                         - qMax(wanted.x(), screen.x());
-        const qint64 h = qMin<qint64>(qint64(wanted.y()) + wanted.height(), qint64(screen.y()) + screen.height())
-                         - qMax(wanted.y(), screen.y());
+        return QRect(wantedPlace, QSize(qMin(wantedWidth, QWIDGETSIZE_MAX), qMin(wantedHeight, QWIDGETSIZE_MAX)));
+    // Corners are worked out in 64 bits: the sizes may be as large as an int holds.
+    auto overlap = [&](const QRect& screen) {
+        const qint64 w = qMin(qint64(wantedPlace.x()) + wantedWidth, qint64(screen.x()) + screen.width())
+                         - qMax(wantedPlace.x(), screen.x());
+        const qint64 h = qMin(qint64(wantedPlace.y()) + wantedHeight, qint64(screen.y()) + screen.height())
+                         - qMax(wantedPlace.y(), screen.y());
         return w > 0 && h > 0 ? w * h : 0;
     };
     QRect screen = screens.first();
@@ -258,10 +260,12 @@ QRect PlaceOnScreen(const QRect& wanted, const QList<QRect>& screens)
             screen = s;
         }
     }
-    const int width = qBound(1, wanted.width(), screen.width());
-    const int height = qBound(1, wanted.height(), screen.height());
-    const int left = int(qBound(qint64(screen.x()), qint64(wanted.x()), qint64(screen.x()) + screen.width() - width));
-    const int top = int(qBound(qint64(screen.y()), qint64(wanted.y()), qint64(screen.y()) + screen.height() - height));
+    const int width = qMin(wantedWidth, screen.width());
+    const int height = qMin(wantedHeight, screen.height());
+    const int left =
+        int(qBound(qint64(screen.x()), qint64(wantedPlace.x()), qint64(screen.x()) + screen.width() - width));
+    const int top =
+        int(qBound(qint64(screen.y()), qint64(wantedPlace.y()), qint64(screen.y()) + screen.height() - height));
     return QRect(left, top, width, height);
 }
 

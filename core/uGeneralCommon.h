@@ -116,7 +116,8 @@ void LoadFormPosition(int mode, IniFile& ini, QWidget* form, const QString& sect
 // area and no smaller than 1 x 1, moved inside it as little as needed. A place
 // from another screen layout or a damaged file never puts a window out of
 // reach or makes it allocate more than a screen's worth.
-QRect PlaceOnScreen(const QRect& wanted, const QList<QRect>& screens);
+// Place and size come apart: a damaged size would overflow a QRect's corner.
+QRect PlaceOnScreen(const QPoint& wantedPlace, const QSize& wantedSize, const QList<QRect>& screens);
 // Waits n seconds while the interface keeps running. Never call it in the
 // middle of an operation that must not see other events: use a timer there.
 void WaitSeconds(int n);

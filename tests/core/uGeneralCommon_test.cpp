@@ -233,22 +233,23 @@ TEST(GeneralWindows, PlaceOnScreenKeepsEveryWindowReachable)
     constexpr int Huge = std::numeric_limits<int>::max();
     struct Case {
         const char* what;
-        QRect wanted;
+        QPoint place;
+        QSize size;
         QRect expected;
     };
     const Case cases[] = {
-        {"fits: unchanged", QRect(100, 50, 600, 400), QRect(100, 50, 600, 400)},
-        {"on the second screen", QRect(2000, 100, 500, 300), QRect(2000, 100, 500, 300)},
-        {"huge size from a damaged file", QRect(10, 10, Huge, Huge), QRect(0, 0, 1920, 1080)},
-        {"larger than its screen", QRect(2000, 0, 1600, 1200), QRect(1920, 0, 1280, 1024)},
-        {"far off every screen", QRect(-50000, 90000, 300, 200), QRect(0, 880, 300, 200)},
-        {"at the int limits", QRect(Huge - 10, Huge - 10, 300, 200), QRect(1620, 880, 300, 200)},
-        {"hanging off the right edge", QRect(3100, 900, 400, 300), QRect(2800, 724, 400, 300)},
-        {"negative size", QRect(5, 5, -40, 0), QRect(5, 5, 1, 1)},
+        {"fits: unchanged", QPoint(100, 50), QSize(600, 400), QRect(100, 50, 600, 400)},
+        {"on the second screen", QPoint(2000, 100), QSize(500, 300), QRect(2000, 100, 500, 300)},
+        {"huge size from a damaged file", QPoint(10, 10), QSize(Huge, Huge), QRect(0, 0, 1920, 1080)},
+        {"larger than its screen", QPoint(2000, 0), QSize(1600, 1200), QRect(1920, 0, 1280, 1024)},
+        {"far off every screen", QPoint(-50000, 90000), QSize(300, 200), QRect(0, 880, 300, 200)},
+        {"at the int limits", QPoint(Huge - 10, Huge - 10), QSize(300, 200), QRect(1620, 880, 300, 200)},
+        {"hanging off the right edge", QPoint(3100, 900), QSize(400, 300), QRect(2800, 724, 400, 300)},
+        {"negative size", QPoint(5, 5), QSize(-40, 0), QRect(5, 5, 1, 1)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PlaceOnScreen(c.wanted, screens), c.expected) << c.what;
-    EXPECT_EQ(PlaceOnScreen(QRect(1, 2, 3, 4), {}), QRect(1, 2, 3, 4));
+        EXPECT_EQ(PlaceOnScreen(c.place, c.size, screens), c.expected) << c.what;
+    EXPECT_EQ(PlaceOnScreen(QPoint(1, 2), QSize(3, 4), {}), QRect(1, 2, 3, 4));
 }
 
 TEST(GeneralWindows, ADamagedSizeIsNeitherShownNorSavedBack)
