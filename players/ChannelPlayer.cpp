@@ -1,5 +1,6 @@
 #include "players/ChannelPlayer.h"
 
+#include "core/Program.h"
 #include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/ChannelSyncs.h"
@@ -13,7 +14,6 @@
 #include "players/PlayCounter.h"
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <climits>
 
 namespace {
@@ -36,12 +36,9 @@ QString Quoted(const QString& text)
 
 } // namespace
 
-ChannelPlayer::ChannelPlayer(int channelNumber, Dependencies dependencies, QObject* parent)
-    : QObject(parent), channelNumber_(channelNumber),
-      randomGenerator_(dependencies.Random ? dependencies.Random : QRandomGenerator::global()),
-      mixer_(dependencies.Mixer)
+ChannelPlayer::ChannelPlayer(int channelNumber, QObject* parent) : QObject(parent), channelNumber_(channelNumber)
 {
-    TimerSource& timers = dependencies.Timers ? *dependencies.Timers : QtTimerSource::Shared();
+    TimerSource& timers = *TheProgram().Timers;
     positionTimer_ = timers.CreateTimer();
     lineInTimer_ = timers.CreateTimer();
     urlTimer_ = timers.CreateTimer();
@@ -202,7 +199,9 @@ void ChannelPlayer::PlayTheme(int index)
     }
     skippedInARow_ = 0;
     SetFileEnding(index);
-    emit StreamStarted(index);
+    // The effects window puts its effects on channel 1's new stream.
+    if (channelNumber_ == 1 && TheProgram().ApplyEffects)
+        TheProgram().ApplyEffects();
     if (pitchStep_ != 1)
         ChannelSetPitch(slot, float(pitchStep_));
     ++PlayCounter;
@@ -276,11 +275,13 @@ void ChannelPlayer::PlayURL(int index)
     const TTemaData entry = entries_[index];
     urlTimer_->Start(int(qBound<qint64>(0, entry.Duration, INT_MAX / MSecsPerSecond) * MSecsPerSecond));
     ClearSoundBox();
-    emit StreamStatusWindowRequested();
+    const Program& program = TheProgram();
+    if (program.ShowStreamStatus)
+        program.ShowStreamStatus();
     // The stream status window reports a failure; the entry still lasts its length.
     QString errorText;
-    if (playURL_)
-        playURL_(channelNumber_, entry.Title, dspHandle_, currentLength_, errorText);
+    if (program.PlayURL)
+        program.PlayURL(channelNumber_, entry.Title, dspHandle_, currentLength_, errorText);
 }
 
 void ChannelPlayer::URLTimerFired()
@@ -366,13 +367,13 @@ void ChannelPlayer::LineInOff()
 void ChannelPlayer::SwitchLineInput(bool on)
 {
     lineInputOn_ = on;
-    if (!mixer_)
+    SourceLineMixer* mixer = TheProgram().LineMixer;
+    if (!mixer)
         return;
     int mixerIndex = 0;
     int destination = 0;
     int line = 0;
-    SetMixerSourceLine(*mixer_, SourceLineInput, Channels[channelNumber_].DeviceName, mixerIndex, destination, line,
-                       on);
+    SetMixerSourceLine(*mixer, SourceLineInput, Channels[channelNumber_].DeviceName, mixerIndex, destination, line, on);
 }
 
 void ChannelPlayer::SetOnAir(bool on)

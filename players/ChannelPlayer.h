@@ -12,8 +12,6 @@
 #include <functional>
 #include <memory>
 
-class QRandomGenerator;
-class SourceLineMixer;
 class TOFileData;
 
 // What a channel window shows; the window only draws these.
@@ -31,40 +29,26 @@ struct TChannelDisplay {
     int Volume = 100; // the volume knob, 0..100
 };
 
-// Where a channel gets its timers, its randomness and the mixer that switches
-// the line input. Null members take the program's own.
-struct ChannelPlayerDependencies {
-    TimerSource* Timers = nullptr;
-    QRandomGenerator* Random = nullptr;
-    SourceLineMixer* Mixer = nullptr; // none: line-in events switch no input
-};
-
 // One channel: its list of entries, its times and the state machine that
 // plays entry after entry on the channel's player slot. The channel window
 // shows it and forwards the operator's commands; the folders, scheduler,
 // clock and settings windows call its public operations. It lives on the
 // main thread; the sound library's sync callbacks reach it only through
 // posted WM_PLAYNEXT events.
+//
+// Its timers, random generator and line mixer, the combinations, the stream
+// start and the windows it calls come from the program's registry.
 class ChannelPlayer : public QObject {
     Q_OBJECT
 public:
-    using Dependencies = ChannelPlayerDependencies;
-
-    // Looks up a combination's files and their lengths by name; false when there is none.
-    using CombinationFilesSource = std::function<bool(const QString& name, QStringList& files, QStringList& durations)>;
     // A language text by its id.
     using MessageTextSource = std::function<QString(const QString& id)>;
-    // Starts an internet stream on the slot (ChannelPlayURL): its length in
-    // seconds and an error text come back.
-    using PlayURLRoutine =
-        std::function<bool(int slot, const QString& url, int dspHandle, int& length, QString& errorText)>;
 
-    explicit ChannelPlayer(int channelNumber, Dependencies dependencies = {}, QObject* parent = nullptr);
+    explicit ChannelPlayer(int channelNumber, QObject* parent = nullptr);
     ~ChannelPlayer() override;
 
-    void SetCombinationSource(CombinationFilesSource source) { combinations_ = std::move(source); }
+    // The channel's log texts are its window's translations.
     void SetMessageTextSource(MessageTextSource source) { messages_ = std::move(source); }
-    void SetPlayURLRoutine(PlayURLRoutine routine) { playURL_ = std::move(routine); }
     // The streaming-server plug-in of the channel's output, -1 when none.
     void SetDSPHandle(int handle) { dspHandle_ = handle; }
 
@@ -164,10 +148,6 @@ signals:
     void SelectionCleared();
     // A file entry is about to start (the visualisation window takes its title).
     void ThemeStarting(int index);
-    // A file entry's stream has started (the effects window applies its effects on channel 1).
-    void StreamStarted(int index);
-    // A music-URL entry starts: the stream status window is shown.
-    void StreamStatusWindowRequested();
 
 protected:
     bool event(QEvent* event) override;
@@ -215,14 +195,10 @@ private:
     TChannelTimeSettings Settings() const;
 
     const int channelNumber_;
-    QRandomGenerator* randomGenerator_;
-    SourceLineMixer* mixer_;
     std::unique_ptr<ProgramTimer> positionTimer_;
     std::unique_ptr<ProgramTimer> lineInTimer_;
     std::unique_ptr<ProgramTimer> urlTimer_;
-    CombinationFilesSource combinations_;
     MessageTextSource messages_;
-    PlayURLRoutine playURL_;
 
     QList<TTemaData> entries_;
     TChannelTimes times_;

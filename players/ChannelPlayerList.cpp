@@ -1,5 +1,6 @@
 #include "players/ChannelPlayer.h"
 
+#include "core/Program.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/ChannelSyncs.h"
 #include "core/audio/PlayerSlots.h"
@@ -209,11 +210,12 @@ int ChannelPlayer::PutPlaylist(Placement& at, const QString& path, bool keep, QS
 
 int ChannelPlayer::PutCombinationFiles(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead)
 {
-    if (!combinations_)
+    const Program& program = TheProgram();
+    if (!program.CombinationFiles)
         return 0;
     QStringList files;
     QStringList durations;
-    if (!combinations_(GetPlaylistLineField(item, 2), files, durations))
+    if (!program.CombinationFiles(GetPlaylistLineField(item, 2), files, durations))
         return 0;
     for (const QString& path : std::as_const(files))
         PutFileByType(at, path, keep, playlistsRead);
@@ -328,7 +330,7 @@ void ChannelPlayer::ShuffleEntries(bool all, const QList<int>& selected)
     QList<TTemaData> taking;
     for (int index : std::as_const(positions))
         taking.append(entries_[index]);
-    const QList<TTemaData> shuffled = ShuffledCopy(taking, *randomGenerator_);
+    const QList<TTemaData> shuffled = ShuffledCopy(taking, *TheProgram().Random);
     for (qsizetype k = 0; k < positions.size(); ++k)
         entries_[positions[k]] = shuffled[k];
     EntriesChanged();

@@ -1,10 +1,6 @@
 #include "players/ChannelWindow.h"
 
 #include "core/Program.h"
-#include "core/audio/AudioEngine.h"
-#include "core/audio/ChannelPlayback.h"
-#include "core/audio/SoundDevices.h"
-#include "core/audio/SystemSourceLineMixer.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
@@ -83,42 +79,12 @@ void Quietly(W* w, F set)
 
 } // namespace
 
-ChannelWindowDependencies& DefaultChannelWindowDependencies()
-{
-    static ChannelWindowDependencies defaults;
-    return defaults;
-}
-
-ChannelWindow::ChannelWindow(int channelNumber, const QString& formName, Dependencies dependencies, QWidget* parent)
-    : QWidget(parent, Qt::Window), channelNumber_(channelNumber), dependencies_(std::move(dependencies))
+ChannelWindow::ChannelWindow(int channelNumber, const QString& formName, QWidget* parent)
+    : QWidget(parent, Qt::Window), channelNumber_(channelNumber)
 {
     setObjectName(formName);
-    const ChannelWindowDependencies& defaults = DefaultChannelWindowDependencies();
-    if (!dependencies_.Timers)
-        dependencies_.Timers = defaults.Timers;
-    if (!dependencies_.Random)
-        dependencies_.Random = defaults.Random;
-    if (!dependencies_.Mixer)
-        dependencies_.Mixer = defaults.Mixer;
-    if (!dependencies_.RecordInput)
-        dependencies_.RecordInput = defaults.RecordInput;
-    if (!dependencies_.InitDevice)
-        dependencies_.InitDevice = defaults.InitDevice;
-    if (!dependencies_.Mixer)
-        dependencies_.Mixer = &SystemSourceLineMixer::Shared();
-    if (!dependencies_.RecordInput)
-        dependencies_.RecordInput = [](int device, bool on) { return SetRecordInput(device, on); };
-    if (!dependencies_.InitDevice)
-        dependencies_.InitDevice = [](int slot, void* window) { return InitPlayerOutputDevice(slot, window); };
-
-    ChannelPlayerDependencies player;
-    player.Timers = dependencies_.Timers;
-    player.Random = dependencies_.Random;
-    player.Mixer = dependencies_.Mixer;
-    channel_ = std::make_unique<ChannelPlayer>(channelNumber_, player);
-    TimerSource& timers = dependencies_.Timers ? *dependencies_.Timers : QtTimerSource::Shared();
-    microphone_ =
-        std::make_unique<ChannelMicrophone>(channelNumber_, dependencies_.Mixer, dependencies_.RecordInput, timers);
+    channel_ = std::make_unique<ChannelPlayer>(channelNumber_);
+    microphone_ = std::make_unique<ChannelMicrophone>(channelNumber_);
 
     langChannel_ = Named<TLanguage>(QStringLiteral("LangChannel"), this);
     langChannel_->SetSeparator(QStringLiteral(","));
@@ -436,22 +402,6 @@ QStringList ChannelWindow::TranslatableProperties() const
 void ChannelWindow::ConnectChannel()
 {
     channel_->SetMessageTextSource([this](const QString& id) { return langChannel_->MessageText(id); });
-    channel_->SetCombinationSource([](const QString& name, QStringList& files, QStringList& durations) {
-        const Program& links = TheProgram();
-        return links.CombinationFiles && links.CombinationFiles(name, files, durations);
-    });
-    channel_->SetPlayURLRoutine([](int slot, const QString& url, int dspHandle, int& length, QString& errorText) {
-        const Program& links = TheProgram();
-        return links.PlayURL && links.PlayURL(slot, url, dspHandle, length, errorText);
-    });
-    connect(channel_.get(), &ChannelPlayer::StreamStarted, this, [this] {
-        if (channelNumber_ == 1 && TheProgram().ApplyEffects)
-            TheProgram().ApplyEffects();
-    });
-    connect(channel_.get(), &ChannelPlayer::StreamStatusWindowRequested, this, [] {
-        if (TheProgram().ShowStreamStatus)
-            TheProgram().ShowStreamStatus();
-    });
     connect(channel_.get(), &ChannelPlayer::DisplayChanged, this, &ChannelWindow::ShowDisplay);
     connect(channel_.get(), &ChannelPlayer::SoundBoxCleared, PSound, &ChannelSoundBox::Clear);
     connect(channel_.get(), &ChannelPlayer::ListChanged, LB->viewport(), qOverload<>(&QWidget::update));

@@ -106,7 +106,8 @@ void ChannelWindow::SetMuted(bool mute)
 
 void ChannelWindow::InitOutputDevice()
 {
-    if (!dependencies_.InitDevice(channelNumber_, this))
+    const Program& program = TheProgram();
+    if (!program.OpenOutputDevice || !program.OpenOutputDevice(channelNumber_, this))
         return;
     // The streaming-server plug-in is not part of the program yet: the channel
     // plays without one whatever the setting says.

@@ -4,7 +4,10 @@
 #include "core/IniFile.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
+#include "core/audio/AudioEngine.h"
 #include "core/audio/ChannelPlayURL.h"
+#include "core/audio/SoundDevices.h"
+#include "core/audio/SystemSourceLineMixer.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
@@ -21,33 +24,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-namespace {
-
-// The settings keep a channel window's place and visibility, and save its
-// knob as the channel's volume.
-void PlaceChannel(ChannelWindow* channel, PlacedWindow place)
-{
-    const int slot = channel->ChannelNumber();
-    TheProgram().ChannelWindows[slot] = channel;
-    TheProgram().ChannelPlayers[slot] = &channel->Channel();
-    if (!FMainZelmar)
-        return;
-    FMainZelmar->Settings().SetPlacedWindow(place, channel);
-    const int number = channel->ChannelNumber();
-    const QPointer<ChannelWindow> window(channel);
-    FMainZelmar->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(number), [window, number] {
-        return QString::number(window ? window->VolumePosition() : Options.Volume[number]);
-    });
-}
-
-} // namespace
-
 ProgramWindows::ProgramWindows() = default;
 
 ProgramWindows::~ProgramWindows()
 {
     TheProgram().ChannelWindows = {};
     TheProgram().ChannelPlayers = {};
+    TheProgram().FMainZelmar = nullptr;
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -62,29 +45,62 @@ void ProgramWindows::CreateWindows()
     // FNetURLData, FVoiceSetup, then FCombinations->SetRunMode(0), then
     // FChannel2, FChannel3, FProgramationMain, FProgramationEditProgram,
     // FProgramationMsg, FFolders, FAbout, FLogo, FClock, FThemeInfo, FMessage,
-    // FMyAbout. Each is created here with Create(F..) in that order; creating a
-    // window only builds it, its first show does the expensive set-up.
+    // FMyAbout. Each is created here with Create<TF..>() in that order and
+    // registered in the program's registry under its instance name (the
+    // channel windows by number); creating a window only builds it, its first
+    // show does the expensive set-up.
 
     // The login window's creation opens the day's log; until it exists, the
     // program body does.
     OpenLogWithoutLogin();
+    InstallMachine();
 
-    Create(FMainZelmar);
+    TheProgram().FMainZelmar = Create<TFMainZelmar>();
     // Stream entries play through the sound library's stream start; the
     // stream status window and its callbacks join in when that window exists.
     TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& length, QString& errorText) {
         return ChannelPlayURL(slot, url, dspHandle, length, errorText, nullptr, nullptr, nullptr);
     };
     TheProgram().SetAsMainWindow = [](int index) {
-        if (FMainZelmar)
-            FMainZelmar->SetAsMainWindow(index);
+        if (TFMainZelmar* settings = TheProgram().FMainZelmar)
+            settings->SetAsMainWindow(index);
     };
-    PlaceChannel(Create(FChannel1), PlacedWindow::Channel1);
+    PlaceChannel(Create<TFChannel1>(), PlacedWindow::Channel1);
     // Channels 2 and 3 come after the windows between them in the order above.
-    PlaceChannel(Create(FChannel2), PlacedWindow::Channel2);
-    PlaceChannel(Create(FChannel3), PlacedWindow::Channel3);
+    PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
+    PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
 
     FinishStartUp();
+}
+
+// The machine's own services, where the registry has none yet: a test that
+// starts the program puts its fakes in first, and they stay.
+void ProgramWindows::InstallMachine()
+{
+    Program& program = TheProgram();
+    if (!program.LineMixer)
+        program.LineMixer = &SystemSourceLineMixer::Shared();
+    if (!program.RecordInput)
+        program.RecordInput = [](int device, bool on) { return SetRecordInput(device, on); };
+    if (!program.OpenOutputDevice)
+        program.OpenOutputDevice = [](int slot, void* window) { return InitPlayerOutputDevice(slot, window); };
+}
+
+// The channel and its window join the registry; the settings keep the
+// window's place and visibility, and save its knob as the channel's volume.
+void ProgramWindows::PlaceChannel(ChannelWindow* channel, PlacedWindow place)
+{
+    const int number = channel->ChannelNumber();
+    TheProgram().ChannelWindows[number] = channel;
+    TheProgram().ChannelPlayers[number] = &channel->Channel();
+    TFMainZelmar* settings = TheProgram().FMainZelmar;
+    if (!settings)
+        return;
+    settings->Settings().SetPlacedWindow(place, channel);
+    const QPointer<ChannelWindow> window(channel);
+    settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(number), [window, number] {
+        return QString::number(window ? window->VolumePosition() : Options.Volume[number]);
+    });
 }
 
 QWidget* ProgramWindows::MainWindow() const
@@ -137,10 +153,10 @@ void ProgramWindows::OpenLogWithoutLogin()
 
 void ProgramWindows::FinishStartUp()
 {
-    if (FMainZelmar) {
+    if (TFMainZelmar* settings = TheProgram().FMainZelmar) {
         // What the login does when nobody has to log in: show the settings
         // window, whose first show loads the settings and frees the splash.
-        FMainZelmar->show();
+        settings->show();
         return;
     }
     delete FSplash;

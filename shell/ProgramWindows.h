@@ -1,10 +1,14 @@
 #pragma once
 
+#include "shell/SettingsStore.h"
+
 #include <QObject>
 #include <QString>
 #include <QWidget>
 #include <memory>
 #include <vector>
+
+class ChannelWindow;
 
 // The program's windows: one instance of each, created once at start in a
 // fixed order and alive until the program ends. The first one created is the
@@ -28,12 +32,14 @@ public:
 
 private:
     template <typename Form>
-    Form* Create(Form*& instance)
+    Form* Create()
     {
-        instance = new Form();
+        auto* instance = new Form();
         windows_.emplace_back(instance);
         return instance;
     }
+    void InstallMachine();
+    void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
     void OpenLogWithoutLogin();
     void FinishStartUp();
 

@@ -1,15 +1,13 @@
 #include "shell/uMainZelmar.h"
 
 #include "core/MessageBoxes.h"
-#include "shell/ProgramExit.h"
-
+#include "core/Program.h"
 #include "core/uLanguage.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
 #include "players/uChannel1.h"
-#include "players/uChannel2.h"
-#include "players/uChannel3.h"
+#include "shell/ProgramExit.h"
 #include "shell/RadioGroup.h"
 
 #include <QAction>
@@ -31,8 +29,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-TFMainZelmar* FMainZelmar = nullptr;
 
 namespace {
 
@@ -120,15 +116,11 @@ TFMainZelmar::TFMainZelmar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
     langMain_->SetProperties(TranslatableProperties());
     BindToOptions();
     store_.SetPlacedWindow(PlacedWindow::MainZelmar, this);
-    if (!FMainZelmar)
-        FMainZelmar = this;
 }
 
 TFMainZelmar::~TFMainZelmar()
 {
     FreeStyleFonts();
-    if (FMainZelmar == this)
-        FMainZelmar = nullptr;
 }
 
 void TFMainZelmar::BuildMenu(QVBoxLayout* layout)
@@ -525,7 +517,7 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
     LBLanguages->setCurrentItem(found.first());
     langMain_->SetLanguageFile(LanguageFilePath(found.first()->text()));
     langMain_->Translate();
-    for (ChannelWindow* channel : std::initializer_list<ChannelWindow*>{FChannel1, FChannel2, FChannel3}) {
+    for (ChannelWindow* channel : TheProgram().ChannelWindows) {
         if (!channel)
             continue;
         channel->LangChannel()->SetLanguageFile(LanguageFilePath(found.first()->text()));

@@ -113,13 +113,13 @@ TEST_F(ChannelListTest, InsertedPlaylistsAndCombinationsStandFromTheIndexInTheir
     const QString l2 = File("l2.wav", 2.0);
     const QString l3 = File("l3.wav", 2.0);
     const QString list = Playlist("list.m3u", {l1, l2, l3});
-    channel.SetCombinationSource([&](const QString& name, QStringList& files, QStringList& durations) {
+    rig.program.Get().CombinationFiles = [&](const QString& name, QStringList& files, QStringList& durations) {
         if (name != "Morning")
             return false;
         files = {l3, l1, rig.folder.FilePath("x.avi"), list};
         durations = {"2", "2", "0", "0"};
         return true;
-    });
+    };
     AddLabels(4);
     channel.InsertItem(2, list, true);
     EXPECT_EQ(Titles().mid(2, 3), QStringList({"l1.wav", "l2.wav", "l3.wav"}));

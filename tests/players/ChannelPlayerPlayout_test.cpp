@@ -189,14 +189,14 @@ TEST_F(ChannelPlayoutTest, AMusicURLEntryLastsItsLengthWhetherOrNotItsStreamPlay
 {
     MakeSongs(1.0);
     QStringList asked;
-    channel.SetPlayURLRoutine([&asked](int slot, const QString& url, int dsp, int& length, QString& error) {
+    rig.program.Get().PlayURL = [&asked](int slot, const QString& url, int dsp, int& length, QString& error) {
         asked << QStringLiteral("%1 %2 %3").arg(slot).arg(url).arg(dsp);
         length = 0;
         error = "Can not play the URL";
         return false; // a stream that fails still occupies its length
-    });
+    };
     int statusWindowShown = 0;
-    QObject::connect(&channel, &ChannelPlayer::StreamStatusWindowRequested, [&] { ++statusWindowShown; });
+    rig.program.Get().ShowStreamStatus = [&] { ++statusWindowShown; };
     channel.AddItem(a, true);
     channel.AddItem(MakeMusicUrlLine("http://radio.example/live", 2), true);
     channel.AddItem(b, true);

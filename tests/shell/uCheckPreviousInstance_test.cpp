@@ -5,7 +5,6 @@
 #include "core/audio/SourceLineMixer.h"
 #include "core/uLog.h"
 #include "core/uZelmarGeneral.h"
-#include "players/ChannelWindow.h"
 #include "shell/ProgramWindows.h"
 #include "tests/support/TestSupport.h"
 
@@ -57,18 +56,23 @@ public:
     void SetLineMute(int, int, bool) override {}
 };
 
+// The program's registry with the machine's mixer and recording inputs
+// replaced; the start-up keeps what a test put there.
 class MachineKeptAway {
 public:
-    MachineKeptAway()
-    {
-        ChannelWindowDependencies& d = DefaultChannelWindowDependencies();
-        d.Mixer = &mixer_;
-        d.RecordInput = [](int, bool) { return false; };
-    }
-    ~MachineKeptAway() { DefaultChannelWindowDependencies() = ChannelWindowDependencies(); }
+    MachineKeptAway() : program_(WithoutLines(mixer_)) {}
 
 private:
+    static Program WithoutLines(NoLinesMixer& mixer)
+    {
+        Program program;
+        program.LineMixer = &mixer;
+        program.RecordInput = [](int, bool) { return false; };
+        return program;
+    }
+
     NoLinesMixer mixer_;
+    ScopedProgram program_;
 };
 
 // Settings that put every player on the silent device, so a started program
