@@ -36,7 +36,8 @@ QString Quoted(const QString& text)
 
 } // namespace
 
-ChannelPlayer::ChannelPlayer(int channelNumber, QObject* parent) : QObject(parent), channelNumber_(channelNumber)
+ChannelPlayer::ChannelPlayer(int channelNumber, QObject* parent)
+    : QObject(parent), channelNumber_(channelNumber), microphone_(channelNumber)
 {
     TimerSource& timers = *TheProgram().Timers;
     positionTimer_ = timers.CreateTimer();

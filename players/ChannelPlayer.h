@@ -2,9 +2,11 @@
 
 #include "core/ProgramTimers.h"
 #include "core/audio/uxBass.h"
+#include "players/ChannelMicrophone.h"
 #include "players/ChannelTimes.h"
 #include "players/TemaData.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -49,8 +51,6 @@ public:
 
     // The channel's log texts are its window's translations.
     void SetMessageTextSource(MessageTextSource source) { messages_ = std::move(source); }
-    // The streaming-server plug-in of the channel's output, -1 when none.
-    void SetDSPHandle(int handle) { dspHandle_ = handle; }
 
     int ChannelNumber() const { return channelNumber_; }
 
@@ -72,6 +72,9 @@ public:
     // and tren blocks make it (the read status is not examined); operation is the UpdateTimes
     // operation of the drop source. Result: the new entry's index.
     int AddFileEntry(const TOFileData& file, int operation);
+    // Appends tren block 1..8 of the channel between the labels "BEGIN <caption>" and
+    // "END <caption>"; nothing for a block without files (or when the blocks do not exist).
+    void AddTrenBlock(int block);
 
     int CurrentIndex() const;
     int Count() const { return int(entries_.size()); }
@@ -112,6 +115,21 @@ public:
     void SetLineInButton(bool down);
     void SetVolume(int percent);
     void SetMuted(bool mute);
+    // The microphone: the music ducks while it is open; closing it brings the
+    // volume back and, when asked to wait, keeps the input open two more seconds.
+    void MicOn();
+    void MicOff(bool wait);
+    const ChannelMicrophone& Microphone() const { return microphone_; }
+
+    // ---- Device and the window's life -----------------------------------------------------
+    // Opens the channel's output device (for the window, which a failure's box
+    // belongs to), then moves the channel on to its next entry on it.
+    void InitOutputDevice(void* window);
+    // The set-up of the window's first show: an emptied, idle list at the
+    // volume of the settings, the output device open, line and microphone closed.
+    void SetUpAtFirstShow(void* window);
+    // The program ends: the microphone and the line input close and the channel stops.
+    void CloseInputsAndStop();
     void SetRepeat(bool on) { repeat_ = on; }
     void SetRandom(bool on) { random_ = on; }
     bool Repeat() const { return repeat_; }
@@ -129,6 +147,9 @@ public:
     void PitchDown();
     void PitchReset();
     int PitchStep() const { return pitchStep_; }
+    // The samples of what plays now for a scope (0 circle, 1 oscilloscope: 2048 bytes of
+    // samples; 2 spectrum: 512 FFT bins). False while nothing plays or the library has none.
+    bool ReadScopeData(int scopeMode, QByteArray& data) const;
 
     // ---- State ----------------------------------------------------------------------------
     bool OnAir() const { return onAir_; }
@@ -198,6 +219,7 @@ private:
     std::unique_ptr<ProgramTimer> positionTimer_;
     std::unique_ptr<ProgramTimer> lineInTimer_;
     std::unique_ptr<ProgramTimer> urlTimer_;
+    ChannelMicrophone microphone_;
     MessageTextSource messages_;
 
     QList<TTemaData> entries_;
@@ -208,7 +230,7 @@ private:
     bool repeat_ = false;
     bool random_ = false;
     bool lineInputOn_ = false;
-    int dspHandle_ = -1;
+    int dspHandle_ = -1; // the streaming-server plug-in of the channel's output, -1 when none
     QString currentFile_;
     int currentLength_ = 0;
     int pitchStep_ = 1;

@@ -7,6 +7,7 @@
 #include "core/media/M3UPlaylist.h"
 #include "core/media/MediaFileTypes.h"
 #include "core/media/OFileData.h"
+#include "core/media/PlaylistItems.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLog.h"
 
@@ -138,6 +139,23 @@ int ChannelPlayer::AddFileEntry(const TOFileData& file, int operation)
     const int index = PutEntry(at, entry);
     UpdateTimes(operation, entry.Duration);
     return index;
+}
+
+void ChannelPlayer::AddTrenBlock(int block)
+{
+    const Program& program = TheProgram();
+    if (!program.TrenBlock)
+        return;
+    QString caption;
+    QStringList files;
+    if (!program.TrenBlock(channelNumber_, block, caption, files) || files.isEmpty())
+        return;
+    AddLabel(MakeLabelLine(QStringLiteral("BEGIN ") + caption), true);
+    for (const QString& path : std::as_const(files)) {
+        const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
+        AddFileEntry(*file, toDroppedFromSearch);
+    }
+    AddLabel(MakeLabelLine(QStringLiteral("END ") + caption), true);
 }
 
 int ChannelPlayer::PutItem(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead)

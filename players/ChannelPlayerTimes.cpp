@@ -2,11 +2,16 @@
 
 #include "core/audio/ChannelPlayback.h"
 
-// The channel's time bookkeeping, its position timer, seeking and pitch.
+// The channel's time bookkeeping, its position timer, seeking, pitch and the
+// samples its scopes show.
 
 namespace {
 constexpr int LowestPitchStep = -60;
 constexpr int HighestPitchStep = 60;
+constexpr int CircleScope = 0;
+constexpr int OscilloScope = 1;
+constexpr std::uint32_t SampleDataBytes = 2048;
+constexpr int FftBins = 512;
 } // namespace
 
 void ChannelPlayer::UpdateTimes(int operation, qint64 d)
@@ -105,4 +110,16 @@ void ChannelPlayer::ShowPitch(int step)
     display_.PitchText = QString::number(step) + QLatin1Char('x');
     ShowDisplay();
     ChannelSetPitch(channelNumber_, float(step));
+}
+
+bool ChannelPlayer::ReadScopeData(int scopeMode, QByteArray& data) const
+{
+    if (Count() == 0 || !ChannelIsPlaying(channelNumber_))
+        return false;
+    if (scopeMode == CircleScope || scopeMode == OscilloScope) {
+        data.resize(SampleDataBytes);
+        return ChannelGetData(channelNumber_, data.data(), SampleDataBytes) >= 0;
+    }
+    data.resize(FftBins * int(sizeof(float)));
+    return ChannelGetData(channelNumber_, data.data(), BassDataFft1024) >= 0;
 }

@@ -84,7 +84,6 @@ ChannelWindow::ChannelWindow(int channelNumber, const QString& formName, QWidget
 {
     setObjectName(formName);
     channel_ = std::make_unique<ChannelPlayer>(channelNumber_);
-    microphone_ = std::make_unique<ChannelMicrophone>(channelNumber_);
 
     langChannel_ = Named<TLanguage>(QStringLiteral("LangChannel"), this);
     langChannel_->SetSeparator(QStringLiteral(","));
@@ -102,13 +101,9 @@ ChannelWindow::ChannelWindow(int channelNumber, const QString& formName, QWidget
     TDrawSound->start();
 }
 
-// The program ends: the microphone and line input close and the channel stops.
 ChannelWindow::~ChannelWindow()
 {
-    MicOff(false);
-    if (channel_->LineInputOn())
-        channel_->LineInOff();
-    channel_->StopTheme();
+    channel_->CloseInputsAndStop();
 }
 
 // ---- Building -----------------------------------------------------------------------------
@@ -472,15 +467,8 @@ void ChannelWindow::RunFirstShow()
     langChannel_->SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
     langChannel_->Translate();
     ShowCaption();
-    channel_->StopTheme();
-    channel_->ClearList();
     ApplyStyle();
-    channel_->SetVolume(Options.Volume[channelNumber_]);
-    InitOutputDevice();
-    channel_->LineInOff();
-    MicOff(false);
-    // Switching the line input off counts as going on air; the channel is idle.
-    channel_->StopAll();
+    channel_->SetUpAtFirstShow(this);
     EnableLinkedItems();
 }
 

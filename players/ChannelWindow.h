@@ -1,6 +1,5 @@
 #pragma once
 
-#include "players/ChannelMicrophone.h"
 #include "players/ChannelPlayer.h"
 
 #include <QWidget>
@@ -47,9 +46,9 @@ public:
     // Mutes the channel by its knob; unmuting gives the knob its position back.
     void SetMuted(bool mute);
     // Opens the channel's output device, then moves the channel on.
-    void InitOutputDevice();
-    void MicOn();
-    void MicOff(bool wait);
+    void InitOutputDevice() { channel_->InitOutputDevice(this); }
+    void MicOn() { channel_->MicOn(); }
+    void MicOff(bool wait) { channel_->MicOff(wait); }
     // The list's fonts, colours and row height from the channel-list styles.
     void ApplyStyle();
 
@@ -126,10 +125,8 @@ private:
 
     const int channelNumber_;
     std::unique_ptr<ChannelPlayer> channel_;
-    std::unique_ptr<ChannelMicrophone> microphone_;
     bool firstShow_ = true;
     int scopeMode_ = 2;
-    int dspHandle_ = -1;
 
     TLanguage* langChannel_ = nullptr;
     ChannelListModel* model_ = nullptr;

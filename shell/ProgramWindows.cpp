@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 ProgramWindows::ProgramWindows() = default;
@@ -34,6 +35,12 @@ ProgramWindows::~ProgramWindows()
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
+}
+
+void ProgramWindows::ShowSplash()
+{
+    splash_ = std::make_unique<TFSplash>();
+    splash_->ShowSplash();
 }
 
 void ProgramWindows::CreateWindows()
@@ -56,6 +63,7 @@ void ProgramWindows::CreateWindows()
     InstallMachine();
 
     TheProgram().FMainZelmar = Create<TFMainZelmar>();
+    SetUpSettingsWindow();
     // Stream entries play through the sound library's stream start; the
     // stream status window and its callbacks join in when that window exists.
     TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& length, QString& errorText) {
@@ -101,6 +109,50 @@ void ProgramWindows::PlaceChannel(ChannelWindow* channel, PlacedWindow place)
     settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(number), [window, number] {
         return QString::number(window ? window->VolumePosition() : Options.Volume[number]);
     });
+}
+
+// The settings load lays the windows out and ends the start through the
+// start-up, which holds the windows and the splash.
+void ProgramWindows::SetUpSettingsWindow()
+{
+    SettingsStore::StartUpSteps steps;
+    steps.layOutFirstInstall = [this] { TileChannelWindows(); };
+    steps.firstLoadDone = [this] { CloseSplash(); };
+    TheProgram().FMainZelmar->Settings().SetStartUpSteps(std::move(steps));
+}
+
+// At a first installation nothing has a place yet and the windows bar, which
+// would tile the windows, is not part of the program: the channel windows are
+// shown side by side so the operator can reach them at once, below the
+// settings window, which stays on top and would hide them. The settings
+// window is still being shown here, so the tiling waits for its final size.
+void ProgramWindows::TileChannelWindows()
+{
+    QWidget* settings = TheProgram().FMainZelmar;
+    auto tile = [settings] {
+        const int top = settings && settings->isVisible() ? settings->frameGeometry().bottom() + 1 : 0;
+        int left = 0;
+        for (ChannelWindow* w : TheProgram().ChannelWindows) {
+            if (!w)
+                continue;
+            w->move(left, top);
+            w->show();
+            left += w->frameGeometry().width();
+        }
+    };
+    if (!settings) {
+        tile();
+        return;
+    }
+    QTimer::singleShot(0, settings, tile);
+}
+
+void ProgramWindows::CloseSplash()
+{
+    if (!splash_)
+        return;
+    splash_->hide();
+    splash_.reset();
 }
 
 QWidget* ProgramWindows::MainWindow() const
@@ -159,8 +211,7 @@ void ProgramWindows::FinishStartUp()
         settings->show();
         return;
     }
-    delete FSplash;
-    FSplash = nullptr;
+    CloseSplash();
     if (!windows_.empty())
         return;
     // With no window of the program to show, a plain window with the title

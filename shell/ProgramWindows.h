@@ -9,6 +9,7 @@
 #include <vector>
 
 class ChannelWindow;
+class TFSplash;
 
 // The program's windows: one instance of each, created once at start in a
 // fixed order and alive until the program ends. The first one created is the
@@ -19,6 +20,9 @@ public:
     ProgramWindows();
     ~ProgramWindows() override;
 
+    // Shows the splash window while the program starts; the first settings
+    // load (or a start without a settings window) ends it.
+    void ShowSplash();
     // Creates every window in the program's order (see the .cpp), then ends
     // the start-up: the splash goes, and a plain title window stands in while
     // no window of the program can be shown.
@@ -40,9 +44,13 @@ private:
     }
     void InstallMachine();
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
+    void SetUpSettingsWindow();
+    void TileChannelWindows();
+    void CloseSplash();
     void OpenLogWithoutLogin();
     void FinishStartUp();
 
     std::vector<std::unique_ptr<QWidget>> windows_;
     std::unique_ptr<QWidget> standIn_;
+    std::unique_ptr<TFSplash> splash_;
 };

@@ -11,11 +11,9 @@
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
 #include "core/uZelmarGeneral.h"
-#include "shell/uSplash.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <exception>
@@ -223,34 +221,8 @@ void SettingsStore::LayOutWindows()
     }
     Options.MainWindow = FolderWindowIndex;
     // Needs: TFWindowsBar::SetArrangement(0), SetBarPosition(WindowsBarEdge) and showing the bar.
-    TileChannelWindows();
-}
-
-// At a first installation nothing has a place yet and the windows bar, which
-// would tile the windows, is not part of the program: the channel windows are
-// shown side by side so the operator can reach them at once, below the
-// settings window, which stays on top and would hide them. The settings
-// window is still being shown here, so the tiling waits for its final size.
-void SettingsStore::TileChannelWindows()
-{
-    QWidget* settings = PlacedWindowOf(PlacedWindow::MainZelmar);
-    auto tile = [this, settings] {
-        const int top = settings && settings->isVisible() ? settings->frameGeometry().bottom() + 1 : 0;
-        int left = 0;
-        for (PlacedWindow which : {PlacedWindow::Channel1, PlacedWindow::Channel2, PlacedWindow::Channel3}) {
-            QWidget* w = PlacedWindowOf(which);
-            if (!w)
-                continue;
-            w->move(left, top);
-            w->show();
-            left += w->frameGeometry().width();
-        }
-    };
-    if (!settings) {
-        tile();
-        return;
-    }
-    QTimer::singleShot(0, settings, tile);
+    if (startUp_.layOutFirstInstall)
+        startUp_.layOutFirstInstall();
 }
 
 void SettingsStore::ShowMasterVolume()
@@ -261,11 +233,8 @@ void SettingsStore::ShowMasterVolume()
 
 void SettingsStore::FinishFirstLoad()
 {
-    if (FSplash) {
-        FSplash->hide();
-        delete FSplash;
-        FSplash = nullptr;
-    }
+    if (startUp_.firstLoadDone)
+        startUp_.firstLoadDone();
     if (view_->ApplyLanguage(Options.Language))
         languageInUse_ = Options.Language;
     // Needs: the "set as main window" menu item (SC_SETMAINWINDOW).
@@ -388,4 +357,74 @@ void SettingsStore::SetPlacedWindow(PlacedWindow which, QWidget* window)
 QWidget* SettingsStore::PlacedWindowOf(PlacedWindow which) const
 {
     return windows_[size_t(which)];
+}
+
+namespace {
+
+bool IsChannel(int channel)
+{
+    return channel >= 1 && channel <= ChannelCount;
+}
+
+} // namespace
+
+void SettingsStore::SetPlayAtStartup(bool on)
+{
+    Options.PlayAtStartup = on;
+}
+
+void SettingsStore::SetMainFixVolume(bool on)
+{
+    Options.MainFixVolume = on;
+}
+
+void SettingsStore::SetPCDatetimeAtStartup(bool on)
+{
+    Options.SetPCDatetimeAtStartup = on;
+}
+
+void SettingsStore::SetReadHoursOClock(bool on)
+{
+    Options.VoiceReadHourOClock = on;
+}
+
+void SettingsStore::SetLogLevel(int level)
+{
+    Log.Level = level;
+}
+
+void SettingsStore::SetFixedVolume(int channel, bool on)
+{
+    if (IsChannel(channel))
+        Options.FixVolume[channel] = on;
+}
+
+void SettingsStore::SetFixedVolumeLevel(int channel, int volume)
+{
+    if (IsChannel(channel))
+        Options.FixDefVolume[channel] = volume;
+}
+
+void SettingsStore::SetFadeInterval(int channel, int seconds)
+{
+    if (IsChannel(channel))
+        Options.FadeInterval[channel] = seconds;
+}
+
+void SettingsStore::SetCrossfadeEnabled(int channel, bool on)
+{
+    if (IsChannel(channel))
+        Options.CrossfadeEnabled[channel] = on;
+}
+
+void SettingsStore::SetCrossfadeInterval(int channel, int seconds)
+{
+    if (IsChannel(channel))
+        Options.CrossfadeInterval[channel] = seconds;
+}
+
+void SettingsStore::SetCrossfadeMin(int channel, int seconds)
+{
+    if (IsChannel(channel))
+        Options.CrossfadeMin[channel] = seconds;
 }

@@ -361,21 +361,23 @@ QWidget* TFMainZelmar::BuildVoicePage()
     return Page(QStringLiteral("TSVoice"), l);
 }
 
-// The controls write straight into the options, as the operator changes them.
+// The controls pass the operator's edits to the settings store as they happen.
 void TFMainZelmar::BindToOptions()
 {
-    connect(CBPlayAtStartup, &QCheckBox::toggled, this, [](bool on) { Options.PlayAtStartup = on; });
-    connect(CBMainFixVolume, &QCheckBox::toggled, this, [](bool on) { Options.MainFixVolume = on; });
-    connect(CBSetPCDatetimeAtStartup, &QCheckBox::toggled, this, [](bool on) { Options.SetPCDatetimeAtStartup = on; });
-    connect(CBReadHoursOClock, &QCheckBox::toggled, this, [](bool on) { Options.VoiceReadHourOClock = on; });
-    connect(RGLogLevel, &RadioGroup::ItemIndexChanged, this, [](int index) { Log.Level = index; });
+    SettingsStore* store = &store_;
+    connect(CBPlayAtStartup, &QCheckBox::toggled, this, [store](bool on) { store->SetPlayAtStartup(on); });
+    connect(CBMainFixVolume, &QCheckBox::toggled, this, [store](bool on) { store->SetMainFixVolume(on); });
+    connect(CBSetPCDatetimeAtStartup, &QCheckBox::toggled, this,
+            [store](bool on) { store->SetPCDatetimeAtStartup(on); });
+    connect(CBReadHoursOClock, &QCheckBox::toggled, this, [store](bool on) { store->SetReadHoursOClock(on); });
+    connect(RGLogLevel, &RadioGroup::ItemIndexChanged, this, [store](int index) { store->SetLogLevel(index); });
     connect(TBMainVolumen, &QSlider::valueChanged, this,
-            [this](int v) { store_.SetShownValue(SettingsRows::MasterVolume, v); });
+            [store](int v) { store->SetShownValue(SettingsRows::MasterVolume, v); });
     connect(TBMainBalance, &QSlider::valueChanged, this,
-            [this](int v) { store_.SetShownValue(SettingsRows::MasterBalance, v); });
+            [store](int v) { store->SetShownValue(SettingsRows::MasterBalance, v); });
     for (int t = 1; t <= AutoProgTabCount; ++t)
         connect(SEAutoProg[t], &QSpinBox::valueChanged, this,
-                [this, t](int v) { store_.SetShownValue(SettingsRows::FirstAutoProgWeight + t - 1, v); });
+                [store, t](int v) { store->SetShownValue(SettingsRows::FirstAutoProgWeight + t - 1, v); });
     for (int c = 1; c <= ChannelCount; ++c)
         BindChannel(c);
 }
@@ -383,14 +385,19 @@ void TFMainZelmar::BindToOptions()
 void TFMainZelmar::BindChannel(int channel)
 {
     const ChannelControls& c = channels_[channel];
-    connect(c.fixedVolume, &QCheckBox::toggled, this, [channel](bool on) { Options.FixVolume[channel] = on; });
-    connect(c.fixedVolumeLevel, &QSlider::valueChanged, this, [channel](int v) { Options.FixDefVolume[channel] = v; });
-    connect(c.fadeInterval, &QSpinBox::valueChanged, this, [channel](int v) { Options.FadeInterval[channel] = v; });
+    SettingsStore* store = &store_;
+    connect(c.fixedVolume, &QCheckBox::toggled, this,
+            [store, channel](bool on) { store->SetFixedVolume(channel, on); });
+    connect(c.fixedVolumeLevel, &QSlider::valueChanged, this,
+            [store, channel](int v) { store->SetFixedVolumeLevel(channel, v); });
+    connect(c.fadeInterval, &QSpinBox::valueChanged, this,
+            [store, channel](int v) { store->SetFadeInterval(channel, v); });
     connect(c.crossfadeEnabled, &QCheckBox::toggled, this,
-            [channel](bool on) { Options.CrossfadeEnabled[channel] = on; });
+            [store, channel](bool on) { store->SetCrossfadeEnabled(channel, on); });
     connect(c.crossfadeInterval, &QSpinBox::valueChanged, this,
-            [channel](int v) { Options.CrossfadeInterval[channel] = v; });
-    connect(c.crossfadeMin, &QSpinBox::valueChanged, this, [channel](int v) { Options.CrossfadeMin[channel] = v; });
+            [store, channel](int v) { store->SetCrossfadeInterval(channel, v); });
+    connect(c.crossfadeMin, &QSpinBox::valueChanged, this,
+            [store, channel](int v) { store->SetCrossfadeMin(channel, v); });
 }
 
 // Every named control's visible text, in the form the language files key it.

@@ -134,6 +134,30 @@ TEST_F(ChannelListTest, InsertedPlaylistsAndCombinationsStandFromTheIndexInTheir
     EXPECT_EQ(Titles().last(), MakeLabelLine("end"));
 }
 
+TEST_F(ChannelListTest, ATrenBlockStandsBetweenItsBeginAndEndLabels)
+{
+    channel.AddTrenBlock(1);
+    EXPECT_EQ(channel.Count(), 0) << "no tren blocks known";
+
+    const QString one = File("one.wav", 2.0);
+    const QString two = File("two.wav", 3.0);
+    std::vector<std::pair<int, int>> asked;
+    rig.program.Get().TrenBlock = [&](int number, int block, QString& caption, QStringList& files) {
+        asked.emplace_back(number, block);
+        caption = "Morning";
+        files = block == 3 ? QStringList{one, two} : QStringList{};
+        return true;
+    };
+    channel.AddTrenBlock(2);
+    EXPECT_EQ(channel.Count(), 0) << "a block without files adds nothing";
+    channel.AddTrenBlock(3);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{Slot, 2}, {Slot, 3}}));
+    EXPECT_EQ(Titles(),
+              QStringList({MakeLabelLine("BEGIN Morning"), "one.wav", "two.wav", MakeLabelLine("END Morning")}));
+    EXPECT_EQ(channel.Entries()[1].FileName, one);
+    EXPECT_EQ(channel.TotalTime(), 5000);
+}
+
 TEST_F(ChannelListTest, DeletingLowersThePlayingIndexByTheEntriesBeforeIt)
 {
     const struct {

@@ -4,7 +4,6 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
-#include "shell/uSplash.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -460,12 +459,17 @@ TEST_F(SettingsStoreTest, AWrongSoundLibraryEndsTheProgramWithoutSaving)
     EXPECT_EQ(SettingsBytes(), before);
 }
 
-TEST_F(SettingsStoreTest, TheFirstLoadEndsTheSplash)
+TEST_F(SettingsStoreTest, TheFirstLoadEndsTheStartAndAFirstInstallLaysTheWindowsOut)
 {
-    FSplash = new TFSplash;
-    FSplash->ShowSplash();
+    QStringList steps;
+    store.SetStartUpSteps({[&] { steps << "lay out"; }, [&] { steps << "start done"; }});
     Load();
-    EXPECT_EQ(FSplash, nullptr);
+    EXPECT_EQ(steps, QStringList({"lay out", "start done"}));
+    ASSERT_TRUE(store.SaveSettings());
+    // The saved file is no first installation any more: its windows have their places.
+    steps.clear();
+    Load(true);
+    EXPECT_TRUE(steps.isEmpty());
 }
 
 TEST_F(SettingsStoreTest, ReloadKeepsTheLanguageAndDevicesOfTheFirstLoad)

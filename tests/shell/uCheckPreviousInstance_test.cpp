@@ -5,11 +5,14 @@
 #include "core/audio/SourceLineMixer.h"
 #include "core/uLog.h"
 #include "core/uZelmarGeneral.h"
+#include "players/ChannelWindow.h"
 #include "shell/ProgramWindows.h"
+#include "shell/uMainZelmar.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -275,6 +278,44 @@ TEST(ProgramWindowsTest, StartUpNamesALogFolderThatCannotBeCreated)
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts().first().contains(folder.FilePath("logs"))) << qPrintable(boxes.Texts().first());
     EXPECT_TRUE(Log.Closed);
+    Log.Level = LogLevelNone;
+    LogFolder.clear();
+    Log.FileName.clear();
+}
+
+QWidget* TopLevelNamed(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndShowsTheChannelsSideBySideBelowTheSettings)
+{
+    TempProgramFolder folder;
+    WriteSilentSettings(folder.Path());
+    MachineKeptAway machine;
+    MessageBoxRecorder boxes;
+    {
+        ProgramWindows windows;
+        windows.ShowSplash();
+        ASSERT_NE(TopLevelNamed("FSplash"), nullptr);
+        windows.CreateWindows();
+        EXPECT_EQ(TopLevelNamed("FSplash"), nullptr) << "the first settings load ends the splash";
+
+        const QWidget* settings = TheProgram().FMainZelmar;
+        ASSERT_NE(settings, nullptr);
+        const auto& channels = TheProgram().ChannelWindows;
+        ASSERT_TRUE(ProcessEventsUntil([&] { return channels[3] && channels[3]->isVisible(); }));
+        int left = 0;
+        for (int n = 1; n <= 3; ++n) {
+            EXPECT_EQ(channels[n]->frameGeometry().topLeft(), QPoint(left, settings->frameGeometry().bottom() + 1))
+                << n;
+            left += channels[n]->frameGeometry().width();
+        }
+    }
+    CloseLogFile();
     Log.Level = LogLevelNone;
     LogFolder.clear();
     Log.FileName.clear();
