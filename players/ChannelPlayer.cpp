@@ -1,5 +1,6 @@
 #include "players/ChannelPlayer.h"
 
+#include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
@@ -17,14 +18,6 @@
 #include <climits>
 
 namespace {
-
-// The log lines of the channel: level and the four values of each event.
-constexpr int LogFileEvent = 10;
-constexpr int LogFileStarted = 100;
-constexpr int LogStop = 113;
-constexpr int LogPause = 103;
-constexpr int LogResume = 101;
-constexpr int LogListEventBase = 199; // + channel: repeating and randomizing
 
 constexpr int PositionTimerMs = 500;
 constexpr int StoppedTrackBarPosition = 1;
@@ -108,8 +101,7 @@ bool ChannelPlayer::WrapForRepeat()
         ShowDisplay();
         return false;
     }
-    WriteLogLine(LogLevelSimple, 0, LogListEventBase + channelNumber_, channelNumber_, -1,
-                 QStringLiteral("Repeating themes"));
+    WriteLogLine(LogEvents::ListRepeatedOrShuffled(channelNumber_), QStringLiteral("Repeating themes"));
     times_.RemainingTime = times_.TotalTime;
     RemoveUnkeptEntries();
     if (entries_.isEmpty()) {
@@ -178,9 +170,9 @@ void ChannelPlayer::PlayTheme(int index)
     if (!Settings().CrossfadeEnabled)
         ChannelHalt(slot);
     if (!QFileInfo(entry.FileName).isFile()) {
-        WriteLogLine(LogLevelSimple, 1, LogFileEvent, LogFileStarted, channelNumber_,
-                     QStringLiteral("Opening theme. No such file ") + Quoted(entry.FileName)
-                         + QStringLiteral(". Go to next theme."));
+        WriteLogLine(LogEvents::FileFailed(channelNumber_), QStringLiteral("Opening theme. No such file ")
+                                                                + Quoted(entry.FileName)
+                                                                + QStringLiteral(". Go to next theme."));
         times_.RemainingTime = qMax<qint64>(times_.RemainingTime - entry.Duration * MSecsPerSecond, 0);
         display_.RemainingText = FormatMSecs(times_.RemainingTime);
         ShowDisplay();
@@ -193,7 +185,7 @@ void ChannelPlayer::PlayTheme(int index)
     ShowDisplay();
     QString errorText;
     if (!ChannelPlayFile(slot, entry.FileName, entry.Title, dspHandle_, currentLength_, errorText)) {
-        WriteLogLine(LogLevelSimple, 1, LogFileEvent, LogFileStarted, channelNumber_,
+        WriteLogLine(LogEvents::FileFailed(channelNumber_),
                      QStringLiteral("Opening theme. BAD theme? ") + Quoted(entry.FileName));
         SkipEntry();
         return;
@@ -206,7 +198,7 @@ void ChannelPlayer::PlayTheme(int index)
     if (pitchStep_ != 1)
         ChannelSetPitch(slot, float(pitchStep_));
     ++PlayCounter;
-    WriteLogLine(LogLevelSimple, 0, LogFileEvent, LogFileStarted, channelNumber_,
+    WriteLogLine(LogEvents::FileStarted(channelNumber_),
                  entry.FileName + QStringLiteral(" (") + QString::number(PlayCounter) + QLatin1Char(')'));
 }
 
@@ -300,7 +292,7 @@ void ChannelPlayer::StopTheme()
         return;
     if (CurrentIndex() < 0)
         SetItemIndex(0);
-    WriteLogLine(LogLevelComplex, 0, LogFileEvent, LogStop, channelNumber_, MessageText(QStringLiteral("stopping")));
+    WriteLogLine(LogEvents::ChannelStopped(channelNumber_), MessageText(QStringLiteral("stopping")));
     if (HasCurrentEntry()) {
         const quint32 kind = entries_[CurrentIndex()].Kind;
         if ((kind == lkAudioFile || kind == lkMusicURL) && ChannelIsPlayingOrPaused(channelNumber_))
@@ -332,7 +324,7 @@ void ChannelPlayer::PauseTheme()
 {
     if (!HasCurrentEntry())
         return;
-    WriteLogLine(LogLevelComplex, 0, LogFileEvent, LogPause, channelNumber_, MessageText(QStringLiteral("pausing")));
+    WriteLogLine(LogEvents::ChannelPaused(channelNumber_), MessageText(QStringLiteral("pausing")));
     if (entries_[CurrentIndex()].Kind == lkAudioFile)
         ChannelPause(channelNumber_);
 }
@@ -341,7 +333,7 @@ void ChannelPlayer::ResumeTheme()
 {
     if (!HasCurrentEntry())
         return;
-    WriteLogLine(LogLevelComplex, 0, LogFileEvent, LogResume, channelNumber_, MessageText(QStringLiteral("resuming")));
+    WriteLogLine(LogEvents::ChannelResumed(channelNumber_), MessageText(QStringLiteral("resuming")));
     if (entries_[CurrentIndex()].Kind == lkAudioFile)
         ChannelResume(channelNumber_);
 }

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -71,7 +72,7 @@ public:
     // An entry made from a file's information, as drops from the file search, folder pages
     // and tren blocks make it (the read status is not examined); operation is the UpdateTimes
     // operation of the drop source. Result: the new entry's index.
-    int AddFileEntry(const TOFileData& file, int operation);
+    int AddFileEntry(const TOFileData& file, TTimesOperation operation);
     // Appends tren block 1..8 of the channel between the labels "BEGIN <caption>" and
     // "END <caption>"; nothing for a block without files (or when the blocks do not exist).
     void AddTrenBlock(int block);
@@ -136,7 +137,10 @@ public:
     bool Random() const { return random_; }
 
     // ---- Times, position and pitch --------------------------------------------------------
-    void UpdateTimes(int operation, qint64 d = 0);
+    // value: an entry's length for the operations that add or remove one (a
+    // Duration in seconds, std::chrono::seconds(entry.Duration)), the playing
+    // position for the timer tick; unused by the others.
+    void UpdateTimes(TTimesOperation operation, std::chrono::milliseconds value = std::chrono::milliseconds::zero());
     bool CrossfadeApplies(qint64 durationSeconds) const;
     // The 500 ms position timer's tick.
     void PositionTimerTick();
@@ -158,6 +162,7 @@ public:
     qint64 TotalTime() const { return times_.TotalTime; }
     qint64 RemainingTime() const { return times_.RemainingTime; }
     const QString& CurrentFile() const { return currentFile_; }
+    // The length in seconds of the stream started last.
     int CurrentLength() const { return currentLength_; }
     const TChannelDisplay& Display() const { return display_; }
 
@@ -232,7 +237,7 @@ private:
     bool lineInputOn_ = false;
     int dspHandle_ = -1; // the streaming-server plug-in of the channel's output, -1 when none
     QString currentFile_;
-    int currentLength_ = 0;
+    int currentLength_ = 0; // seconds
     int pitchStep_ = 1;
     int savedVolume_ = 0;
     bool muted_ = false;

@@ -1,5 +1,6 @@
 #include "players/ChannelPlayer.h"
 
+#include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/ChannelSyncs.h"
@@ -15,8 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int LogListEventBase = 199; // + channel: repeating and randomizing
 
 // Sorted, without repeats, only indexes of the list.
 QList<int> ValidIndexes(QList<int> indexes, int count)
@@ -126,7 +125,7 @@ int ChannelPlayer::AddURL(const QString& url, int seconds, bool keep)
     return PutEntry(at, URLEntry(url, seconds, keep));
 }
 
-int ChannelPlayer::AddFileEntry(const TOFileData& file, int operation)
+int ChannelPlayer::AddFileEntry(const TOFileData& file, TTimesOperation operation)
 {
     Placement at;
     TTemaData entry;
@@ -137,7 +136,7 @@ int ChannelPlayer::AddFileEntry(const TOFileData& file, int operation)
     entry.Duration = file.Duration;
     entry.Keep = file.Keep;
     const int index = PutEntry(at, entry);
-    UpdateTimes(operation, entry.Duration);
+    UpdateTimes(operation, std::chrono::seconds(entry.Duration));
     return index;
 }
 
@@ -186,7 +185,7 @@ int ChannelPlayer::PutFile(Placement& at, const QString& path, bool keep)
     const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
     QString errorText;
     if (file->GetError(errorText) > 0) {
-        WriteLogLine(LogLevelSimple, 1, channelNumber_, -1, -1, errorText);
+        WriteLogLine(LogEvents::FileUnreadable(channelNumber_), errorText);
         return -1;
     }
     TTemaData entry;
@@ -201,7 +200,7 @@ int ChannelPlayer::PutFile(Placement& at, const QString& path, bool keep)
     if (append)
         UpdateTimes(toRecalcFromPosition);
     else
-        UpdateTimes(toEntryInserted, entry.Duration);
+        UpdateTimes(toEntryInserted, std::chrono::seconds(entry.Duration));
     return index;
 }
 
@@ -272,7 +271,7 @@ void ChannelPlayer::DeleteEntries(const QList<int>& indexes)
         ShowDisplay();
     }
     for (int index : doomed)
-        UpdateTimes(toEntryRemoved, entries_[index].Duration);
+        UpdateTimes(toEntryRemoved, std::chrono::seconds(entries_[index].Duration));
     for (qsizetype k = doomed.size() - 1; k >= 0; --k)
         entries_.removeAt(doomed[k]);
     EntriesChanged();
@@ -343,8 +342,7 @@ void ChannelPlayer::ShuffleEntries(bool all, const QList<int>& selected)
     }
     if (positions.isEmpty())
         return;
-    WriteLogLine(LogLevelSimple, 0, LogListEventBase + channelNumber_, channelNumber_, -1,
-                 QStringLiteral("Randomizing themes"));
+    WriteLogLine(LogEvents::ListRepeatedOrShuffled(channelNumber_), QStringLiteral("Randomizing themes"));
     QList<TTemaData> taking;
     for (int index : std::as_const(positions))
         taking.append(entries_[index]);

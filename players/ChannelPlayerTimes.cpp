@@ -14,9 +14,10 @@ constexpr std::uint32_t SampleDataBytes = 2048;
 constexpr int FftBins = 512;
 } // namespace
 
-void ChannelPlayer::UpdateTimes(int operation, qint64 d)
+void ChannelPlayer::UpdateTimes(TTimesOperation operation, std::chrono::milliseconds value)
 {
     const TChannelTimeSettings settings = Settings();
+    const qint64 entrySeconds = std::chrono::duration_cast<std::chrono::seconds>(value).count();
     switch (operation) {
     case toReset:
         times_ = TChannelTimes();
@@ -39,13 +40,13 @@ void ChannelPlayer::UpdateTimes(int operation, qint64 d)
     case toEntryInserted:
     case toDroppedFromSearch:
     case toDroppedFromFolder:
-        AddEntryTime(times_, settings, d, Count());
+        AddEntryTime(times_, settings, entrySeconds, Count());
         break;
     case toEntryRemoved:
-        RemoveEntryTime(times_, settings, d, Count());
+        RemoveEntryTime(times_, settings, entrySeconds, Count());
         break;
     case toTimerTick:
-        display_.CountdownText = FormatMSecs(qint64(currentLength_) * MSecsPerSecond - d);
+        display_.CountdownText = FormatMSecs(qint64(currentLength_) * MSecsPerSecond - value.count());
         times_.RemainingTime -= TimerTickMs;
         break;
     case toFadeOutStarted:
@@ -80,7 +81,7 @@ void ChannelPlayer::PositionTimerTick()
     const qint64 position = qint64(ChannelGetPositionSeconds(channelNumber_)) * MSecsPerSecond;
     if (currentLength_ > 0)
         display_.TrackBarPosition = PlayedPercent(position, currentLength_);
-    UpdateTimes(toTimerTick, position);
+    UpdateTimes(toTimerTick, std::chrono::milliseconds(position));
 }
 
 void ChannelPlayer::Seek(int percent)

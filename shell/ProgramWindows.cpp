@@ -2,6 +2,7 @@
 
 #include "core/HandedOverFiles.h"
 #include "core/IniFile.h"
+#include "core/LogEvents.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/audio/AudioEngine.h"
@@ -185,7 +186,7 @@ void ProgramWindows::RaiseMainWindow()
 void ProgramWindows::ReceiveHandOver(const QString& path)
 {
     if (!path.isEmpty()) {
-        WriteLogLine(LogLevelSimple, 0, -1, -1, -1, QStringLiteral("File handed over: ") + path);
+        WriteLogLine(LogEvents::FileHandedOver(), QStringLiteral("File handed over: ") + path);
         ChannelOneHandOvers()->Add(path);
     }
     RaiseMainWindow();

@@ -85,7 +85,7 @@ TEST_F(ChannelListTest, AFileThatCannotBeReadIsLoggedAndNotAdded)
     EXPECT_EQ(channel.AddItem(empty, true), -1);
     channel.InsertItem(0, empty, true);
     EXPECT_EQ(channel.Count(), 0);
-    const auto lines = rig.LinesWith(" 1 1 -1 -1 ");
+    const auto lines = rig.LinesOf(LogEvents::FileUnreadable(Slot));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(lines[1].text.endsWith("File empty")) << lines[1].text.toStdString();
 }
@@ -226,7 +226,7 @@ TEST_F(ChannelListTest, RandomizingTheSelectionPermutesOnlyThosePositions)
     moved.sort();
     original.sort();
     EXPECT_EQ(moved, original);
-    EXPECT_EQ(rig.LinesWith(" 0 200 1 -1 Randomizing themes").size(), 1u);
+    EXPECT_EQ(rig.LinesOf(LogEvents::ListRepeatedOrShuffled(Slot), "Randomizing themes").size(), 1u);
     channel.ShuffleEntries(false, {});
     EXPECT_EQ(rig.LinesWith("Randomizing themes").size(), 1u) << "nothing selected: nothing logged";
 }

@@ -265,10 +265,10 @@ TEST_F(ChannelPlayoutTest, MissingAndUndecodableFilesAreLoggedAndPassedOver)
     ExpectStartsAt(b, 4000);
     const auto missingLines = rig.LinesWith("Opening theme. No such file \"" + missing + "\". Go to next theme.");
     ASSERT_EQ(missingLines.size(), 1u);
-    EXPECT_TRUE(missingLines[0].text.contains(" 1 10 100 1 "));
+    EXPECT_TRUE(missingLines[0].text.contains(rig.Values(LogEvents::FileFailed(Slot))));
     const auto badLines = rig.LinesWith("Opening theme. BAD theme? \"" + corrupt + "\"");
     ASSERT_EQ(badLines.size(), 1u);
-    EXPECT_TRUE(badLines[0].text.contains(" 1 10 100 1 "));
+    EXPECT_TRUE(badLines[0].text.contains(rig.Values(LogEvents::FileFailed(Slot))));
     EXPECT_EQ(rig.Starts().size(), 2u);
     EXPECT_EQ(channel.Count(), 0);
 }
@@ -352,7 +352,7 @@ TEST_F(ChannelPlayoutTest, StopEndsTheEntryAndPlaysTheNextOneOnTheLastItEmptiesT
     rig.Run(1.0);
     ExpectStartsAt(b, 1000);
     EXPECT_LT(AmplitudeAt(A, 1.5), Silent);
-    EXPECT_EQ(rig.LinesWith(" 0 10 113 1 stopping").size(), 1u);
+    EXPECT_EQ(rig.LinesOf(LogEvents::ChannelStopped(Slot), "stopping").size(), 1u);
 
     channel.StopAndPlayNext();
     rig.Run(0.1);
@@ -411,8 +411,8 @@ TEST_F(ChannelPlayoutTest, PauseAndResumeDelayTheNextEntryByThePause)
     rig.Run(4.0);
 
     ExpectStartsAt(b, 6000);
-    EXPECT_EQ(rig.LinesWith(" 0 10 103 1 pausing").size(), 1u);
-    EXPECT_EQ(rig.LinesWith(" 0 10 101 1 resuming").size(), 1u);
+    EXPECT_EQ(rig.LinesOf(LogEvents::ChannelPaused(Slot), "pausing").size(), 1u);
+    EXPECT_EQ(rig.LinesOf(LogEvents::ChannelResumed(Slot), "resuming").size(), 1u);
 }
 
 TEST_F(ChannelPlayoutTest, AFadeOutInACrossfadedSongStartsTheNextOnceAndItIsNotCutLater)

@@ -4,6 +4,7 @@
 // mixer, the test-driven silent sound device with a capture of everything it
 // mixes, and a log that remembers when each line was written.
 
+#include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
@@ -174,14 +175,15 @@ public:
         return path;
     }
 
-    // Times (ms) at which each file started, in order.
+    // Times (ms) at which each file started, in order, with the text of its line.
     std::vector<std::pair<qint64, QString>> Starts() const
     {
+        const QString values = Values(LogEvents::FileStarted(Slot));
         std::vector<std::pair<qint64, QString>> starts;
         for (const LoggedLine& line : log) {
-            const qsizetype at = line.text.indexOf(" 0 10 100 1 ");
+            const qsizetype at = line.text.indexOf(values);
             if (at >= 0)
-                starts.emplace_back(line.atMs, line.text.mid(at + 12));
+                starts.emplace_back(line.atMs, line.text.mid(at + values.size()));
         }
         return starts;
     }
@@ -205,6 +207,15 @@ public:
         }
         return found;
     }
+
+    // Lines of the event whose text starts with the given text.
+    std::vector<LoggedLine> LinesOf(const TLogEvent& event, const QString& text = {}) const
+    {
+        return LinesWith(Values(event) + text);
+    }
+
+    // The event's values as a line carries them, between blanks.
+    static QString Values(const TLogEvent& event) { return " " + event.ValuesText() + " "; }
 
 private:
     QMetaObject::Connection connection_;

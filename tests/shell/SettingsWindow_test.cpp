@@ -1,4 +1,5 @@
 #include "core/IniFile.h"
+#include "core/LogEvents.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/uLanguage.h"
 #include "core/uLog.h"
@@ -236,8 +237,9 @@ TEST_F(SettingsWindowTest, LogPageShowsTheActivityLog)
     window->show();
     ASSERT_TRUE(StartLog());
     Log.Level = LogLevelComplex;
-    WriteLogLine(1, 0, 16, 112, -1, "a program was sent");
-    EXPECT_TRUE(Control<QPlainTextEdit>("MemoLog")->toPlainText().endsWith("0 16 112 -1 a program was sent"));
+    WriteLogLine(LogEvents::ProgramSent(), "a program was sent");
+    EXPECT_TRUE(Control<QPlainTextEdit>("MemoLog")->toPlainText().endsWith(LogEvents::ProgramSent().ValuesText()
+                                                                           + " a program was sent"));
     CloseLogFile();
 }
 

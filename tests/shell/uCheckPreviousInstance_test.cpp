@@ -1,6 +1,7 @@
 #include "shell/uCheckPreviousInstance.h"
 #include "core/HandedOverFiles.h"
 #include "core/IniFile.h"
+#include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/audio/SourceLineMixer.h"
 #include "core/uLog.h"
@@ -249,7 +250,9 @@ TEST(ProgramWindowsTest, HandOverIsLoggedAndWaitsForChannelOne)
     EXPECT_EQ(ChannelOneHandOvers()->TakeAll(), QStringList{QString::fromUtf8("/music/\xc3\xa4 b.mp3")});
     CloseLogFile();
     const QByteArray log = folder.ReadFile("logs/" + QFileInfo(Log.FileName).fileName());
-    EXPECT_TRUE(log.endsWith(" 0 -1 -1 -1 File handed over: /music/\xc3\xa4 b.mp3\r\n")) << log.constData();
+    EXPECT_TRUE(log.endsWith(" " + LogEvents::FileHandedOver().ValuesText().toUtf8()
+                             + " File handed over: /music/\xc3\xa4 b.mp3\r\n"))
+        << log.constData();
     EXPECT_EQ(log.count('\n'), 1);
     Log.Level = LogLevelNone;
     LogFolder.clear();
