@@ -1,6 +1,7 @@
 #include "shell/SettingsStore.h"
 
 #include "core/IniFile.h"
+#include "core/LogCategories.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramFolder.h"
 #include "core/audio/AudioEngine.h"
@@ -132,12 +133,16 @@ void SettingsStore::OpenSettingsFile()
     QFile file(IniFileName);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
+            qCWarning(LogSettings) << "cannot open the settings file" << IniFileName << file.errorString();
             ShowMessage(QStringLiteral("Error opening ") + IniFileName);
         } else if (IsNotText(file.readAll())) {
             file.close();
             ShowMessage(QStringLiteral("Error opening ") + IniFileName);
             QFile::remove(IniFileName + NotTextSuffix);
-            QFile::rename(IniFileName, IniFileName + NotTextSuffix);
+            const bool setAside = QFile::rename(IniFileName, IniFileName + NotTextSuffix);
+            qCWarning(LogSettings) << "the settings file" << IniFileName << "is no text;"
+                                   << (setAside ? "set aside as" : "could not be set aside as")
+                                   << IniFileName + NotTextSuffix;
         }
     }
     SettingsIni = std::make_unique<IniFile>(IniFileName);
@@ -265,14 +270,18 @@ bool SettingsStore::SaveSettings()
         return true;
     SaveOtherWindows();
     SaveStyles();
+    // A failing key drops the rest of its block; the window places are still
+    // saved, and the file is still written with what was set.
     try {
         SaveSettingsBlock();
-    } catch (const std::exception&) {
-        // A failing key drops the rest of its block; the window places are still saved.
+    } catch (const std::exception& e) {
+        qCWarning(LogSettings) << "saving the settings stopped in the settings block:" << e.what();
     }
     try {
         SaveWindowPositions();
-    } catch (const std::exception&) {}
+    } catch (const std::exception& e) {
+        qCWarning(LogSettings) << "saving the settings stopped in the window places:" << e.what();
+    }
     return WriteFile();
 }
 
@@ -322,6 +331,7 @@ bool SettingsStore::WriteFile()
 {
     if (SettingsIni->UpdateFile())
         return true;
+    qCWarning(LogSettings) << "cannot save the settings file" << SettingsIni->FileName() << SettingsIni->LastError();
     ShowError(QStringLiteral("Error saving ") + SettingsIni->FileName() + QStringLiteral(": ")
               + SettingsIni->LastError());
     return false;

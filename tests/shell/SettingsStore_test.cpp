@@ -561,7 +561,10 @@ TEST_F(SettingsStoreTest, AFileThatIsNoTextIsSetAsideAndReplacedByAWholeFile)
     QByteArray junk(300, '\0');
     junk += "[main]\nlanguage=\x01\x02";
     WriteSettings(junk);
+    DiagnosticsRecorder diagnostics;
     Load();
+    EXPECT_EQ(diagnostics.LinesWith("zelmar.settings", "set aside as").size(), 1)
+        << qPrintable(diagnostics.Lines().join('\n'));
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_EQ(boxes.Texts()[0], "Error opening " + IniFileName);
     ExpectDefaults();
@@ -579,9 +582,13 @@ TEST_F(SettingsStoreTest, AFailedWriteIsReported)
     IniFileName = folder.FilePath("gone/Zelmarprof.ini");
     Load();
     EXPECT_TRUE(boxes.Texts().isEmpty());
+    DiagnosticsRecorder diagnostics;
     EXPECT_FALSE(store.SaveSettings());
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts()[0].startsWith("Error saving " + IniFileName));
+    // The developer's diagnostics name the file too.
+    EXPECT_EQ(diagnostics.LinesWith("zelmar.settings", IniFileName).size(), 1)
+        << qPrintable(diagnostics.Lines().join('\n'));
 }
 
 TEST_F(SettingsStoreTest, PlayerVolumesComeFromTheirWindowsWhenThereAreAny)
