@@ -1,6 +1,7 @@
 #include "players/ChannelWindow.h"
 
 #include "core/Program.h"
+#include "core/WindowControls.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
@@ -42,12 +43,12 @@ const QString LedStyle = QStringLiteral(
     "background-color: black; color: %1; font-family: monospace; "
     "font-weight: bold; font-size: %2pt; padding: 1px 4px;");
 
-template <typename W, typename... Args>
-W* Named(const QString& name, Args&&... args)
+// A row of controls without margins of its own.
+QHBoxLayout* RowLayout(QWidget* row)
 {
-    auto* w = new W(std::forward<Args>(args)...);
-    w->setObjectName(name);
-    return w;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
 }
 
 QToolButton* SpeedButton(const QString& name, const QString& caption, bool checkable)
@@ -66,15 +67,6 @@ QLabel* Led(const QString& name, const QString& caption, const char* colour, int
     l->setStyleSheet(LedStyle.arg(QLatin1String(colour)).arg(points));
     l->setAlignment(Qt::AlignCenter);
     return l;
-}
-
-// Sets a control from the channel's state without it looking like the operator's change.
-template <typename W, typename F>
-void Quietly(W* w, F set)
-{
-    const bool was = w->blockSignals(true);
-    set(w);
-    w->blockSignals(was);
 }
 
 } // namespace
@@ -137,8 +129,7 @@ void ChannelWindow::BuildControls()
 QWidget* ChannelWindow::BuildButtonRow()
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = RowLayout(row);
     layout->setSpacing(1);
     const int base = SpeedButtonTagBase(channelNumber_);
     for (int block = 0; block < TrenBlockCount; ++block) {
@@ -169,8 +160,7 @@ QWidget* ChannelWindow::BuildButtonRow()
 QWidget* ChannelWindow::BuildTimesRow()
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = RowLayout(row);
     STOnAir = Named<QLabel>(QStringLiteral("STOnAir"), QStringLiteral(" ON AIR "));
     STOnAir->setAlignment(Qt::AlignCenter);
     STOnAir->setMinimumWidth(70);
@@ -192,8 +182,7 @@ QWidget* ChannelWindow::BuildTimesRow()
 QWidget* ChannelWindow::BuildInfoRow()
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = RowLayout(row);
     LInfo = Named<TNKScrollLabel>(QStringLiteral("LInfo"));
     LInfo->SetDirection(sdRightToLeft);
     LInfo->SetSpeed(InfoScrollSpeedMs);
@@ -214,8 +203,7 @@ QWidget* ChannelWindow::BuildInfoRow()
 QWidget* ChannelWindow::BuildPositionRow()
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = RowLayout(row);
     TB = Named<QSlider>(QStringLiteral("TB"), Qt::Horizontal);
     TB->setRange(0, 100);
     TB->setTickInterval(5);
@@ -246,11 +234,9 @@ QWidget* ChannelWindow::BuildPositionRow()
 QWidget* ChannelWindow::BuildTransportRow()
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = RowLayout(row);
     auto* buttons = new QWidget;
-    auto* grid = new QHBoxLayout(buttons);
-    grid->setContentsMargins(0, 0, 0, 0);
+    auto* grid = RowLayout(buttons);
     grid->setSpacing(2);
     BPlayPause = SpeedButton(QStringLiteral("BPlayPause"), QStringLiteral("Play"), true);
     BStop = SpeedButton(QStringLiteral("BStop"), QStringLiteral("Stop"), true);

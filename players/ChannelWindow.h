@@ -121,6 +121,7 @@ private:
     void SpeedButtonDropped(int tag);
     void SpeedButtonAction(int tag);
     const TTemaData* FocusedEntry() const;
+    const TTemaData* FocusedFileEntry();
     QString MessageText(const QString& id, const QString& english) const;
 
     const int channelNumber_;

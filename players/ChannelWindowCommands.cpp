@@ -218,15 +218,23 @@ void ChannelWindow::PMThemePFLClick()
     TheProgram().PFLPlay(entry->FileName, entry->Kind);
 }
 
-void ChannelWindow::PMThemeInformationClick()
+// The focused entry when it names a file; a stream entry gets the operator
+// told that it has none.
+const TTemaData* ChannelWindow::FocusedFileEntry()
 {
     const TTemaData* entry = FocusedEntry();
+    if (entry && entry->Kind == lkMusicURL) {
+        ShowMessage(NoInfoForURLs, this);
+        return nullptr;
+    }
+    return entry;
+}
+
+void ChannelWindow::PMThemeInformationClick()
+{
+    const TTemaData* entry = FocusedFileEntry();
     if (!entry)
         return;
-    if (entry->Kind == lkMusicURL) {
-        ShowMessage(NoInfoForURLs, this);
-        return;
-    }
     const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(entry->FileName, true);
     QString errorText;
     if (file->GetError(errorText) >= 1) {
@@ -245,14 +253,8 @@ void ChannelWindow::PMThemeSearchClick()
 
 void ChannelWindow::PMLaunchClick()
 {
-    const TTemaData* entry = FocusedEntry();
-    if (!entry)
-        return;
-    if (entry->Kind == lkMusicURL) {
-        ShowMessage(NoInfoForURLs, this);
-        return;
-    }
-    ShellOpenFile(entry->FileName);
+    if (const TTemaData* entry = FocusedFileEntry())
+        ShellOpenFile(entry->FileName);
 }
 
 void ChannelWindow::BFxClick()

@@ -67,8 +67,8 @@ void ProgramWindows::CreateWindows()
     SetUpSettingsWindow();
     // Stream entries play through the sound library's stream start; the
     // stream status window and its callbacks join in when that window exists.
-    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& length, QString& errorText) {
-        return ChannelPlayURL(slot, url, dspHandle, length, errorText, nullptr, nullptr, nullptr);
+    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText) {
+        return ChannelPlayURL(slot, url, dspHandle, lengthSeconds, errorText, nullptr, nullptr, nullptr);
     };
     TheProgram().SetAsMainWindow = [](int index) {
         if (TFMainZelmar* settings = TheProgram().FMainZelmar)

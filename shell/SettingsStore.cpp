@@ -371,9 +371,12 @@ QWidget* SettingsStore::PlacedWindowOf(PlacedWindow which) const
 
 namespace {
 
-bool IsChannel(int channel)
+// A channel's own option; a number that names no channel changes nothing.
+template <typename T, int First, int Last>
+void SetChannelOption(TIndexedArray<T, First, Last>& option, int channel, T value)
 {
-    return channel >= 1 && channel <= ChannelCount;
+    if (channel >= First && channel <= Last)
+        option[channel] = value;
 }
 
 } // namespace
@@ -405,36 +408,30 @@ void SettingsStore::SetLogLevel(int level)
 
 void SettingsStore::SetFixedVolume(int channel, bool on)
 {
-    if (IsChannel(channel))
-        Options.FixVolume[channel] = on;
+    SetChannelOption(Options.FixVolume, channel, on);
 }
 
 void SettingsStore::SetFixedVolumeLevel(int channel, int volume)
 {
-    if (IsChannel(channel))
-        Options.FixDefVolume[channel] = volume;
+    SetChannelOption(Options.FixDefVolume, channel, volume);
 }
 
 void SettingsStore::SetFadeInterval(int channel, int seconds)
 {
-    if (IsChannel(channel))
-        Options.FadeInterval[channel] = seconds;
+    SetChannelOption(Options.FadeInterval, channel, seconds);
 }
 
 void SettingsStore::SetCrossfadeEnabled(int channel, bool on)
 {
-    if (IsChannel(channel))
-        Options.CrossfadeEnabled[channel] = on;
+    SetChannelOption(Options.CrossfadeEnabled, channel, on);
 }
 
 void SettingsStore::SetCrossfadeInterval(int channel, int seconds)
 {
-    if (IsChannel(channel))
-        Options.CrossfadeInterval[channel] = seconds;
+    SetChannelOption(Options.CrossfadeInterval, channel, seconds);
 }
 
 void SettingsStore::SetCrossfadeMin(int channel, int seconds)
 {
-    if (IsChannel(channel))
-        Options.CrossfadeMin[channel] = seconds;
+    SetChannelOption(Options.CrossfadeMin, channel, seconds);
 }

@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
+#include "core/WindowControls.h"
 #include "core/uLanguage.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
@@ -34,14 +35,6 @@ namespace {
 
 constexpr int LauncherCount = 12;
 const QString WindowName = QStringLiteral("TFMainZelmar");
-
-template <typename W, typename... Args>
-W* Named(const QString& name, Args&&... args)
-{
-    auto* w = new W(std::forward<Args>(args)...);
-    w->setObjectName(name);
-    return w;
-}
 
 QWidget* Page(const QString& name, QLayout* layout)
 {
@@ -77,16 +70,6 @@ void SetTabVisible(QTabWidget* tabs, const QString& pageName, bool visible)
     for (int i = 0; i < tabs->count(); ++i)
         if (tabs->widget(i)->objectName() == pageName)
             tabs->setTabVisible(i, visible);
-}
-
-// Setting a control from the options must not look like an operator's edit
-// that the change handlers pass on; only the value shows.
-template <typename W, typename F>
-void Quietly(W* w, F set)
-{
-    const bool was = w->blockSignals(true);
-    set(w);
-    w->blockSignals(was);
 }
 
 } // namespace
