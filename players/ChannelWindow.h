@@ -24,7 +24,7 @@ class TNKScrollLabel;
 
 // Where a channel window gets what touches the machine; null members take
 // the program's own (the ALSA mixers, the recording device's microphone
-// input, the sound library's output devices, timers of the event loop).
+// input, the sound engine's output devices, timers of the event loop).
 struct ChannelWindowDependencies {
     TimerSource* Timers = nullptr;
     QRandomGenerator* Random = nullptr;
