@@ -36,7 +36,7 @@ struct TChannelDisplay {
 // plays entry after entry on the channel's player slot. The channel window
 // shows it and forwards the operator's commands; the folders, scheduler,
 // clock and settings windows call its public operations. It lives on the
-// main thread; the sound library's sync callbacks reach it only through
+// main thread; the sound engine's sync callbacks reach it only through
 // posted WM_PLAYNEXT events.
 //
 // Its timers, random generator and line mixer, the combinations, the stream

@@ -65,7 +65,7 @@ void ProgramWindows::CreateWindows()
 
     TheProgram().FMainZelmar = Create<TFMainZelmar>();
     SetUpSettingsWindow();
-    // Stream entries play through the sound library's stream start; the
+    // Stream entries play through the sound engine's stream start; the
     // stream status window and its callbacks join in when that window exists.
     TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText) {
         return ChannelPlayURL(slot, url, dspHandle, lengthSeconds, errorText, nullptr, nullptr, nullptr);

@@ -66,7 +66,7 @@ class SettingsStore {
 public:
     enum class LoadResult {
         Loaded,
-        Halted, // the sound library is not the one the program needs: the program ends
+        Halted, // the sound engine is not the one the program needs: the program ends
     };
 
     explicit SettingsStore(SettingsView* view = nullptr);
@@ -136,7 +136,7 @@ public:
     void SetCrossfadeInterval(int channel, int seconds);
     void SetCrossfadeMin(int channel, int seconds);
 
-    // The sound library's start: the version check of every load, and the
+    // The sound engine's start: the version check of every load, and the
     // configuration and device lists of the first load. Tests replace it so
     // that no test opens the machine's sound cards.
     struct SoundLibraryStart {

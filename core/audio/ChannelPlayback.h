@@ -16,7 +16,7 @@
 // stream (the item two before), selects the slot's output device and starts
 // the new auto-free stream. The caller sets the volume afterwards. On failure
 // errorText is "Can not set output device" or "Can not play the file" and the
-// library's error code tells why (2 missing file, 41 not audio). A CD-track
+// engine's error code tells why (2 missing file, 41 not audio). A CD-track
 // path (type code 5, see AudioCD.h) plays the track through the CD reader.
 // lengthSeconds: the file's length in whole seconds, 0 on failure.
 bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, int pluginHandle, int& lengthSeconds,

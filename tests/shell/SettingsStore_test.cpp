@@ -488,7 +488,7 @@ TEST_F(SettingsStoreTest, ReloadKeepsTheLanguageAndDevicesOfTheFirstLoad)
     EXPECT_EQ(Options.FadeInterval[1], 7);
     EXPECT_EQ(Channels[1].DeviceName, "First card");
     EXPECT_EQ(Channels[4].DeviceName, "Headphones");
-    EXPECT_EQ(deviceListings, 1); // the sound library is set up once
+    EXPECT_EQ(deviceListings, 1); // the sound engine is set up once
 
     ASSERT_TRUE(store.SaveSettings());
     IniFile saved(IniFileName);

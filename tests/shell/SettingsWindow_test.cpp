@@ -47,7 +47,7 @@ protected:
         IniFileName = folder.FilePath("Zelmarprof.ini");
     }
 
-    // The window with a sound library start that opens none of the machine's cards.
+    // The window with a sound engine start that opens none of the machine's cards.
     void MakeWindow()
     {
         window = std::make_unique<TFMainZelmar>();

@@ -271,7 +271,7 @@ TEST(ProgramWindowsTest, StartUpNamesALogFolderThatCannotBeCreated)
         windows.CreateWindows();
         ASSERT_NE(windows.MainWindow(), nullptr);
         EXPECT_TRUE(windows.MainWindow()->isVisible());
-        // Stream entries of the channels reach the sound library's stream start.
+        // Stream entries of the channels reach the sound engine's stream start.
         ASSERT_TRUE(TheProgram().PlayURL);
         int length = -1;
         QString error;
