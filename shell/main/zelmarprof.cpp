@@ -4,7 +4,6 @@
 #include "shell/ProgramWindows.h"
 #include "shell/QuitOnSignals.h"
 #include "shell/uCheckPreviousInstance.h"
-#include "shell/uSplash.h"
 
 #include <QApplication>
 #include <csignal>
@@ -67,9 +66,7 @@ int main(int argc, char** argv)
     // loads its windows waits in the event queue, then in channel 1's list.
     ProgramWindows windows;
     instance.Listen([&windows](const QString& path) { windows.ReceiveHandOver(path); });
-
-    FSplash = new TFSplash();
-    FSplash->ShowSplash();
+    windows.ShowSplash();
 
     AudioFileFilter = DefaultAudioFileFilter();
     // Every caption starts with the program's name itself (TitlePrefix). No
