@@ -1,8 +1,9 @@
 #include "core/CombinationsFile.h"
 
-#include "core/RegularFiles.h"
+#include "core/RegularFile.h"
 #include "core/ValueStream.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -87,14 +88,24 @@ bool ReadCombinationsStream(const QByteArray& bytes, std::vector<CombiNodeRecord
 
 CombinationsLoad LoadTreeFromFile(CombinationsTree& tree, const QString& fileName, QString& error)
 {
-    QByteArray bytes;
-    switch (ReadRegularFile(fileName, MaxCombinationsFileBytes, bytes, error)) {
-    case RegularFileRead::Missing:
+    QFile file;
+    switch (OpenRegularFile(fileName, file)) {
+    case RegularFileOpen::Missing:
         return CombinationsLoad::Missing;
-    case RegularFileRead::Unreadable:
+    case RegularFileOpen::Refused:
+        error = QStringLiteral("Not a file that can be read");
         return CombinationsLoad::Unreadable;
-    case RegularFileRead::Read:
+    case RegularFileOpen::Opened:
         break;
+    }
+    if (file.size() > MaxCombinationsFileBytes) {
+        error = QStringLiteral("File too large");
+        return CombinationsLoad::Unreadable;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return CombinationsLoad::Unreadable;
     }
     std::vector<CombiNodeRecord> records;
     if (!ReadCombinationsStream(bytes, records, error))

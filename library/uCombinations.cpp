@@ -15,8 +15,6 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
-TFCombinations* FCombinations = nullptr;
-
 namespace {
 
 const QString Reloaded = QStringLiteral(" - RECARGADO!");
@@ -45,8 +43,6 @@ QAction* SubmenuNamed(const QMenu* menu, const char* name)
 TFCombinations::TFCombinations(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("FCombinations"));
-    if (!FCombinations)
-        FCombinations = this;
     langCombinations_ = Named(new TLanguage(this), "LangCombinations");
     langCombinations_->SetSeparator(QStringLiteral(","));
     editor_.SetDialogParent(this);
@@ -76,8 +72,6 @@ TFCombinations::~TFCombinations()
     editor_.SaveIfChanged();
     delete TVCombinaciones;
     TVCombinaciones = nullptr;
-    if (FCombinations == this)
-        FCombinations = nullptr;
 }
 
 QString TFCombinations::MessageText(const QString& id) const

@@ -13,7 +13,9 @@ class TLanguage;
 // The combinations window: the tree of "combinations.dat" with its popup
 // menu. It shows the editor's tree and forwards the operator's commands to
 // it; the editor (and so the services the channels call) exists from the
-// window's creation on, whether or not the window was ever shown.
+// window's creation on, whether or not the window was ever shown. The
+// start-up makes the one instance and registers it as the program's
+// FCombinations.
 class TFCombinations : public QWidget {
     Q_OBJECT
 public:
@@ -82,6 +84,3 @@ private:
     QLineEdit* newName_ = nullptr;
     QAction* setAsMainWindow_ = nullptr;
 };
-
-// The one combinations window, made at start-up.
-extern TFCombinations* FCombinations;

@@ -22,14 +22,15 @@ QList<int> ValidIndexes(QList<int> indexes, int count);
 int CountBelow(const QList<int>& sortedIndexes, int limit);
 
 // Moves the selected entries, keeping their order, to stand before the entry
-// that stood at position (the count: at the end). False when none was selected.
+// that stood at position (the count: at the end). The rows they stand in
+// afterwards; none when none was selected.
 template <typename Entry>
-bool MoveSelectedEntries(QList<Entry>& list, const QList<int>& selected, int position)
+QList<int> MoveSelectedEntries(QList<Entry>& list, const QList<int>& selected, int position)
 {
     const int count = int(list.size());
     const QList<int> moving = ValidIndexes(selected, count);
     if (moving.isEmpty())
-        return false;
+        return {};
     const int bounded = qBound(0, position, count);
     int at = bounded - CountBelow(moving, bounded);
     QList<Entry> taken;
@@ -37,7 +38,10 @@ bool MoveSelectedEntries(QList<Entry>& list, const QList<int>& selected, int pos
         taken.append(list[index]);
     for (qsizetype k = moving.size() - 1; k >= 0; --k)
         list.removeAt(moving[k]);
-    for (const Entry& entry : std::as_const(taken))
+    QList<int> rows;
+    for (const Entry& entry : std::as_const(taken)) {
+        rows.append(at);
         list.insert(at++, entry);
-    return true;
+    }
+    return rows;
 }

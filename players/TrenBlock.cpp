@@ -3,12 +3,13 @@
 #include "core/LogCategories.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramFolder.h"
-#include "core/RegularFiles.h"
+#include "core/RegularFile.h"
 #include "core/TextFiles.h"
 #include "core/media/OFileData.h"
 #include "core/media/PlaylistItems.h"
 #include "players/TemaEntries.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 namespace {
@@ -44,11 +45,10 @@ void TrenBlock::Refused(const QString& text) const
 
 void TrenBlock::LoadItems()
 {
-    QByteArray bytes;
-    QString error;
-    if (ReadRegularFile(BlockFileName(), MaxBlockFileBytes, bytes, error) != RegularFileRead::Read)
+    QFile file;
+    if (!OpenRegularFileForReading(BlockFileName(), file) || file.size() > MaxBlockFileBytes)
         return;
-    for (const QString& line : SplitLines(DecodeText(bytes)))
+    for (const QString& line : SplitLines(DecodeText(file.readAll())))
         AddFile(line, true);
     changed_ = false;
 }
@@ -125,12 +125,13 @@ void TrenBlock::DeleteEntries(const QList<int>& rows)
     }
 }
 
-void TrenBlock::MoveEntries(const QList<int>& rows, int position)
+QList<int> TrenBlock::MoveEntries(const QList<int>& rows, int position)
 {
     beginResetModel();
-    const bool moved = MoveSelectedEntries(entries_, rows, position);
+    const QList<int> moved = MoveSelectedEntries(entries_, rows, position);
     endResetModel();
-    changed_ = changed_ || moved;
+    changed_ = changed_ || !moved.isEmpty();
+    return moved;
 }
 
 int TrenBlock::rowCount(const QModelIndex& parent) const

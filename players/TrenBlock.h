@@ -52,8 +52,9 @@ public:
     // information, in order.
     void DropFiles(const QStringList& paths);
     void DeleteEntries(const QList<int>& rows);
-    // Moves the selected rows, keeping their order, before the row at position.
-    void MoveEntries(const QList<int>& rows, int position);
+    // Moves the selected rows, keeping their order, before the row at position;
+    // the rows they stand in afterwards.
+    QList<int> MoveEntries(const QList<int>& rows, int position);
 
     const QList<TTemaData>& Entries() const { return entries_; }
     int Count() const { return int(entries_.size()); }

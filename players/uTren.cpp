@@ -52,7 +52,9 @@ TFTren::TFTren(QWidget* owner)
     LB->setStyleSheet(QStringLiteral("QListView { background-color: %1; }").arg(ColorToQColor(ListColor).name()));
     layout->addWidget(LB);
     block_.SetDialogParent(this);
-    connect(LB, &TrenListBox::RowsDropped, &block_, &TrenBlock::MoveEntries);
+    // The selection follows the moved entries.
+    connect(LB, &TrenListBox::RowsDropped, this,
+            [this](const QList<int>& rows, int position) { LB->SelectRows(block_.MoveEntries(rows, position)); });
     connect(LB, &TrenListBox::LibraryItemsDropped, this, &TFTren::LibraryItemsDropped);
     connect(LB, &TrenListBox::DeletePressed, this, [this] { block_.DeleteEntries(LB->SelectedRows()); });
 }

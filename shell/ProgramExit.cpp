@@ -1,6 +1,7 @@
 #include "shell/ProgramExit.h"
 
 #include "core/MessageBoxes.h"
+#include "core/Program.h"
 #include "core/audio/AudioEngine.h"
 #include "players/uChannel1.h"
 #include "shell/uMainZelmar.h"
@@ -30,7 +31,7 @@ void ShutDownProgram()
         ShowError(QStringLiteral("Error saving the tren blocks ") + unsaved.join(QStringLiteral(", ")));
     // The save refuses by itself before the first load, so an early exit can
     // never write empty settings over the file.
-    if (FMainZelmar)
-        FMainZelmar->SaveSettings();
+    if (TFMainZelmar* settings = TheProgram().FMainZelmar)
+        settings->SaveSettings();
     FreeAudioEngine();
 }

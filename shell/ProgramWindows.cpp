@@ -2,9 +2,13 @@
 
 #include "core/HandedOverFiles.h"
 #include "core/IniFile.h"
+#include "core/LogEvents.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
+#include "core/audio/AudioEngine.h"
 #include "core/audio/ChannelPlayURL.h"
+#include "core/audio/SoundDevices.h"
+#include "core/audio/SystemSourceLineMixer.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
@@ -20,58 +24,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// The settings keep a channel window's place and visibility, and save its
-// knob as the channel's volume.
-void PlaceChannel(ChannelWindow* channel, PlacedWindow place)
-{
-    const int slot = channel->ChannelNumber();
-    TheProgram().ChannelWindows[slot] = channel;
-    TheProgram().ChannelPlayers[slot] = &channel->Channel();
-    if (!FMainZelmar)
-        return;
-    FMainZelmar->Settings().SetPlacedWindow(place, channel);
-    const int number = channel->ChannelNumber();
-    const QPointer<ChannelWindow> window(channel);
-    FMainZelmar->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(number), [window, number] {
-        return QString::number(window ? window->VolumePosition() : Options.Volume[number]);
-    });
-}
-
-// The combinations window keeps the combinations for the whole program: the
-// channels resolve combination items and save their lists through it, the
-// program editor lists them. Its place is kept with the other large windows.
-void PlaceCombinations(TFCombinations* window)
-{
-    CombinationsEditor* editor = &window->Editor();
-    Program& program = TheProgram();
-    program.CombinationExists = [editor](const QString& name) { return editor->CombinationExists(name); };
-    program.AddCombination = [editor](const QString& name, const QList<TTemaData>& entries) {
-        editor->AddCombination(name, entries);
-    };
-    program.CombinationFiles = [editor](const QString& name, QStringList& files, QStringList& durations) {
-        return editor->GetCombinationFiles(name, files, durations);
-    };
-    program.ListCombinations = [editor](QStringList& names, QStringList& indices) {
-        editor->ListCombinations(names, indices);
-    };
-    if (FMainZelmar)
-        FMainZelmar->Settings().SetPlacedWindow(PlacedWindow::Combinations, window);
-}
-
-void ForgetCombinations()
-{
-    Program& program = TheProgram();
-    program.CombinationExists = nullptr;
-    program.AddCombination = nullptr;
-    program.CombinationFiles = nullptr;
-    program.ListCombinations = nullptr;
-}
-
-} // namespace
 
 ProgramWindows::ProgramWindows() = default;
 
@@ -79,10 +33,18 @@ ProgramWindows::~ProgramWindows()
 {
     TheProgram().ChannelWindows = {};
     TheProgram().ChannelPlayers = {};
+    TheProgram().FMainZelmar = nullptr;
+    TheProgram().TrenBlock = nullptr;
     ForgetCombinations();
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
+}
+
+void ProgramWindows::ShowSplash()
+{
+    splash_ = std::make_unique<TFSplash>();
+    splash_->ShowSplash();
 }
 
 void ProgramWindows::CreateWindows()
@@ -94,32 +56,144 @@ void ProgramWindows::CreateWindows()
     // FNetURLData, FVoiceSetup, then FCombinations->SetRunMode(0), then
     // FChannel2, FChannel3, FProgramationMain, FProgramationEditProgram,
     // FProgramationMsg, FFolders, FAbout, FLogo, FClock, FThemeInfo, FMessage,
-    // FMyAbout. Each is created here with Create(F..) in that order; creating a
-    // window only builds it, its first show does the expensive set-up.
+    // FMyAbout. Each is created here with Create<TF..>() in that order and
+    // registered in the program's registry under its instance name (the
+    // channel windows by number); creating a window only builds it, its first
+    // show does the expensive set-up.
 
     // The login window's creation opens the day's log; until it exists, the
     // program body does.
     OpenLogWithoutLogin();
+    InstallMachine();
 
-    Create(FMainZelmar);
-    // Stream entries play through the sound library's stream start; the
+    TheProgram().FMainZelmar = Create<TFMainZelmar>();
+    SetUpSettingsWindow();
+    // Stream entries play through the sound engine's stream start; the
     // stream status window and its callbacks join in when that window exists.
-    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& length, QString& errorText) {
-        return ChannelPlayURL(slot, url, dspHandle, length, errorText, nullptr, nullptr, nullptr);
+    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText) {
+        return ChannelPlayURL(slot, url, dspHandle, lengthSeconds, errorText, nullptr, nullptr, nullptr);
     };
     TheProgram().SetAsMainWindow = [](int index) {
-        if (FMainZelmar)
-            FMainZelmar->SetAsMainWindow(index);
+        if (TFMainZelmar* settings = TheProgram().FMainZelmar)
+            settings->SetAsMainWindow(index);
     };
-    PlaceChannel(Create(FChannel1), PlacedWindow::Channel1);
-    PlaceCombinations(Create(FCombinations));
-    // Windows between these two join here as they come.
-    FCombinations->SetRunMode(0);
+    PlaceChannel(Create<TFChannel1>(), PlacedWindow::Channel1);
+    // A channel's tren blocks live with its window; block drops find them here.
+    TheProgram().TrenBlock = ChannelTrenBlock;
+    PlaceCombinations(Create<TFCombinations>());
+    // The windows between the combinations and this call join here as they come.
+    TheProgram().FCombinations->SetRunMode(0);
     // Channels 2 and 3 come after the windows between them in the order above.
-    PlaceChannel(Create(FChannel2), PlacedWindow::Channel2);
-    PlaceChannel(Create(FChannel3), PlacedWindow::Channel3);
+    PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
+    PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
 
     FinishStartUp();
+}
+
+// The machine's own services, where the registry has none yet: a test that
+// starts the program puts its fakes in first, and they stay.
+void ProgramWindows::InstallMachine()
+{
+    Program& program = TheProgram();
+    if (!program.LineMixer)
+        program.LineMixer = &SystemSourceLineMixer::Shared();
+    if (!program.RecordInput)
+        program.RecordInput = [](int device, bool on) { return SetRecordInput(device, on); };
+    if (!program.OpenOutputDevice)
+        program.OpenOutputDevice = [](int slot, void* window) { return InitPlayerOutputDevice(slot, window); };
+}
+
+// The channel and its window join the registry; the settings keep the
+// window's place and visibility, and save its knob as the channel's volume.
+void ProgramWindows::PlaceChannel(ChannelWindow* channel, PlacedWindow place)
+{
+    const int number = channel->ChannelNumber();
+    TheProgram().ChannelWindows[number] = channel;
+    TheProgram().ChannelPlayers[number] = &channel->Channel();
+    TFMainZelmar* settings = TheProgram().FMainZelmar;
+    if (!settings)
+        return;
+    settings->Settings().SetPlacedWindow(place, channel);
+    const QPointer<ChannelWindow> window(channel);
+    settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(number), [window, number] {
+        return QString::number(window ? window->VolumePosition() : Options.Volume[number]);
+    });
+}
+
+// The combinations window keeps the combinations for the whole program: the
+// channels resolve combination items and save their lists through it, the
+// program editor lists them. Its place is kept with the other large windows.
+void ProgramWindows::PlaceCombinations(TFCombinations* window)
+{
+    Program& program = TheProgram();
+    program.FCombinations = window;
+    CombinationsEditor* editor = &window->Editor();
+    program.CombinationExists = [editor](const QString& name) { return editor->CombinationExists(name); };
+    program.AddCombination = [editor](const QString& name, const QList<TTemaData>& entries) {
+        editor->AddCombination(name, entries);
+    };
+    program.CombinationFiles = [editor](const QString& name, QStringList& files, QStringList& durations) {
+        return editor->GetCombinationFiles(name, files, durations);
+    };
+    program.ListCombinations = [editor](QStringList& names, QStringList& indices) {
+        editor->ListCombinations(names, indices);
+    };
+    if (TFMainZelmar* settings = program.FMainZelmar)
+        settings->Settings().SetPlacedWindow(PlacedWindow::Combinations, window);
+}
+
+void ProgramWindows::ForgetCombinations()
+{
+    Program& program = TheProgram();
+    program.FCombinations = nullptr;
+    program.CombinationExists = nullptr;
+    program.AddCombination = nullptr;
+    program.CombinationFiles = nullptr;
+    program.ListCombinations = nullptr;
+}
+
+// The settings load lays the windows out and ends the start through the
+// start-up, which holds the windows and the splash.
+void ProgramWindows::SetUpSettingsWindow()
+{
+    SettingsStore::StartUpSteps steps;
+    steps.layOutFirstInstall = [this] { TileChannelWindows(); };
+    steps.firstLoadDone = [this] { CloseSplash(); };
+    TheProgram().FMainZelmar->Settings().SetStartUpSteps(std::move(steps));
+}
+
+// At a first installation nothing has a place yet and the windows bar, which
+// would tile the windows, is not part of the program: the channel windows are
+// shown side by side so the operator can reach them at once, below the
+// settings window, which stays on top and would hide them. The settings
+// window is still being shown here, so the tiling waits for its final size.
+void ProgramWindows::TileChannelWindows()
+{
+    QWidget* settings = TheProgram().FMainZelmar;
+    auto tile = [settings] {
+        const int top = settings && settings->isVisible() ? settings->frameGeometry().bottom() + 1 : 0;
+        int left = 0;
+        for (ChannelWindow* w : TheProgram().ChannelWindows) {
+            if (!w)
+                continue;
+            w->move(left, top);
+            w->show();
+            left += w->frameGeometry().width();
+        }
+    };
+    if (!settings) {
+        tile();
+        return;
+    }
+    QTimer::singleShot(0, settings, tile);
+}
+
+void ProgramWindows::CloseSplash()
+{
+    if (!splash_)
+        return;
+    splash_->hide();
+    splash_.reset();
 }
 
 QWidget* ProgramWindows::MainWindow() const
@@ -152,7 +226,7 @@ void ProgramWindows::RaiseMainWindow()
 void ProgramWindows::ReceiveHandOver(const QString& path)
 {
     if (!path.isEmpty()) {
-        WriteLogLine(LogLevelSimple, 0, -1, -1, -1, QStringLiteral("File handed over: ") + path);
+        WriteLogLine(LogEvents::FileHandedOver(), QStringLiteral("File handed over: ") + path);
         ChannelOneHandOvers()->Add(path);
     }
     RaiseMainWindow();
@@ -172,14 +246,13 @@ void ProgramWindows::OpenLogWithoutLogin()
 
 void ProgramWindows::FinishStartUp()
 {
-    if (FMainZelmar) {
+    if (TFMainZelmar* settings = TheProgram().FMainZelmar) {
         // What the login does when nobody has to log in: show the settings
         // window, whose first show loads the settings and frees the splash.
-        FMainZelmar->show();
+        settings->show();
         return;
     }
-    delete FSplash;
-    FSplash = nullptr;
+    CloseSplash();
     if (!windows_.empty())
         return;
     // With no window of the program to show, a plain window with the title

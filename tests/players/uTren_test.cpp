@@ -43,7 +43,15 @@ protected:
         TitlePrefix = QStringLiteral("Zelmar Professional");
         CreateStyleFonts();
         SettingsIni = std::make_unique<IniFile>(folder.FilePath("Zelmarprof.ini"));
-        program.emplace(Program());
+        // No window reaches the machine: the timers, the mixer, the microphone
+        // input and the output devices are the test's.
+        Program links;
+        links.Timers = &time;
+        links.LineMixer = &mixer;
+        links.RecordInput = [](int, bool) { return true; };
+        links.OpenOutputDevice = [](int, void*) { return true; };
+        links.TrenBlock = ChannelTrenBlock;
+        program.emplace(links);
     }
 
     void TearDown() override
@@ -77,16 +85,6 @@ protected:
         QDropEvent drop(QPointF(point), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(list->viewport(), &drop);
         return drop.isAccepted();
-    }
-
-    ChannelWindowDependencies Dependencies()
-    {
-        ChannelWindowDependencies d;
-        d.Timers = &time;
-        d.Mixer = &mixer;
-        d.RecordInput = [](int, bool) { return true; };
-        d.InitDevice = [](int, void*) { return true; };
-        return d;
     }
 };
 
@@ -184,8 +182,10 @@ TEST_F(TrenTest, PlaceComesFromTheSettingsOnTheScreen)
 
 TEST_F(TrenTest, ChannelButtonsOpenTheirBlocksAndDropThemBetweenLabels)
 {
-    TFChannel1 first(Dependencies());
-    TFChannel2 second(Dependencies());
+    TFChannel1 first;
+    TFChannel2 second;
+    TheProgram().ChannelWindows[1] = &first;
+    TheProgram().ChannelWindows[2] = &second;
     EXPECT_EQ(first.Tren(1), nullptr); // the blocks come with the first show
     first.show();
     second.show();
