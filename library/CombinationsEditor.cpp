@@ -172,14 +172,15 @@ bool CombinationsEditor::SetDamagedFileAside()
     return false;
 }
 
-// A file that could not be read stays as it is while the tree has not changed;
-// once it has, the damaged bytes are kept beside it before the tree is written.
-bool CombinationsEditor::SaveTree()
+// A file that could not be read stays as it is while the tree has not changed
+// (unless the operator saves by hand); otherwise the damaged bytes are kept
+// beside it before the tree is written.
+bool CombinationsEditor::SaveTree(bool byHand)
 {
     if (damaged_) {
         const QFileInfo file(CombinationsFileName);
         const bool unchangedFile = FileAge() == damaged_->age && file.size() == damaged_->size;
-        if (unchangedFile && tree_.Revision() == damaged_->revision)
+        if (unchangedFile && !byHand && tree_.Revision() == damaged_->revision)
             return true;
         if (unchangedFile && !SetDamagedFileAside()) {
             ShowError(QStringLiteral("Error saving ") + CombinationsFileName
@@ -200,22 +201,20 @@ bool CombinationsEditor::SaveTree()
 
 bool CombinationsEditor::SaveToDisk()
 {
-    return SaveIfNamed();
+    return !EnsureLoaded() || SaveTree(true);
 }
 
 bool CombinationsEditor::SaveIfNamed()
 {
     // A tree that never saw the file must not replace it.
-    if (!EnsureLoaded())
-        return true;
-    return SaveTree();
+    return !EnsureLoaded() || SaveTree(false);
 }
 
 bool CombinationsEditor::SaveIfChanged()
 {
     if (loadedFrom_.isEmpty() || loadedFrom_ != CombinationsFileName || tree_.Revision() == savedRevision_)
         return true;
-    return SaveTree();
+    return SaveTree(false);
 }
 
 void CombinationsEditor::EnsureRootNode()

@@ -61,8 +61,10 @@ public:
     // The reload check of every 2 seconds: a file newer than the one loaded is loaded again.
     void ReloadCheck();
     // "Save to disk": false (after telling the operator) when the file could not be written.
+    // A file that could not be read is kept aside ("combinations.dat.bad") first.
     bool SaveToDisk();
-    // Saves when the file name is set (the settings save at the program's end).
+    // Saves when the file name is set (the settings save at the program's end); a
+    // file that could not be read is not saved over while the tree is unchanged.
     bool SaveIfNamed();
     // Saves when the tree changed since it was last loaded or saved.
     bool SaveIfChanged();
@@ -149,7 +151,7 @@ private:
     bool AcceptableCombinationName(const QString& name) const;
     qint64 FileAge() const;
     bool EnsureLoaded();
-    bool SaveTree();
+    bool SaveTree(bool byHand);
     bool SetDamagedFileAside();
     void Select(const QList<CombiNodeId>& nodes);
     void ExpandWithDescendants(CombiNodeId node);

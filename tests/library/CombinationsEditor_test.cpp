@@ -521,6 +521,14 @@ TEST_F(CombinationsEditorTest, ADamagedFileKeepsTreeAndFileAndIsReportedOnce)
     EXPECT_EQ(folder.ReadFile("combinations.dat.bad"), damaged);
     EXPECT_EQ(folder.ReadFile("combinations.dat"), WriteCombinationsStream(Tree().Records()));
     EXPECT_EQ(boxes.Texts().size(), 2);
+
+    // Saved by hand, a damaged file is kept aside too, beside the one kept before.
+    folder.WriteFile("combinations.dat", damaged);
+    editor->LoadCombinationsFile();
+    EXPECT_TRUE(editor->SaveToDisk());
+    EXPECT_EQ(folder.ReadFile("combinations.dat.bad1"), damaged);
+    EXPECT_EQ(folder.ReadFile("combinations.dat.bad"), damaged);
+    EXPECT_EQ(folder.ReadFile("combinations.dat"), WriteCombinationsStream(Tree().Records()));
 }
 
 // The program can end before the reload check ever ran: the tree it saves
