@@ -1,6 +1,5 @@
 #include "library/CombinationsEditor.h"
 
-#include "core/CombinationsFile.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/ProgramFolder.h"
@@ -10,10 +9,10 @@
 #include "core/media/PlaylistItems.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "library/CombinationsQueries.h"
 #include "players/ChannelPlayer.h"
 #include "players/FileInformation.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QRandomGenerator>
@@ -33,23 +32,6 @@ const QString RenamedFileMissing = QString::fromUtf8(
 const QString FolderDialogTitle = QStringLiteral("Selecciona un Directorio");
 const QString AllFilesMask = QStringLiteral("*.*");
 const QString NameWithLineBreak = QStringLiteral("A combination name cannot hold a line break");
-const QString DamagedSuffix = QStringLiteral(".bad");
-constexpr int MaxDamagedCopies = 1000;
-
-// Compares ASCII letters without regard to case and every other character exactly.
-bool SameNameIgnoringAsciiCase(const QString& a, const QString& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const char16_t x = a.at(i).unicode();
-        const char16_t y = b.at(i).unicode();
-        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-        if (lower(x) != lower(y))
-            return false;
-    }
-    return true;
-}
 
 TCombiData ThemeData(const QString& path, qint64 seconds)
 {
@@ -69,6 +51,7 @@ CombinationsEditor::CombinationsEditor(QObject* parent) : QObject(parent)
     reloadTimer_ = timers->CreateTimer();
     reloadTimer_->SetHandler([this] { ReloadCheck(); });
     reloadTimer_->Start(ReloadCheckMs);
+    file_.SetLoadedHandler([this] { CollapseToCombinations(); });
 }
 
 CombinationsEditor::~CombinationsEditor() = default;
@@ -113,108 +96,30 @@ void CombinationsEditor::Select(const QList<CombiNodeId>& nodes)
 
 // ---- The file -----------------------------------------------------------------------------
 
-qint64 CombinationsEditor::FileAge() const
-{
-    const QFileInfo file(CombinationsFileName);
-    return file.exists() ? file.lastModified().toMSecsSinceEpoch() : -1;
-}
-
 void CombinationsEditor::LoadCombinationsFile()
 {
-    if (CombinationsFileName.isEmpty())
-        return;
-    QString error;
-    const CombinationsLoad result = LoadTreeFromFile(tree_, CombinationsFileName, error);
-    loadedFrom_ = CombinationsFileName;
-    // The age of a damaged file is kept too, so that it is reported once and
-    // read again only once it has changed.
-    storedAge_ = FileAge();
-    if (result == CombinationsLoad::Unreadable) {
-        damaged_ = DamagedFile{storedAge_, QFileInfo(CombinationsFileName).size(), tree_.Revision()};
-        ShowError(QStringLiteral("Error reading ") + CombinationsFileName + QStringLiteral(": ") + error,
-                  dialogParent_);
-        return;
-    }
-    damaged_.reset();
-    savedRevision_ = tree_.Revision();
-    CollapseToCombinations();
-}
-
-bool CombinationsEditor::EnsureLoaded()
-{
-    if (CombinationsFileName.isEmpty())
-        return false;
-    if (loadedFrom_ != CombinationsFileName)
-        LoadCombinationsFile();
-    return true;
+    file_.Load();
 }
 
 void CombinationsEditor::ReloadCheck()
 {
-    if (CombinationsFileName.isEmpty())
-        return;
-    const qint64 age = FileAge();
-    if (loadedFrom_ == CombinationsFileName && age <= storedAge_)
-        return;
-    LoadCombinationsFile();
-    if (age >= 0 && !damaged_)
+    if (file_.ReloadIfChanged())
         emit ReloadedFromDisk();
-}
-
-bool CombinationsEditor::SetDamagedFileAside()
-{
-    for (int n = 0; n < MaxDamagedCopies; ++n) {
-        const QString aside = CombinationsFileName + DamagedSuffix + (n ? QString::number(n) : QString());
-        if (QFileInfo::exists(aside))
-            continue;
-        return QFile::copy(CombinationsFileName, aside);
-    }
-    return false;
-}
-
-// A file that could not be read stays as it is while the tree has not changed
-// (unless the operator saves by hand); otherwise the damaged bytes are kept
-// beside it before the tree is written.
-bool CombinationsEditor::SaveTree(bool byHand)
-{
-    if (damaged_) {
-        const QFileInfo file(CombinationsFileName);
-        const bool unchangedFile = FileAge() == damaged_->age && file.size() == damaged_->size;
-        if (unchangedFile && !byHand && tree_.Revision() == damaged_->revision)
-            return true;
-        if (unchangedFile && !SetDamagedFileAside()) {
-            ShowError(QStringLiteral("Error saving ") + CombinationsFileName
-                          + QStringLiteral(": the unreadable file could not be kept aside"),
-                      dialogParent_);
-            return false;
-        }
-    }
-    QString error;
-    if (!SaveTreeToFile(tree_, CombinationsFileName, error)) {
-        ShowError(QStringLiteral("Error saving ") + CombinationsFileName + QStringLiteral(": ") + error, dialogParent_);
-        return false;
-    }
-    damaged_.reset();
-    savedRevision_ = tree_.Revision();
-    return true;
 }
 
 bool CombinationsEditor::SaveToDisk()
 {
-    return !EnsureLoaded() || SaveTree(true);
+    return file_.Save(true);
 }
 
 bool CombinationsEditor::SaveIfNamed()
 {
-    // A tree that never saw the file must not replace it.
-    return !EnsureLoaded() || SaveTree(false);
+    return file_.Save(false);
 }
 
 bool CombinationsEditor::SaveIfChanged()
 {
-    if (loadedFrom_.isEmpty() || loadedFrom_ != CombinationsFileName || tree_.Revision() == savedRevision_)
-        return true;
-    return SaveTree(false);
+    return file_.SaveIfChanged();
 }
 
 void CombinationsEditor::EnsureRootNode()
@@ -224,10 +129,7 @@ void CombinationsEditor::EnsureRootNode()
     const quint64 before = tree_.Revision();
     const CombiNodeId root = tree_.AddNode(0, RootName, TCombiData{RootName, ckRoot, 0, 0});
     // The root alone is no change the operator made.
-    if (damaged_ && damaged_->revision == before)
-        damaged_->revision = tree_.Revision();
-    if (savedRevision_ == before)
-        savedRevision_ = tree_.Revision();
+    file_.TakeAsUnchanged(before);
     Select({root});
 }
 
@@ -248,26 +150,13 @@ void CombinationsEditor::CollapseToCombinations()
 
 bool CombinationsEditor::GetCombinationFiles(const QString& name, QStringList& files, QStringList& durations)
 {
-    files.clear();
-    durations.clear();
-    EnsureLoaded();
-    for (CombiNodeId combination : tree_.Children(tree_.First())) {
-        const TCombiData& data = tree_.Data(combination);
-        if (data.Kind != ckCombination || data.Name != name)
-            continue;
-        for (CombiNodeId node = tree_.NextInTree(combination); node && tree_.Data(node).Kind == ckTheme;
-             node = tree_.NextInTree(node)) {
-            files << tree_.Data(node).Name;
-            durations << QString::number(tree_.Data(node).Duration);
-        }
-        return true;
-    }
-    return false;
+    file_.EnsureLoaded();
+    return CombinationFiles(tree_, name, files, durations);
 }
 
 bool CombinationsEditor::AddCombination(const QString& name, const QList<TTemaData>& entries)
 {
-    EnsureLoaded();
+    file_.EnsureLoaded();
     CombiNodeId combination = 0;
     if (!AddCombinationNode(name, &combination))
         return true;
@@ -278,40 +167,14 @@ bool CombinationsEditor::AddCombination(const QString& name, const QList<TTemaDa
 
 bool CombinationsEditor::CombinationExists(const QString& name)
 {
-    EnsureLoaded();
-    for (CombiNodeId combination : tree_.Children(tree_.First())) {
-        if (SameNameIgnoringAsciiCase(tree_.Data(combination).Name, name))
-            return true;
-    }
-    return false;
+    file_.EnsureLoaded();
+    return HasCombinationNamed(tree_, name);
 }
 
 void CombinationsEditor::ListCombinations(QStringList& names, QStringList& indices)
 {
-    names.clear();
-    indices.clear();
-    EnsureLoaded();
-    const QList<CombiNodeId> order = tree_.PreOrder();
-    for (CombiNodeId combination : tree_.Children(tree_.First())) {
-        names << tree_.Data(combination).Name;
-        indices << QString::number(order.indexOf(combination));
-    }
-}
-
-int CombinationsEditor::ThemeCount() const
-{
-    return tree_.Count() - tree_.ChildCount(tree_.First()) - 1;
-}
-
-qint64 CombinationsEditor::CombinationDuration(CombiNodeId node) const
-{
-    qint64 seconds = 0;
-    const QList<CombiNodeId> parents = node ? QList<CombiNodeId>{node} : tree_.Children(tree_.First());
-    for (CombiNodeId parent : parents) {
-        for (CombiNodeId child : tree_.Children(parent))
-            seconds += tree_.Data(child).Duration;
-    }
-    return seconds;
+    file_.EnsureLoaded();
+    CombinationPlaces(tree_, names, indices);
 }
 
 // ---- The menu -----------------------------------------------------------------------------
@@ -627,18 +490,7 @@ bool CombinationsEditor::CanDragSelection() const
 
 QStringList CombinationsEditor::DraggedItems() const
 {
-    QStringList items;
-    for (CombiNodeId node : Selection()) {
-        if (tree_.Data(node).Kind == ckTheme) {
-            items << tree_.Data(node).Name;
-            continue;
-        }
-        for (CombiNodeId child : tree_.Children(node)) {
-            if (tree_.Data(child).Kind == ckTheme)
-                items << tree_.Data(child).Name;
-        }
-    }
-    return items;
+    return ItemsOfNodes(tree_, Selection());
 }
 
 bool CombinationsEditor::AcceptsFilesOn(CombiNodeId target) const

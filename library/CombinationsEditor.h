@@ -2,6 +2,7 @@
 
 #include "core/CombinationsClipboard.h"
 #include "core/CombinationsTree.h"
+#include "library/CombinationsFileKeeper.h"
 #include "library/CombinationsMenu.h"
 #include "players/TemaData.h"
 
@@ -9,7 +10,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <optional>
 
 class ProgramTimer;
 class QWidget;
@@ -44,7 +44,11 @@ public:
     // Texts of the language file by their ids; without a source the id itself.
     void SetMessageTextSource(std::function<QString(const QString&)> source) { messages_ = std::move(source); }
     // The window the editor's boxes and dialogs belong to.
-    void SetDialogParent(QWidget* parent) { dialogParent_ = parent; }
+    void SetDialogParent(QWidget* parent)
+    {
+        dialogParent_ = parent;
+        file_.SetDialogParent(parent);
+    }
 
     // ---- Selection, as the window reports it ------------------------------------------------
     // The selected nodes in the order they were selected, and the one with the focus.
@@ -82,9 +86,6 @@ public:
     bool CombinationExists(const QString& name);
     // Each combination's name and its place among all nodes in tree order (the root is 0).
     void ListCombinations(QStringList& names, QStringList& indices);
-    int ThemeCount() const;
-    // Seconds of a node's children; for no node, of every combination's children.
-    qint64 CombinationDuration(CombiNodeId node) const;
 
     // ---- The menu ---------------------------------------------------------------------------
     // What the popup shows when it opens, from what it showed before.
@@ -141,18 +142,9 @@ private:
         QStringList paths;
         QList<qint64> seconds;
     };
-    struct DamagedFile {
-        qint64 age = -1;
-        qint64 size = -1;
-        quint64 revision = 0;
-    };
 
     QString MessageText(const QString& id) const;
     bool AcceptableCombinationName(const QString& name) const;
-    qint64 FileAge() const;
-    bool EnsureLoaded();
-    bool SaveTree(bool byHand);
-    bool SetDamagedFileAside();
     void Select(const QList<CombiNodeId>& nodes);
     void ExpandWithDescendants(CombiNodeId node);
     CombiNodeId AddTheme(CombiNodeId parent, const QString& path, qint64 seconds, int row);
@@ -166,12 +158,6 @@ private:
     CombiNodeId current_ = 0;
     std::function<QString(const QString&)> messages_;
     QWidget* dialogParent_ = nullptr;
+    CombinationsFileKeeper file_{tree_};
     std::unique_ptr<ProgramTimer> reloadTimer_;
-    // The file as last loaded: its age (-1 before the first load and while missing), the
-    // name it was loaded from, and the tree's revision at the last load or save.
-    qint64 storedAge_ = -1;
-    QString loadedFrom_;
-    quint64 savedRevision_ = 0;
-    // A file that could not be read is never saved over unchanged.
-    std::optional<DamagedFile> damaged_;
 };

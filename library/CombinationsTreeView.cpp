@@ -4,6 +4,7 @@
 #include "core/uStyleFonts.h"
 #include "library/CombinationsDrawing.h"
 #include "library/CombinationsEditor.h"
+#include "library/CombinationsQueries.h"
 #include "library/CombinationsTreeDelegate.h"
 
 #include <QApplication>
@@ -233,9 +234,9 @@ QString CombinationsTreeView::InfoText(CombiNodeId node) const
     const TCombiData& data = tree_.Data(node);
     switch (data.Kind) {
     case ckRoot:
-        return NodeInfoText(ckRoot, tree_.ChildCount(node), editor_.ThemeCount(), editor_.CombinationDuration(0));
+        return NodeInfoText(ckRoot, tree_.ChildCount(node), ThemeCount(tree_), ChildrenSeconds(tree_, 0));
     case ckCombination:
-        return NodeInfoText(ckCombination, tree_.ChildCount(node), 0, editor_.CombinationDuration(node));
+        return NodeInfoText(ckCombination, tree_.ChildCount(node), 0, ChildrenSeconds(tree_, node));
     default:
         return NodeInfoText(data.Kind, 0, 0, data.Duration);
     }

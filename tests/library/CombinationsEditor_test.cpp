@@ -8,6 +8,7 @@
 #include "core/Program.h"
 #include "core/media/PlaylistItems.h"
 #include "core/uOptions.h"
+#include "library/CombinationsQueries.h"
 #include "tests/players/ChannelTestRig.h"
 
 #include <QDir>
@@ -330,7 +331,7 @@ TEST_F(CombinationsEditorTest, FilesDroppedOnACombinationKeepTheirOrderAndLength
     editor->DropFiles({a, b}, rock);
     EXPECT_EQ(Names(rock), (QStringList{a, b, "/m/old.mp3"}));
     EXPECT_EQ(Tree().Data(Tree().Children(rock)[0]).Duration, 2);
-    EXPECT_EQ(editor->CombinationDuration(rock), 2 + 1 + 60);
+    EXPECT_EQ(ChildrenSeconds(Tree(), rock), 2 + 1 + 60);
 }
 
 TEST_F(CombinationsEditorTest, TreeDropsFollowTheirRules)
