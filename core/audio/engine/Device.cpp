@@ -28,12 +28,22 @@ Device::Device(int index, uint32_t rate, uint32_t periodFrames, std::unique_ptr<
 
 Device::~Device()
 {
+    Close();
+}
+
+void Device::Close()
+{
     stop_ = true;
-    if (thread_.joinable())
-        thread_.join();
-    if (output_)
-        output_->Close();
-    dispatcher_.reset();
+    if (dispatcher_)
+        dispatcher_->Stop(); // a mixer waiting for a delivery goes on at once
+    if (thread_.joinable()) {
+        if (std::this_thread::get_id() == thread_.get_id())
+            thread_.detach(); // a DSP on the mixer thread freed the device; Run ends after this period
+        else
+            thread_.join();
+    }
+    if (dispatcher_)
+        dispatcher_->Join();
 }
 
 bool Device::Open(int& error)
@@ -46,7 +56,7 @@ bool Device::Open(int& error)
     if (!output_->Open(rate_, periodFrames_, error))
         return false;
     dispatcher_ = std::make_unique<Dispatcher>(deliver_);
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([self = shared_from_this()] { self->Run(); });
     return true;
 }
 
@@ -162,6 +172,7 @@ void Device::Run()
         Tap(buffer.data(), periodFrames_);
         output_->Write(buffer.data(), periodFrames_);
     }
+    output_->Close();
 }
 
 } // namespace zsound::detail

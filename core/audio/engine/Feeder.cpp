@@ -6,12 +6,6 @@
 
 namespace zsound::detail {
 
-Feeder& Feeder::Instance()
-{
-    static Feeder feeder;
-    return feeder;
-}
-
 Feeder::~Feeder()
 {
     {
