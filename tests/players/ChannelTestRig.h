@@ -128,15 +128,15 @@ public:
         LogFolder.clear();
     }
 
-    // Mixes period by period; after each one the clock stands at its end and
-    // the main thread's work runs: posted messages, then timers come due.
+    // Mixes period by period; after each one the clock and the timers stand at
+    // its end and the main thread's work runs: timers come due, then the
+    // messages posted during the period and by the timers are handled.
     void Run(double seconds)
     {
         const auto periods = std::llround(seconds * 1000.0 / double(PeriodMs));
         for (qint64 i = 0; i < periods; ++i) {
             zsound::testing::Advance(PeriodFrames);
             clock_ += PeriodMs;
-            QCoreApplication::sendPostedEvents();
             timers.AdvanceTo(clock_);
             QCoreApplication::sendPostedEvents();
         }

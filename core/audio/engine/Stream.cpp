@@ -342,8 +342,9 @@ bool Stream::Bypass(uint32_t deviceRate) const
 
 size_t Stream::ReadRing(float* stereo, size_t frames)
 {
+    // One frame more than the block takes: a source that ends exactly with the block is then seen ending in it.
     if (decodeOnDemand_)
-        FillRing(frames);
+        FillRing(frames + 1);
     return ring_.Read(stereo, frames);
 }
 
@@ -477,7 +478,10 @@ void Stream::Mix(float* out, uint32_t frames, uint32_t deviceRate, SyncEvents& e
     ApplyVolume(scratch_.data(), got, events);
     for (size_t i = 0; i < got * 2; ++i)
         out[i] += scratch_[i];
-    if (got < frames && sourceEof_ && ring_.Available() == 0)
+    // The end sync comes with the block that holds the last frame, also when that frame ends the block: a
+    // stream that ends on a period boundary must not leave a period of silence before the next one starts.
+    const bool drained = sourceEof_ && ring_.Available() == 0;
+    if (drained && (got < frames || !converting_))
         Finish(events);
 }
 
