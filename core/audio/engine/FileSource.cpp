@@ -11,6 +11,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "core/audio/engine/Mp3Length.h"
 #include "core/audio/engine/zsound.h"
 
 namespace zsound::detail {
@@ -66,7 +67,14 @@ bool FileSource::OpenFile(const std::string& path, int& error)
     error = ErrorFileFormat;
     if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0)
         return false;
-    return OpenDecoder(error);
+    if (!OpenDecoder(error))
+        return false;
+    if (std::strcmp(format_->iformat->name, "mp3") == 0) {
+        const int64_t samples = Mp3Samples(path);
+        if (samples > 0)
+            lengthFrames_ = samples;
+    }
+    return true;
 }
 
 std::unique_ptr<FileSource> FileSource::OpenReader(AVIOContext* io, const std::string& formatName, int& error)
