@@ -1,4 +1,5 @@
 #include "core/audio/engine/Device.h"
+#include "core/audio/engine/ThreadName.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -160,6 +161,7 @@ void Device::Run()
 {
     // A real-time priority keeps the sound going while the machine is busy; without the right to it the mixer runs
     // at normal priority, which is fine on an idle machine.
+    NameThisThread("zs-mixer");
     sched_param parameter{};
     parameter.sched_priority = 10;
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter);

@@ -1,4 +1,5 @@
 #include "core/audio/engine/Feeder.h"
+#include "core/audio/engine/ThreadName.h"
 
 #include <chrono>
 
@@ -39,6 +40,7 @@ void Feeder::Wake()
 
 void Feeder::Run()
 {
+    NameThisThread("zs-feeder");
     std::unique_lock lock(mutex_);
     while (!stop_) {
         wake_.wait_for(lock, std::chrono::milliseconds(10), [&] { return stop_ || woken_; });
