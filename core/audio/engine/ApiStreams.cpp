@@ -192,6 +192,10 @@ bool ChannelPlay(Handle handle, bool restart)
         return Fail(ErrorDecode, false);
     if (!stream->Play(restart))
         return Fail(ErrorHandle, false);
+    Engine& engine = Engine::Instance();
+    engine.StreamFeeder().Wake(); // the ring holds only what play decoded: the feeder fills it up now
+    if (auto device = engine.OpenDevice(stream->Device()))
+        device->Wake();
     return Succeed(true);
 }
 
@@ -323,6 +327,7 @@ bool ChannelSetPosition(Handle handle, uint64_t position, uint32_t mode)
         return Fail(ErrorPosition, false);
     if (!stream->Seek(frame))
         return Fail(ErrorPosition, false);
+    Engine::Instance().StreamFeeder().Wake();
     return Succeed(true);
 }
 

@@ -35,6 +35,7 @@ Device::~Device()
 void Device::Close()
 {
     stop_ = true;
+    Wake();
     if (dispatcher_)
         dispatcher_->Stop(); // a mixer waiting for a delivery goes on at once
     if (thread_.joinable()) {
@@ -157,6 +158,45 @@ uint32_t Device::Advance(uint32_t frames)
     return done;
 }
 
+void Device::Wake()
+{
+    {
+        std::lock_guard lock(wakeMutex_);
+        woken_ = true;
+    }
+    wakeUp_.notify_one();
+}
+
+bool Device::HasWork() const
+{
+    if (paused_)
+        return false;
+    std::shared_ptr<const StreamList> list;
+    {
+        std::lock_guard lock(listMutex_);
+        list = streams_;
+    }
+    return std::any_of(list->begin(), list->end(), [](const std::shared_ptr<Stream>& stream) {
+        const uint32_t state = stream->State();
+        return state == ActivePlaying || state == ActiveStalled;
+    });
+}
+
+// A silent device with nothing to play would only wake a hundred times a second to mix silence; it sleeps until
+// a stream plays (or, as a safeguard, for a second at most) and its clock starts afresh.
+void Device::SleepUntilWork()
+{
+    std::unique_lock lock(wakeMutex_);
+    woken_ = false;
+    lock.unlock();
+    if (HasWork() || stop_)
+        return;
+    lock.lock();
+    wakeUp_.wait_for(lock, std::chrono::seconds(1), [&] { return woken_ || stop_.load(); });
+    lock.unlock();
+    output_->Resume();
+}
+
 void Device::Run()
 {
     // A real-time priority keeps the sound going while the machine is busy; without the right to it the mixer runs
@@ -167,6 +207,10 @@ void Device::Run()
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter);
     std::vector<float> buffer(static_cast<size_t>(periodFrames_) * 2);
     while (!stop_) {
+        if (output_->MayIdle() && !HasWork()) {
+            SleepUntilWork();
+            continue;
+        }
         if (paused_)
             std::fill(buffer.begin(), buffer.end(), 0.0f);
         else

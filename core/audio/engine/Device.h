@@ -3,6 +3,7 @@
 #include "core/audio/engine/Internal.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,7 +46,13 @@ public:
     std::vector<std::shared_ptr<Stream>> Streams() const;
 
     // Any thread.
-    void SetPaused(bool paused) { paused_ = paused; }
+    void SetPaused(bool paused)
+    {
+        paused_ = paused;
+        Wake();
+    }
+    // Any thread: a stream of the device starts playing; a mixer asleep for want of work mixes again.
+    void Wake();
     bool IsPaused() const { return paused_; }
     void SetTap(testing::OutputTap tap, void* user);
     uint32_t Advance(uint32_t frames);
@@ -54,7 +61,9 @@ public:
 
 private:
     using StreamList = std::vector<std::shared_ptr<Stream>>;
-    void Run(); // mixer thread
+    void Run();            // mixer thread
+    bool HasWork() const;  // mixer thread: a stream plays, and the device is not stopped
+    void SleepUntilWork(); // mixer thread
     void MixPeriod(float* out, uint32_t frames);
     void Hand(SyncEvents& events);
     void Tap(const float* out, uint32_t frames);
@@ -74,6 +83,9 @@ private:
 
     std::atomic<bool> paused_{false};
     std::atomic<bool> stop_{false};
+    std::mutex wakeMutex_;
+    std::condition_variable wakeUp_;
+    bool woken_ = false;
     std::atomic<uint64_t> mixed_{0};
     std::atomic<uint64_t> underrun_{0};
     std::vector<float> period_;

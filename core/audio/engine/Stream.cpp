@@ -299,7 +299,7 @@ bool Stream::NeedsFeeding() const
     return !decodeOnDemand_ && !IsDecodeOnly() && !freed_ && !sourceEof_ && state_ != ActiveStopped;
 }
 
-bool Stream::Feed(size_t maxFrames)
+bool Stream::Feed(size_t maxFrames, std::vector<float>& buffer)
 {
     std::lock_guard lock(decode_);
     if (sourceEof_ || freed_)
@@ -308,7 +308,7 @@ bool Stream::Feed(size_t maxFrames)
     if (space < kFillChunk / 2)
         return false;
     const size_t frames = std::min({space, maxFrames, kFillChunk});
-    std::vector<float> buffer(frames * 2);
+    buffer.resize(frames * 2);
     const size_t got = source_->Read(buffer.data(), frames);
     ring_.Write(buffer.data(), got);
     if (got < frames && source_->Finished())
@@ -350,10 +350,15 @@ size_t Stream::ReadRing(float* stereo, size_t frames)
 
 void Stream::Remember(const float* stereo, size_t frames)
 {
-    for (size_t i = 0; i < frames; ++i) {
-        history_[historyAt_ * 2] = stereo[i * 2];
-        history_[historyAt_ * 2 + 1] = stereo[i * 2 + 1];
-        historyAt_ = (historyAt_ + 1) % kHistoryFrames;
+    if (frames > kHistoryFrames) {
+        stereo += (frames - kHistoryFrames) * 2;
+        frames = kHistoryFrames;
+    }
+    for (size_t done = 0; done < frames;) {
+        const size_t run = std::min(frames - done, kHistoryFrames - historyAt_);
+        std::memcpy(history_.data() + historyAt_ * 2, stereo + done * 2, run * 2 * sizeof(float));
+        done += run;
+        historyAt_ = (historyAt_ + run) % kHistoryFrames;
     }
     historyCount_ = std::min(historyCount_ + frames, kHistoryFrames);
 }
