@@ -1,0 +1,8 @@
+#include "scheduler/Appointment.h"
+
+#include <QUuid>
+
+QString NewEventID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
