@@ -12,6 +12,7 @@
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
+#include "scheduler/uProgramationMain.h"
 #include "shell/SettingsSchema.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uSplash.h"
@@ -83,6 +84,9 @@ void ProgramWindows::CreateWindows()
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create(FChannel2), PlacedWindow::Channel2);
     PlaceChannel(Create(FChannel3), PlacedWindow::Channel3);
+    Create(FProgramationMain);
+    if (FMainZelmar)
+        FMainZelmar->Settings().SetPlacedWindow(PlacedWindow::ProgramationMain, FProgramationMain);
 
     FinishStartUp();
 }

@@ -224,6 +224,10 @@ void SettingsStore::LayOutWindows()
     Options.MainWindow = FolderWindowIndex;
     // Needs: TFWindowsBar::SetArrangement(0), SetBarPosition(WindowsBarEdge) and showing the bar.
     TileChannelWindows();
+    // The scheduler sends programs once its window has been shown. Nothing has a
+    // saved place yet, and a window's saved visibility is on unless saved off.
+    if (QWidget* scheduler = PlacedWindowOf(PlacedWindow::ProgramationMain))
+        scheduler->show();
 }
 
 // At a first installation nothing has a place yet and the windows bar, which
@@ -309,7 +313,8 @@ bool SettingsStore::SaveSettings()
 
 void SettingsStore::SaveOtherWindows()
 {
-    // Needs: TFCombinations::SaveIfNamed and TFProgramationMain::SaveProgramation.
+    // Needs: TFCombinations::SaveIfNamed. The schedule is written at every change,
+    // so the scheduler has nothing left to save here.
 }
 
 void SettingsStore::SaveStyles()

@@ -10,6 +10,7 @@
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
+#include "scheduler/uProgramationMain.h"
 #include "shell/RadioGroup.h"
 
 #include <QAction>
@@ -531,9 +532,13 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
         channel->LangChannel()->SetLanguageFile(LanguageFilePath(found.first()->text()));
         channel->LangChannel()->Translate();
     }
-    // Needs: the other windows' languages, in this order: clock,
-    // windows bar, folders, combinations, file search, fonts and colours,
-    // scheduler, program editor, program warning box.
+    // Needs: the languages of the clock, windows bar, folders, combinations,
+    // file search and fonts and colours windows, which come before the
+    // scheduler's, and of the program editor and warning box after it.
+    if (FProgramationMain) {
+        FProgramationMain->LangProgramationMain()->SetLanguageFile(LanguageFilePath(found.first()->text()));
+        FProgramationMain->LangProgramationMain()->Translate();
+    }
     return true;
 }
 
