@@ -4,6 +4,7 @@
 #include "scheduler/ScheduleCalendar.h"
 #include "scheduler/WallTime.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace {
@@ -51,6 +52,14 @@ void CalendarDayGrid::Refresh()
 {
     setFixedHeight(Grid().Height());
     update();
+}
+
+// A new font changes the rows' height.
+void CalendarDayGrid::changeEvent(QEvent* event)
+{
+    CalendarGridView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        Refresh();
 }
 
 QList<CalendarGridView::PlacedProgram> CalendarDayGrid::Layout() const

@@ -27,6 +27,7 @@ protected:
     QDateTime DropStart(const QString& eventId, const QPoint& point) const override;
     void ProgramTaken(const QString& eventId, const QPoint& pos) override;
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QDateTime WallTimeAt(int column, int minute) const;

@@ -24,6 +24,7 @@ const QString AsideSuffix = QStringLiteral(".bad");
 // Another program holding the file briefly (a backup) is waited for this long.
 const QString ConnectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=500");
 const QString FileLineBreak = QStringLiteral("\r\n");
+const QString NotOpenError = QStringLiteral("The schedule is not open");
 
 // SQLite's primary result codes that say the file is no usable database.
 constexpr int SqliteCorrupt = 11;
@@ -374,6 +375,10 @@ QSqlQuery ScheduleDatabase::Prepare(const QString& sql) const
 
 bool ScheduleDatabase::Execute(QSqlQuery& query) const
 {
+    if (!Connection().isOpen()) {
+        lastError_ = NotOpenError;
+        return false;
+    }
     if (query.exec())
         return true;
     return Fail(QStringLiteral("Error in the schedule"), query);
@@ -392,7 +397,7 @@ bool ScheduleDatabase::InTransaction(const std::function<bool()>& work)
         return work();
     QSqlDatabase db = Connection();
     if (!db.isOpen()) {
-        lastError_ = QStringLiteral("The schedule is not open");
+        lastError_ = NotOpenError;
         return false;
     }
     if (!db.transaction()) {

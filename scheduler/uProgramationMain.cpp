@@ -220,9 +220,9 @@ void TFProgramationMain::RunFirstShow()
     lang_->SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
     lang_->Translate();
     setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Programation")));
-    ApplyStyle();
     fileName_ = AppFolder() + ScheduleFile;
     ReportOpen(scheduler_->Start(fileName_));
+    ApplyStyle();
     GotoDateTime(scheduler_->WallNow());
 }
 
@@ -254,7 +254,6 @@ void TFProgramationMain::SetScheduleControlsEnabled(bool enabled)
 void TFProgramationMain::ApplyStyle()
 {
     DVC->setFont(StyleFont(SlotProgramation).ToQFont());
-    calendar_->Reload();
 }
 
 void TFProgramationMain::closeEvent(QCloseEvent* event)

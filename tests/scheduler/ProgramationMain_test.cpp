@@ -282,8 +282,11 @@ TEST_F(ProgramationWindowTest, TheDayViewTakesTheProgramationStyleFont)
 {
     CreateStyleFonts();
     StyleFonts[SlotProgramation]->size = 17;
+    const int rowHeight = window->DayView()->DayGridView()->Grid().rowHeight;
     window->ApplyStyle();
     EXPECT_EQ(window->DayView()->font().pointSize(), 17);
+    EXPECT_GT(window->DayView()->DayGridView()->Grid().rowHeight, rowHeight) << "the rows follow the font";
+    EXPECT_EQ(window->DayView()->DayGridView()->height(), window->DayView()->DayGridView()->Grid().Height());
     FreeStyleFonts();
 }
 

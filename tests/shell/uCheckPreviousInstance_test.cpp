@@ -7,6 +7,7 @@
 #include "core/uZelmarGeneral.h"
 #include "players/ChannelWindow.h"
 #include "shell/ProgramWindows.h"
+#include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,14 @@
 
 namespace {
 
+using startup::MachineKeptAway;
+using startup::WriteSilentSettings;
+
+QString ProgramPath()
+{
+    return startup::BuiltProgramPath();
+}
+
 // Runs the event loop until done() holds or the time is up.
 bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 {
@@ -38,47 +47,6 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
         loop.exec();
     }
     return true;
-}
-
-QString ProgramPath()
-{
-    return qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR") + QStringLiteral("/zelmarprof");
-}
-
-// A machine with no mixer lines and no microphone, for the windows the
-// start-up makes in this process.
-class NoLinesMixer : public SourceLineMixer {
-public:
-    int MixerCount() const override { return 0; }
-    void SelectMixer(int) override {}
-    QString ProductName() const override { return {}; }
-    int SourceLineCount(int) const override { return 0; }
-    MixerLineInfo SourceLine(int, int) const override { return {}; }
-    void SetLineMute(int, int, bool) override {}
-};
-
-class MachineKeptAway {
-public:
-    MachineKeptAway()
-    {
-        ChannelWindowDependencies& d = DefaultChannelWindowDependencies();
-        d.Mixer = &mixer_;
-        d.RecordInput = [](int, bool) { return false; };
-    }
-    ~MachineKeptAway() { DefaultChannelWindowDependencies() = ChannelWindowDependencies(); }
-
-private:
-    NoLinesMixer mixer_;
-};
-
-// Settings that put every player on the silent device, so a started program
-// never opens a sound card or switches a mixer line of the machine.
-void WriteSilentSettings(const QString& programFolder)
-{
-    IniFile settings(programFolder + QStringLiteral("/Zelmarprof.ini"));
-    for (const char* section : {"channel1", "channel2", "channel3", "PFL"})
-        settings.WriteString(section, "device_out", "No sound");
-    ASSERT_TRUE(settings.UpdateFile());
 }
 
 // The built program started in a temporary program folder with a private
