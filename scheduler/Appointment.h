@@ -21,6 +21,8 @@ struct Appointment {
 
 // A new, unique event id.
 QString NewEventID();
+// A new appointment (with a new event id) from start to end, without a warning.
+Appointment NewAppointment(const QDateTime& start, const QDateTime& end, const QString& subject);
 
 // The one resource every appointment of the schedule belongs to.
 inline const QString ScheduleResourceID = QStringLiteral("A09A51FF-54CF-4EEC-B614-9FA9F5248F73");

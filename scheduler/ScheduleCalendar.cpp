@@ -94,20 +94,20 @@ void ScheduleCalendar::SelectSlot(const QDateTime& wallTime)
 
 bool ScheduleCalendar::Cut()
 {
-    if (selected_.isEmpty())
-        return false;
-    clipboard_ = selected_;
-    clipboardIsCut_ = true;
-    emit Changed();
-    return true;
+    return TakeSelected(true);
 }
 
 bool ScheduleCalendar::Copy()
 {
+    return TakeSelected(false);
+}
+
+bool ScheduleCalendar::TakeSelected(bool cut)
+{
     if (selected_.isEmpty())
         return false;
     clipboard_ = selected_;
-    clipboardIsCut_ = false;
+    clipboardIsCut_ = cut;
     emit Changed();
     return true;
 }

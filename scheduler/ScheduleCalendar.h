@@ -67,6 +67,8 @@ signals:
     void ScrollRequested(const QTime& time);
 
 private:
+    bool TakeSelected(bool cut);
+
     Scheduler& scheduler_;
     CalendarViewKind kind_ = CalendarViewKind::Day;
     QDate anchor_;

@@ -428,14 +428,14 @@ std::optional<Appointment> ScheduleDatabase::FindAppointment(const QString& even
     return AppointmentFrom(query);
 }
 
-QList<Appointment> ScheduleDatabase::AppointmentsStartingBetween(const QDateTime& from, const QDateTime& to) const
+QList<Appointment> ScheduleDatabase::AppointmentsWhere(const QString& condition, const QString& order,
+                                                       const QVariantList& values) const
 {
     QList<Appointment> found;
-    QSqlQuery query = Prepare(QStringLiteral("SELECT %1 FROM \"EventDetails\" WHERE \"StartDateTime\" >= ? AND "
-                                             "\"StartDateTime\" < ? ORDER BY \"StartDateTime\", rowid")
-                                  .arg(AppointmentColumns));
-    query.addBindValue(WallTimeText(from));
-    query.addBindValue(WallTimeText(to));
+    QSqlQuery query = Prepare(QStringLiteral("SELECT %1 FROM \"EventDetails\" WHERE %2 ORDER BY %3, rowid")
+                                  .arg(AppointmentColumns, condition, order));
+    for (const QVariant& value : values)
+        query.addBindValue(value);
     if (!Execute(query))
         return found;
     while (query.next())
@@ -443,21 +443,16 @@ QList<Appointment> ScheduleDatabase::AppointmentsStartingBetween(const QDateTime
     return found;
 }
 
+QList<Appointment> ScheduleDatabase::AppointmentsStartingBetween(const QDateTime& from, const QDateTime& to) const
+{
+    return AppointmentsWhere(QStringLiteral("\"StartDateTime\" >= ? AND \"StartDateTime\" < ?"),
+                             QStringLiteral("\"StartDateTime\""), {WallTimeText(from), WallTimeText(to)});
+}
+
 QList<Appointment> ScheduleDatabase::RemindersBetween(const QDateTime& after, const QDateTime& upTo) const
 {
-    QList<Appointment> found;
-    QSqlQuery query =
-        Prepare(QStringLiteral("SELECT %1 FROM \"EventDetails\" WHERE \"Reminder\" <> 0 AND "
-                               "\"ReminderDate\" > ? AND \"ReminderDate\" <= ? ORDER BY \"ReminderDate\", "
-                               "rowid")
-                    .arg(AppointmentColumns));
-    query.addBindValue(WallTimeText(after));
-    query.addBindValue(WallTimeText(upTo));
-    if (!Execute(query))
-        return found;
-    while (query.next())
-        found.append(AppointmentFrom(query));
-    return found;
+    return AppointmentsWhere(QStringLiteral("\"Reminder\" <> 0 AND \"ReminderDate\" > ? AND \"ReminderDate\" <= ?"),
+                             QStringLiteral("\"ReminderDate\""), {WallTimeText(after), WallTimeText(upTo)});
 }
 
 int ScheduleDatabase::CountWhere(const QString& condition, const QVariantList& values) const

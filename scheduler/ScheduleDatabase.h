@@ -107,6 +107,9 @@ private:
     bool InsertProgram(const TProgram& program);
     bool UpdateProgram(const TProgram& program, bool& found);
     int CountWhere(const QString& condition, const QVariantList& values) const;
+    // The appointments meeting an SQL condition (constant text with bound values), in order.
+    QList<Appointment> AppointmentsWhere(const QString& condition, const QString& order,
+                                         const QVariantList& values) const;
 
     QString connectionName_;
     QString fileName_;

@@ -205,11 +205,7 @@ bool Scheduler::DeleteProgram(const QString& eventId)
 
 QString Scheduler::CreateProgram(const QDateTime& start, const QDateTime& end)
 {
-    Appointment appointment;
-    appointment.EventID = NewEventID();
-    appointment.Subject = NewAppointmentSubject;
-    appointment.Start = start;
-    appointment.End = end;
+    const Appointment appointment = NewAppointment(start, end, NewAppointmentSubject);
     const TProgram program = DefaultProgram(appointment, WallNow().date());
     if (!Written(database_.SaveEditedProgram(appointment, program, true) >= 0))
         return {};

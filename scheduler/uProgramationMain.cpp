@@ -332,18 +332,22 @@ void TFProgramationMain::PMCountAllProgramsClick()
 
 void TFProgramationMain::PMDeleteAllProgramsOlderThanTodayClick()
 {
-    if (!AskYesNo(QStringLiteral("Ok to delete all the programs older that today?"), this))
-        return;
-    const int deleted = scheduler_->DeleteProgramsBeforeToday();
-    if (deleted >= 0)
-        ShowMessage(QStringLiteral("Programs deleted: ") + QString::number(deleted), this);
+    DeleteWhenConfirmed(QStringLiteral("Ok to delete all the programs older that today?"),
+                        [this] { return scheduler_->DeleteProgramsBeforeToday(); });
 }
 
 void TFProgramationMain::PMDeleteAllProgramsClick()
 {
-    if (!AskYesNo(QStringLiteral("Ok to delete ALL the programs?"), this))
+    DeleteWhenConfirmed(QStringLiteral("Ok to delete ALL the programs?"),
+                        [this] { return scheduler_->DeleteAllPrograms(); });
+}
+
+// A failed deletion has told the operator already; a done one says how many went.
+void TFProgramationMain::DeleteWhenConfirmed(const QString& question, const std::function<int()>& deletion)
+{
+    if (!AskYesNo(question, this))
         return;
-    const int deleted = scheduler_->DeleteAllPrograms();
+    const int deleted = deletion();
     if (deleted >= 0)
         ShowMessage(QStringLiteral("Programs deleted: ") + QString::number(deleted), this);
 }

@@ -82,6 +82,7 @@ private:
     void RunFirstShow();
     void SetScheduleControlsEnabled(bool enabled);
     void ReportOpen(ScheduleDatabase::OpenResult result);
+    void DeleteWhenConfirmed(const QString& question, const std::function<int()>& deletion);
     void NewProgram(const QDateTime& slot);
     void GoToAskedDate();
     void RemShowReminder(const Appointment& appointment);

@@ -80,11 +80,7 @@ protected:
     // A program of the window's own schedule.
     QString AddProgram(const QDateTime& start, const QString& subject = "News")
     {
-        Appointment a;
-        a.EventID = NewEventID();
-        a.Subject = subject;
-        a.Start = start;
-        a.End = start.addSecs(1800);
+        const Appointment a = NewAppointment(start, start.addSecs(1800), subject);
         TProgram p = DefaultProgram(a, start.date());
         p.Files = {MakeLabelLine(subject)};
         EXPECT_EQ(Schedule().Database().SaveEditedProgram(a, p, true), srNothing);

@@ -23,12 +23,7 @@ protected:
 
     Appointment Unsaved(const QDateTime& start, const QString& subject = "News")
     {
-        Appointment a;
-        a.EventID = NewEventID();
-        a.Subject = subject;
-        a.Start = start;
-        a.End = start.addSecs(600);
-        return a;
+        return NewAppointment(start, start.addSecs(600), subject);
     }
 
     // An appointment with its program row.

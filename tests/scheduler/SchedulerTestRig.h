@@ -155,11 +155,7 @@ public:
     QString AddProgram(const QDateTime& wallStart, const QStringList& items, int channel = 1, int how = heAfterCurrent,
                        const QString& subject = QStringLiteral("News"), int warningLead = 0)
     {
-        Appointment appointment;
-        appointment.EventID = NewEventID();
-        appointment.Subject = subject;
-        appointment.Start = wallStart;
-        appointment.End = wallStart.addSecs(300);
+        Appointment appointment = NewAppointment(wallStart, wallStart.addSecs(300), subject);
         appointment.ReminderLeadIndex = warningLead;
         appointment.ReminderMoment = ReminderMomentFor(wallStart, warningLead);
         appointment.Reminder = appointment.ReminderMoment.isValid();

@@ -243,11 +243,7 @@ TEST_F(SchedulerTest, MissingFilesAreLoggedByTheChannelAndTheRestPlays)
 TEST_F(SchedulerTest, WhatCannotBeSentIsPassedOverWithoutTouchingOtherPrograms)
 {
     rig.Start();
-    Appointment bare;
-    bare.EventID = NewEventID();
-    bare.Subject = "no program";
-    bare.Start = Wall(Monday, 10, 30);
-    bare.End = bare.Start.addSecs(60);
+    const Appointment bare = NewAppointment(Wall(Monday, 10, 30), Wall(Monday, 10, 31), "no program");
     ASSERT_TRUE(rig.scheduler->Database().SaveAppointment(bare));
     const QString nowhere = rig.AddProgram(Wall(Monday, 10, 30), {MakeLabelLine("L")}, 7);
     const QString later = rig.AddProgram(Wall(Monday, 11, 0), {MakeLabelLine("L")});
@@ -318,11 +314,7 @@ TEST(SchedulerDay, ADayOfHourlyProgramsRunsInSeconds)
     const QDate day(2026, 3, 17);
     SchedulerRig rig{QDateTime(day.addDays(-1), QTime(23, 59), Madrid)};
     rig.Start();
-    Appointment first;
-    first.EventID = NewEventID();
-    first.Subject = "Hourly";
-    first.Start = Wall(day, 0, 0);
-    first.End = Wall(day, 0, 5);
+    const Appointment first = NewAppointment(Wall(day, 0, 0), Wall(day, 0, 5), "Hourly");
     TProgram series = DefaultProgram(first, day);
     series.WhenEmit = weSeveralTimes;
     series.RepitMinuts = 60;

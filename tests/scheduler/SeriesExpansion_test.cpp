@@ -10,12 +10,7 @@ namespace {
 
 Appointment At(const QDate& date, QTime start, QTime end)
 {
-    Appointment a;
-    a.EventID = NewEventID();
-    a.Subject = "News";
-    a.Start = WallTime(date, start);
-    a.End = WallTime(date, end);
-    return a;
+    return NewAppointment(WallTime(date, start), WallTime(date, end), "News");
 }
 
 TProgram ProgramOf(const Appointment& a, int whenEmit, const QDate& last)

@@ -119,11 +119,7 @@ TEST(SchedulerStartUp, TheProgramSendsAPreparedProgramOnItsMinuteAndItsChannelPl
     {
         ScheduleDatabase db;
         ASSERT_EQ(db.Open(home.filePath(QStringLiteral("programation.pro"))), ScheduleDatabase::OpenResult::Created);
-        Appointment appointment;
-        appointment.EventID = NewEventID();
-        appointment.Subject = QStringLiteral("Scheduled news");
-        appointment.Start = start;
-        appointment.End = start.addSecs(60);
+        const Appointment appointment = NewAppointment(start, start.addSecs(60), QStringLiteral("Scheduled news"));
         TProgram p = DefaultProgram(appointment, start.date());
         p.Files = {song};
         p.ChannelToEmit = 2;
