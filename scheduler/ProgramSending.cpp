@@ -17,6 +17,24 @@ void InsertAfterCurrent(ChannelPlayer& channel, const QStringList& items, int in
         channel.InsertItem(index, *item, Unkept);
 }
 
+void PutItems(ChannelPlayer& channel, const QStringList& items, int howEmit)
+{
+    const int index = channel.CurrentIndex() + 1;
+    switch (howEmit) {
+    case heAfterCurrent:
+        InsertAfterCurrent(channel, items, index);
+        break;
+    case heAtEnd:
+        for (const QString& item : items)
+            channel.AddItem(item, Unkept);
+        break;
+    case heInterrupt:
+        InsertAfterCurrent(channel, items, index);
+        channel.PlayItemNow(index);
+        break;
+    }
+}
+
 } // namespace
 
 bool SendProgramToChannel(const TProgram& program)
@@ -27,21 +45,17 @@ bool SendProgramToChannel(const TProgram& program)
         return false;
     if (program.HowEmit != heAfterCurrent && program.HowEmit != heAtEnd && program.HowEmit != heInterrupt)
         return false;
-    if (ChannelWindow* window = TheProgram().ChannelWindows[size_t(number)])
+    ChannelWindow* window = TheProgram().ChannelWindows[size_t(number)];
+    if (window && !window->IsSetUp()) {
         window->EnsureSetUp();
-    const int index = channel->CurrentIndex() + 1;
-    switch (program.HowEmit) {
-    case heAfterCurrent:
-        InsertAfterCurrent(*channel, program.Files, index);
-        break;
-    case heAtEnd:
-        for (const QString& item : program.Files)
-            channel->AddItem(item, Unkept);
-        break;
-    case heInterrupt:
-        InsertAfterCurrent(*channel, program.Files, index);
-        channel->PlayItemNow(index);
-        break;
+        // The set-up opens the channel's device, which moves the channel on by a
+        // posted message; the items go in after that move, as into a channel set
+        // up before, so the move cannot play them or pass them over.
+        QMetaObject::invokeMethod(
+            channel, [channel, items = program.Files, how = program.HowEmit] { PutItems(*channel, items, how); },
+            Qt::QueuedConnection);
+        return true;
     }
+    PutItems(*channel, program.Files, program.HowEmit);
     return true;
 }

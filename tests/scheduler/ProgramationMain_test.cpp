@@ -202,6 +202,21 @@ TEST_F(ProgramationWindowTest, AProgramDraggedInTheWeekViewMovesAndIsDueAgain)
     EXPECT_EQ(Schedule().Database().FindAppointment(id)->Start, Wall(19, 12, 0));
 }
 
+TEST_F(ProgramationWindowTest, AChangeThatCannotBeWrittenIsReportedAndNothingMoves)
+{
+    Show();
+    const QString id = AddProgram(Wall(18, 10, 30));
+    rig.OnFile("CREATE TRIGGER locked BEFORE UPDATE ON EventDetails BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+    CalendarDayGrid* grid = window->DayView()->DayGridView();
+    const QRect box = grid->ProgramRect(id);
+    Drag(grid, box.center(), box.center() + QPoint(0, 8 * grid->Grid().rowHeight));
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].contains("read-only")) << qPrintable(boxes.Texts()[0]);
+    EXPECT_EQ(Schedule().Database().FindAppointment(id)->Start, Wall(18, 10, 30));
+    EXPECT_TRUE(rig.SchedulerLines().empty()) << "no sent mark was reset";
+}
+
 TEST_F(ProgramationWindowTest, AProgramDraggedInTheMonthViewKeepsItsTimeOfDay)
 {
     Show();
@@ -286,9 +301,13 @@ TEST_F(ProgramationWindowTest, TheDayViewTakesTheProgramationStyleFont)
     FreeStyleFonts();
 }
 
-TEST_F(ProgramationWindowTest, ClosingOnlyHides)
+TEST_F(ProgramationWindowTest, ClosingOnlyHidesAndTheMenuMakesItTheMainWindow)
 {
+    int mainWindow = -1;
+    TheProgram().SetAsMainWindow = [&mainWindow](int index) { mainWindow = index; };
     Show();
+    window->findChild<QAction*>("PMSetAsMainWindow")->trigger();
+    EXPECT_EQ(mainWindow, 3);
     window->close();
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(Schedule().TickRunning());

@@ -23,6 +23,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimeZone>
 #include <array>
 #include <memory>
@@ -207,6 +209,20 @@ public:
             if (s.eventId == eventId)
                 found.push_back(s);
         return found;
+    }
+
+    // Runs a statement on the schedule file through a connection of the test's
+    // own, as another program would (a trigger that makes writes fail).
+    void OnFile(const QString& sql) const
+    {
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rig-raw"));
+            raw.setDatabaseName(FileName());
+            ASSERT_TRUE(raw.open());
+            QSqlQuery query(raw);
+            EXPECT_TRUE(query.exec(sql)) << qPrintable(sql);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("rig-raw"));
     }
 
     bool MarkedSent(const QString& eventId) const

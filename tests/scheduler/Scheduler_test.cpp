@@ -2,7 +2,9 @@
 // a clock the test moves: where the items go, when a missed check is caught
 // up, that nothing goes out twice, and the days the clock changes.
 
+#include "players/ChannelWindow.h"
 #include "tests/scheduler/SchedulerTestRig.h"
+#include "tests/support/ProgramStartUp.h"
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,56 @@ TEST_F(SchedulerTest, WhatCannotBeSentIsPassedOverWithoutTouchingOtherPrograms)
     EXPECT_FALSE(rig.MarkedSent(later));
     for (int n = 1; n <= 3; ++n)
         EXPECT_EQ(rig.Channel(n).Count(), 0);
+}
+
+TEST_F(SchedulerTest, AProgramSavedForATimeAlreadyPastIsKeptButNotSent)
+{
+    rig.Start();
+    const QString past = rig.AddProgram(Wall(Monday, 10, 0), {MakeLabelLine("past")}, 1, heAtEnd);
+    const QString thisMinute = rig.AddProgram(Wall(Monday, 10, 29), {MakeLabelLine("now")}, 1, heAtEnd);
+    rig.RunUntil(rig.Today(QTime(10, 45)));
+    EXPECT_TRUE(rig.SentOf(past).empty());
+    ASSERT_EQ(rig.SentOf(thisMinute).size(), 1u);
+    EXPECT_EQ(rig.SentOf(thisMinute)[0].at, rig.Today(QTime(10, 30))) << "still in its due window";
+    EXPECT_TRUE(rig.scheduler->Database().FindAppointment(past)) << "kept until the purge of the next day";
+}
+
+TEST_F(SchedulerTest, AProgramWhoseSentMarkCannotBeWrittenGoesOutOnceAndTheFailureIsReported)
+{
+    rig.Start();
+    const QString id = rig.AddProgram(Wall(Monday, 10, 30), {MakeLabelLine("L")}, 1, heAtEnd);
+    rig.OnFile("CREATE TRIGGER nomark BEFORE UPDATE ON zelmar BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    QStringList failures;
+    QObject::connect(rig.scheduler.get(), &Scheduler::WriteFailed, [&](const QString& e) { failures << e; });
+    rig.RunUntil(rig.Today(QTime(10, 32)));
+    EXPECT_EQ(rig.SentOf(id).size(), 1u);
+    EXPECT_EQ(rig.Channel(1).Count(), 1);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains("disk full")) << qPrintable(failures[0]);
+}
+
+TEST_F(SchedulerTest, AChannelWhoseWindowWasNeverShownIsSetUpBeforeItTakesAProgram)
+{
+    rig.channels[2].reset();
+    startup::NoLinesMixer mixer;
+    ChannelWindowDependencies dependencies;
+    dependencies.Timers = &rig.time;
+    dependencies.Random = &rig.random;
+    dependencies.Mixer = &mixer;
+    dependencies.RecordInput = [](int, bool) { return false; };
+    dependencies.InitDevice = [](int, void*) { return true; };
+    ChannelWindow hidden(2, "FChannel2", dependencies);
+    TheProgram().ChannelPlayers[2] = &hidden.Channel();
+    TheProgram().ChannelWindows[2] = &hidden;
+    rig.Start();
+    rig.AddProgram(Wall(Monday, 10, 30), {MakeLabelLine("L")}, 2, heAtEnd);
+    rig.RunUntil(rig.Today(QTime(10, 30, 1)));
+    EXPECT_TRUE(hidden.IsSetUp());
+    hidden.show(); // the operator opens the window later: what was sent is still there
+    EXPECT_EQ(hidden.Channel().Count(), 1);
+    hidden.hide();
+    TheProgram().ChannelWindows[2] = nullptr;
+    TheProgram().ChannelPlayers[2] = nullptr;
 }
 
 TEST_F(SchedulerTest, AWarningIsDueInItsMinuteOnce)
