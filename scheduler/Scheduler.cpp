@@ -1,6 +1,7 @@
 #include "scheduler/Scheduler.h"
 
 #include "core/LogCategories.h"
+#include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/ProgramTimers.h"
 #include "core/WallClock.h"
@@ -13,15 +14,9 @@
 
 namespace {
 
-// The four values of the scheduler's log lines.
-constexpr int LogValue1 = 0;
-constexpr int LogValue2 = 16;
-constexpr int LogValue3 = 112;
-constexpr int LogValue4 = -1;
-
 void WriteScheduleLog(const QString& text)
 {
-    WriteLogLine(LogLevelSimple, LogValue1, LogValue2, LogValue3, LogValue4, text);
+    WriteLogLine(LogEvents::ProgramSent(), text);
 }
 
 // "SI Emiting =2006,3,15,10,30,0" for a start at 10:30:00 on 15 March 2006.

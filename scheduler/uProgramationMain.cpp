@@ -3,6 +3,7 @@
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/ProgramFolder.h"
+#include "core/WindowControls.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
@@ -21,8 +22,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFProgramationMain* FProgramationMain = nullptr;
-
 namespace {
 
 const QString FormName = QStringLiteral("FProgramationMain");
@@ -35,14 +34,6 @@ const QString NotOpenedMessage =
     QStringLiteral("The schedule file %1 cannot be used (%2). No program will be sent until it can be opened.");
 // Its place among the windows a layout can make the main one.
 constexpr int MainWindowIndex = 3;
-
-template <typename W, typename... Args>
-W* Named(const QString& name, Args&&... args)
-{
-    auto* w = new W(std::forward<Args>(args)...);
-    w->setObjectName(name);
-    return w;
-}
 
 QPushButton* Button(const QString& name, const QString& caption, const QString& hint)
 {
@@ -58,8 +49,6 @@ TFProgramationMain::TFProgramationMain(QWidget* parent)
     : QWidget(parent, Qt::Window), scheduler_(std::make_unique<Scheduler>()),
       calendar_(std::make_unique<ScheduleCalendar>(*scheduler_)), askDate_(AskCalendarDate), askRange_(AskCalendarRange)
 {
-    if (!FProgramationMain)
-        FProgramationMain = this;
     setObjectName(FormName);
     setWindowTitle(QStringLiteral("Programación"));
     lang_ = Named<TLanguage>(QStringLiteral("LangProgramationMain"), this);
@@ -99,11 +88,7 @@ TFProgramationMain::TFProgramationMain(QWidget* parent)
     resize(960, 640);
 }
 
-TFProgramationMain::~TFProgramationMain()
-{
-    if (FProgramationMain == this)
-        FProgramationMain = nullptr;
-}
+TFProgramationMain::~TFProgramationMain() = default;
 
 QWidget* TFProgramationMain::BuildTopBar()
 {
@@ -213,10 +198,7 @@ void TFProgramationMain::EnsureSetUp()
 void TFProgramationMain::RunFirstShow()
 {
     calendar_->SetIntervalMinutes(FirstShowIntervalMinutes);
-    {
-        const QSignalBlocker quiet(CBProgramationEnabled);
-        CBProgramationEnabled->setChecked(Options.ProgramationEnabled);
-    }
+    Quietly(CBProgramationEnabled, [](QCheckBox* box) { box->setChecked(Options.ProgramationEnabled); });
     lang_->SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
     lang_->Translate();
     setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Programation")));

@@ -116,6 +116,3 @@ private:
     MultiMonthCalendar* jzMultiMonths1 = nullptr;
     DayViewControl* DVC = nullptr;
 };
-
-// The one scheduler window, made at start-up.
-extern TFProgramationMain* FProgramationMain;

@@ -5,6 +5,7 @@
 // the time zone the test chooses), the schedule file in a temporary program
 // folder, and the log lines with the clock time they were written at.
 
+#include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
@@ -71,24 +72,21 @@ public:
             Options.FadeInterval[n] = 1;
             Options.Volume[n] = 100;
         }
-        StartLog();
-        Log.Level = LogLevelEverything;
-        SetLogClock([this] { return time.Now(); });
-        connection_ = QObject::connect(LogLines(), &LogLineSignal::LineWritten, [this](const QString& line) {
-            log.push_back({time.Now(), line});
-        });
         Program parts;
         parts.Clock = &time;
         parts.Timers = &time;
         parts.Random = &random;
-        for (int n = 1; n <= 3; ++n) {
-            ChannelPlayerDependencies dependencies;
-            dependencies.Timers = &time;
-            dependencies.Random = &random;
-            channels[size_t(n)] = std::make_unique<ChannelPlayer>(n, dependencies);
-            parts.ChannelPlayers[size_t(n)] = channels[size_t(n)].get();
-        }
         program = std::make_unique<ScopedProgram>(std::move(parts));
+        // The log dates its lines by the program's clock: the test's.
+        StartLog();
+        Log.Level = LogLevelEverything;
+        connection_ = QObject::connect(LogLines(), &LogLineSignal::LineWritten, [this](const QString& line) {
+            log.push_back({time.Now(), line});
+        });
+        for (int n = 1; n <= 3; ++n) {
+            channels[size_t(n)] = std::make_unique<ChannelPlayer>(n);
+            TheProgram().ChannelPlayers[size_t(n)] = channels[size_t(n)].get();
+        }
         MakeScheduler();
     }
 
@@ -101,9 +99,8 @@ public:
             QCoreApplication::removePostedEvents(channels[size_t(n)].get());
             channels[size_t(n)].reset();
         }
-        program.reset();
         CloseLogFile();
-        SetLogClock({});
+        program.reset();
         Log.FileName.clear();
         Log.Level = LogLevelNone;
         LogFolder.clear();
@@ -193,7 +190,7 @@ public:
     std::vector<LoggedLine> SchedulerLines() const
     {
         std::vector<LoggedLine> found;
-        const QString values = QStringLiteral(" 0 16 112 -1 ");
+        const QString values = QLatin1Char(' ') + LogEvents::ProgramSent().ValuesText() + QLatin1Char(' ');
         for (const LoggedLine& line : log) {
             const qsizetype at = line.text.indexOf(values);
             if (at >= 0)

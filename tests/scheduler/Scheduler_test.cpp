@@ -238,7 +238,7 @@ TEST_F(SchedulerTest, MissingFilesAreLoggedByTheChannelAndTheRestPlays)
     EXPECT_EQ(rig.Playing(2), "a.wav");
     bool logged = false;
     for (const LoggedLine& line : rig.log)
-        logged = logged || line.text.contains(" 1 2 -1 -1 ");
+        logged = logged || line.text.contains(" " + LogEvents::FileUnreadable(2).ValuesText() + " ");
     EXPECT_TRUE(logged) << "the channel logs the file it could not read";
 }
 
@@ -287,13 +287,10 @@ TEST_F(SchedulerTest, AChannelWhoseWindowWasNeverShownIsSetUpBeforeItTakesAProgr
 {
     rig.channels[2].reset();
     startup::NoLinesMixer mixer;
-    ChannelWindowDependencies dependencies;
-    dependencies.Timers = &rig.time;
-    dependencies.Random = &rig.random;
-    dependencies.Mixer = &mixer;
-    dependencies.RecordInput = [](int, bool) { return false; };
-    dependencies.InitDevice = [](int, void*) { return true; };
-    ChannelWindow hidden(2, "FChannel2", dependencies);
+    TheProgram().LineMixer = &mixer;
+    TheProgram().RecordInput = [](int, bool) { return false; };
+    TheProgram().OpenOutputDevice = [](int, void*) { return true; };
+    ChannelWindow hidden(2, "FChannel2");
     TheProgram().ChannelPlayers[2] = &hidden.Channel();
     TheProgram().ChannelWindows[2] = &hidden;
     rig.Start();
@@ -305,6 +302,7 @@ TEST_F(SchedulerTest, AChannelWhoseWindowWasNeverShownIsSetUpBeforeItTakesAProgr
     hidden.hide();
     TheProgram().ChannelWindows[2] = nullptr;
     TheProgram().ChannelPlayers[2] = nullptr;
+    TheProgram().LineMixer = nullptr;
 }
 
 TEST_F(SchedulerTest, AWarningIsDueInItsMinuteOnce)

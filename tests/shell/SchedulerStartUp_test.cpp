@@ -4,6 +4,8 @@
 // channel on the minute.
 
 #include "core/IniFile.h"
+#include "core/LogEvents.h"
+#include "core/Program.h"
 #include "core/uLog.h"
 #include "core/uZelmarGeneral.h"
 #include "scheduler/ScheduleDatabase.h"
@@ -80,12 +82,12 @@ TEST(SchedulerStartUp, TheWindowIsShownWhenItsSavedVisibilityIsOnAndOnlyThenSend
         {
             ProgramWindows windows;
             windows.CreateWindows();
-            ASSERT_NE(FProgramationMain, nullptr) << c.name;
-            EXPECT_EQ(FProgramationMain->isVisible(), c.shown) << c.name;
-            EXPECT_EQ(FProgramationMain->IsSetUp(), c.shown) << c.name;
-            EXPECT_EQ(FProgramationMain->Schedule().TickRunning(), c.shown) << c.name;
+            ASSERT_NE(TheProgram().FProgramationMain, nullptr) << c.name;
+            EXPECT_EQ(TheProgram().FProgramationMain->isVisible(), c.shown) << c.name;
+            EXPECT_EQ(TheProgram().FProgramationMain->IsSetUp(), c.shown) << c.name;
+            EXPECT_EQ(TheProgram().FProgramationMain->Schedule().TickRunning(), c.shown) << c.name;
             EXPECT_EQ(QFileInfo::exists(folder.FilePath("programation.pro")), c.shown) << c.name;
-            ASSERT_TRUE(FMainZelmar->SaveSettings()) << c.name;
+            ASSERT_TRUE(TheProgram().FMainZelmar->SaveSettings()) << c.name;
         }
         const IniFile saved(folder.FilePath("Zelmarprof.ini"));
         EXPECT_EQ(saved.ReadBool("programation", "visible", !c.shown), c.shown) << c.name;
@@ -156,7 +158,7 @@ TEST(SchedulerStartUp, TheProgramSendsAPreparedProgramOnItsMinuteAndItsChannelPl
                                    .arg(start.time().hour())
                                    .arg(start.time().minute())
                                    .toUtf8();
-    const QByteArray playing = " 0 10 100 2 " + song.toUtf8() + " (";
+    const QByteArray playing = " " + LogEvents::FileStarted(2).ValuesText().toUtf8() + " " + song.toUtf8() + " (";
     QByteArray log;
     QDeadlineTimer deadline(QDateTime::currentDateTime().msecsTo(QDateTime(start.date(), start.time())) + 90000);
     while (!(log.contains(sending) && log.contains(playing)) && !deadline.hasExpired()
@@ -164,8 +166,9 @@ TEST(SchedulerStartUp, TheProgramSendsAPreparedProgramOnItsMinuteAndItsChannelPl
         zelmar.waitForFinished(250);
         log = LogOf(home.path());
     }
-    EXPECT_TRUE(log.contains(" 0 16 112 -1 " + sending + "\r\n")) << log.constData();
-    EXPECT_TRUE(log.contains(" 0 16 112 -1 Scheduled news\r\n")) << log.constData();
+    const QByteArray sentValues = " " + LogEvents::ProgramSent().ValuesText().toUtf8() + " ";
+    EXPECT_TRUE(log.contains(sentValues + sending + "\r\n")) << log.constData();
+    EXPECT_TRUE(log.contains(sentValues + "Scheduled news\r\n")) << log.constData();
     EXPECT_TRUE(log.contains(playing)) << log.constData();
 
     zelmar.terminate();

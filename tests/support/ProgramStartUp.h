@@ -5,8 +5,8 @@
 // mixer lines.
 
 #include "core/IniFile.h"
+#include "core/Program.h"
 #include "core/audio/SourceLineMixer.h"
-#include "players/ChannelWindow.h"
 
 #include <gtest/gtest.h>
 #include <QString>
@@ -40,20 +40,23 @@ public:
     void SetLineMute(int, int, bool) override {}
 };
 
-// The channel windows the start-up makes in this process use the machine
-// without lines while it lives.
+// The program's registry with the machine's mixer and recording inputs
+// replaced while it lives; the start-up keeps what a test put there.
 class MachineKeptAway {
 public:
-    MachineKeptAway()
-    {
-        ChannelWindowDependencies& d = DefaultChannelWindowDependencies();
-        d.Mixer = &mixer_;
-        d.RecordInput = [](int, bool) { return false; };
-    }
-    ~MachineKeptAway() { DefaultChannelWindowDependencies() = ChannelWindowDependencies(); }
+    MachineKeptAway() : program_(WithoutLines(mixer_)) {}
 
 private:
+    static Program WithoutLines(NoLinesMixer& mixer)
+    {
+        Program program;
+        program.LineMixer = &mixer;
+        program.RecordInput = [](int, bool) { return false; };
+        return program;
+    }
+
     NoLinesMixer mixer_;
+    ScopedProgram program_;
 };
 
 } // namespace startup
