@@ -14,6 +14,7 @@ class QRandomGenerator;
 class QWidget;
 class SourceLineMixer;
 class TFMainZelmar;
+class TFProgramationMain;
 class TOFileData;
 class TimerSource;
 class WallClock;
@@ -76,6 +77,8 @@ struct Program {
     // ---- The program's parts -------------------------------------------------------------
     // The settings window.
     TFMainZelmar* FMainZelmar = nullptr;
+    // The scheduler window (with the scheduler it shows).
+    TFProgramationMain* FProgramationMain = nullptr;
     // The three channels (index 1..3; 0 unused) and their windows.
     std::array<ChannelPlayer*, 4> ChannelPlayers{};
     std::array<ChannelWindow*, 4> ChannelWindows{};
