@@ -15,6 +15,7 @@ class QWidget;
 class SourceLineMixer;
 class TFCombinations;
 class TFMainZelmar;
+class TFProgramationMain;
 class TOFileData;
 class TimerSource;
 class WallClock;
@@ -81,6 +82,8 @@ struct Program {
     TFMainZelmar* FMainZelmar = nullptr;
     // The combinations window (its editor keeps the combinations for every part).
     TFCombinations* FCombinations = nullptr;
+    // The scheduler window (with the scheduler it shows).
+    TFProgramationMain* FProgramationMain = nullptr;
     // The three channels (index 1..3; 0 unused) and their windows.
     std::array<ChannelPlayer*, 4> ChannelPlayers{};
     std::array<ChannelWindow*, 4> ChannelWindows{};

@@ -49,6 +49,7 @@ private:
     static void ForgetCombinations();
     void SetUpSettingsWindow();
     void TileChannelWindows();
+    void ShowScheduler();
     void CloseSplash();
     void OpenLogWithoutLogin();
     void FinishStartUp();

@@ -331,10 +331,10 @@ bool SettingsStore::SaveSettings()
 void SettingsStore::SaveOtherWindows()
 {
     // A combinations file that cannot be written is reported by the combinations
-    // window; the settings are saved all the same.
+    // window; the settings are saved all the same. The schedule is written at
+    // every change, so the scheduler has nothing left to save here.
     if (TFCombinations* combinations = TheProgram().FCombinations)
         combinations->SaveIfNamed();
-    // Needs: TFProgramationMain::SaveProgramation.
 }
 
 void SettingsStore::SaveStyles()

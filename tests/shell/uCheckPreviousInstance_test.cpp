@@ -1,34 +1,26 @@
 #include "shell/uCheckPreviousInstance.h"
 #include "core/HandedOverFiles.h"
 #include "core/IniFile.h"
-#include "core/LibraryDrag.h"
 #include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/audio/SourceLineMixer.h"
 #include "core/uLog.h"
 #include "core/uZelmarGeneral.h"
 #include "players/ChannelWindow.h"
-#include "players/TrenListBox.h"
-#include "players/uChannel1.h"
-#include "players/uTren.h"
-#include "shell/ProgramExit.h"
 #include "shell/ProgramWindows.h"
 #include "shell/uMainZelmar.h"
-#include "tests/support/AudioFixtures.h"
+#include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeData>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -37,6 +29,14 @@
 #include <thread>
 
 namespace {
+
+using startup::MachineKeptAway;
+using startup::WriteSilentSettings;
+
+QString ProgramPath()
+{
+    return startup::BuiltProgramPath();
+}
 
 // Runs the event loop until done() holds or the time is up.
 bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
@@ -50,52 +50,6 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
         loop.exec();
     }
     return true;
-}
-
-QString ProgramPath()
-{
-    return qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR") + QStringLiteral("/zelmarprof");
-}
-
-// A machine with no mixer lines and no microphone, for the windows the
-// start-up makes in this process.
-class NoLinesMixer : public SourceLineMixer {
-public:
-    int MixerCount() const override { return 0; }
-    void SelectMixer(int) override {}
-    QString ProductName() const override { return {}; }
-    int SourceLineCount(int) const override { return 0; }
-    MixerLineInfo SourceLine(int, int) const override { return {}; }
-    void SetLineMute(int, int, bool) override {}
-};
-
-// The program's registry with the machine's mixer and recording inputs
-// replaced; the start-up keeps what a test put there.
-class MachineKeptAway {
-public:
-    MachineKeptAway() : program_(WithoutLines(mixer_)) {}
-
-private:
-    static Program WithoutLines(NoLinesMixer& mixer)
-    {
-        Program program;
-        program.LineMixer = &mixer;
-        program.RecordInput = [](int, bool) { return false; };
-        return program;
-    }
-
-    NoLinesMixer mixer_;
-    ScopedProgram program_;
-};
-
-// Settings that put every player on the silent device, so a started program
-// never opens a sound card or switches a mixer line of the machine.
-void WriteSilentSettings(const QString& programFolder)
-{
-    IniFile settings(programFolder + QStringLiteral("/Zelmarprof.ini"));
-    for (const char* section : {"channel1", "channel2", "channel3", "PFL"})
-        settings.WriteString(section, "device_out", "No sound");
-    ASSERT_TRUE(settings.UpdateFile());
 }
 
 // The built program started in a temporary program folder with a private
@@ -385,62 +339,6 @@ TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndShowsTheChannelsSideB
     Log.FileName.clear();
 }
 
-// What the operator put into a tren block and into the combinations is there
-// again after the program ended and started anew on the same program folder.
-TEST(ProgramWindowsTest, TrenBlocksAndCombinationsSurviveARestart)
-{
-    TempProgramFolder folder;
-    WriteSilentSettings(folder.Path());
-    const QStringList files{folder.FilePath("one.wav"), folder.FilePath("two.wav")};
-    ASSERT_TRUE(MakeTone(files[0], 1, 44100, 2, 440, {"-b", "16"})
-                && MakeTone(files[1], 2, 44100, 2, 440, {"-b", "16"}));
-    MachineKeptAway machine;
-    MessageBoxRecorder boxes;
-    const QRect place(60, 70, 240, 180);
-    {
-        ProgramWindows windows;
-        windows.CreateWindows();
-        ASSERT_NE(TheProgram().ChannelWindows[1], nullptr);
-        TFTren* block = TheProgram().ChannelWindows[1]->Tren(1);
-        ASSERT_NE(block, nullptr);
-        const std::unique_ptr<QMimeData> mime(MakeLibraryDragMime({LibraryDragSource::SearchList, files}));
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(block->List()->viewport(), &enter);
-        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(block->List()->viewport(), &drop);
-        ASSERT_EQ(block->Block().Count(), 2);
-        block->setGeometry(place);
-        TTemaData entry;
-        entry.FileName = files[1];
-        entry.Duration = 2;
-        ASSERT_TRUE(TheProgram().AddCombination);
-        TheProgram().AddCombination("Saved", {entry});
-        ShutDownProgram();
-    }
-    {
-        ProgramWindows windows;
-        windows.CreateWindows();
-        ASSERT_NE(TheProgram().ChannelWindows[1], nullptr);
-        const TFTren* block = TheProgram().ChannelWindows[1]->Tren(1);
-        ASSERT_NE(block, nullptr);
-        QStringList kept;
-        for (const TTemaData& entry : block->Block().Entries())
-            kept << entry.FileName;
-        EXPECT_EQ(kept, files);
-        EXPECT_EQ(block->geometry(), place);
-        QStringList found, durations;
-        ASSERT_TRUE(TheProgram().CombinationFiles);
-        EXPECT_TRUE(TheProgram().CombinationFiles("Saved", found, durations));
-        EXPECT_EQ(found, QStringList{files[1]});
-        EXPECT_EQ(durations, QStringList{"2"});
-    }
-    EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
-    CloseLogFile();
-    Log.Level = LogLevelNone;
-    LogFolder.clear();
-    Log.FileName.clear();
-}
-
 TEST_F(TwoProcesses, SecondStartHandsItsFileOverAndEnds)
 {
     QTemporaryDir work;
@@ -453,7 +351,10 @@ TEST_F(TwoProcesses, SecondStartHandsItsFileOverAndEnds)
 
     // A relative name is made absolute by the start that received it.
     EXPECT_EQ(RunSecond({QString::fromUtf8("rel \xc3\xbc.mp3")}, work.path(), &elapsed), 0);
-    EXPECT_TRUE(LogBytes().contains("File handed over: " + QFile::encodeName(work.path()) + "/rel \xc3\xbc.mp3\r\n"));
+    // The running instance logs it once its main thread takes it from the hand-over thread.
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return LogBytes().contains("File handed over: " + QFile::encodeName(work.path()) + "/rel \xc3\xbc.mp3\r\n");
+    }));
 
     // Without an argument the running instance only comes to the front.
     const QByteArray before = LogBytes();
