@@ -302,6 +302,30 @@ TEST_F(CombinationsEditorTest, EmittedCombinationReachesTheChannelBetweenItsLabe
     EXPECT_LT(AmplitudeAt(660, 0.4), AmplitudeAt(440, 0.4) / 5);
 }
 
+// A combination whose theme names the combination itself (a theme renamed
+// to its item) goes in once: the channel expands a combination's files only
+// as files, so nothing loops and the labels still frame it.
+TEST_F(CombinationsEditorTest, ACombinationNamingItselfGoesInOnce)
+{
+    ChannelRig rig;
+    Program links;
+    links.Timers = &time;
+    links.ChannelPlayers[1] = rig.channel.get();
+    links.CombinationFiles = [this](const QString& name, QStringList& files, QStringList& durations) {
+        return editor->GetCombinationFiles(name, files, durations);
+    };
+    ScopedProgram withChannel(links);
+    Open();
+    const QString tone = Tone("tone.wav", 1);
+    const CombiNodeId loop = Combination("Loop", {MakeCombLine("Loop", 0), tone});
+    Select({loop});
+    editor->EmitSelection(1);
+    QStringList titles;
+    for (const TTemaData& entry : rig.channel->Entries())
+        titles << entry.Title;
+    EXPECT_EQ(titles, (QStringList{"[LABEL BEGIN Loop ]", "tone.wav", "tone.wav", "[LABEL END Loop ]"}));
+}
+
 TEST_F(CombinationsEditorTest, RandomOrderPermutesTheChildrenOnly)
 {
     Open();
