@@ -1,5 +1,7 @@
 #include "players/ChannelWindow.h"
 
+#include "players/FormHelpers.h"
+
 #include "core/Program.h"
 #include "core/audio/AudioEngine.h"
 #include "core/audio/ChannelPlayback.h"
@@ -46,14 +48,6 @@ const QString LedStyle = QStringLiteral(
     "background-color: black; color: %1; font-family: monospace; "
     "font-weight: bold; font-size: %2pt; padding: 1px 4px;");
 
-template <typename W, typename... Args>
-W* Named(const QString& name, Args&&... args)
-{
-    auto* w = new W(std::forward<Args>(args)...);
-    w->setObjectName(name);
-    return w;
-}
-
 QToolButton* SpeedButton(const QString& name, const QString& caption, bool checkable)
 {
     auto* b = Named<QToolButton>(name);
@@ -73,14 +67,6 @@ QLabel* Led(const QString& name, const QString& caption, const char* colour, int
 }
 
 // Sets a control from the channel's state without it looking like the operator's change.
-template <typename W, typename F>
-void Quietly(W* w, F set)
-{
-    const bool was = w->blockSignals(true);
-    set(w);
-    w->blockSignals(was);
-}
-
 } // namespace
 
 ChannelWindowDependencies& DefaultChannelWindowDependencies()

@@ -317,6 +317,11 @@ bool BassChannelRemoveDSP(StreamHandle stream, DspHandle dsp)
     return zsound::ChannelRemoveDSP(stream, dsp);
 }
 
+bool BassChannelSetOutputTap(StreamHandle stream, BassStreamTapProc proc, void* user)
+{
+    return zsound::ChannelSetOutputTap(stream, proc, user);
+}
+
 FxHandle BassChannelSetFX(StreamHandle stream, std::uint32_t type, int priority)
 {
     return zsound::ChannelSetFX(stream, type, priority);

@@ -19,6 +19,7 @@ using FxHandle = zsound::Handle;
 using BassSyncProc = zsound::SyncProc;
 using BassDspProc = zsound::DspProc;
 using BassDownloadProc = zsound::DownloadProc;
+using BassStreamTapProc = zsound::StreamTapProc;
 using BassParamEqParameters = zsound::ParamEqParameters;
 using BassReverbParameters = zsound::ReverbParameters;
 
@@ -116,6 +117,8 @@ SyncHandle BassChannelSetSync(StreamHandle stream, std::uint32_t type, std::uint
 bool BassChannelRemoveSync(StreamHandle stream, SyncHandle sync);
 DspHandle BassChannelSetDSP(StreamHandle stream, BassDspProc proc, void* user, int priority);
 bool BassChannelRemoveDSP(StreamHandle stream, DspHandle dsp);
+// What the stream adds to its device's mix after its volume, block by block on the mixer thread; nullptr removes it.
+bool BassChannelSetOutputTap(StreamHandle stream, BassStreamTapProc proc, void* user);
 FxHandle BassChannelSetFX(StreamHandle stream, std::uint32_t type, int priority);
 bool BassFXSetParameters(FxHandle fx, const BassParamEqParameters& parameters);
 bool BassFXSetParameters(FxHandle fx, const BassReverbParameters& parameters);
