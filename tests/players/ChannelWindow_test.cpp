@@ -589,34 +589,31 @@ TEST_F(ChannelWindowTest, ThemeInformationOfALabelReportsTheFileError)
 TEST_F(ChannelWindowTest, TheDrawingTimerFeedsTheScopeOnlyWhileTheChannelPlays)
 {
     ShowWindow();
-    std::vector<std::pair<int, qsizetype>> drawn;
-    ChannelSoundBox::SetScopeDrawer(
-        [&drawn](QPainter&, const QRect&, int mode, const QByteArray& data) { drawn.emplace_back(mode, data.size()); });
     auto* box = Control<ChannelSoundBox>("PSound");
-    auto drawNow = [&] {
-        window->TDrawSoundTimer();
-        box->grab();
+    auto litPixels = [box] {
+        int lit = 0;
+        const QImage& frame = box->Frame();
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                lit += frame.pixel(x, y) != qRgb(0, 0, 0);
+        return lit;
     };
-    drawNow(); // idle: nothing
-    EXPECT_TRUE(drawn.empty());
+    window->TDrawSoundTimer(); // idle: nothing
+    EXPECT_EQ(box->FramesDrawn(), 0);
     window->AddItem(Tone("a.wav", 3, 440), true);
     Click("BPlayPause");
     Run(0.3);
-    drawNow();
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0], std::make_pair(2, qsizetype(512 * sizeof(float)))); // the spectrum first
+    window->TDrawSoundTimer(); // the spectrum first: a 440 Hz tone lights its bars
+    EXPECT_EQ(box->FramesDrawn(), 1);
+    EXPECT_GT(litPixels(), 0);
     window->PSoundClick();
-    drawNow();
-    ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[1], std::make_pair(0, qsizetype(2048)));
+    window->TDrawSoundTimer(); // the circle scope
+    EXPECT_EQ(box->FramesDrawn(), 2);
+    EXPECT_GT(litPixels(), 0);
     Click("BPlayPause"); // paused: the box stays as it was
     Run(0.1);
-    drawn.clear();
     window->TDrawSoundTimer();
-    box->Clear();
-    box->grab();
-    EXPECT_TRUE(drawn.empty());
-    ChannelSoundBox::SetScopeDrawer(nullptr);
+    EXPECT_EQ(box->FramesDrawn(), 2);
 }
 
 TEST_F(ChannelWindowTest, ThePitchButtonsStepAndTheLabelResets)
