@@ -7,6 +7,8 @@
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/SoundDevices.h"
 #include "core/audio/SystemSourceLineMixer.h"
+#include "core/media/OFileData.h"
+#include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
@@ -18,6 +20,7 @@
 #include "players/ChannelSpeedButton.h"
 #include "players/Knob.h"
 #include "players/uScrollLabel.h"
+#include "players/uVisualSonique.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -433,6 +436,15 @@ void ChannelWindow::ConnectChannel()
     connect(channel_.get(), &ChannelPlayer::StreamStarted, this, [this] {
         if (channelNumber_ == 1 && TheProgram().ApplyEffects)
             TheProgram().ApplyEffects();
+    });
+    connect(channel_.get(), &ChannelPlayer::ThemeStarting, this, [this](int index) {
+        TFVisualSonique* visual = ShownVisualWindow();
+        if (!visual || index < 0 || index >= channel_->Count())
+            return;
+        const TTemaData& entry = channel_->Entries().at(index);
+        visual->SetInfoText(entry.Title + QStringLiteral(" (") + FormatDuration(MSecsToDateTime(entry.Duration * 1000))
+                            + QStringLiteral(") Bitrate: ") + QString::number(entry.BitRate)
+                            + QStringLiteral(" kbit/s"));
     });
     connect(channel_.get(), &ChannelPlayer::StreamStatusWindowRequested, this, [] {
         if (TheProgram().ShowStreamStatus)

@@ -21,6 +21,7 @@ class QToolButton;
 class TKnob;
 class TLanguage;
 class TNKScrollLabel;
+class TFVisualSonique;
 
 // Where a channel window gets what touches the machine; null members take
 // the program's own (the ALSA mixers, the recording device's microphone
@@ -141,6 +142,8 @@ private:
     void SpeedButtonDropped(int tag);
     void SpeedButtonAction(int tag);
     const TTemaData* FocusedEntry() const;
+    // The visualisation window when it is shown and shows this channel.
+    TFVisualSonique* ShownVisualWindow() const;
     QString MessageText(const QString& id, const QString& english) const;
 
     const int channelNumber_;

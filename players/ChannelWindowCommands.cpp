@@ -4,6 +4,8 @@
 #include "core/Program.h"
 #include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
+#include "core/audio/Visualisation.h"
+#include "core/audio/WinampDSP.h"
 #include "core/media/OFileData.h"
 #include "core/media/PlaylistItems.h"
 #include "core/uGeneralCommon.h"
@@ -14,6 +16,8 @@
 #include "players/ChannelListBox.h"
 #include "players/ChannelSoundBox.h"
 #include "players/Knob.h"
+#include "players/uScrollLabel.h"
+#include "players/uVisualSonique.h"
 
 #include <QToolButton>
 
@@ -108,14 +112,21 @@ void ChannelWindow::InitOutputDevice()
 {
     if (!dependencies_.InitDevice(channelNumber_, this))
         return;
-    // The streaming-server plug-in is not part of the program yet: the channel
-    // plays without one whatever the setting says.
-    dspHandle_ = -1;
+    // With its streaming switch on, the channel's output goes to the streaming-server plug-in too.
+    dspHandle_ = Options.Shoutcast[channelNumber_] ? LoadWinampDSP(this, StreamingPluginFile) : -1;
+    if (dspHandle_ >= 0)
+        StartWinampDSP(dspHandle_);
     channel_->SetDSPHandle(dspHandle_);
     PostWindowMessage(channel_.get(), WM_PLAYNEXT);
 }
 
 // ---- Sound box ----------------------------------------------------------------------------
+
+TFVisualSonique* ChannelWindow::ShownVisualWindow() const
+{
+    TFVisualSonique* visual = TheProgram().VisualWindow;
+    return visual && visual->isVisible() && visual->CurrentChannel() == channelNumber_ ? visual : nullptr;
+}
 
 void ChannelWindow::PSoundClick()
 {
@@ -126,6 +137,12 @@ void ChannelWindow::TDrawSoundTimer()
 {
     if (channel_->Count() == 0 || !ChannelIsPlaying(channelNumber_))
         return;
+    if (TFVisualSonique* visual = ShownVisualWindow()) {
+        if (visual->GetInfoText().isEmpty())
+            visual->SetInfoText(LInfo->Text());
+        if (ChannelRenderVis(channelNumber_, *visual->PaintHandle()))
+            visual->Rendered();
+    }
     QByteArray data;
     if (scopeMode_ == CircleScope || scopeMode_ == OscilloScope) {
         data.resize(SampleDataBytes);

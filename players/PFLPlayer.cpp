@@ -1,6 +1,7 @@
 #include "players/PFLPlayer.h"
 
 #include "core/MessageBoxes.h"
+#include "core/Program.h"
 #include "core/ProgramTimers.h"
 #include "core/audio/AudioEngine.h"
 #include "core/audio/ChannelPlayback.h"
@@ -28,7 +29,9 @@ QString FileNamePart(const QString& path)
 
 PFLPlayer::PFLPlayer(TimerSource* timers, QObject* parent) : QObject(parent)
 {
-    songTimer_ = (timers ? *timers : QtTimerSource::Shared()).CreateTimer();
+    if (!timers)
+        timers = TheProgram().Timers ? TheProgram().Timers : &QtTimerSource::Shared();
+    songTimer_ = timers->CreateTimer();
     songTimer_->SetHandler([this] { SongTimer(); });
     songTimer_->Start(SongTimerMs);
 }

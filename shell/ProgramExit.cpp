@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxes.h"
 #include "core/audio/AudioEngine.h"
+#include "core/audio/WinampDSP.h"
 #include "shell/uMainZelmar.h"
 
 #include <QApplication>
@@ -28,4 +29,5 @@ void ShutDownProgram()
     if (FMainZelmar)
         FMainZelmar->SaveSettings();
     FreeAudioEngine();
+    FreeWinampDSP();
 }

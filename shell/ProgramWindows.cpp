@@ -4,7 +4,6 @@
 #include "core/IniFile.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
-#include "core/audio/ChannelPlayURL.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
@@ -12,6 +11,10 @@
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
+#include "players/uFX.h"
+#include "players/uNetRadio.h"
+#include "players/uPFLPlayer.h"
+#include "players/uVisualSonique.h"
 #include "shell/SettingsSchema.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uSplash.h"
@@ -40,6 +43,37 @@ void PlaceChannel(ChannelWindow* channel, PlacedWindow place)
     });
 }
 
+// Items go to the pre-listen player, which saves its volume bar as the PFL volume.
+void PlacePFLPlayer(TFPFLPlayer* pfl)
+{
+    TheProgram().PFLPlay = [pfl](const QString& fileName, quint32 kind) { pfl->Play(fileName, kind); };
+    TheProgram().PFLInitOutputDevice = [pfl] { pfl->InitOutputDevice(); };
+    if (!FMainZelmar)
+        return;
+    const QPointer<TFPFLPlayer> window(pfl);
+    FMainZelmar->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(PFLPlayer::Slot), [window] {
+        return QString::number(window ? window->Player().Volume() : Options.Volume[PFLPlayer::Slot]);
+    });
+}
+
+void PlaceEffects(TFFX* effects)
+{
+    TheProgram().ShowEffects = [effects](int channel) { effects->ShowForChannel(channel); };
+    TheProgram().ApplyEffects = [effects] { effects->ApplyEffects(); };
+}
+
+// Stream entries play through the sound library's stream start, reporting to the stream status window.
+void PlaceStreamStatus(TFNetRadio* status)
+{
+    TheProgram().ShowStreamStatus = [status] {
+        status->show();
+        status->raise();
+    };
+    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& length, QString& errorText) {
+        return PlayURLWithStatus(slot, url, dspHandle, length, errorText);
+    };
+}
+
 } // namespace
 
 ProgramWindows::ProgramWindows() = default;
@@ -48,6 +82,13 @@ ProgramWindows::~ProgramWindows()
 {
     TheProgram().ChannelWindows = {};
     TheProgram().ChannelPlayers = {};
+    TheProgram().VisualWindow = nullptr;
+    TheProgram().PFLPlay = nullptr;
+    TheProgram().PFLInitOutputDevice = nullptr;
+    TheProgram().ShowEffects = nullptr;
+    TheProgram().ApplyEffects = nullptr;
+    TheProgram().ShowStreamStatus = nullptr;
+    TheProgram().PlayURL = nullptr;
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -70,16 +111,15 @@ void ProgramWindows::CreateWindows()
     OpenLogWithoutLogin();
 
     Create(FMainZelmar);
-    // Stream entries play through the sound library's stream start; the
-    // stream status window and its callbacks join in when that window exists.
-    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& length, QString& errorText) {
-        return ChannelPlayURL(slot, url, dspHandle, length, errorText, nullptr, nullptr, nullptr);
-    };
     TheProgram().SetAsMainWindow = [](int index) {
         if (FMainZelmar)
             FMainZelmar->SetAsMainWindow(index);
     };
     PlaceChannel(Create(FChannel1), PlacedWindow::Channel1);
+    PlacePFLPlayer(Create(FPFLPlayer));
+    PlaceEffects(Create(FFX));
+    TheProgram().VisualWindow = Create(FVisualSonique);
+    PlaceStreamStatus(Create(FNetRadio));
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create(FChannel2), PlacedWindow::Channel2);
     PlaceChannel(Create(FChannel3), PlacedWindow::Channel3);
