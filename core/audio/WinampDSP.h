@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audio/PluginApi.h"
+
 #include <QString>
 
 class QWidget;

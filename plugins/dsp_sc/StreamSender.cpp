@@ -2,6 +2,9 @@
 
 #include <shout/shout.h>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 
 namespace {
@@ -90,6 +93,12 @@ void StreamSender::SetStatus(int state, const std::string& text)
 
 void StreamSender::Run()
 {
+    // A server that goes away must not end the program: a write to its closed connection fails with EPIPE here
+    // instead of raising SIGPIPE, which only this thread blocks.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     bool idle = true;
     for (;;) {
         bool running;

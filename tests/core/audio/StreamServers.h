@@ -68,23 +68,7 @@ public:
 
     bool Start()
     {
-        if (!dir_.isValid())
-            return false;
-        // Run as root, Icecast gives up its rights to "nobody", which must still write its logs here.
-        QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                               | QFileDevice::ReadOther | QFileDevice::WriteOther
-                                               | QFileDevice::ExeOther | QFileDevice::ReadGroup
-                                               | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
-        port_ = FreePort();
-        const QString config = dir_.filePath("icecast.xml");
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.write(ConfigText().toUtf8());
-        file.close();
-        icecast_.setProcessChannelMode(QProcess::MergedChannels);
-        icecast_.start("/usr/bin/icecast2", {"-c", config});
-        if (!icecast_.waitForStarted(3000) || !WaitUntil([&] { return HttpGet(port_, "/", {}, 50).size() > 0; }))
+        if (!StartServer())
             return false;
         const QString target = QStringLiteral("http://source:%1@127.0.0.1:%2/live").arg(SourcePassword).arg(port_);
         ffmpeg_.setProcessChannelMode(QProcess::MergedChannels);
@@ -119,13 +103,48 @@ public:
         return WaitUntil([&] { return HttpGet(port_, "/live", {}, 300).size() > BurstBytes; });
     }
 
-    ~IcecastServer()
+    // The server alone, without the station on /live: a source of the test's own sends to it. A server started
+    // again after Stop listens on the same port.
+    bool StartServer()
+    {
+        if (!dir_.isValid())
+            return false;
+        // Run as root, Icecast gives up its rights to "nobody", which must still write its logs here.
+        QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                               | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                               | QFileDevice::ExeOther | QFileDevice::ReadGroup
+                                               | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+        if (port_ == 0)
+            port_ = FreePort();
+        const QString config = dir_.filePath("icecast.xml");
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(ConfigText().toUtf8());
+        file.close();
+        icecast_.setProcessChannelMode(QProcess::MergedChannels);
+        icecast_.start("/usr/bin/icecast2", {"-c", config});
+        return icecast_.waitForStarted(3000) && WaitUntil([&] { return HttpGet(port_, "/", {}, 50).size() > 0; });
+    }
+
+    // The server goes away (as a crashed or restarted server does).
+    void Stop()
     {
         for (QProcess* process : {&ffmpeg_, &icecast_}) {
             process->kill();
             process->waitForFinished(3000);
         }
     }
+
+    // The server's own view of a mount as JSON (listeners, title, ...); empty when it is not there.
+    QByteArray Status()
+    {
+        const QByteArray answer = HttpGet(port_, "/status-json.xsl", {}, 300);
+        const qsizetype body = answer.indexOf("\r\n\r\n");
+        return body < 0 ? QByteArray() : answer.mid(body + 4);
+    }
+
+    ~IcecastServer() { Stop(); }
 
     int Port() const { return port_; }
     QString Url() const { return QStringLiteral("http://127.0.0.1:%1/live").arg(port_); }
@@ -142,7 +161,6 @@ public:
 
     QString Log() { return QString::fromUtf8(icecast_.readAll() + ffmpeg_.readAll()); }
 
-private:
     template <typename Check>
     static bool WaitUntil(Check check, int boundMs = 8000)
     {
@@ -156,6 +174,7 @@ private:
         return false;
     }
 
+private:
     QString ConfigText() const
     {
         const QString security = geteuid() == 0 ? QStringLiteral(
