@@ -51,6 +51,9 @@ void ChannelSoundBox::CreateScopes()
 
 void ChannelSoundBox::ShowScope(int scopeMode, const QByteArray& data)
 {
+    // A box resized while hidden hears of it only when shown: the scopes follow its size here as well.
+    if (frame_.size() != size().expandedTo(QSize(1, 1)))
+        CreateScopes();
     QPainter painter(&frame_);
     const int w = frame_.width();
     const int h = frame_.height();
