@@ -1,6 +1,8 @@
 #include "core/uLog.h"
 
 #include "core/MessageBoxes.h"
+#include "core/Program.h"
+#include "core/WallClock.h"
 #include "core/uGeneralCommon.h"
 #include "core/uZelmarGeneral.h"
 
@@ -15,16 +17,22 @@ TLog Log;
 
 namespace {
 
-LogClock& CurrentClock()
-{
-    static LogClock clock;
-    return clock;
-}
-
+// Main thread only, as the registry is.
 QDateTime Now()
 {
-    const LogClock& clock = CurrentClock();
-    return clock ? clock() : QDateTime::currentDateTime();
+    return TheProgram().Clock->Now();
+}
+
+// The file, the listeners and the clock belong to the main thread; a call from
+// any other thread is handed over to it. True when it was.
+template <typename Call>
+bool HandedToMainThread(Call call)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread())
+        return false;
+    QMetaObject::invokeMethod(application, std::move(call), Qt::QueuedConnection);
+    return true;
 }
 
 bool LevelLetsThrough(int logLevel, int messageLevel)
@@ -72,11 +80,6 @@ LogLineSignal* LogLines()
     return &signal;
 }
 
-void SetLogClock(LogClock clock)
-{
-    CurrentClock() = std::move(clock);
-}
-
 QString LogDateText(const QDateTime& when)
 {
     return QLocale::system().toString(when.date(), QLocale::ShortFormat);
@@ -93,6 +96,8 @@ QString LogTimeText(const QDateTime& when)
 
 void WriteLogLine(int level, int v1, int v2, int v3, int v4, const QString& text)
 {
+    if (HandedToMainThread([=] { WriteLogLine(level, v1, v2, v3, v4, text); }))
+        return;
     const QDateTime when = Now();
     const QString line = LogDateText(when) + QLatin1Char(' ') + LogTimeText(when) + QLatin1Char(' ')
                          + QString::number(v1) + QLatin1Char(' ') + QString::number(v2) + QLatin1Char(' ')
@@ -103,14 +108,8 @@ void WriteLogLine(int level, int v1, int v2, int v3, int v4, const QString& text
 
 void WriteLog(int level, const QString& line)
 {
-    // The file and the listeners belong to the main thread; a line from any
-    // other thread is handed over to it.
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application && QThread::currentThread() != application->thread()) {
-        QMetaObject::invokeMethod(
-            application, [level, line] { WriteLog(level, line); }, Qt::QueuedConnection);
+    if (HandedToMainThread([level, line] { WriteLog(level, line); }))
         return;
-    }
     CheckLogFileDate();
     if (Log.Closed || !LevelLetsThrough(Log.Level, level))
         return;

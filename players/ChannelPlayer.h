@@ -2,18 +2,19 @@
 
 #include "core/ProgramTimers.h"
 #include "core/audio/uxBass.h"
+#include "players/ChannelMicrophone.h"
 #include "players/ChannelTimes.h"
 #include "players/TemaData.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 
-class QRandomGenerator;
-class SourceLineMixer;
 class TOFileData;
 
 // What a channel window shows; the window only draws these.
@@ -31,42 +32,26 @@ struct TChannelDisplay {
     int Volume = 100; // the volume knob, 0..100
 };
 
-// Where a channel gets its timers, its randomness and the mixer that switches
-// the line input. Null members take the program's own.
-struct ChannelPlayerDependencies {
-    TimerSource* Timers = nullptr;
-    QRandomGenerator* Random = nullptr;
-    SourceLineMixer* Mixer = nullptr; // none: line-in events switch no input
-};
-
 // One channel: its list of entries, its times and the state machine that
 // plays entry after entry on the channel's player slot. The channel window
 // shows it and forwards the operator's commands; the folders, scheduler,
 // clock and settings windows call its public operations. It lives on the
-// main thread; the sound library's sync callbacks reach it only through
+// main thread; the sound engine's sync callbacks reach it only through
 // posted WM_PLAYNEXT events.
+//
+// Its timers, random generator and line mixer, the combinations, the stream
+// start and the windows it calls come from the program's registry.
 class ChannelPlayer : public QObject {
     Q_OBJECT
 public:
-    using Dependencies = ChannelPlayerDependencies;
-
-    // Looks up a combination's files and their lengths by name; false when there is none.
-    using CombinationFilesSource = std::function<bool(const QString& name, QStringList& files, QStringList& durations)>;
     // A language text by its id.
     using MessageTextSource = std::function<QString(const QString& id)>;
-    // Starts an internet stream on the slot (ChannelPlayURL): its length in
-    // seconds and an error text come back.
-    using PlayURLRoutine =
-        std::function<bool(int slot, const QString& url, int dspHandle, int& length, QString& errorText)>;
 
-    explicit ChannelPlayer(int channelNumber, Dependencies dependencies = {}, QObject* parent = nullptr);
+    explicit ChannelPlayer(int channelNumber, QObject* parent = nullptr);
     ~ChannelPlayer() override;
 
-    void SetCombinationSource(CombinationFilesSource source) { combinations_ = std::move(source); }
+    // The channel's log texts are its window's translations.
     void SetMessageTextSource(MessageTextSource source) { messages_ = std::move(source); }
-    void SetPlayURLRoutine(PlayURLRoutine routine) { playURL_ = std::move(routine); }
-    // The streaming-server plug-in of the channel's output, -1 when none.
-    void SetDSPHandle(int handle) { dspHandle_ = handle; }
 
     int ChannelNumber() const { return channelNumber_; }
 
@@ -87,7 +72,10 @@ public:
     // An entry made from a file's information, as drops from the file search, folder pages
     // and tren blocks make it (the read status is not examined); operation is the UpdateTimes
     // operation of the drop source. Result: the new entry's index.
-    int AddFileEntry(const TOFileData& file, int operation);
+    int AddFileEntry(const TOFileData& file, TTimesOperation operation);
+    // Appends tren block 1..8 of the channel between the labels "BEGIN <caption>" and
+    // "END <caption>"; nothing for a block without files (or when the blocks do not exist).
+    void AddTrenBlock(int block);
 
     int CurrentIndex() const;
     int Count() const { return int(entries_.size()); }
@@ -128,13 +116,31 @@ public:
     void SetLineInButton(bool down);
     void SetVolume(int percent);
     void SetMuted(bool mute);
+    // The microphone: the music ducks while it is open; closing it brings the
+    // volume back and, when asked to wait, keeps the input open two more seconds.
+    void MicOn();
+    void MicOff(bool wait);
+    const ChannelMicrophone& Microphone() const { return microphone_; }
+
+    // ---- Device and the window's life -----------------------------------------------------
+    // Opens the channel's output device (for the window, which a failure's box
+    // belongs to), then moves the channel on to its next entry on it.
+    void InitOutputDevice(void* window);
+    // The set-up of the window's first show: an emptied, idle list at the
+    // volume of the settings, the output device open, line and microphone closed.
+    void SetUpAtFirstShow(void* window);
+    // The program ends: the microphone and the line input close and the channel stops.
+    void CloseInputsAndStop();
     void SetRepeat(bool on) { repeat_ = on; }
     void SetRandom(bool on) { random_ = on; }
     bool Repeat() const { return repeat_; }
     bool Random() const { return random_; }
 
     // ---- Times, position and pitch --------------------------------------------------------
-    void UpdateTimes(int operation, qint64 d = 0);
+    // value: an entry's length for the operations that add or remove one (a
+    // Duration in seconds, std::chrono::seconds(entry.Duration)), the playing
+    // position for the timer tick; unused by the others.
+    void UpdateTimes(TTimesOperation operation, std::chrono::milliseconds value = std::chrono::milliseconds::zero());
     bool CrossfadeApplies(qint64 durationSeconds) const;
     // The 500 ms position timer's tick.
     void PositionTimerTick();
@@ -145,6 +151,9 @@ public:
     void PitchDown();
     void PitchReset();
     int PitchStep() const { return pitchStep_; }
+    // The samples of what plays now for a scope (0 circle, 1 oscilloscope: 2048 bytes of
+    // samples; 2 spectrum: 512 FFT bins). False while nothing plays or the library has none.
+    bool ReadScopeData(int scopeMode, QByteArray& data) const;
 
     // ---- State ----------------------------------------------------------------------------
     bool OnAir() const { return onAir_; }
@@ -153,6 +162,7 @@ public:
     qint64 TotalTime() const { return times_.TotalTime; }
     qint64 RemainingTime() const { return times_.RemainingTime; }
     const QString& CurrentFile() const { return currentFile_; }
+    // The length in seconds of the stream started last.
     int CurrentLength() const { return currentLength_; }
     const TChannelDisplay& Display() const { return display_; }
 
@@ -164,10 +174,6 @@ signals:
     void SelectionCleared();
     // A file entry is about to start (the visualisation window takes its title).
     void ThemeStarting(int index);
-    // A file entry's stream has started (the effects window applies its effects on channel 1).
-    void StreamStarted(int index);
-    // A music-URL entry starts: the stream status window is shown.
-    void StreamStatusWindowRequested();
 
 protected:
     bool event(QEvent* event) override;
@@ -215,14 +221,11 @@ private:
     TChannelTimeSettings Settings() const;
 
     const int channelNumber_;
-    QRandomGenerator* randomGenerator_;
-    SourceLineMixer* mixer_;
     std::unique_ptr<ProgramTimer> positionTimer_;
     std::unique_ptr<ProgramTimer> lineInTimer_;
     std::unique_ptr<ProgramTimer> urlTimer_;
-    CombinationFilesSource combinations_;
+    ChannelMicrophone microphone_;
     MessageTextSource messages_;
-    PlayURLRoutine playURL_;
 
     QList<TTemaData> entries_;
     TChannelTimes times_;
@@ -232,9 +235,9 @@ private:
     bool repeat_ = false;
     bool random_ = false;
     bool lineInputOn_ = false;
-    int dspHandle_ = -1;
+    int dspHandle_ = -1; // the streaming-server plug-in of the channel's output, -1 when none
     QString currentFile_;
-    int currentLength_ = 0;
+    int currentLength_ = 0; // seconds
     int pitchStep_ = 1;
     int savedVolume_ = 0;
     bool muted_ = false;

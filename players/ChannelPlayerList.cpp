@@ -1,11 +1,14 @@
 #include "players/ChannelPlayer.h"
 
+#include "core/LogEvents.h"
+#include "core/Program.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/ChannelSyncs.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/media/M3UPlaylist.h"
 #include "core/media/MediaFileTypes.h"
 #include "core/media/OFileData.h"
+#include "core/media/PlaylistItems.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLog.h"
 
@@ -13,8 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int LogListEventBase = 199; // + channel: repeating and randomizing
 
 // Sorted, without repeats, only indexes of the list.
 QList<int> ValidIndexes(QList<int> indexes, int count)
@@ -124,7 +125,7 @@ int ChannelPlayer::AddURL(const QString& url, int seconds, bool keep)
     return PutEntry(at, URLEntry(url, seconds, keep));
 }
 
-int ChannelPlayer::AddFileEntry(const TOFileData& file, int operation)
+int ChannelPlayer::AddFileEntry(const TOFileData& file, TTimesOperation operation)
 {
     Placement at;
     TTemaData entry;
@@ -135,8 +136,25 @@ int ChannelPlayer::AddFileEntry(const TOFileData& file, int operation)
     entry.Duration = file.Duration;
     entry.Keep = file.Keep;
     const int index = PutEntry(at, entry);
-    UpdateTimes(operation, entry.Duration);
+    UpdateTimes(operation, std::chrono::seconds(entry.Duration));
     return index;
+}
+
+void ChannelPlayer::AddTrenBlock(int block)
+{
+    const Program& program = TheProgram();
+    if (!program.TrenBlock)
+        return;
+    QString caption;
+    QStringList files;
+    if (!program.TrenBlock(channelNumber_, block, caption, files) || files.isEmpty())
+        return;
+    AddLabel(MakeLabelLine(QStringLiteral("BEGIN ") + caption), true);
+    for (const QString& path : std::as_const(files)) {
+        const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
+        AddFileEntry(*file, toDroppedFromSearch);
+    }
+    AddLabel(MakeLabelLine(QStringLiteral("END ") + caption), true);
 }
 
 int ChannelPlayer::PutItem(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead)
@@ -167,7 +185,7 @@ int ChannelPlayer::PutFile(Placement& at, const QString& path, bool keep)
     const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
     QString errorText;
     if (file->GetError(errorText) > 0) {
-        WriteLogLine(LogLevelSimple, 1, channelNumber_, -1, -1, errorText);
+        WriteLogLine(LogEvents::FileUnreadable(channelNumber_), errorText);
         return -1;
     }
     TTemaData entry;
@@ -182,7 +200,7 @@ int ChannelPlayer::PutFile(Placement& at, const QString& path, bool keep)
     if (append)
         UpdateTimes(toRecalcFromPosition);
     else
-        UpdateTimes(toEntryInserted, entry.Duration);
+        UpdateTimes(toEntryInserted, std::chrono::seconds(entry.Duration));
     return index;
 }
 
@@ -209,11 +227,12 @@ int ChannelPlayer::PutPlaylist(Placement& at, const QString& path, bool keep, QS
 
 int ChannelPlayer::PutCombinationFiles(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead)
 {
-    if (!combinations_)
+    const Program& program = TheProgram();
+    if (!program.CombinationFiles)
         return 0;
     QStringList files;
     QStringList durations;
-    if (!combinations_(GetPlaylistLineField(item, 2), files, durations))
+    if (!program.CombinationFiles(GetPlaylistLineField(item, 2), files, durations))
         return 0;
     for (const QString& path : std::as_const(files))
         PutFileByType(at, path, keep, playlistsRead);
@@ -252,7 +271,7 @@ void ChannelPlayer::DeleteEntries(const QList<int>& indexes)
         ShowDisplay();
     }
     for (int index : doomed)
-        UpdateTimes(toEntryRemoved, entries_[index].Duration);
+        UpdateTimes(toEntryRemoved, std::chrono::seconds(entries_[index].Duration));
     for (qsizetype k = doomed.size() - 1; k >= 0; --k)
         entries_.removeAt(doomed[k]);
     EntriesChanged();
@@ -323,12 +342,11 @@ void ChannelPlayer::ShuffleEntries(bool all, const QList<int>& selected)
     }
     if (positions.isEmpty())
         return;
-    WriteLogLine(LogLevelSimple, 0, LogListEventBase + channelNumber_, channelNumber_, -1,
-                 QStringLiteral("Randomizing themes"));
+    WriteLogLine(LogEvents::ListRepeatedOrShuffled(channelNumber_), QStringLiteral("Randomizing themes"));
     QList<TTemaData> taking;
     for (int index : std::as_const(positions))
         taking.append(entries_[index]);
-    const QList<TTemaData> shuffled = ShuffledCopy(taking, *randomGenerator_);
+    const QList<TTemaData> shuffled = ShuffledCopy(taking, *TheProgram().Random);
     for (qsizetype k = 0; k < positions.size(); ++k)
         entries_[positions[k]] = shuffled[k];
     EntriesChanged();

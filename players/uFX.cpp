@@ -1,6 +1,7 @@
 #include "players/uFX.h"
 
-#include "players/FormHelpers.h"
+#include "core/WindowControls.h"
+#include "core/uGeneralCommon.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -9,8 +10,6 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
-
-TFFX* FFX = nullptr;
 
 namespace {
 constexpr int BandBarMax = 30;

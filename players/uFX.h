@@ -45,5 +45,3 @@ private:
     QPushButton* BClose = nullptr;
     QLabel* LChannel = nullptr;
 };
-
-extern TFFX* FFX;

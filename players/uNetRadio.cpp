@@ -1,13 +1,12 @@
 #include "players/uNetRadio.h"
 
+#include "core/WindowControls.h"
 #include "core/WindowMessages.h"
-#include "players/FormHelpers.h"
+#include "core/uGeneralCommon.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
-
-TFNetRadio* FNetRadio = nullptr;
 
 namespace {
 QLabel* StatusLabel(const QString& name)

@@ -30,5 +30,3 @@ private:
     QLabel* L2 = nullptr;
     QLabel* L3 = nullptr;
 };
-
-extern TFNetRadio* FNetRadio;

@@ -1,9 +1,9 @@
 #include "players/uPFLPlayer.h"
 
 #include "core/Program.h"
+#include "core/WindowControls.h"
 #include "core/uGeneralCommon.h"
 #include "core/uOptions.h"
-#include "players/FormHelpers.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -13,8 +13,6 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-TFPFLPlayer* FPFLPlayer = nullptr;
 
 namespace {
 QSlider* Bar(const QString& name, int low, int high, int start, int ticks)

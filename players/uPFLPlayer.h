@@ -35,5 +35,3 @@ private:
     QStatusBar* SB = nullptr;
     QLabel* Label2 = nullptr;
 };
-
-extern TFPFLPlayer* FPFLPlayer;

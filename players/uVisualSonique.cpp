@@ -1,9 +1,9 @@
 #include "players/uVisualSonique.h"
 
+#include "core/WindowControls.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/Visualisation.h"
 #include "core/uGeneralCommon.h"
-#include "players/FormHelpers.h"
 #include "players/uScrollLabel.h"
 
 #include <QButtonGroup>
@@ -20,8 +20,6 @@
 #include <QScreen>
 #include <QSlider>
 #include <QVBoxLayout>
-
-TFVisualSonique* FVisualSonique = nullptr;
 
 namespace {
 QSlider* SettingBar(const QString& name, int low, int high, int start)

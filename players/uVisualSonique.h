@@ -84,5 +84,3 @@ private:
     VisPaintBox* PB = nullptr;
     TNKScrollLabel* LInfo = nullptr;
 };
-
-extern TFVisualSonique* FVisualSonique;

@@ -1,6 +1,7 @@
 #include "shell/SettingsStore.h"
 
 #include "core/IniFile.h"
+#include "core/LogCategories.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramFolder.h"
 #include "core/audio/AudioEngine.h"
@@ -11,11 +12,9 @@
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
 #include "core/uZelmarGeneral.h"
-#include "shell/uSplash.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <exception>
@@ -134,12 +133,16 @@ void SettingsStore::OpenSettingsFile()
     QFile file(IniFileName);
     if (file.exists()) {
         if (!file.open(QIODevice::ReadOnly)) {
+            qCWarning(LogSettings) << "cannot open the settings file" << IniFileName << file.errorString();
             ShowMessage(QStringLiteral("Error opening ") + IniFileName);
         } else if (IsNotText(file.readAll())) {
             file.close();
             ShowMessage(QStringLiteral("Error opening ") + IniFileName);
             QFile::remove(IniFileName + NotTextSuffix);
-            QFile::rename(IniFileName, IniFileName + NotTextSuffix);
+            const bool setAside = QFile::rename(IniFileName, IniFileName + NotTextSuffix);
+            qCWarning(LogSettings) << "the settings file" << IniFileName << "is no text;"
+                                   << (setAside ? "set aside as" : "could not be set aside as")
+                                   << IniFileName + NotTextSuffix;
         }
     }
     SettingsIni = std::make_unique<IniFile>(IniFileName);
@@ -223,34 +226,8 @@ void SettingsStore::LayOutWindows()
     }
     Options.MainWindow = FolderWindowIndex;
     // Needs: TFWindowsBar::SetArrangement(0), SetBarPosition(WindowsBarEdge) and showing the bar.
-    TileChannelWindows();
-}
-
-// At a first installation nothing has a place yet and the windows bar, which
-// would tile the windows, is not part of the program: the channel windows are
-// shown side by side so the operator can reach them at once, below the
-// settings window, which stays on top and would hide them. The settings
-// window is still being shown here, so the tiling waits for its final size.
-void SettingsStore::TileChannelWindows()
-{
-    QWidget* settings = PlacedWindowOf(PlacedWindow::MainZelmar);
-    auto tile = [this, settings] {
-        const int top = settings && settings->isVisible() ? settings->frameGeometry().bottom() + 1 : 0;
-        int left = 0;
-        for (PlacedWindow which : {PlacedWindow::Channel1, PlacedWindow::Channel2, PlacedWindow::Channel3}) {
-            QWidget* w = PlacedWindowOf(which);
-            if (!w)
-                continue;
-            w->move(left, top);
-            w->show();
-            left += w->frameGeometry().width();
-        }
-    };
-    if (!settings) {
-        tile();
-        return;
-    }
-    QTimer::singleShot(0, settings, tile);
+    if (startUp_.layOutFirstInstall)
+        startUp_.layOutFirstInstall();
 }
 
 void SettingsStore::ShowMasterVolume()
@@ -261,11 +238,8 @@ void SettingsStore::ShowMasterVolume()
 
 void SettingsStore::FinishFirstLoad()
 {
-    if (FSplash) {
-        FSplash->hide();
-        delete FSplash;
-        FSplash = nullptr;
-    }
+    if (startUp_.firstLoadDone)
+        startUp_.firstLoadDone();
     if (view_->ApplyLanguage(Options.Language))
         languageInUse_ = Options.Language;
     // Needs: the "set as main window" menu item (SC_SETMAINWINDOW).
@@ -296,14 +270,18 @@ bool SettingsStore::SaveSettings()
         return true;
     SaveOtherWindows();
     SaveStyles();
+    // A failing key drops the rest of its block; the window places are still
+    // saved, and the file is still written with what was set.
     try {
         SaveSettingsBlock();
-    } catch (const std::exception&) {
-        // A failing key drops the rest of its block; the window places are still saved.
+    } catch (const std::exception& e) {
+        qCWarning(LogSettings) << "saving the settings stopped in the settings block:" << e.what();
     }
     try {
         SaveWindowPositions();
-    } catch (const std::exception&) {}
+    } catch (const std::exception& e) {
+        qCWarning(LogSettings) << "saving the settings stopped in the window places:" << e.what();
+    }
     return WriteFile();
 }
 
@@ -353,6 +331,7 @@ bool SettingsStore::WriteFile()
 {
     if (SettingsIni->UpdateFile())
         return true;
+    qCWarning(LogSettings) << "cannot save the settings file" << SettingsIni->FileName() << SettingsIni->LastError();
     ShowError(QStringLiteral("Error saving ") + SettingsIni->FileName() + QStringLiteral(": ")
               + SettingsIni->LastError());
     return false;
@@ -388,4 +367,71 @@ void SettingsStore::SetPlacedWindow(PlacedWindow which, QWidget* window)
 QWidget* SettingsStore::PlacedWindowOf(PlacedWindow which) const
 {
     return windows_[size_t(which)];
+}
+
+namespace {
+
+// A channel's own option; a number that names no channel changes nothing.
+template <typename T, int First, int Last>
+void SetChannelOption(TIndexedArray<T, First, Last>& option, int channel, T value)
+{
+    if (channel >= First && channel <= Last)
+        option[channel] = value;
+}
+
+} // namespace
+
+void SettingsStore::SetPlayAtStartup(bool on)
+{
+    Options.PlayAtStartup = on;
+}
+
+void SettingsStore::SetMainFixVolume(bool on)
+{
+    Options.MainFixVolume = on;
+}
+
+void SettingsStore::SetPCDatetimeAtStartup(bool on)
+{
+    Options.SetPCDatetimeAtStartup = on;
+}
+
+void SettingsStore::SetReadHoursOClock(bool on)
+{
+    Options.VoiceReadHourOClock = on;
+}
+
+void SettingsStore::SetLogLevel(int level)
+{
+    Log.Level = level;
+}
+
+void SettingsStore::SetFixedVolume(int channel, bool on)
+{
+    SetChannelOption(Options.FixVolume, channel, on);
+}
+
+void SettingsStore::SetFixedVolumeLevel(int channel, int volume)
+{
+    SetChannelOption(Options.FixDefVolume, channel, volume);
+}
+
+void SettingsStore::SetFadeInterval(int channel, int seconds)
+{
+    SetChannelOption(Options.FadeInterval, channel, seconds);
+}
+
+void SettingsStore::SetCrossfadeEnabled(int channel, bool on)
+{
+    SetChannelOption(Options.CrossfadeEnabled, channel, on);
+}
+
+void SettingsStore::SetCrossfadeInterval(int channel, int seconds)
+{
+    SetChannelOption(Options.CrossfadeInterval, channel, seconds);
+}
+
+void SettingsStore::SetCrossfadeMin(int channel, int seconds)
+{
+    SetChannelOption(Options.CrossfadeMin, channel, seconds);
 }

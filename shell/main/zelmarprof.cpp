@@ -4,7 +4,6 @@
 #include "shell/ProgramWindows.h"
 #include "shell/QuitOnSignals.h"
 #include "shell/uCheckPreviousInstance.h"
-#include "shell/uSplash.h"
 
 #include <QApplication>
 #include <csignal>
@@ -32,14 +31,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
 
-    FSplash = new TFSplash();
-    FSplash->ShowSplash();
+    ProgramWindows windows;
+    windows.ShowSplash();
 
     AudioFileFilter = DefaultAudioFileFilter();
     QApplication::setApplicationName(QStringLiteral("Zelmar Professional"));
     QApplication::setApplicationDisplayName(QStringLiteral("Zelmar Professional"));
 
-    ProgramWindows windows;
     windows.CreateWindows();
 
     if (InstanceServer* server = instance.Listen())

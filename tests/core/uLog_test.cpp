@@ -1,4 +1,6 @@
 #include "core/uLog.h"
+#include "core/Program.h"
+#include "core/WallClock.h"
 #include "core/uZelmarGeneral.h"
 #include "tests/support/TestSupport.h"
 
@@ -21,22 +23,31 @@ void ResetLog()
     LogFolder.clear();
 }
 
+// A wall clock that shows whatever time the test sets.
+class SetClock : public WallClock {
+public:
+    QDateTime now;
+    QDateTime Now() const override { return now; }
+};
+
+Program WithClock(WallClock& clock)
+{
+    Program program;
+    program.Clock = &clock;
+    return program;
+}
+
 // A started log in a temporary program folder, on a clock the test sets.
 class LogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         now = QDateTime(QDate(2024, 3, 7), QTime(10, 20, 30));
-        SetLogClock([this] { return now; });
         ASSERT_TRUE(StartLog());
         Log.Level = LogLevelSimple;
     }
 
-    void TearDown() override
-    {
-        ResetLog();
-        SetLogClock({});
-    }
+    void TearDown() override { ResetLog(); }
 
     QStringList FileLines(const QString& name) const
     {
@@ -52,7 +63,9 @@ protected:
     QString Stamp() const { return LogDateText(now) + " " + LogTimeText(now); }
 
     TempProgramFolder folder;
-    QDateTime now;
+    SetClock clock;
+    ScopedProgram program{WithClock(clock)};
+    QDateTime& now = clock.now;
 };
 
 } // namespace

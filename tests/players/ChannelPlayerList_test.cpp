@@ -85,7 +85,7 @@ TEST_F(ChannelListTest, AFileThatCannotBeReadIsLoggedAndNotAdded)
     EXPECT_EQ(channel.AddItem(empty, true), -1);
     channel.InsertItem(0, empty, true);
     EXPECT_EQ(channel.Count(), 0);
-    const auto lines = rig.LinesWith(" 1 1 -1 -1 ");
+    const auto lines = rig.LinesOf(LogEvents::FileUnreadable(Slot));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(lines[1].text.endsWith("File empty")) << lines[1].text.toStdString();
 }
@@ -113,13 +113,13 @@ TEST_F(ChannelListTest, InsertedPlaylistsAndCombinationsStandFromTheIndexInTheir
     const QString l2 = File("l2.wav", 2.0);
     const QString l3 = File("l3.wav", 2.0);
     const QString list = Playlist("list.m3u", {l1, l2, l3});
-    channel.SetCombinationSource([&](const QString& name, QStringList& files, QStringList& durations) {
+    rig.program.Get().CombinationFiles = [&](const QString& name, QStringList& files, QStringList& durations) {
         if (name != "Morning")
             return false;
         files = {l3, l1, rig.folder.FilePath("x.avi"), list};
         durations = {"2", "2", "0", "0"};
         return true;
-    });
+    };
     AddLabels(4);
     channel.InsertItem(2, list, true);
     EXPECT_EQ(Titles().mid(2, 3), QStringList({"l1.wav", "l2.wav", "l3.wav"}));
@@ -132,6 +132,30 @@ TEST_F(ChannelListTest, InsertedPlaylistsAndCombinationsStandFromTheIndexInTheir
     EXPECT_EQ(channel.Count(), 12);
     channel.InsertItem(99, MakeLabelLine("end"), true);
     EXPECT_EQ(Titles().last(), MakeLabelLine("end"));
+}
+
+TEST_F(ChannelListTest, ATrenBlockStandsBetweenItsBeginAndEndLabels)
+{
+    channel.AddTrenBlock(1);
+    EXPECT_EQ(channel.Count(), 0) << "no tren blocks known";
+
+    const QString one = File("one.wav", 2.0);
+    const QString two = File("two.wav", 3.0);
+    std::vector<std::pair<int, int>> asked;
+    rig.program.Get().TrenBlock = [&](int number, int block, QString& caption, QStringList& files) {
+        asked.emplace_back(number, block);
+        caption = "Morning";
+        files = block == 3 ? QStringList{one, two} : QStringList{};
+        return true;
+    };
+    channel.AddTrenBlock(2);
+    EXPECT_EQ(channel.Count(), 0) << "a block without files adds nothing";
+    channel.AddTrenBlock(3);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{Slot, 2}, {Slot, 3}}));
+    EXPECT_EQ(Titles(),
+              QStringList({MakeLabelLine("BEGIN Morning"), "one.wav", "two.wav", MakeLabelLine("END Morning")}));
+    EXPECT_EQ(channel.Entries()[1].FileName, one);
+    EXPECT_EQ(channel.TotalTime(), 5000);
 }
 
 TEST_F(ChannelListTest, DeletingLowersThePlayingIndexByTheEntriesBeforeIt)
@@ -202,7 +226,7 @@ TEST_F(ChannelListTest, RandomizingTheSelectionPermutesOnlyThosePositions)
     moved.sort();
     original.sort();
     EXPECT_EQ(moved, original);
-    EXPECT_EQ(rig.LinesWith(" 0 200 1 -1 Randomizing themes").size(), 1u);
+    EXPECT_EQ(rig.LinesOf(LogEvents::ListRepeatedOrShuffled(Slot), "Randomizing themes").size(), 1u);
     channel.ShuffleEntries(false, {});
     EXPECT_EQ(rig.LinesWith("Randomizing themes").size(), 1u) << "nothing selected: nothing logged";
 }

@@ -4,7 +4,6 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
-#include "shell/uSplash.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -460,12 +459,17 @@ TEST_F(SettingsStoreTest, AWrongSoundLibraryEndsTheProgramWithoutSaving)
     EXPECT_EQ(SettingsBytes(), before);
 }
 
-TEST_F(SettingsStoreTest, TheFirstLoadEndsTheSplash)
+TEST_F(SettingsStoreTest, TheFirstLoadEndsTheStartAndAFirstInstallLaysTheWindowsOut)
 {
-    FSplash = new TFSplash;
-    FSplash->ShowSplash();
+    QStringList steps;
+    store.SetStartUpSteps({[&] { steps << "lay out"; }, [&] { steps << "start done"; }});
     Load();
-    EXPECT_EQ(FSplash, nullptr);
+    EXPECT_EQ(steps, QStringList({"lay out", "start done"}));
+    ASSERT_TRUE(store.SaveSettings());
+    // The saved file is no first installation any more: its windows have their places.
+    steps.clear();
+    Load(true);
+    EXPECT_TRUE(steps.isEmpty());
 }
 
 TEST_F(SettingsStoreTest, ReloadKeepsTheLanguageAndDevicesOfTheFirstLoad)
@@ -484,7 +488,7 @@ TEST_F(SettingsStoreTest, ReloadKeepsTheLanguageAndDevicesOfTheFirstLoad)
     EXPECT_EQ(Options.FadeInterval[1], 7);
     EXPECT_EQ(Channels[1].DeviceName, "First card");
     EXPECT_EQ(Channels[4].DeviceName, "Headphones");
-    EXPECT_EQ(deviceListings, 1); // the sound library is set up once
+    EXPECT_EQ(deviceListings, 1); // the sound engine is set up once
 
     ASSERT_TRUE(store.SaveSettings());
     IniFile saved(IniFileName);
@@ -557,7 +561,10 @@ TEST_F(SettingsStoreTest, AFileThatIsNoTextIsSetAsideAndReplacedByAWholeFile)
     QByteArray junk(300, '\0');
     junk += "[main]\nlanguage=\x01\x02";
     WriteSettings(junk);
+    DiagnosticsRecorder diagnostics;
     Load();
+    EXPECT_EQ(diagnostics.LinesWith("zelmar.settings", "set aside as").size(), 1)
+        << qPrintable(diagnostics.Lines().join('\n'));
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_EQ(boxes.Texts()[0], "Error opening " + IniFileName);
     ExpectDefaults();
@@ -575,9 +582,13 @@ TEST_F(SettingsStoreTest, AFailedWriteIsReported)
     IniFileName = folder.FilePath("gone/Zelmarprof.ini");
     Load();
     EXPECT_TRUE(boxes.Texts().isEmpty());
+    DiagnosticsRecorder diagnostics;
     EXPECT_FALSE(store.SaveSettings());
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts()[0].startsWith("Error saving " + IniFileName));
+    // The developer's diagnostics name the file too.
+    EXPECT_EQ(diagnostics.LinesWith("zelmar.settings", IniFileName).size(), 1)
+        << qPrintable(diagnostics.Lines().join('\n'));
 }
 
 TEST_F(SettingsStoreTest, PlayerVolumesComeFromTheirWindowsWhenThereAreAny)

@@ -1,16 +1,19 @@
 #include "shell/uCheckPreviousInstance.h"
 #include "core/HandedOverFiles.h"
 #include "core/IniFile.h"
+#include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/audio/SourceLineMixer.h"
 #include "core/uLog.h"
 #include "core/uZelmarGeneral.h"
 #include "players/ChannelWindow.h"
 #include "shell/ProgramWindows.h"
+#include "shell/uMainZelmar.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -57,18 +60,23 @@ public:
     void SetLineMute(int, int, bool) override {}
 };
 
+// The program's registry with the machine's mixer and recording inputs
+// replaced; the start-up keeps what a test put there.
 class MachineKeptAway {
 public:
-    MachineKeptAway()
-    {
-        ChannelWindowDependencies& d = DefaultChannelWindowDependencies();
-        d.Mixer = &mixer_;
-        d.RecordInput = [](int, bool) { return false; };
-    }
-    ~MachineKeptAway() { DefaultChannelWindowDependencies() = ChannelWindowDependencies(); }
+    MachineKeptAway() : program_(WithoutLines(mixer_)) {}
 
 private:
+    static Program WithoutLines(NoLinesMixer& mixer)
+    {
+        Program program;
+        program.LineMixer = &mixer;
+        program.RecordInput = [](int, bool) { return false; };
+        return program;
+    }
+
     NoLinesMixer mixer_;
+    ScopedProgram program_;
 };
 
 // Settings that put every player on the silent device, so a started program
@@ -242,7 +250,9 @@ TEST(ProgramWindowsTest, HandOverIsLoggedAndWaitsForChannelOne)
     EXPECT_EQ(ChannelOneHandOvers()->TakeAll(), QStringList{QString::fromUtf8("/music/\xc3\xa4 b.mp3")});
     CloseLogFile();
     const QByteArray log = folder.ReadFile("logs/" + QFileInfo(Log.FileName).fileName());
-    EXPECT_TRUE(log.endsWith(" 0 -1 -1 -1 File handed over: /music/\xc3\xa4 b.mp3\r\n")) << log.constData();
+    EXPECT_TRUE(log.endsWith(" " + LogEvents::FileHandedOver().ValuesText().toUtf8()
+                             + " File handed over: /music/\xc3\xa4 b.mp3\r\n"))
+        << log.constData();
     EXPECT_EQ(log.count('\n'), 1);
     Log.Level = LogLevelNone;
     LogFolder.clear();
@@ -261,7 +271,7 @@ TEST(ProgramWindowsTest, StartUpNamesALogFolderThatCannotBeCreated)
         windows.CreateWindows();
         ASSERT_NE(windows.MainWindow(), nullptr);
         EXPECT_TRUE(windows.MainWindow()->isVisible());
-        // Stream entries of the channels reach the sound library's stream start.
+        // Stream entries of the channels reach the sound engine's stream start.
         ASSERT_TRUE(TheProgram().PlayURL);
         int length = -1;
         QString error;
@@ -271,6 +281,44 @@ TEST(ProgramWindowsTest, StartUpNamesALogFolderThatCannotBeCreated)
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts().first().contains(folder.FilePath("logs"))) << qPrintable(boxes.Texts().first());
     EXPECT_TRUE(Log.Closed);
+    Log.Level = LogLevelNone;
+    LogFolder.clear();
+    Log.FileName.clear();
+}
+
+QWidget* TopLevelNamed(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndShowsTheChannelsSideBySideBelowTheSettings)
+{
+    TempProgramFolder folder;
+    WriteSilentSettings(folder.Path());
+    MachineKeptAway machine;
+    MessageBoxRecorder boxes;
+    {
+        ProgramWindows windows;
+        windows.ShowSplash();
+        ASSERT_NE(TopLevelNamed("FSplash"), nullptr);
+        windows.CreateWindows();
+        EXPECT_EQ(TopLevelNamed("FSplash"), nullptr) << "the first settings load ends the splash";
+
+        const QWidget* settings = TheProgram().FMainZelmar;
+        ASSERT_NE(settings, nullptr);
+        const auto& channels = TheProgram().ChannelWindows;
+        ASSERT_TRUE(ProcessEventsUntil([&] { return channels[3] && channels[3]->isVisible(); }));
+        int left = 0;
+        for (int n = 1; n <= 3; ++n) {
+            EXPECT_EQ(channels[n]->frameGeometry().topLeft(), QPoint(left, settings->frameGeometry().bottom() + 1))
+                << n;
+            left += channels[n]->frameGeometry().width();
+        }
+    }
+    CloseLogFile();
     Log.Level = LogLevelNone;
     LogFolder.clear();
     Log.FileName.clear();

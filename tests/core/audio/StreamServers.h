@@ -100,7 +100,7 @@ public:
         if (!ffmpeg_.waitForStarted(3000))
             return false;
         // The mount is ready once a new listener gets a whole burst at once.
-        return WaitUntil([&] { return HttpGet(port_, "/live", {}, 300).size() > BurstBytes; });
+        return WaitUntil([&] { return HttpGet(port_, "/live", {}, 300).size() > BurstBytes; }, 20000);
     }
 
     // The server alone, without the station on /live: a source of the test's own sends to it. A server started
@@ -114,17 +114,33 @@ public:
                                                | QFileDevice::ReadOther | QFileDevice::WriteOther
                                                | QFileDevice::ExeOther | QFileDevice::ReadGroup
                                                | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
-        if (port_ == 0)
-            port_ = FreePort();
-        const QString config = dir_.filePath("icecast.xml");
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.write(ConfigText().toUtf8());
-        file.close();
-        icecast_.setProcessChannelMode(QProcess::MergedChannels);
-        icecast_.start("/usr/bin/icecast2", {"-c", config});
-        return icecast_.waitForStarted(3000) && WaitUntil([&] { return HttpGet(port_, "/", {}, 50).size() > 0; });
+        const bool portChosenHere = port_ == 0;
+        // A loaded machine can hand the probed port to someone else before Icecast binds it, or hold a port
+        // just given up: Icecast then ends at once, and the start is tried again (on a new port when it may).
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            if (portChosenHere && (attempt > 0 || port_ == 0))
+                port_ = FreePort();
+            const QString config = dir_.filePath("icecast.xml");
+            QFile file(config);
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+            file.write(ConfigText().toUtf8());
+            file.close();
+            icecast_.setProcessChannelMode(QProcess::MergedChannels);
+            icecast_.start("/usr/bin/icecast2", {"-c", config});
+            if (!icecast_.waitForStarted(3000))
+                return false;
+            const bool answers = WaitUntil(
+                [&] { return icecast_.state() == QProcess::NotRunning || HttpGet(port_, "/", {}, 50).size() > 0; },
+                15000);
+            if (answers && icecast_.state() == QProcess::Running)
+                return true;
+            log_ += icecast_.readAll();
+            icecast_.kill();
+            icecast_.waitForFinished(3000);
+            QThread::msleep(200);
+        }
+        return false;
     }
 
     // The server goes away (as a crashed or restarted server does).
@@ -159,7 +175,7 @@ public:
         return answer.startsWith("HTTP/1.0 200") || answer.startsWith("HTTP/1.1 200");
     }
 
-    QString Log() { return QString::fromUtf8(icecast_.readAll() + ffmpeg_.readAll()); }
+    QString Log() { return QString::fromUtf8(log_ + icecast_.readAll() + ffmpeg_.readAll()); }
 
     template <typename Check>
     static bool WaitUntil(Check check, int boundMs = 8000)
@@ -200,6 +216,7 @@ private:
     int port_ = 0;
     QProcess icecast_;
     QProcess ffmpeg_;
+    QByteArray log_; // what earlier attempts to start said
 };
 
 // Answers every connection with the same bytes, then closes it, or keeps it open and silent until the server

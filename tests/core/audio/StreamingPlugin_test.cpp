@@ -121,7 +121,7 @@ class StreamingFormatTest : public StreamingPluginTest, public ::testing::WithPa
 TEST_P(StreamingFormatTest, AListenerGetsTheChannelsSoundAndTheSongTitle)
 {
     IcecastServer server;
-    ASSERT_TRUE(server.StartServer());
+    ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
     WriteSettings(server.Port(), IcecastServer::SourcePassword, GetParam());
     const int handle = StartPlugin();
     ASSERT_TRUE(audiotest::WaitFor([&] { return State(handle) == ZELMAR_DSP_RUNNING; })) << server.Log().toStdString();
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, StreamingFormatTest, ::testing::Values("mp3", 
 TEST_F(StreamingPluginTest, ARefusedPasswordShowsAndTheChannelPlaysOn)
 {
     IcecastServer server;
-    ASSERT_TRUE(server.StartServer());
+    ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
     WriteSettings(server.Port(), "not-the-password", "mp3");
     const int handle = StartPlugin();
     PlayTone(handle, "Song");
@@ -172,7 +172,7 @@ TEST_F(StreamingPluginTest, ARefusedPasswordShowsAndTheChannelPlaysOn)
 TEST_F(StreamingPluginTest, AServerThatIsDownOrGoesAwayIsShownAndTheSourceConnectsAgain)
 {
     IcecastServer server;
-    ASSERT_TRUE(server.StartServer());
+    ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
     server.Stop();
     WriteSettings(server.Port(), IcecastServer::SourcePassword, "mp3");
     const int handle = StartPlugin();
@@ -181,14 +181,14 @@ TEST_F(StreamingPluginTest, AServerThatIsDownOrGoesAwayIsShownAndTheSourceConnec
     ASSERT_TRUE(PlayUntil([&] { return State(handle, &status) == ZELMAR_DSP_FAILED; }, 40));
     EXPECT_TRUE(status.startsWith("Can not connect to 127.0.0.1:")) << status.toStdString();
 
-    ASSERT_TRUE(server.StartServer());
+    ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
     ASSERT_TRUE(PlayUntil([&] { return State(handle) == ZELMAR_DSP_RUNNING; }, 60));
     ASSERT_TRUE(PlayUntil([&] { return server.Status().contains("/zelmar"); }, 20));
 
     server.Stop();
     ASSERT_TRUE(PlayUntil([&] { return State(handle, &status) != ZELMAR_DSP_RUNNING; }, 60));
     EXPECT_TRUE(ChannelIsPlaying(1));
-    ASSERT_TRUE(server.StartServer());
+    ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
     EXPECT_TRUE(
         PlayUntil([&] { return State(handle) == ZELMAR_DSP_RUNNING && server.Status().contains("/zelmar"); }, 60));
 }
