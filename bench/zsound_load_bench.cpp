@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/BenchAudio.h"
 #include "core/audio/engine/zsound.h"
 #include "core/audio/engine/zsoundTesting.h"
 
@@ -22,25 +23,6 @@ namespace {
 
 constexpr int kSlots = 4;
 constexpr double kCrossfadeSeconds = 2.0;
-
-double CpuSeconds(clockid_t clock)
-{
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
-}
-
-bool MakeMp3(const QString& path, int seconds, int frequency)
-{
-    QProcess process;
-    process.start(
-        "ffmpeg",
-        {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-         QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=%2").arg(frequency).arg(seconds), "-f", "lavfi",
-         "-i", QStringLiteral("anoisesrc=color=pink:amplitude=0.1:sample_rate=44100:duration=%1").arg(seconds),
-         "-filter_complex", "[0][1]amix=inputs=2,volume=4,aformat=channel_layouts=stereo", "-b:a", "192k", path});
-    return process.waitForFinished(-1) && process.exitCode() == 0;
-}
 
 // One slot: plays its file again and again, each time crossfading into the next play.
 struct Slot {
