@@ -1,5 +1,5 @@
 // The streaming-server source plug-in: one instance per player, each with its own server settings.
-#include "core/audio/PluginApi.h"
+#include "plugins/PluginDescription.h"
 #include "plugins/dsp_sc/SettingsDialog.h"
 #include "plugins/dsp_sc/StreamSender.h"
 #include "plugins/dsp_sc/StreamWindow.h"
@@ -103,29 +103,11 @@ void Destroy(void* state)
     delete static_cast<Instance*>(state);
 }
 
-const zelmar_plugin Description{
-    ZELMAR_PLUGIN_VERSION,
-    sizeof(zelmar_plugin),
-    ZELMAR_PLUGIN_DSP,
+const zelmar_plugin Description = DspPluginDescription(
     "Streaming server source",
-    "Sends the player's output to an Icecast or SHOUTcast server as MP3 or Ogg Vorbis, with the song titles.",
-    Create,
-    Start,
-    SetTitle,
-    Process,
-    Status,
-    Configure,
-    Destroy,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-};
+    "Sends the player's output to an Icecast or SHOUTcast server as MP3 or Ogg Vorbis, with the song titles.", Create,
+    Start, SetTitle, Process, Status, Configure, Destroy);
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const zelmar_plugin* zelmar_plugin_v1()
-{
-    return &Description;
-}
+ZELMAR_PLUGIN_EXPORT(Description)

@@ -1,4 +1,5 @@
 // A visualisation of the program's own: the wave of both sides, left above and right below.
+#include "plugins/PluginDescription.h"
 #include "plugins/VisCanvas.h"
 
 #include <cmath>
@@ -49,29 +50,10 @@ void Destroy(void* state)
     delete static_cast<Oscilloscope*>(state);
 }
 
-const zelmar_plugin Description{
-    ZELMAR_PLUGIN_VERSION,
-    sizeof(zelmar_plugin),
-    ZELMAR_PLUGIN_VIS,
-    "Oscilloscope",
-    "The wave of the sound: the left side above, the right side below.",
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    Create,
-    Render,
-    Clicked,
-    Resize,
-    Destroy,
-};
+const zelmar_plugin Description =
+    VisPluginDescription("Oscilloscope", "The wave of the sound: the left side above, the right side below.", Create,
+                         Render, Clicked, Resize, Destroy);
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const zelmar_plugin* zelmar_plugin_v1()
-{
-    return &Description;
-}
+ZELMAR_PLUGIN_EXPORT(Description)

@@ -1,4 +1,5 @@
 // A visualisation of the program's own: a spectrum of falling bars across the whole picture.
+#include "plugins/PluginDescription.h"
 #include "plugins/VisCanvas.h"
 
 #include <cmath>
@@ -61,29 +62,10 @@ void Destroy(void* state)
     delete static_cast<Spectrum*>(state);
 }
 
-const zelmar_plugin Description{
-    ZELMAR_PLUGIN_VERSION,
-    sizeof(zelmar_plugin),
-    ZELMAR_PLUGIN_VIS,
-    "Spectrum",
-    "Falling bars of the sound's spectrum, low notes on the left.",
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    nullptr,
-    Create,
-    Render,
-    Clicked,
-    Resize,
-    Destroy,
-};
+const zelmar_plugin Description =
+    VisPluginDescription("Spectrum", "Falling bars of the sound's spectrum, low notes on the left.", Create, Render,
+                         Clicked, Resize, Destroy);
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) const zelmar_plugin* zelmar_plugin_v1()
-{
-    return &Description;
-}
+ZELMAR_PLUGIN_EXPORT(Description)

@@ -5,9 +5,7 @@
 #include "core/audio/PlayerSlots.h"
 #include "players/EffectsDsp.h"
 #include "players/uFX.h"
-#include "tests/support/AudioFixtures.h"
-#include "tests/support/AudioTestDevice.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/SoundTestSuite.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -79,19 +77,12 @@ TEST(EffectsDsp, FlangerAddsTheSweepingDelayedSoundAtFullStrength)
     EXPECT_LT(flanger.step, 0.0f);
 }
 
-class EffectsWindowTest : public ::testing::Test {
+class EffectsWindowTest : public SoundTestSuite {
 protected:
     static void SetUpTestSuite()
     {
-        folder = new TempProgramFolder;
-        tone = folder->FilePath("tone.wav");
-        ASSERT_TRUE(MakeTone(tone, 10, 44100, 2, 1000));
-        audiotest::OpenTestDevice();
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
+        SoundTestSuite::SetUpTestSuite();
+        tone = Tone("tone.wav", 10, 1000);
     }
     void TearDown() override { ChannelStopBoth(1); }
 
@@ -137,7 +128,6 @@ protected:
         return 2.0 * std::sqrt(std::max(s1 * s1 + s2 * s2 - coefficient * s1 * s2, 0.0)) / count;
     }
 
-    static inline TempProgramFolder* folder = nullptr;
     static inline QString tone;
     MessageBoxRecorder boxes;
     TFFX window;

@@ -10,10 +10,8 @@
 #include "players/uNetRadio.h"
 #include "players/uPFLPlayer.h"
 #include "tests/core/audio/StreamServers.h"
-#include "tests/support/AudioFixtures.h"
-#include "tests/support/AudioTestDevice.h"
 #include "tests/support/ManualTime.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/SoundTestSuite.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -25,21 +23,13 @@ namespace {
 
 using audiotest::RunFor;
 
-class PFLPlayerTest : public ::testing::Test {
+class PFLPlayerTest : public SoundTestSuite {
 protected:
     static void SetUpTestSuite()
     {
-        folder = new TempProgramFolder;
-        longTone = folder->FilePath("long.wav");
-        ASSERT_TRUE(MakeTone(longTone, 20, 44100, 2, 440));
-        shortTone = folder->FilePath("short.wav");
-        ASSERT_TRUE(MakeTone(shortTone, 0.5, 44100, 2, 880));
-        audiotest::OpenTestDevice();
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
+        SoundTestSuite::SetUpTestSuite();
+        longTone = Tone("long.wav", 20, 440);
+        shortTone = Tone("short.wav", 0.5, 880);
     }
     void SetUp() override { Options.Volume[PFLPlayer::Slot] = 100; }
     void TearDown() override
@@ -52,7 +42,6 @@ protected:
     QString Status() const { return pfl.findChild<QStatusBar*>("SB")->currentMessage(); }
     QSlider* Bar() const { return pfl.findChild<QSlider*>("TB"); }
 
-    static inline TempProgramFolder* folder = nullptr;
     static inline QString longTone;
     static inline QString shortTone;
     ManualTime time;

@@ -4,9 +4,7 @@
 #include "players/ChannelSoundBox.h"
 #include "players/ScopeGeometry.h"
 #include "players/SoundScopes.h"
-#include "tests/support/AudioFixtures.h"
-#include "tests/support/AudioTestDevice.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/SoundTestSuite.h"
 
 #include <gtest/gtest.h>
 #include <QPainter>
@@ -85,24 +83,13 @@ TEST(SoundScopes, TheOscilloscopeDrawsFullScaleBelowTheCentreLine)
     EXPECT_EQ(target.pixelColor(10, 64), QColor(0, 128, 0)); // the whole buffer reached the target
 }
 
-class ScopesOnATone : public ::testing::Test {
+class ScopesOnATone : public SoundTestSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        folder = new TempProgramFolder;
-        audiotest::OpenTestDevice();
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
-    }
     void TearDown() override { ChannelStopBoth(1); }
 
     QByteArray PlayAndTake(double frequency, std::uint32_t request, qsizetype bytes)
     {
-        const QString file = folder->FilePath(QStringLiteral("tone%1.wav").arg(frequency));
-        EXPECT_TRUE(MakeTone(file, 2, 44100, 2, frequency));
+        const QString file = Tone(QStringLiteral("tone%1.wav").arg(frequency), 2, frequency);
         Channels[1].ItemIndex = 1;
         int length = 0;
         QString error;
@@ -112,8 +99,6 @@ protected:
         EXPECT_GT(ChannelGetData(1, data.data(), request), 0);
         return data;
     }
-
-    static inline TempProgramFolder* folder = nullptr;
 };
 
 TEST_F(ScopesOnATone, APureToneGivesOneSpectrumPeakAtItsFrequency)

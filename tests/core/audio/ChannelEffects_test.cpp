@@ -3,9 +3,7 @@
 #include "core/audio/ChannelEffects.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
-#include "tests/support/AudioFixtures.h"
-#include "tests/support/AudioTestDevice.h"
-#include "tests/support/TestSupport.h"
+#include "tests/support/SoundTestSuite.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +15,12 @@ using audiotest::RunFor;
 
 constexpr int Slot = 1;
 
-class ChannelEffectsTest : public ::testing::Test {
+class ChannelEffectsTest : public SoundTestSuite {
 protected:
     static void SetUpTestSuite()
     {
-        folder = new TempProgramFolder;
-        tone = folder->FilePath("tone.wav");
-        ASSERT_TRUE(MakeTone(tone, 10, 44100, 2, 1000));
+        SoundTestSuite::SetUpTestSuite();
+        tone = Tone("tone.wav", 10, 1000);
         // A 0.2 s burst of 1 kHz at half scale, then silence: what follows the burst is the reverb's alone.
         std::vector<std::int16_t> burst(44100 * 2 * 2, 0);
         for (int i = 0; i < 8820; ++i)
@@ -31,12 +28,6 @@ protected:
                 static_cast<std::int16_t>(16383 * std::sin(2 * std::numbers::pi * 1000 * i / 44100.0));
         burstFile = folder->FilePath("burst.wav");
         ASSERT_TRUE(audiotest::WriteWav16(burstFile, burst, 2));
-        audiotest::OpenTestDevice();
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
     }
     void TearDown() override { ChannelStopBoth(Slot); }
 
@@ -59,7 +50,6 @@ protected:
         return std::sqrt(sum / static_cast<double>(count));
     }
 
-    static inline TempProgramFolder* folder = nullptr;
     static inline QString tone;
     static inline QString burstFile;
 };

@@ -6,8 +6,7 @@
 #include "core/audio/PlayerFeed.h"
 #include "core/audio/Visualisation.h"
 #include "core/audio/WinampDSP.h"
-#include "tests/support/AudioFixtures.h"
-#include "tests/support/AudioTestDevice.h"
+#include "tests/support/SoundTestSuite.h"
 #include "tests/support/TestPlugins.h"
 
 #include <dlfcn.h>
@@ -16,22 +15,16 @@
 
 namespace {
 
-class PluginFolderTest : public ::testing::Test {
+class PluginFolderTest : public SoundTestSuite {
 protected:
     static void SetUpTestSuite()
     {
-        folder = new TempProgramFolder;
+        SoundTestSuite::SetUpTestSuite();
         for (const char* name : {"dsp_sc.so", "vis_spectrum.so", "vis_oscilloscope.so"})
             ASSERT_TRUE(InstallBuiltPlugin(*folder, name, ZELMAR_BUILT_PLUGINS));
         ASSERT_TRUE(InstallBuiltPlugin(*folder, "test_other_version_plugin.so", ZELMAR_TEST_PLUGINS));
         folder->WriteFile("plugins/notes.so", "These are not the plug-ins you are looking for.\n");
         folder->WriteFile("plugins/empty.so", {});
-        audiotest::OpenTestDevice();
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
     }
 
     static const PluginFolder::Entry* Find(const std::vector<PluginFolder::Entry>& list, const QString& file)
@@ -41,8 +34,6 @@ protected:
                 return &entry;
         return nullptr;
     }
-
-    static inline TempProgramFolder* folder = nullptr;
 };
 
 TEST_F(PluginFolderTest, ListsUsablePluginsByNameAndTheOthersWithTheirReason)
@@ -133,8 +124,7 @@ TEST_F(PluginFolderTest, VisualisationsAreListedByNameAndDrawTheSlotsSound)
     EXPECT_EQ(names, QStringList({"Oscilloscope", "Spectrum"}));
     EXPECT_EQ(files, QStringList({"vis_oscilloscope.so", "vis_spectrum.so"}));
 
-    const QString tone = folder->FilePath("tone.wav");
-    ASSERT_TRUE(MakeTone(tone, 2, 44100, 2, 1000));
+    const QString tone = Tone("tone.wav", 2, 1000);
     int length = 0;
     QString error;
     Channels[1].ItemIndex = 1;

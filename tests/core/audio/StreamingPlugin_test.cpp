@@ -5,8 +5,7 @@
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/WinampDSP.h"
 #include "tests/core/audio/StreamServers.h"
-#include "tests/support/AudioFixtures.h"
-#include "tests/support/AudioTestDevice.h"
+#include "tests/support/SoundTestSuite.h"
 #include "tests/support/TestPlugins.h"
 
 #include <gtest/gtest.h>
@@ -17,20 +16,13 @@ namespace {
 
 using streamtest::IcecastServer;
 
-class StreamingPluginTest : public ::testing::Test {
+class StreamingPluginTest : public SoundTestSuite {
 protected:
     static void SetUpTestSuite()
     {
-        folder = new TempProgramFolder;
+        SoundTestSuite::SetUpTestSuite();
         ASSERT_TRUE(InstallBuiltPlugin(*folder, "dsp_sc.so", ZELMAR_BUILT_PLUGINS));
-        tone = folder->FilePath("tone.wav");
-        ASSERT_TRUE(MakeTone(tone, 60, 44100, 2, 1000));
-        audiotest::OpenTestDevice();
-    }
-    static void TearDownTestSuite()
-    {
-        delete folder;
-        folder = nullptr;
+        tone = Tone("tone.wav", 60, 1000);
     }
 
     void SetUp() override { player.setObjectName("FChannel1"); }
@@ -97,7 +89,6 @@ protected:
         return condition();
     }
 
-    static inline TempProgramFolder* folder = nullptr;
     static inline QString tone;
     QWidget player;
 };
