@@ -105,7 +105,12 @@ bool FreeWinampDSP()
 {
     for (auto& [handle, instance] : Instances()) {
         instance.feed->Close();
-        instance.api->dsp_destroy(instance.state);
+        // The program is ending: whatever a plug-in throws on its way out is let go.
+        try {
+            instance.api->dsp_destroy(instance.state);
+        } catch (...) {
+            qCWarning(LogAudio) << "The plug-in" << instance.file << "failed while it was freed";
+        }
     }
     Instances().clear();
     return true;
