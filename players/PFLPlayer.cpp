@@ -3,7 +3,6 @@
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/ProgramTimers.h"
-#include "core/audio/AudioEngine.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/WinampDSP.h"
@@ -54,7 +53,8 @@ void PFLPlayer::Play(const QString& fileName, quint32 kind)
 
 void PFLPlayer::InitOutputDevice(QWidget* window)
 {
-    if (!InitPlayerOutputDevice(Slot, window))
+    const Program& program = TheProgram();
+    if (!program.OpenOutputDevice || !program.OpenOutputDevice(Slot, window))
         return;
     pluginHandle_ = Options.Shoutcast[Slot] ? LoadWinampDSP(window, StreamingPluginFile) : -1;
     if (pluginHandle_ >= 0)

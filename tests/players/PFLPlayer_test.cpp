@@ -5,6 +5,7 @@
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/SoundDevices.h"
+#include "core/audio/WinampDSP.h"
 #include "core/media/PlaylistItems.h"
 #include "core/uOptions.h"
 #include "players/uNetRadio.h"
@@ -12,6 +13,7 @@
 #include "tests/core/audio/StreamServers.h"
 #include "tests/support/ManualTime.h"
 #include "tests/support/SoundTestSuite.h"
+#include "tests/support/TestPlugins.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -159,6 +161,29 @@ TEST_F(PFLPlayerTest, PlaysAStreamBesideChannelOneAndRestartsIt)
     EXPECT_NE(GetChannelStream(PFLPlayer::Slot), first);
     ChannelStopBoth(PFLPlayer::Slot);
     BassStreamFree(GetChannelStream(PFLPlayer::Slot));
+}
+
+TEST_F(PFLPlayerTest, TheFirstShowOpensItsDeviceAndItsStreamingPluginWhenSwitchedOn)
+{
+    ASSERT_TRUE(InstallBuiltPlugin(*folder, "dsp_sc.so"));
+    Options.Shoutcast[PFLPlayer::Slot] = true;
+    std::vector<int> opened;
+    Program links;
+    links.OpenOutputDevice = [&opened](int slot, void*) {
+        opened.push_back(slot);
+        return true;
+    };
+    ScopedProgram program(std::move(links));
+    TFPFLPlayer window(&time);
+    window.show();
+    EXPECT_EQ(opened, std::vector<int>({PFLPlayer::Slot}));
+    EXPECT_GE(window.Player().PluginHandle(), 0);
+    // Opened again (a new device chosen), the player keeps its one instance of the plug-in.
+    const int handle = window.Player().PluginHandle();
+    window.InitOutputDevice();
+    EXPECT_EQ(window.Player().PluginHandle(), handle);
+    FreeWinampDSP();
+    Options.Shoutcast[PFLPlayer::Slot] = false;
 }
 
 } // namespace
