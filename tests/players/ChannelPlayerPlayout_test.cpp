@@ -434,6 +434,29 @@ TEST_F(ChannelPlayoutTest, AFadeOutInACrossfadedSongStartsTheNextOnceAndItIsNotC
     EXPECT_EQ(rig.Starts().size(), 3u);
 }
 
+TEST_F(ChannelPlayoutTest, PressingFadeOutAgainDuringTheFadeMovesTheListOnOnce)
+{
+    MakeSongs();
+    for (const QString& path : {a, b, c})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    channel.FadeOut();
+    rig.Run(0.3);
+    channel.FadeOut();
+    channel.FadeOut();
+    rig.Run(1.5);
+    // The one fade ends at 2 s and starts B, which plays on: C is not reached by a second fade's end.
+    ExpectStartsAt(b, 2000);
+    EXPECT_EQ(channel.CurrentIndex(), 1);
+    EXPECT_EQ(rig.StartOf(c), -1);
+    EXPECT_NEAR(AmplitudeAt(B, 2.5), Level, 0.03);
+    // A fade-out of B later is a new fade.
+    channel.FadeOut();
+    rig.Run(1.5);
+    EXPECT_EQ(channel.CurrentIndex(), 2);
+}
+
 TEST_F(ChannelPlayoutTest, PlayItemNowCutsTheCurrentEntryAndPlaysTheChosenOne)
 {
     MakeSongs();

@@ -70,6 +70,101 @@ public:
     {
         if (!StartServer())
             return false;
+        // ffmpeg may reach the server before the mount takes sources; it is started again then.
+        for (int attempt = 1; !StartSource(); ++attempt) {
+            Stop(ffmpeg_);
+            if (attempt == MaxAttempts)
+                return false;
+        }
+        return true;
+    }
+
+    // The server alone, without the station on /live: a source of the test's own sends to it. Started again
+    // after Stop, it listens on the port it had.
+    bool StartServer()
+    {
+        if (!dir_.isValid())
+            return false;
+        // Run as root, Icecast gives up its rights to "nobody", which must still write its logs here.
+        QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                               | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                               | QFileDevice::ExeOther | QFileDevice::ReadGroup
+                                               | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+        // The free port is only free when it is chosen: another process may bind it before Icecast
+        // does, and then Icecast ends (or someone else answers). A new port is tried then, unless the
+        // server must come back on its own port; a port just given up may also take a moment to bind again.
+        const bool samePort = port_ != 0;
+        for (int attempt = 1; !StartIcecast(!samePort); ++attempt) {
+            Stop(icecast_);
+            if (attempt == MaxAttempts)
+                return false;
+            QThread::msleep(200);
+        }
+        return true;
+    }
+
+    // The server goes away (as a crashed or restarted server does).
+    void Stop()
+    {
+        for (QProcess* process : {&ffmpeg_, &icecast_})
+            Stop(*process);
+    }
+
+    // The server's own view of its mounts as JSON (listeners, title, ...); empty when it does not answer.
+    QByteArray Status()
+    {
+        const QByteArray answer = HttpGet(port_, "/status-json.xsl", {}, 300);
+        const qsizetype body = answer.indexOf("\r\n\r\n");
+        return body < 0 ? QByteArray() : answer.mid(body + 4);
+    }
+
+    ~IcecastServer() { Stop(); }
+
+    int Port() const { return port_; }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/live").arg(port_); }
+
+    // Sets the song title through the server's admin interface; true when the server took it.
+    bool SetTitle(const QByteArray& title)
+    {
+        const QByteArray credentials = QByteArray("admin:") + AdminPassword;
+        const QByteArray answer =
+            HttpGet(port_, "/admin/metadata?mount=/live&mode=updinfo&song=" + title.toPercentEncoding(),
+                    "Authorization: Basic " + credentials.toBase64() + "\r\n");
+        return answer.startsWith("HTTP/1.0 200") || answer.startsWith("HTTP/1.1 200");
+    }
+
+    QString Log() { return QString::fromUtf8(icecast_.readAll() + ffmpeg_.readAll()); }
+
+private:
+    static constexpr int MaxAttempts = 5;
+    // Generous: on a loaded machine (every test program at once) a start can take many seconds.
+    static constexpr int StartLimitMs = 60000;
+
+    static void Stop(QProcess& process)
+    {
+        process.kill();
+        process.waitForFinished(StartLimitMs);
+    }
+
+    bool StartIcecast(bool newPort)
+    {
+        if (newPort)
+            port_ = FreePort();
+        const QString config = dir_.filePath("icecast.xml");
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        file.write(ConfigText().toUtf8());
+        file.close();
+        icecast_.setProcessChannelMode(QProcess::MergedChannels);
+        icecast_.start("/usr/bin/icecast2", {"-c", config});
+        // Ours answers with its own name; anyone else on the port does not.
+        return icecast_.waitForStarted(StartLimitMs)
+               && WaitUntil(icecast_, [&] { return HttpGet(port_, "/", {}, 200).contains("Icecast"); });
+    }
+
+    bool StartSource()
+    {
         const QString target = QStringLiteral("http://source:%1@127.0.0.1:%2/live").arg(SourcePassword).arg(port_);
         ffmpeg_.setProcessChannelMode(QProcess::MergedChannels);
         ffmpeg_.start("ffmpeg", {"-nostdin",
@@ -97,100 +192,28 @@ public:
                                  "-headers",
                                  "Ice-Name: Test Station\r\nIce-Bitrate: 128\r\nIce-Audio-Info: bitrate=128\r\n",
                                  target});
-        if (!ffmpeg_.waitForStarted(3000))
+        if (!ffmpeg_.waitForStarted(StartLimitMs))
             return false;
         // The mount is ready once a new listener gets a whole burst at once.
-        return WaitUntil([&] { return HttpGet(port_, "/live", {}, 300).size() > BurstBytes; }, 20000);
+        return WaitUntil(ffmpeg_, [&] { return HttpGet(port_, "/live", {}, 300).size() > BurstBytes; });
     }
 
-    // The server alone, without the station on /live: a source of the test's own sends to it. A server started
-    // again after Stop listens on the same port.
-    bool StartServer()
-    {
-        if (!dir_.isValid())
-            return false;
-        // Run as root, Icecast gives up its rights to "nobody", which must still write its logs here.
-        QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                               | QFileDevice::ReadOther | QFileDevice::WriteOther
-                                               | QFileDevice::ExeOther | QFileDevice::ReadGroup
-                                               | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
-        const bool portChosenHere = port_ == 0;
-        // A loaded machine can hand the probed port to someone else before Icecast binds it, or hold a port
-        // just given up: Icecast then ends at once, and the start is tried again (on a new port when it may).
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            if (portChosenHere && (attempt > 0 || port_ == 0))
-                port_ = FreePort();
-            const QString config = dir_.filePath("icecast.xml");
-            QFile file(config);
-            if (!file.open(QIODevice::WriteOnly))
-                return false;
-            file.write(ConfigText().toUtf8());
-            file.close();
-            icecast_.setProcessChannelMode(QProcess::MergedChannels);
-            icecast_.start("/usr/bin/icecast2", {"-c", config});
-            if (!icecast_.waitForStarted(3000))
-                return false;
-            const bool answers = WaitUntil(
-                [&] { return icecast_.state() == QProcess::NotRunning || HttpGet(port_, "/", {}, 50).size() > 0; },
-                15000);
-            if (answers && icecast_.state() == QProcess::Running)
-                return true;
-            log_ += icecast_.readAll();
-            icecast_.kill();
-            icecast_.waitForFinished(3000);
-            QThread::msleep(200);
-        }
-        return false;
-    }
-
-    // The server goes away (as a crashed or restarted server does).
-    void Stop()
-    {
-        for (QProcess* process : {&ffmpeg_, &icecast_}) {
-            process->kill();
-            process->waitForFinished(3000);
-        }
-    }
-
-    // The server's own view of a mount as JSON (listeners, title, ...); empty when it is not there.
-    QByteArray Status()
-    {
-        const QByteArray answer = HttpGet(port_, "/status-json.xsl", {}, 300);
-        const qsizetype body = answer.indexOf("\r\n\r\n");
-        return body < 0 ? QByteArray() : answer.mid(body + 4);
-    }
-
-    ~IcecastServer() { Stop(); }
-
-    int Port() const { return port_; }
-    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/live").arg(port_); }
-
-    // Sets the song title through the server's admin interface; true when the server took it.
-    bool SetTitle(const QByteArray& title)
-    {
-        const QByteArray credentials = QByteArray("admin:") + AdminPassword;
-        const QByteArray answer =
-            HttpGet(port_, "/admin/metadata?mount=/live&mode=updinfo&song=" + title.toPercentEncoding(),
-                    "Authorization: Basic " + credentials.toBase64() + "\r\n");
-        return answer.startsWith("HTTP/1.0 200") || answer.startsWith("HTTP/1.1 200");
-    }
-
-    QString Log() { return QString::fromUtf8(log_ + icecast_.readAll() + ffmpeg_.readAll()); }
-
+    // Waits for check() while the process runs; false at once when it ends.
     template <typename Check>
-    static bool WaitUntil(Check check, int boundMs = 8000)
+    static bool WaitUntil(QProcess& process, Check check)
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < boundMs) {
+        while (clock.elapsed() < StartLimitMs) {
             if (check())
                 return true;
+            if (process.state() == QProcess::NotRunning)
+                return false;
             QThread::msleep(20);
         }
         return false;
     }
 
-private:
     QString ConfigText() const
     {
         const QString security = geteuid() == 0 ? QStringLiteral(
@@ -216,7 +239,6 @@ private:
     int port_ = 0;
     QProcess icecast_;
     QProcess ffmpeg_;
-    QByteArray log_; // what earlier attempts to start said
 };
 
 // Answers every connection with the same bytes, then closes it, or keeps it open and silent until the server
