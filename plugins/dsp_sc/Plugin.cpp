@@ -16,7 +16,7 @@ struct Instance {
     std::string settingsFile;
     std::string section;
     QPointer<QWidget> parent;
-    StreamSender sender;
+    std::shared_ptr<StreamSender> sender = StreamSender::Create();
     std::unique_ptr<StreamWindow> window;
 
     StreamSettings Settings() const { return StreamSettings::Load(host, settingsFile, section); }
@@ -24,7 +24,7 @@ struct Instance {
     QString StatusLine() const
     {
         std::string text;
-        sender.State(text);
+        sender->State(text);
         return QString::fromStdString(text);
     }
 
@@ -36,7 +36,7 @@ struct Instance {
         const StreamSettings settings = dialog.Settings();
         if (!settings.Save(host, settingsFile, section))
             host->log("the streaming settings could not be saved");
-        sender.Start(settings);
+        sender->Start(settings);
     }
 };
 
@@ -65,7 +65,7 @@ int Start(void* state)
 {
     auto* instance = static_cast<Instance*>(state);
     const StreamSettings settings = instance->Settings();
-    instance->sender.Start(settings);
+    instance->sender->Start(settings);
     if (instance->window)
         instance->window->show();
     return 1;
@@ -73,18 +73,18 @@ int Start(void* state)
 
 void SetTitle(void* state, const char* title)
 {
-    static_cast<Instance*>(state)->sender.SetTitle(title ? title : "");
+    static_cast<Instance*>(state)->sender->SetTitle(title ? title : "");
 }
 
 void Process(void* state, const float* stereo, uint32_t frames, uint32_t rate)
 {
-    static_cast<Instance*>(state)->sender.Push(stereo, frames, rate);
+    static_cast<Instance*>(state)->sender->Push(stereo, frames, rate);
 }
 
 int Status(void* state, char* text, uint32_t size)
 {
     std::string line;
-    const int result = static_cast<Instance*>(state)->sender.State(line);
+    const int result = static_cast<Instance*>(state)->sender->State(line);
     if (text && size > 0) {
         const std::size_t count = std::min<std::size_t>(line.size(), size - 1);
         std::memcpy(text, line.data(), count);
@@ -100,7 +100,9 @@ void Configure(void* state)
 
 void Destroy(void* state)
 {
-    delete static_cast<Instance*>(state);
+    auto* instance = static_cast<Instance*>(state);
+    instance->sender->Shutdown();
+    delete instance;
 }
 
 const zelmar_plugin Description = DspPluginDescription(

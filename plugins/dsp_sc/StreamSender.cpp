@@ -18,26 +18,44 @@ constexpr auto RetryAfterRefusal = std::chrono::seconds(10);
 constexpr double IdleLagSeconds = 0.5;
 constexpr double SilenceLeadSeconds = 0.2;
 
-struct ShoutLibrary {
-    ShoutLibrary() { shout_init(); }
-    ~ShoutLibrary() { shout_shutdown(); }
-};
+constexpr auto ShutdownGrace = std::chrono::seconds(2);
 } // namespace
 
 StreamSender::StreamSender() : queue_(QueueSeconds * 48000 * 2), block_(BlockFrames * 2)
 {
-    static ShoutLibrary library;
-    thread_ = std::thread([this] { Run(); });
+    // Set up once and never taken down: a sender let go at the end may still be inside the library.
+    static const bool ready = [] {
+        shout_init();
+        return true;
+    }();
+    (void)ready;
+}
+
+std::shared_ptr<StreamSender> StreamSender::Create()
+{
+    std::shared_ptr<StreamSender> sender(new StreamSender);
+    sender->thread_ = std::thread([self = sender] { self->Run(); });
+    return sender;
 }
 
 StreamSender::~StreamSender()
 {
-    {
-        std::lock_guard lock(mutex_);
-        state_ = -1; // tells the thread to end
-    }
+    // The last owner may be the thread itself, once it has been let go.
+    if (thread_.joinable())
+        thread_.detach();
+}
+
+void StreamSender::Shutdown()
+{
+    std::unique_lock lock(mutex_);
+    state_ = -1; // tells the thread to end
     wake_.notify_all();
-    thread_.join();
+    const bool ended = wake_.wait_for(lock, ShutdownGrace, [this] { return finished_; });
+    lock.unlock();
+    if (ended)
+        thread_.join();
+    else
+        thread_.detach();
 }
 
 void StreamSender::Start(const StreamSettings& settings)
@@ -154,6 +172,9 @@ void StreamSender::Run()
         }
     }
     Disconnect();
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    wake_.notify_all();
 }
 
 bool StreamSender::Connect(const StreamSettings& s)

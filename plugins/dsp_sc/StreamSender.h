@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -18,11 +19,19 @@ struct shout;
 // status says so and the sender tries again after a pause, while the player plays on. While the player has nothing
 // to give (it is stopped), the sender keeps the server's listeners fed with silence at the real-time pace.
 //
-// Thread: Push on the mixer thread; everything else on the main thread; the work on the sender's own thread.
-class StreamSender {
+// Thread: Push on the mixer thread; everything else on the main thread; the work on the sender's own thread. The
+// thread shares the sender, so one still waiting on an unreachable server when the program ends can be let go
+// instead of holding the end up; it frees the sender when it returns.
+class StreamSender : public std::enable_shared_from_this<StreamSender> {
 public:
-    StreamSender();
+    static std::shared_ptr<StreamSender> Create();
     ~StreamSender();
+    StreamSender(const StreamSender&) = delete;
+    StreamSender& operator=(const StreamSender&) = delete;
+
+    // Ends the sending: waits a moment for the thread, and lets it finish on its own when a call to the server
+    // still holds it. Nothing is sent after it.
+    void Shutdown();
 
     // (Re)starts sending with these settings; the connection is made anew.
     void Start(const StreamSettings& settings);
@@ -34,6 +43,7 @@ public:
     int State(std::string& text) const;
 
 private:
+    StreamSender();
     using Clock = std::chrono::steady_clock;
     void Run();
     bool Connect(const StreamSettings& settings);
@@ -56,6 +66,7 @@ private:
     bool titleChanged_ = false;
     int state_ = 0;
     std::string status_ = "Not started";
+    bool finished_ = false; // the thread has left its loop
     std::thread thread_;
 
     // The sender's thread only.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <QProcess>
+#include <QUrl>
 #include <QWidget>
 
 namespace {
@@ -182,6 +183,22 @@ TEST_F(StreamingPluginTest, AServerThatIsDownOrGoesAwayIsShownAndTheSourceConnec
     ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
     EXPECT_TRUE(
         PlayUntil([&] { return State(handle) == ZELMAR_DSP_RUNNING && server.Status().contains("/zelmar"); }, 60));
+}
+
+TEST_F(StreamingPluginTest, AServerThatNeverAnswersDoesNotHoldUpTheEnd)
+{
+    // It takes the connection and then says nothing, so the source waits on its answer.
+    streamtest::CannedHttpServer silent(QByteArray(), true);
+    const QString url = silent.Url("/");
+    WriteSettings(QUrl(url).port(), IcecastServer::SourcePassword, "mp3");
+    const int handle = StartPlugin();
+    QString status;
+    ASSERT_TRUE(audiotest::WaitFor([&] { return State(handle, &status) == ZELMAR_DSP_CONNECTING; }));
+    EXPECT_TRUE(status.startsWith("Connecting to 127.0.0.1:")) << status.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    FreeWinampDSP();
+    EXPECT_LT(clock.elapsed(), 10000);
 }
 
 } // namespace
