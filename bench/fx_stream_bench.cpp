@@ -5,7 +5,7 @@
 //
 // Run by hand: build/bench/fx_stream_bench [seconds]
 
-#include "bench/BenchAudio.h"
+#include "bench/BenchSupport.h"
 #include "core/IniFile.h"
 #include "core/audio/ChannelEffects.h"
 #include "core/audio/ChannelPlayback.h"
@@ -49,10 +49,10 @@ double PlayAndMeasure(const QString& file, int pluginHandle, bool effects, doubl
         EffectSetParameters(reverb, BassReverbParameters{0, -12, 1200, 0.1f});
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the start settles
-    const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double cpuStart = bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const auto wallStart = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+    const double cpu = bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     ChannelStopBoth(Slot);
     return cpu / wall * 100.0;
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
         ini.UpdateFile();
     }
     const QString file = home.filePath("music.mp3");
-    if (!MakeMp3(file, static_cast<int>(seconds) + 10, 440)) {
+    if (!bench::MakeMusic(file, seconds + 10)) {
         std::fprintf(stderr, "ffmpeg could not make the music\n");
         return 1;
     }

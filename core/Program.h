@@ -14,6 +14,7 @@ class QRandomGenerator;
 class QWidget;
 class SourceLineMixer;
 class TFMainZelmar;
+class TFProgramationMain;
 class TFVisualSonique;
 class TOFileData;
 class TimerSource;
@@ -77,6 +78,8 @@ struct Program {
     // ---- The program's parts -------------------------------------------------------------
     // The settings window.
     TFMainZelmar* FMainZelmar = nullptr;
+    // The scheduler window (with the scheduler it shows).
+    TFProgramationMain* FProgramationMain = nullptr;
     // The three channels (index 1..3; 0 unused) and their windows.
     std::array<ChannelPlayer*, 4> ChannelPlayers{};
     std::array<ChannelWindow*, 4> ChannelWindows{};

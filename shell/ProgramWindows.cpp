@@ -19,6 +19,7 @@
 #include "players/uNetRadio.h"
 #include "players/uPFLPlayer.h"
 #include "players/uVisualSonique.h"
+#include "scheduler/uProgramationMain.h"
 #include "shell/SettingsSchema.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uSplash.h"
@@ -36,6 +37,7 @@ ProgramWindows::~ProgramWindows()
     TheProgram().ChannelWindows = {};
     TheProgram().ChannelPlayers = {};
     TheProgram().FMainZelmar = nullptr;
+    TheProgram().FProgramationMain = nullptr;
     TheProgram().VisualWindow = nullptr;
     TheProgram().PFLPlay = nullptr;
     TheProgram().PFLInitOutputDevice = nullptr;
@@ -87,6 +89,9 @@ void ProgramWindows::CreateWindows()
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
     PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
+    TheProgram().FProgramationMain = Create<TFProgramationMain>();
+    if (TFMainZelmar* settings = TheProgram().FMainZelmar)
+        settings->Settings().SetPlacedWindow(PlacedWindow::ProgramationMain, TheProgram().FProgramationMain);
 
     FinishStartUp();
 }
@@ -158,7 +163,10 @@ void ProgramWindows::PlaceStreamStatus(TFNetRadio* status)
 void ProgramWindows::SetUpSettingsWindow()
 {
     SettingsStore::StartUpSteps steps;
-    steps.layOutFirstInstall = [this] { TileChannelWindows(); };
+    steps.layOutFirstInstall = [this] {
+        TileChannelWindows();
+        ShowScheduler();
+    };
     steps.firstLoadDone = [this] { CloseSplash(); };
     TheProgram().FMainZelmar->Settings().SetStartUpSteps(std::move(steps));
 }
@@ -187,6 +195,15 @@ void ProgramWindows::TileChannelWindows()
         return;
     }
     QTimer::singleShot(0, settings, tile);
+}
+
+// The scheduler sends programs once its window has been shown. At a first
+// installation nothing has a saved place, and a window's saved visibility is on
+// unless it was saved off.
+void ProgramWindows::ShowScheduler()
+{
+    if (TFProgramationMain* scheduler = TheProgram().FProgramationMain)
+        scheduler->show();
 }
 
 void ProgramWindows::CloseSplash()

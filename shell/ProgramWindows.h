@@ -52,6 +52,7 @@ private:
     void PlaceStreamStatus(TFNetRadio* status);
     void SetUpSettingsWindow();
     void TileChannelWindows();
+    void ShowScheduler();
     void CloseSplash();
     void OpenLogWithoutLogin();
     void FinishStartUp();
