@@ -22,14 +22,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
 
 constexpr int Slot = 1;
 
-// Plays the file on the channel's slot for `seconds` of wall time and gives the process's CPU as % of one core.
-double PlayAndMeasure(const QString& file, int pluginHandle, bool effects, double seconds)
+// Plays the file on the channel's slot for `seconds` of wall time and gives the process's CPU as % of one core;
+// `threads` gets each thread's share.
+double PlayAndMeasure(const QString& file, int pluginHandle, bool effects, double seconds, std::string& threads)
 {
     Channels[Slot].ItemIndex = Channels[Slot].ItemIndex + 1;
     int length = 0;
@@ -49,11 +51,13 @@ double PlayAndMeasure(const QString& file, int pluginHandle, bool effects, doubl
         EffectSetParameters(reverb, BassReverbParameters{0, -12, 1200, 0.1f});
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the start settles
+    const auto threadsBefore = bench::ThreadCpu();
     const double cpuStart = bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     const auto wallStart = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const double cpu = bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    threads = bench::ThreadShares(threadsBefore, bench::ThreadCpu(), wall);
     ChannelStopBoth(Slot);
     return cpu / wall * 100.0;
 }
@@ -100,7 +104,9 @@ int main(int argc, char** argv)
     OutputDevices[NoSoundDevice].Status = DeviceStatusOutput;
     Channels[Slot].DeviceName = OutputDevices[NoSoundDevice].Name;
 
-    const double plain = PlayAndMeasure(file, -1, false, seconds);
+    std::string plainThreads;
+    std::string fullThreads;
+    const double plain = PlayAndMeasure(file, -1, false, seconds, plainThreads);
     const int plugin = LoadWinampDSP(nullptr, "dsp_sc.so");
     StartWinampDSP(plugin);
     QString status;
@@ -110,10 +116,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the plug-in did not connect: %s\n", qPrintable(status));
         return 1;
     }
-    const double full = PlayAndMeasure(file, plugin, true, seconds);
+    const double full = PlayAndMeasure(file, plugin, true, seconds, fullThreads);
     WinampDSPStatus(plugin, status);
     std::printf("one channel, plain:                                 %5.2f %% of one core\n", plain);
     std::printf("one channel, EQ + reverb + streaming MP3 128 kbit/s: %5.2f %% of one core (goal: under 5 %%)\n", full);
+    std::printf("  threads, plain: %s\n  threads, full:  %s\n", plainThreads.c_str(), fullThreads.c_str());
     std::printf("plug-in status at the end: %s\n", qPrintable(status));
     FreeWinampDSP();
     return 0;

@@ -117,6 +117,7 @@ void StreamSender::Run()
     sigemptyset(&pipe);
     sigaddset(&pipe, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+    pthread_setname_np(pthread_self(), "stream-sender");
     bool idle = true;
     for (;;) {
         bool running;
