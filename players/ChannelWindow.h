@@ -21,6 +21,7 @@ class TFTren;
 class TKnob;
 class TLanguage;
 class TNKScrollLabel;
+class TFVisualSonique;
 
 // One of the three channel windows. It owns its channel (the list, the times
 // and the playback, ChannelPlayer), shows what the channel reports and
@@ -131,6 +132,8 @@ private:
     void TrenButtonDoubleClicked(int tag);
     const TTemaData* FocusedEntry() const;
     const TTemaData* FocusedFileEntry();
+    // The visualisation window when it is shown and shows this channel.
+    TFVisualSonique* ShownVisualWindow() const;
     QString MessageText(const QString& id, const QString& english) const;
 
     const int channelNumber_;

@@ -3,6 +3,7 @@
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/audio/AudioEngine.h"
+#include "core/audio/WinampDSP.h"
 #include "players/uChannel1.h"
 #include "shell/uMainZelmar.h"
 
@@ -34,4 +35,5 @@ void ShutDownProgram()
     if (TFMainZelmar* settings = TheProgram().FMainZelmar)
         settings->SaveSettings();
     FreeAudioEngine();
+    FreeWinampDSP();
 }

@@ -10,6 +10,9 @@
 
 class ChannelWindow;
 class TFCombinations;
+class TFFX;
+class TFNetRadio;
+class TFPFLPlayer;
 class TFSplash;
 
 // The program's windows: one instance of each, created once at start in a
@@ -47,6 +50,9 @@ private:
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
     void PlaceCombinations(TFCombinations* window);
     static void ForgetCombinations();
+    void PlacePFLPlayer(TFPFLPlayer* pfl);
+    void PlaceEffects(TFFX* effects);
+    void PlaceStreamStatus(TFNetRadio* status);
     void SetUpSettingsWindow();
     void TileChannelWindows();
     void ShowScheduler();
