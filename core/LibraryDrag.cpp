@@ -13,6 +13,11 @@ bool KnownSource(int source)
 
 } // namespace
 
+QString LibraryDragMimeType()
+{
+    return LibraryDragType;
+}
+
 // The data is the source's number on the first line, then one item a line, in
 // UTF-8. Paths and item strings never hold a line break.
 QMimeData* MakeLibraryDragMime(const LibraryDrag& drag)

@@ -34,6 +34,9 @@ void FillDesktopDialogs(Program& program)
             return std::nullopt;
         return text;
     };
+    program.SelectFolder = [](QWidget* parent, const QString& title, const QString& initialFolder) {
+        return QFileDialog::getExistingDirectory(parent, title, initialFolder, QFileDialog::ShowDirsOnly);
+    };
 }
 
 Program& Registry()

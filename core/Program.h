@@ -52,6 +52,8 @@ struct Program {
     std::function<QStringList(QWidget* parent, const QString& filter)> OpenFiles;
     std::function<QString(QWidget* parent, const QString& filter)> OpenFile;
     std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)> InputText;
+    // A folder, the dialog titled title and opened on initialFolder (empty when cancelled).
+    std::function<QString(QWidget* parent, const QString& title, const QString& initialFolder)> SelectFolder;
 
     // ---- The program's parts -------------------------------------------------------------
     // The three channels (index 1..3; 0 unused) and their windows.
@@ -90,6 +92,12 @@ struct Program {
     std::function<bool(const QString& name, QStringList& files, QStringList& durations)> CombinationFiles;
     // A tren block of a channel (block 1..8): its caption and its files, in order.
     std::function<bool(int channel, int block, QString& caption, QStringList& files)> TrenBlock;
+    // A jingle of the folders' jingle tab, picked in turn (counter, which the
+    // pick moves on) or at random, from all its files or its selected ones;
+    // null when the tab offers none. The folders keep the file.
+    std::function<const TOFileData*(int& counter, bool random, bool fromSelected)> PickJingle;
+    // The auto-programming weight of a folder tab (1..6) as the settings window shows it now.
+    std::function<int(int tab)> AutoProgWeight;
     // Makes a window the main one of the layout: 0 settings, 1 folders,
     // 2 combinations, 3 scheduler, 4..6 channels 1..3.
     std::function<void(int index)> SetAsMainWindow;

@@ -8,6 +8,7 @@
 #include <memory>
 
 class ChannelListBox;
+class MenuEditItem;
 class ChannelListModel;
 class ChannelSoundBox;
 class ChannelSpeedButton;
@@ -110,6 +111,12 @@ public:
     void PMLaunchClick();
     void PMSetAsMainWindowClick();
     void BFxClick();
+    // The jingle menu: opened below the jingle button, both numbers emptied
+    // each time; a number is refused (with a message) outside its range.
+    void BInsertMouseDown();
+    void PMIndicativosPopup();
+    bool PMInsertIndicativosEverySongsAcceptText(const QString& text);
+    bool PMInsertIndicativosEverySecondsAcceptText(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -126,6 +133,7 @@ private:
     QWidget* BuildPositionRow();
     QWidget* BuildTransportRow();
     void BuildListMenu();
+    void BuildJingleMenu();
     QAction* AddMenuItem(QMenu* menu, const QString& name, const QString& caption, void (ChannelWindow::*handler)());
     void ConnectChannel();
     void ShowDisplay();
@@ -140,6 +148,8 @@ private:
     void FilesDropped(const QStringList& files);
     void SpeedButtonDropped(int tag);
     void SpeedButtonAction(int tag);
+    void LibraryItemsDropped(int source, const QStringList& items);
+    bool AcceptJingleNumber(const QString& text, int lowest, int highest, int& number);
     const TTemaData* FocusedEntry() const;
     QString MessageText(const QString& id, const QString& english) const;
 
@@ -182,6 +192,10 @@ private:
     ChannelSoundBox* PSound = nullptr;
     QMenu* PMCanal = nullptr;
     QMenu* PMIndicativos = nullptr;
+    MenuEditItem* PMInsertIndicativosEverySongs = nullptr;
+    MenuEditItem* PMInsertIndicativosEverySeconds = nullptr;
+    QAction* PMIndicativoRandom = nullptr;
+    QAction* PMIndicativoFromSelectedThemes = nullptr;
     QTimer* TDrawSound = nullptr;
     QList<QAction*> linkedItems_;
 };

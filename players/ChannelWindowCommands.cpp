@@ -1,5 +1,8 @@
 #include "players/ChannelWindow.h"
 
+#include "core/IniFile.h"
+#include "core/LibraryDrag.h"
+#include "core/MenuEditItem.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/WindowMessages.h"
@@ -13,8 +16,11 @@
 #include "players/ChannelDrops.h"
 #include "players/ChannelListBox.h"
 #include "players/ChannelSoundBox.h"
+#include "players/JinglePositions.h"
 #include "players/Knob.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QToolButton>
 
 // The operator's commands: transport, inputs, device, the list menu and drops.
@@ -298,6 +304,55 @@ void ChannelWindow::BFxClick()
         TheProgram().ShowEffects(channelNumber_);
 }
 
+// ---- The jingle menu ----------------------------------------------------------------------
+
+void ChannelWindow::BInsertMouseDown()
+{
+    PMIndicativos->popup(BInsert->mapToGlobal(QPoint(0, BInsert->height())));
+    // The button does not stay down while its menu is open.
+    BInsert->setDown(false);
+}
+
+void ChannelWindow::PMIndicativosPopup()
+{
+    PMInsertIndicativosEverySongs->SetText(QString());
+    PMInsertIndicativosEverySeconds->SetText(QString());
+}
+
+bool ChannelWindow::PMInsertIndicativosEverySongsAcceptText(const QString& text)
+{
+    int songs = 0;
+    if (!AcceptJingleNumber(text, MinJingleEverySongs, MaxJingleEverySongs, songs))
+        return false;
+    channel_->InsertIndicativosEverySongs(songs, PMIndicativoRandom->isChecked(),
+                                          PMIndicativoFromSelectedThemes->isChecked());
+    return true;
+}
+
+bool ChannelWindow::PMInsertIndicativosEverySecondsAcceptText(const QString& text)
+{
+    int seconds = 0;
+    if (!AcceptJingleNumber(text, MinJingleEverySeconds, MaxJingleEverySeconds, seconds))
+        return false;
+    channel_->InsertIndicativosEverySeconds(seconds, PMIndicativoRandom->isChecked(),
+                                            PMIndicativoFromSelectedThemes->isChecked());
+    return true;
+}
+
+// An integer as the settings take one; anything else, or a number outside
+// the item's range, is refused with the message.
+bool ChannelWindow::AcceptJingleNumber(const QString& text, int lowest, int highest, int& number)
+{
+    qint64 value = 0;
+    if (!ParseIniInteger(text, value) || value < lowest || value > highest) {
+        const QString id = QStringLiteral("incorrect integer value");
+        ShowMessage(MessageText(id, id), this);
+        return false;
+    }
+    number = int(value);
+    return true;
+}
+
 // ---- Drops --------------------------------------------------------------------------------
 
 void ChannelWindow::EntriesDropped(const QList<int>& rows, int position)
@@ -311,6 +366,23 @@ void ChannelWindow::FilesDropped(const QStringList& files)
 {
     for (const QString& file : files)
         channel_->AddItem(file, true);
+}
+
+// Files of the media library: a folder page's and the search's are appended
+// as entries made from their information (the times count each as dropped
+// from its source); the combinations tree's items go through AddItem.
+void ChannelWindow::LibraryItemsDropped(int source, const QStringList& items)
+{
+    if (source == int(LibraryDragSource::CombinationsTree)) {
+        for (const QString& item : items)
+            channel_->AddItem(item, true);
+        return;
+    }
+    const int operation = source == int(LibraryDragSource::FolderPage) ? toDroppedFromFolder : toDroppedFromSearch;
+    for (const QString& path : items) {
+        const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
+        channel_->AddFileEntry(*file, operation);
+    }
 }
 
 void ChannelWindow::SpeedButtonDropped(int tag)
