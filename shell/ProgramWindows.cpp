@@ -9,6 +9,8 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "library/uFolders.h"
+#include "library/uMessage.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
@@ -40,6 +42,22 @@ void PlaceChannel(ChannelWindow* channel, PlacedWindow place)
     });
 }
 
+// The folders are the channels' jingle source and keep their place in the
+// settings; the auto-programming takes the weights the settings window shows.
+void PlaceFolders(TFFolders* folders)
+{
+    TheProgram().PickJingle = [](int& counter, bool random, bool fromSelected) -> const TOFileData* {
+        return FFolders ? FFolders->PickJingle(counter, random, fromSelected) : nullptr;
+    };
+    if (!FMainZelmar)
+        return;
+    FMainZelmar->Settings().SetPlacedWindow(PlacedWindow::Folders, folders);
+    TheProgram().AutoProgWeight = [](int tab) {
+        return FMainZelmar ? FMainZelmar->Settings().ShownValue(SettingsRows::FirstAutoProgWeight + tab - 1)
+                           : Options.AutoProgWeight[tab];
+    };
+}
+
 } // namespace
 
 ProgramWindows::ProgramWindows() = default;
@@ -48,6 +66,8 @@ ProgramWindows::~ProgramWindows()
 {
     TheProgram().ChannelWindows = {};
     TheProgram().ChannelPlayers = {};
+    TheProgram().PickJingle = nullptr;
+    TheProgram().AutoProgWeight = nullptr;
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -83,6 +103,8 @@ void ProgramWindows::CreateWindows()
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create(FChannel2), PlacedWindow::Channel2);
     PlaceChannel(Create(FChannel3), PlacedWindow::Channel3);
+    PlaceFolders(Create(FFolders));
+    Create(FMessage);
 
     FinishStartUp();
 }

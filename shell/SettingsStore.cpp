@@ -11,6 +11,7 @@
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
 #include "core/uZelmarGeneral.h"
+#include "library/uFolders.h"
 #include "shell/uSplash.h"
 
 #include <QFile>
@@ -229,7 +230,8 @@ void SettingsStore::LayOutWindows()
 // At a first installation nothing has a place yet and the windows bar, which
 // would tile the windows, is not part of the program: the channel windows are
 // shown side by side so the operator can reach them at once, below the
-// settings window, which stays on top and would hide them. The settings
+// settings window, which stays on top and would hide them, and the folders
+// window (the main window of a first installation) below them. The settings
 // window is still being shown here, so the tiling waits for its final size.
 void SettingsStore::TileChannelWindows()
 {
@@ -237,6 +239,7 @@ void SettingsStore::TileChannelWindows()
     auto tile = [this, settings] {
         const int top = settings && settings->isVisible() ? settings->frameGeometry().bottom() + 1 : 0;
         int left = 0;
+        int below = top;
         for (PlacedWindow which : {PlacedWindow::Channel1, PlacedWindow::Channel2, PlacedWindow::Channel3}) {
             QWidget* w = PlacedWindowOf(which);
             if (!w)
@@ -244,6 +247,11 @@ void SettingsStore::TileChannelWindows()
             w->move(left, top);
             w->show();
             left += w->frameGeometry().width();
+            below = qMax(below, w->frameGeometry().bottom() + 1);
+        }
+        if (QWidget* folders = PlacedWindowOf(PlacedWindow::Folders)) {
+            folders->move(0, below);
+            folders->show();
         }
     };
     if (!settings) {
@@ -320,7 +328,8 @@ void SettingsStore::SaveStyles()
 
 void SettingsStore::SaveSettingsBlock()
 {
-    // Needs: TFFolders::SaveFolders (the folder tabs' sections).
+    if (FFolders)
+        FFolders->SaveFolders(*SettingsIni);
     for (const SettingsKey* key : SettingsSaveOrder()) {
         if (key->row == SettingsRows::WindowsBarPosition)
             continue; // the window places' block writes it

@@ -7,6 +7,7 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
+#include "library/uFolders.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
@@ -435,6 +436,10 @@ void TFMainZelmar::showEvent(QShowEvent* event)
     firstShow_ = false;
     LoadSettings(false);
     OpenCommandLineFile(QCoreApplication::arguments());
+    // The folders feed the channels' jingles and the emergency key even when
+    // the settings keep their window hidden.
+    if (FFolders)
+        FFolders->EnsureSetUp();
 }
 
 // The settings window is never really closed: its close box is the
@@ -531,9 +536,13 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
         channel->LangChannel()->SetLanguageFile(LanguageFilePath(found.first()->text()));
         channel->LangChannel()->Translate();
     }
-    // Needs: the other windows' languages, in this order: clock,
-    // windows bar, folders, combinations, file search, fonts and colours,
-    // scheduler, program editor, program warning box.
+    // Needs: the clock's and the windows bar's languages (before the folders').
+    if (FFolders) {
+        FFolders->LangFolders()->SetLanguageFile(LanguageFilePath(found.first()->text()));
+        FFolders->LangFolders()->Translate();
+    }
+    // Needs: the other windows' languages, in this order: combinations, file
+    // search, fonts and colours, scheduler, program editor, program warning box.
     return true;
 }
 
