@@ -45,7 +45,10 @@ const TabPlace TabPlaces[] = {
 
 } // namespace
 
-TFFolders::TFFolders(QWidget* parent) : QWidget(parent, Qt::Window)
+// The window has a close box and no other border icons.
+TFFolders::TFFolders(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FFolders"));
     if (!FFolders)
@@ -225,7 +228,6 @@ void TFFolders::InsertPage(int index)
 {
     TTabFolder* tab = library_.Tab(index);
     auto* page = new TabFolderPage(*tab);
-    page->setObjectName(QStringLiteral("TS%1").arg(index));
     // A tab built later looks like the tabs built at start-up.
     page->SetColumns(Options.FolderColumns);
     if (IsSetUp())
