@@ -7,6 +7,7 @@
 // Run by hand: build/bench/library_folderload_bench [file count]
 
 #include "core/IniFile.h"
+#include "core/Program.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
 #include "library/uFolders.h"
@@ -116,7 +117,9 @@ int main(int argc, char** argv)
     Options.ShowExtensions = true;
     CreateStyleFonts();
     TFMessage message;
+    TheProgram().FMessage = &message;
     TFFolders window;
+    TheProgram().FFolders = &window;
 
     qint64 longestStall = 0;
     QElapsedTimer beat;

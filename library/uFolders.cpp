@@ -21,8 +21,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TFFolders* FFolders = nullptr;
-
 namespace {
 
 constexpr int TabHeight = 20;
@@ -51,8 +49,6 @@ TFFolders::TFFolders(QWidget* parent)
                           | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FFolders"));
-    if (!FFolders)
-        FFolders = this;
     langFolders_ = new TLanguage(this);
     langFolders_->setObjectName(QStringLiteral("LangFolders"));
     langFolders_->SetSeparator(QStringLiteral(","));
@@ -80,8 +76,8 @@ TFFolders::TFFolders(QWidget* parent)
     FolderLoader& loader = library_.Loader();
     connect(&loader, &FolderLoader::Started, this, &TFFolders::ShowProgress);
     connect(&loader, &FolderLoader::Progress, this, [](const QString& text) {
-        if (FMessage)
-            FMessage->SetMessage(text);
+        if (TFMessage* message = TheProgram().FMessage)
+            message->SetMessage(text);
     });
     connect(&loader, &FolderLoader::Finished, this, &TFFolders::LoadingFinished);
 
@@ -96,8 +92,6 @@ TFFolders::~TFFolders()
 {
     hook_.reset();
     library_.FreeFolders();
-    if (FFolders == this)
-        FFolders = nullptr;
 }
 
 bool TFFolders::EmergencyKeyInstalled() const
@@ -305,16 +299,17 @@ void TFFolders::SetColumns(int count)
 
 void TFFolders::ShowProgress()
 {
-    if (!FMessage)
+    TFMessage* message = TheProgram().FMessage;
+    if (!message)
         return;
-    FMessage->SetMessage(QString());
-    FMessage->show();
+    message->SetMessage(QString());
+    message->show();
 }
 
 void TFFolders::HideProgress()
 {
-    if (FMessage)
-        FMessage->hide();
+    if (TFMessage* message = TheProgram().FMessage)
+        message->hide();
 }
 
 void TFFolders::LoadingFinished()

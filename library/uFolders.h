@@ -123,6 +123,3 @@ private:
     QAction* PMFoldersLookDisplayFileExtensions = nullptr;
     QAction* PMSetAsMainWindow = nullptr;
 };
-
-// The one folders window, made at start-up.
-extern TFFolders* FFolders;

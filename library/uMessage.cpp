@@ -6,8 +6,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TFMessage* FMessage = nullptr;
-
 namespace {
 
 constexpr int ClientWidth = 360;
@@ -35,15 +33,9 @@ TFMessage::TFMessage(QWidget* parent)
     layout->addWidget(PMensaje);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    if (!FMessage)
-        FMessage = this;
 }
 
-TFMessage::~TFMessage()
-{
-    if (FMessage == this)
-        FMessage = nullptr;
-}
+TFMessage::~TFMessage() = default;
 
 void TFMessage::SetMessage(const QString& text)
 {

@@ -18,6 +18,3 @@ public:
 private:
     QLabel* PMensaje;
 };
-
-// The one progress window, made at start-up.
-extern TFMessage* FMessage;

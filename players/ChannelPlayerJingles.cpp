@@ -10,6 +10,7 @@
 
 void ChannelPlayer::InsertIndicativosEverySongs(int everySongs, bool random, bool fromSelected)
 {
+    const ListBatch batch(*this);
     const QList<int> positions = JinglePositionsEverySongs(Count(), everySongs);
     // The pick walks the jingle tab backwards from here, so the jingles read
     // down the list in the tab's order.
@@ -20,6 +21,7 @@ void ChannelPlayer::InsertIndicativosEverySongs(int everySongs, bool random, boo
 
 void ChannelPlayer::InsertIndicativosEverySeconds(int everySeconds, bool random, bool fromSelected)
 {
+    const ListBatch batch(*this);
     QList<qint64> durations;
     durations.reserve(Count());
     for (const TTemaData& entry : std::as_const(entries_))

@@ -24,18 +24,17 @@ protected:
     ChannelRig rig;
     QRandomGenerator random{4711};
     FolderLibrary library;
-    std::optional<ScopedProgram> program;
     QString song; // one short tone, copied under many names
 
+    // The rig's program, with the channel, the jingle source and a generator of the test's own.
     void SetUp() override
     {
-        Program p;
+        Program& p = TheProgram();
         p.Random = &random;
         p.ChannelPlayers[1] = rig.channel.get();
         p.PickJingle = [this](int& counter, bool random, bool fromSelected) {
             return library.PickJingle(counter, random, fromSelected);
         };
-        program.emplace(std::move(p));
         song = rig.Tone("tone.wav", 1, SongTone);
         library.SetMessageTextSource([](const QString& id) { return id; });
     }

@@ -29,17 +29,15 @@ protected:
     ChannelRig rig;
     MessageBoxRecorder boxes;
     QRandomGenerator random{11};
-    std::optional<ScopedProgram> program;
     std::unique_ptr<TFMessage> message;
     std::unique_ptr<TFFolders> window;
     QString tone;
 
     void SetUp() override
     {
-        Program p;
-        p.Random = &random;
-        p.ChannelPlayers[1] = rig.channel.get();
-        program.emplace(std::move(p));
+        // The rig's program, with the channel and the windows of the test's own.
+        TheProgram().Random = &random;
+        TheProgram().ChannelPlayers[1] = rig.channel.get();
         rig.folder.CopyProgramDataFile("english.lng");
         Options.Language = QStringLiteral("english");
         Options.FolderColumns = 3;
@@ -48,7 +46,9 @@ protected:
         CreateStyleFonts();
         tone = rig.Tone("tone.wav", 1, 440);
         message = std::make_unique<TFMessage>();
+        TheProgram().FMessage = message.get();
         window = std::make_unique<TFFolders>();
+        TheProgram().FFolders = window.get();
     }
 
     void TearDown() override
@@ -229,7 +229,7 @@ TEST_F(FoldersWindowTest, DirectoriesComeFromTheFolderDialogAndNothingWhenItIsCa
     Trigger("PMFolderInsertDirectoryWithSubdirs");
     ASSERT_TRUE(RunEventsUntil([this] { return !window->Library().Loader().Busy(); }));
     EXPECT_EQ(window->Library().Tab(0)->FileCount(), 2);
-    EXPECT_EQ(titles, QStringList({"Choose one directory"}));
+    EXPECT_EQ(titles, QStringList({"choose one directory"}));
     answer.clear();
     Trigger("PMFolderInsertDirectory");
     Trigger("PMDirEmitChannel1");

@@ -98,13 +98,13 @@ protected:
     ChannelRig rig;
     ChannelPlayer& channel = *rig.channel;
     FakeJingleSource source;
-    ScopedProgram program{[this] {
-        Program p;
-        p.PickJingle = [this](int& counter, bool random, bool fromSelected) {
+
+    void SetUp() override
+    {
+        TheProgram().PickJingle = [this](int& counter, bool random, bool fromSelected) {
             return source.Pick(counter, random, fromSelected);
         };
-        return p;
-    }()};
+    }
 
     QStringList Titles() const
     {
