@@ -349,7 +349,7 @@ void TFFolders::EnsureSetUp()
 
 void TFFolders::RunFirstShow()
 {
-    langFolders_->SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
+    langFolders_->SetLanguageFile(LanguageFileInUse());
     langFolders_->Translate();
     setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Folders")));
     PMSetAsMainWindow->setText(MessageText(QStringLiteral("set as main window")));

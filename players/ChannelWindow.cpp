@@ -489,7 +489,7 @@ void ChannelWindow::EnsureSetUp()
 
 void ChannelWindow::RunFirstShow()
 {
-    langChannel_->SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
+    langChannel_->SetLanguageFile(LanguageFileInUse());
     langChannel_->Translate();
     ShowCaption();
     ApplyStyle();

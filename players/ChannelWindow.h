@@ -129,7 +129,7 @@ private:
     void SpeedButtonDropped(int tag);
     void SpeedButtonAction(int tag);
     void LibraryItemsDropped(int source, const QStringList& items);
-    bool AcceptJingleNumber(const QString& text, int lowest, int highest, int& number);
+    bool InsertJinglesBy(const QString& text, int lowest, int highest, void (ChannelPlayer::*insert)(int, bool, bool));
     const TTemaData* FocusedEntry() const;
     const TTemaData* FocusedFileEntry();
     QString MessageText(const QString& id, const QString& english) const;

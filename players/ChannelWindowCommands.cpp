@@ -286,27 +286,19 @@ void ChannelWindow::PMIndicativosPopup()
 
 bool ChannelWindow::PMInsertIndicativosEverySongsAcceptText(const QString& text)
 {
-    int songs = 0;
-    if (!AcceptJingleNumber(text, MinJingleEverySongs, MaxJingleEverySongs, songs))
-        return false;
-    channel_->InsertIndicativosEverySongs(songs, PMIndicativoRandom->isChecked(),
-                                          PMIndicativoFromSelectedThemes->isChecked());
-    return true;
+    return InsertJinglesBy(text, MinJingleEverySongs, MaxJingleEverySongs, &ChannelPlayer::InsertIndicativosEverySongs);
 }
 
 bool ChannelWindow::PMInsertIndicativosEverySecondsAcceptText(const QString& text)
 {
-    int seconds = 0;
-    if (!AcceptJingleNumber(text, MinJingleEverySeconds, MaxJingleEverySeconds, seconds))
-        return false;
-    channel_->InsertIndicativosEverySeconds(seconds, PMIndicativoRandom->isChecked(),
-                                            PMIndicativoFromSelectedThemes->isChecked());
-    return true;
+    return InsertJinglesBy(text, MinJingleEverySeconds, MaxJingleEverySeconds,
+                           &ChannelPlayer::InsertIndicativosEverySeconds);
 }
 
-// An integer as the settings take one; anything else, or a number outside
-// the item's range, is refused with the message.
-bool ChannelWindow::AcceptJingleNumber(const QString& text, int lowest, int highest, int& number)
+// An integer as the settings take one, in the item's range, inserts the
+// jingles with the menu's two choices; anything else is refused with the message.
+bool ChannelWindow::InsertJinglesBy(const QString& text, int lowest, int highest,
+                                    void (ChannelPlayer::*insert)(int, bool, bool))
 {
     qint64 value = 0;
     if (!ParseIniInteger(text, value) || value < lowest || value > highest) {
@@ -314,7 +306,7 @@ bool ChannelWindow::AcceptJingleNumber(const QString& text, int lowest, int high
         ShowMessage(MessageText(id, id), this);
         return false;
     }
-    number = int(value);
+    (channel_.get()->*insert)(int(value), PMIndicativoRandom->isChecked(), PMIndicativoFromSelectedThemes->isChecked());
     return true;
 }
 

@@ -38,16 +38,7 @@ protected:
                                 home.filePath("english.lng")));
     }
 
-    void TearDown() override
-    {
-        if (program.state() == QProcess::NotRunning)
-            return;
-        program.terminate();
-        if (!program.waitForFinished(30000)) {
-            program.kill();
-            program.waitForFinished();
-        }
-    }
+    void TearDown() override { EndProcess(program); }
 
     // Every player on the silent device, so the program never opens a sound
     // card; the log writes complex lines too; the jingle tab is the first tab.

@@ -139,3 +139,14 @@ bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs)
     }
     return true;
 }
+
+void EndProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (process.waitForFinished(30000))
+        return;
+    process.kill();
+    process.waitForFinished();
+}

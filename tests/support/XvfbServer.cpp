@@ -1,5 +1,7 @@
 #include "tests/support/XvfbServer.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <QDeadlineTimer>
 
 namespace {
@@ -32,13 +34,7 @@ XvfbServer::XvfbServer()
 
 XvfbServer::~XvfbServer()
 {
-    if (server_.state() == QProcess::NotRunning)
-        return;
-    server_.terminate();
-    if (!server_.waitForFinished(10000)) {
-        server_.kill();
-        server_.waitForFinished();
-    }
+    EndProcess(server_);
 }
 
 QProcessEnvironment XvfbServer::Environment() const
