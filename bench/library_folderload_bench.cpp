@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -78,6 +79,23 @@ bool FillFolder(const QString& folder, const QStringList& fixtures, int count)
     return true;
 }
 
+// Runs the event loop (waiting, not spinning) for about ms milliseconds.
+void RunEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// CPU time the calling thread has used, in milliseconds.
+qint64 ThreadCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return qint64(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
+           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
+
 long PeakMemoryMb()
 {
     rusage usage{};
@@ -134,17 +152,18 @@ int main(int argc, char** argv)
     heartbeat.start(HeartbeatMs);
     idle.start();
     while (idle.elapsed() < 1000)
-        app.processEvents(QEventLoop::AllEvents, 5);
+        RunEventLoopFor(5);
     const qint64 idleStall = longestStall;
     longestStall = 0;
 
     QElapsedTimer clock;
     clock.start();
+    const qint64 cpuBefore = ThreadCpuMs();
     beat.restart();
     window.show();
     qint64 filledMs = -1;
     while (filledMs < 0 || window.Library().Loader().Busy()) {
-        app.processEvents(QEventLoop::AllEvents, 5);
+        RunEventLoopFor(5);
         if (filledMs < 0 && window.Library().Tab(0) && window.Library().Tab(0)->FileCount() >= count)
             filledMs = clock.elapsed();
         if (clock.elapsed() > 120000) {
@@ -156,11 +175,14 @@ int main(int argc, char** argv)
     QElapsedTimer settle;
     settle.start();
     while (settle.elapsed() < 1000)
-        app.processEvents(QEventLoop::AllEvents, 5);
+        RunEventLoopFor(5);
     heartbeat.stop();
+    const qint64 mainThreadCpu = ThreadCpuMs() - cpuBefore;
 
     std::printf("folder load of %d files (warm cache)\n", count);
     std::printf("  tab full after     %6lld ms   (goal < %lld ms)\n", filledMs, GoalFillMs);
+    std::printf("  main thread's CPU  %6lld ms   (all its work for the load, the list's layout included)\n",
+                mainThreadCpu);
     std::printf("  peak memory        %6ld MB   (goal < %ld MB)\n", PeakMemoryMb(), GoalMemoryMb);
     std::printf("  longest loop stall %6lld ms   (goal <= %lld ms; %lld ms with nothing to do)\n", longestStall,
                 GoalStallMs, idleStall);
