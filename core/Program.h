@@ -16,6 +16,7 @@ class SourceLineMixer;
 class TFFolders;
 class TFMainZelmar;
 class TFMessage;
+class TFProgramationMain;
 class TOFileData;
 class TimerSource;
 class WallClock;
@@ -80,6 +81,8 @@ struct Program {
     // ---- The program's parts -------------------------------------------------------------
     // The settings window.
     TFMainZelmar* FMainZelmar = nullptr;
+    // The scheduler window (with the scheduler it shows).
+    TFProgramationMain* FProgramationMain = nullptr;
     // The folders window (the folder tabs, the jingles, the emergency key).
     TFFolders* FFolders = nullptr;
     // The progress window of the folder scans.

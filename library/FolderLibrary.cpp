@@ -2,6 +2,7 @@
 
 #include "core/IniFile.h"
 #include "core/LogCategories.h"
+#include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/ProgramFolder.h"
 #include "core/uGeneralCommon.h"
@@ -221,8 +222,8 @@ void FolderLibrary::ScanInto(TTabFolder* tab, const QStringList& entries, const 
     };
     auto id = std::make_shared<FolderLoader::JobId>(0);
     job.Done = [this, target, id] {
-        if (target)
-            scans_[target.data()].removeAll(*id);
+        if (const auto scans = scans_.find(target.data()); scans != scans_.end())
+            scans->removeAll(*id);
     };
     *id = loader_.Queue(std::move(job));
     scans_[tab].append(*id);
@@ -353,7 +354,7 @@ void FolderLibrary::AutoProgram(int channel, int everySongs, int everySeconds, b
 
 void FolderLibrary::EmergencyKeyPressed()
 {
-    WriteLogLine(LogLevelComplex, 0, 12, 105, -1, MessageText(QStringLiteral("soskeypressed")));
+    WriteLogLine(LogEvents::HotKeyPressed(), MessageText(QStringLiteral("soskeypressed")));
     PlayFirstJingleNow(FirstChannel);
 }
 
@@ -361,7 +362,7 @@ void FolderLibrary::PlayFirstJingleNow(int channel)
 {
     const TTabFolder* jingles = Tab(JingleTab);
     if (!jingles || jingles->FileCount() == 0) {
-        WriteLogLine(LogLevelSimple, 1, -1, -1, -1, MessageText(QStringLiteral("soskeypressed")));
+        WriteLogLine(LogEvents::HotKeyFoundNoJingle(), MessageText(QStringLiteral("soskeypressed")));
         return;
     }
     // Not kept: a repeating list drops the emergency jingle at its next pass.

@@ -48,14 +48,9 @@ FolderLoader::JobId FolderLoader::Queue(Job job)
     work.Spec = std::move(job);
     work.Cancelled = std::make_shared<std::atomic_bool>(false);
     // The worker gets a copy without the callbacks, which belong to the main thread.
-    Work copy;
-    copy.Id = work.Id;
-    copy.Spec.Entries = work.Spec.Entries;
-    copy.Spec.WritePeakFiles = work.Spec.WritePeakFiles;
-    copy.Spec.StartText = work.Spec.StartText;
-    copy.Spec.AddingText = work.Spec.AddingText;
-    copy.Spec.ProcessingText = work.Spec.ProcessingText;
-    copy.Cancelled = work.Cancelled;
+    Work copy = work;
+    copy.Spec.FilesFound = nullptr;
+    copy.Spec.Done = nullptr;
     jobs_.push_back(std::move(work));
     if (pending_++ == 0)
         emit Started();

@@ -18,6 +18,7 @@
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
+#include "scheduler/uProgramationMain.h"
 #include "shell/SettingsSchema.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uSplash.h"
@@ -35,6 +36,7 @@ ProgramWindows::~ProgramWindows()
     TheProgram().ChannelWindows = {};
     TheProgram().ChannelPlayers = {};
     TheProgram().FMainZelmar = nullptr;
+    TheProgram().FProgramationMain = nullptr;
     TheProgram().FFolders = nullptr;
     TheProgram().FMessage = nullptr;
     TheProgram().PickJingle = nullptr;
@@ -84,6 +86,9 @@ void ProgramWindows::CreateWindows()
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
     PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
+    TheProgram().FProgramationMain = Create<TFProgramationMain>();
+    if (TFMainZelmar* settings = TheProgram().FMainZelmar)
+        settings->Settings().SetPlacedWindow(PlacedWindow::ProgramationMain, TheProgram().FProgramationMain);
     PlaceFolders(Create<TFFolders>());
     TheProgram().FMessage = Create<TFMessage>();
 
@@ -143,7 +148,10 @@ void ProgramWindows::PlaceFolders(TFFolders* folders)
 void ProgramWindows::SetUpSettingsWindow()
 {
     SettingsStore::StartUpSteps steps;
-    steps.layOutFirstInstall = [this] { TileChannelWindows(); };
+    steps.layOutFirstInstall = [this] {
+        TileChannelWindows();
+        ShowScheduler();
+    };
     steps.firstLoadDone = [this] { CloseSplash(); };
     TheProgram().FMainZelmar->Settings().SetStartUpSteps(std::move(steps));
 }
@@ -179,6 +187,15 @@ void ProgramWindows::TileChannelWindows()
         return;
     }
     QTimer::singleShot(0, settings, tile);
+}
+
+// The scheduler sends programs once its window has been shown. At a first
+// installation nothing has a saved place, and a window's saved visibility is on
+// unless it was saved off.
+void ProgramWindows::ShowScheduler()
+{
+    if (TFProgramationMain* scheduler = TheProgram().FProgramationMain)
+        scheduler->show();
 }
 
 void ProgramWindows::CloseSplash()

@@ -48,6 +48,7 @@ private:
     void PlaceFolders(TFFolders* folders);
     void SetUpSettingsWindow();
     void TileChannelWindows();
+    void ShowScheduler();
     void CloseSplash();
     void OpenLogWithoutLogin();
     void FinishStartUp();

@@ -9,6 +9,7 @@
 #include "core/uStyleFonts.h"
 #include "library/uFolders.h"
 #include "players/uChannel1.h"
+#include "scheduler/uProgramationMain.h"
 #include "shell/ProgramExit.h"
 #include "shell/RadioGroup.h"
 
@@ -523,8 +524,13 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
         folders->LangFolders()->SetLanguageFile(LanguageFilePath(found.first()->text()));
         folders->LangFolders()->Translate();
     }
-    // Needs: the other windows' languages, in this order: combinations, file
-    // search, fonts and colours, scheduler, program editor, program warning box.
+    // Needs: the languages of the combinations, file search and fonts and
+    // colours windows, which come before the scheduler's, and of the program
+    // editor and warning box after it.
+    if (TFProgramationMain* scheduler = TheProgram().FProgramationMain) {
+        scheduler->LangProgramationMain()->SetLanguageFile(LanguageFilePath(found.first()->text()));
+        scheduler->LangProgramationMain()->Translate();
+    }
     return true;
 }
 

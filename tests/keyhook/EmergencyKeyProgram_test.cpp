@@ -4,7 +4,9 @@
 // jingle on channel 1 and the day's log tells of it; F12 alone does nothing.
 
 #include "core/IniFile.h"
+#include "core/LogEvents.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/X11FocusWindow.h"
 #include "tests/support/XvfbServer.h"
@@ -18,16 +20,11 @@
 
 namespace {
 
-QString ProgramPath()
-{
-    return qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR") + QStringLiteral("/zelmarprof");
-}
-
 class EmergencyKeyProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFileInfo(ProgramPath()).isExecutable()) << qPrintable(ProgramPath());
+        ASSERT_TRUE(QFileInfo(startup::BuiltProgramPath()).isExecutable()) << qPrintable(startup::BuiltProgramPath());
         ASSERT_TRUE(server.Started()) << "Xvfb did not start";
         ASSERT_TRUE(home.isValid() && runtime.isValid());
         jingle = home.filePath("jingles/jingle.wav");
@@ -44,9 +41,8 @@ protected:
     // card; the log writes complex lines too; the jingle tab is the first tab.
     void WriteSettings()
     {
+        startup::WriteSilentSettings(home.path());
         IniFile settings(home.filePath("Zelmarprof.ini"));
-        for (const char* section : {"channel1", "channel2", "channel3", "PFL"})
-            settings.WriteString(section, "device_out", "No sound");
         settings.WriteInteger("log", "level", 2);
         settings.WriteBool("main", "firstinstall", false);
         settings.WriteString("main", "language", "english");
@@ -63,7 +59,7 @@ protected:
         environment.insert("QT_LOGGING_RULES", "zelmar.library=true");
         program.setProcessEnvironment(environment);
         program.setProcessChannelMode(QProcess::SeparateChannels);
-        program.start(ProgramPath(), {});
+        program.start(startup::BuiltProgramPath(), {});
         ASSERT_TRUE(program.waitForStarted());
     }
 
@@ -109,13 +105,14 @@ TEST_F(EmergencyKeyProgram, CtrlF12InAnotherProgramPlaysTheFirstJingleOnChannelO
     ASSERT_TRUE(focus.HasFocus());
     ASSERT_TRUE(RunXdotool(server, {"key", "F12"}));
     ASSERT_TRUE(RunXdotool(server, {"key", "ctrl+F12"}));
-    ASSERT_TRUE(RunEventsUntil([&] { return LogText().contains(" 0 10 100 1 " + jingle + " ("); }))
+    const QString started = " " + LogEvents::FileStarted(1).ValuesText() + " ";
+    ASSERT_TRUE(RunEventsUntil([&] { return LogText().contains(started + jingle + " ("); }))
         << qPrintable(LogText()) << qPrintable(Diagnostics());
 
     const QString log = LogText();
     EXPECT_EQ(log.count("Emergency key pressed (Ctrl+F12)"), 1);
-    EXPECT_TRUE(log.contains(" 0 12 105 -1 Emergency key pressed (Ctrl+F12)"));
-    EXPECT_EQ(log.count(" 0 10 100 1 "), 1);
+    EXPECT_TRUE(log.contains(" " + LogEvents::HotKeyPressed().ValuesText() + " Emergency key pressed (Ctrl+F12)"));
+    EXPECT_EQ(log.count(started), 1);
     // The focused program kept its keys.
     focus.ReadEvents();
     EXPECT_EQ(focus.F12Presses(), 2);

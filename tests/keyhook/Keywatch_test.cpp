@@ -181,24 +181,37 @@ protected:
         focus.reset();
     }
 
-    // Sends the keys to whatever has the focus, then waits for the posts to
-    // settle: a marker key combination that is known to post comes last, so
-    // once its post is there, everything before it has been seen.
-    std::vector<Posted> PostsOf(const QStringList& keys)
+    // Sends the keys to whatever has the focus, then a marker that posts once
+    // (Ctrl+F12), and waits for the posts the keys should give and the
+    // marker's. The posts of the keys come back, the marker's left out. A key
+    // that posts too often shows at the latest in the count at the end
+    // (CheckNoStrayPosts); one that does not post makes the wait run out.
+    std::vector<Posted> PostsOf(const QStringList& keys, size_t expected)
     {
         const size_t before = box.Taken().size();
         EXPECT_TRUE(focus->HasFocus());
         EXPECT_TRUE(RunXdotool(server, keys));
         EXPECT_TRUE(RunXdotool(server, {"key", "ctrl+F12"}));
+        markers_ += 1;
+        expected_ += expected;
         const QDeadlineTimer deadline(20000);
-        while (box.Taken().size() == before && !deadline.hasExpired())
+        while (box.Taken().size() < before + expected + 1 && !deadline.hasExpired())
             QThread::msleep(5);
         std::vector<Posted> all = box.Taken();
-        EXPECT_GT(all.size(), before) << "the marker key was not seen";
         if (all.size() <= before)
             return {};
-        // Without the marker's own post.
         return std::vector<Posted>(all.begin() + qsizetype(before), all.end() - 1);
+    }
+
+    // Every post so far came from the keys and the markers, none more.
+    void CheckNoStrayPosts()
+    {
+        ASSERT_TRUE(RunXdotool(server, {"key", "ctrl+F12"}));
+        markers_ += 1;
+        const QDeadlineTimer deadline(20000);
+        while (box.Taken().size() < expected_ + markers_ && !deadline.hasExpired())
+            QThread::msleep(5);
+        EXPECT_EQ(box.Taken().size(), expected_ + markers_);
     }
 
     XvfbServer server;
@@ -208,22 +221,27 @@ protected:
     std::unique_ptr<X11FocusWindow> focus;
     PostBox box;
     void* watch = nullptr;
+
+private:
+    size_t expected_ = 0;
+    size_t markers_ = 0;
 };
 
 } // namespace
 
 TEST_F(KeywatchOnXvfb, CtrlF12PostsTheMessageOnceAndLeavesTheKeyToTheFocusedWindow)
 {
-    const std::vector<Posted> posted = PostsOf({"key", "ctrl+F12"});
+    const std::vector<Posted> posted = PostsOf({"key", "ctrl+F12"}, 1);
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].message, 1026);
     EXPECT_EQ(posted[0].wParam, 123);
     EXPECT_EQ(posted[0].lParam, 0);
     EXPECT_TRUE(box.AllFromOtherThreads());
-    // The focused program received every F12 press and release, the marker's too.
+    // The focused program received every F12 press and release, the markers' too.
+    CheckNoStrayPosts();
     focus->ReadEvents();
-    EXPECT_EQ(focus->F12Presses(), 2);
-    EXPECT_EQ(focus->F12Releases(), 2);
+    EXPECT_EQ(focus->F12Presses(), 3);
+    EXPECT_EQ(focus->F12Releases(), 3);
 }
 
 TEST_F(KeywatchOnXvfb, OtherCombinationsOfTheKeys)
@@ -245,7 +263,8 @@ TEST_F(KeywatchOnXvfb, OtherCombinationsOfTheKeys)
         {"other keys", {"key", "a", "ctrl+a", "F11", "ctrl+F11"}, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PostsOf(c.keys).size(), c.posts) << c.what;
+        EXPECT_EQ(PostsOf(c.keys, c.posts).size(), c.posts) << c.what;
+    CheckNoStrayPosts();
 }
 
 TEST_F(KeywatchOnXvfb, NothingIsPostedAfterTheWatchIsRemoved)

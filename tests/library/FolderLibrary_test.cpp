@@ -4,6 +4,7 @@
 
 #include "library/FolderLibrary.h"
 #include "core/IniFile.h"
+#include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/audio/PeakFiles.h"
 #include "tests/players/ChannelTestRig.h"
@@ -349,7 +350,7 @@ TEST_F(FolderLibraryTest, TheEmergencyJingleGoesInAfterThePlayingEntryAndTheList
     EXPECT_EQ(rig.channel->CurrentIndex(), 2);
     EXPECT_FALSE(rig.channel->Entries()[1].Keep);
     ASSERT_EQ(rig.LinesWith("soskeypressed").size(), 1u);
-    EXPECT_TRUE(rig.LinesWith("soskeypressed")[0].text.contains(" 0 12 105 -1 soskeypressed"));
+    EXPECT_TRUE(rig.LinesWith("soskeypressed")[0].text.contains(LogEvents::HotKeyPressed().ValuesText()));
 }
 
 TEST_F(FolderLibraryTest, TheEmergencyKeyOnAnIdleChannelPlaysTheJingleFirst)
@@ -374,8 +375,8 @@ TEST_F(FolderLibraryTest, TheEmergencyKeyWithAnEmptyJingleTabOnlyLogs)
     EXPECT_EQ(rig.channel->Count(), 0);
     const auto lines = rig.LinesWith("soskeypressed");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_TRUE(lines[0].text.contains(" 0 12 105 -1 soskeypressed"));
-    EXPECT_TRUE(lines[1].text.contains(" 1 -1 -1 -1 soskeypressed"));
+    EXPECT_TRUE(lines[0].text.contains(" " + LogEvents::HotKeyPressed().ValuesText() + " soskeypressed"));
+    EXPECT_TRUE(lines[1].text.contains(" " + LogEvents::HotKeyFoundNoJingle().ValuesText() + " soskeypressed"));
 }
 
 // ---- Sending ------------------------------------------------------------------------------

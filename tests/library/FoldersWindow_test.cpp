@@ -3,6 +3,7 @@
 
 #include "core/IniFile.h"
 #include "core/LibraryDrag.h"
+#include "core/LogEvents.h"
 #include "core/MenuEditItem.h"
 #include "core/Program.h"
 #include "core/WindowMessages.h"
@@ -306,5 +307,5 @@ TEST_F(FoldersWindowTest, TheEmergencyKeysMessagePlaysTheFirstJingleAtOnce)
     EXPECT_TRUE(rig.channel->OnAir());
     const auto lines = rig.LinesWith("Emergency key pressed (Ctrl+F12)");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(lines[0].text.contains(" 0 12 105 -1 "));
+    EXPECT_TRUE(lines[0].text.contains(" " + LogEvents::HotKeyPressed().ValuesText() + " "));
 }

@@ -1,6 +1,7 @@
 // Jingles spread through a channel's list: where they go, and what the
 // channel asks of the jingle source.
 
+#include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/media/OFileData.h"
 #include "players/JinglePositions.h"
@@ -156,7 +157,7 @@ TEST_F(ChannelJinglesTest, EverySecondsFollowsTheRunningLengthAndAnUnreadableJin
     ASSERT_EQ(source.Calls().size(), 3u);
     EXPECT_EQ(source.Calls()[0].counter, 0);
     EXPECT_TRUE(source.Calls()[1].fromSelected);
-    EXPECT_EQ(rig.LinesWith(" 1 1 -1 -1 ").size(), 1u);
+    EXPECT_EQ(rig.LinesWith(" " + LogEvents::FileUnreadable(1).ValuesText() + " ").size(), 1u);
 }
 
 TEST_F(ChannelJinglesTest, NothingGoesInWithoutJinglesOrWithoutASource)
