@@ -15,6 +15,11 @@ bool KnownSource(int source)
 
 } // namespace
 
+QString LibraryDragMimeType()
+{
+    return LibraryDragType;
+}
+
 // The data is the source's number, then the items, each with its length, so
 // that any character a path may hold (a line break too) travels unchanged.
 QMimeData* MakeLibraryDragMime(const LibraryDrag& drag)

@@ -21,6 +21,8 @@ struct LibraryDrag {
     QStringList Items;
 };
 
+// The data type a library drag travels as (what a list model offers to drag).
+QString LibraryDragMimeType();
 // The drag data of a library drag; the caller (the drag) owns it.
 QMimeData* MakeLibraryDragMime(const LibraryDrag& drag);
 // The library drag the data carries; nothing when it carries none or is malformed.

@@ -14,7 +14,9 @@ class QRandomGenerator;
 class QWidget;
 class SourceLineMixer;
 class TFCombinations;
+class TFFolders;
 class TFMainZelmar;
+class TFMessage;
 class TFProgramationMain;
 class TFVisualSonique;
 class TOFileData;
@@ -85,6 +87,10 @@ struct Program {
     TFCombinations* FCombinations = nullptr;
     // The scheduler window (with the scheduler it shows).
     TFProgramationMain* FProgramationMain = nullptr;
+    // The folders window (the folder tabs, the jingles, the emergency key).
+    TFFolders* FFolders = nullptr;
+    // The progress window of the folder scans.
+    TFMessage* FMessage = nullptr;
     // The three channels (index 1..3; 0 unused) and their windows.
     std::array<ChannelPlayer*, 4> ChannelPlayers{};
     std::array<ChannelWindow*, 4> ChannelWindows{};
@@ -126,6 +132,12 @@ struct Program {
     std::function<void(QStringList& names, QStringList& indices)> ListCombinations;
     // A tren block of a channel (block 1..8): its caption and its files, in order.
     std::function<bool(int channel, int block, QString& caption, QStringList& files)> TrenBlock;
+    // A jingle of the folders' jingle tab, picked in turn (counter, which the
+    // pick moves on) or at random, from all its files or its selected ones;
+    // null when the tab offers none. The folders keep the file.
+    std::function<const TOFileData*(int& counter, bool random, bool fromSelected)> PickJingle;
+    // The auto-programming weight of a folder tab (1..6) as the settings window shows it now.
+    std::function<int(int tab)> AutoProgWeight;
     // Makes a window the main one of the layout: 0 settings, 1 folders,
     // 2 combinations, 3 scheduler, 4..6 channels 1..3.
     std::function<void(int index)> SetAsMainWindow;

@@ -1,5 +1,7 @@
 #include "core/uLanguage.h"
 
+#include "core/uOptions.h"
+
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
 #include "core/RegularFile.h"
@@ -70,6 +72,11 @@ QObject* FindOwnedComponent(QObject* owner, const QString& name)
 QString LanguageFilePath(const QString& language)
 {
     return AppFolder() + language + QStringLiteral(".lng");
+}
+
+QString LanguageFileInUse()
+{
+    return LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language);
 }
 
 QStringList SplitTranslationList(const QString& value, const QString& separator)

@@ -12,6 +12,8 @@ extern const QString DefaultLanguage;
 
 // The path of a language's file in the program folder.
 QString LanguageFilePath(const QString& language);
+// The file of the language the settings chose (the default language until they chose one).
+QString LanguageFileInUse();
 
 // Splits a list-valued translation at the separator: every piece before a
 // separator is trimmed and kept even when empty; the text after the last

@@ -1,5 +1,6 @@
 #include "players/ChannelListBox.h"
 
+#include "core/LibraryDrag.h"
 #include "players/ChannelDrops.h"
 
 #include <QDragEnterEvent>
@@ -12,7 +13,7 @@ ChannelListBox::ChannelListBox(int channelNumber, QWidget* parent)
 
 // A list takes its own entries (never another channel's: a channel receives
 // entries from elsewhere only through the windows made for it), its own
-// channel's buttons and files from the desktop.
+// channel's buttons, the media library's lists and files from the desktop.
 bool ChannelListBox::Accepts(const QMimeData* mime) const
 {
     if (!mime)
@@ -21,6 +22,8 @@ bool ChannelListBox::Accepts(const QMimeData* mime) const
         return entries->Channel == channelNumber_;
     if (const auto tag = ReadSpeedButtonTag(*mime))
         return SpeedButtonTagAccepted(channelNumber_, *tag);
+    if (ReadLibraryDrag(*mime))
+        return true;
     return HasDesktopFiles(*mime);
 }
 
@@ -44,6 +47,10 @@ void ChannelListBox::dropEvent(QDropEvent* event)
     }
     if (const auto tag = ReadSpeedButtonTag(*mime)) {
         emit SpeedButtonDropped(*tag);
+        return;
+    }
+    if (const auto library = ReadLibraryDrag(*mime)) {
+        emit LibraryItemsDropped(int(library->Source), library->Items);
         return;
     }
     emit FilesDropped(AcceptedDroppedFiles(*mime));

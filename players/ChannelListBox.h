@@ -5,7 +5,8 @@
 // The list of a channel window. It shows the channel's entries, lets the
 // operator select several, drag entries within the list and drop what a
 // channel takes: its own entries (to reorder them), the add and block
-// buttons of its own channel, and files from the desktop. What a drop does
+// buttons of its own channel, the media library's lists (folder pages, the
+// file search, the combinations tree) and files from the desktop. What a drop does
 // is the window's business; the list only says what arrived where.
 class ChannelListBox : public EntryListBox {
     Q_OBJECT
@@ -16,6 +17,8 @@ signals:
     void EntriesDropped(const QList<int>& rows, int position);
     void FilesDropped(const QStringList& files);
     void SpeedButtonDropped(int tag);
+    // A library drag: its source (LibraryDragSource) and its items, in order.
+    void LibraryItemsDropped(int source, const QStringList& items);
 
 protected:
     bool AcceptsDrop(const QDropEvent* event) const override;

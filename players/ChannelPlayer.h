@@ -96,6 +96,16 @@ public:
     // The clean-up of a repeat pass: entries whose keep flag is off go.
     void RemoveUnkeptEntries();
 
+    // ---- Jingles --------------------------------------------------------------------------
+    // Jingles of the program's jingle source go in after every everySongs entries of the
+    // list, and at its end when the count is a multiple; picked in turn or at random, from
+    // all of the source's files or its selected ones. Nothing for a count below 1.
+    void InsertIndicativosEverySongs(int everySongs, bool random, bool fromSelected);
+    // A jingle goes in after the entry at which the running length of the list passes each
+    // next multiple of everySeconds (after the last entry when none is passed). Nothing for
+    // a length below 1.
+    void InsertIndicativosEverySeconds(int everySeconds, bool random, bool fromSelected);
+
     // ---- Playback -------------------------------------------------------------------------
     // The handler of WM_PLAYNEXT: the next entry, the repeat or the end of the list.
     void AdvanceToNext();
@@ -211,6 +221,7 @@ private:
     int PutPlaylist(Placement& at, const QString& path, bool keep, QSet<QString>& playlistsRead);
     int PutCombinationFiles(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead);
     int PutEntry(Placement& at, const TTemaData& entry);
+    bool InsertJingle(int index, int& counter, bool random, bool fromSelected);
     void EntriesChanged();
     void RecalcTimesAfterAppend();
     bool ReadFileEntry(const QString& path, TTemaData& entry);

@@ -1,5 +1,6 @@
 #include "players/ChannelWindow.h"
 
+#include "core/MenuEditItem.h"
 #include "core/Program.h"
 #include "core/WindowControls.h"
 #include "core/media/OFileData.h"
@@ -126,6 +127,7 @@ void ChannelWindow::BuildControls()
     connect(LB, &ChannelListBox::EntriesDropped, this, &ChannelWindow::EntriesDropped);
     connect(LB, &ChannelListBox::FilesDropped, this, &ChannelWindow::FilesDropped);
     connect(LB, &ChannelListBox::SpeedButtonDropped, this, &ChannelWindow::SpeedButtonDropped);
+    connect(LB, &ChannelListBox::LibraryItemsDropped, this, &ChannelWindow::LibraryItemsDropped);
 
     layout->addWidget(BuildPositionRow());
     layout->addWidget(BuildTransportRow());
@@ -265,10 +267,7 @@ QWidget* ChannelWindow::BuildTransportRow()
     connect(BRnd, &QToolButton::toggled, this, [this](bool on) { channel_->SetRandom(on); });
     connect(BLinein, &QToolButton::clicked, this, &ChannelWindow::BLineinClick);
     connect(BMic, &QToolButton::clicked, this, &ChannelWindow::BMicClick);
-    connect(BInsert, &QToolButton::clicked, this, [this] {
-        if (!PMIndicativos->actions().isEmpty())
-            PMIndicativos->popup(BInsert->mapToGlobal(QPoint(0, BInsert->height())));
-    });
+    connect(BInsert, &QToolButton::pressed, this, &ChannelWindow::BInsertMouseDown);
     connect(BFx, &QPushButton::clicked, this, &ChannelWindow::BFxClick);
     layout->addWidget(buttons);
     layout->addStretch(1);
@@ -352,12 +351,41 @@ void ChannelWindow::BuildListMenu()
                                       QStringLiteral("Set as main window"), &ChannelWindow::PMSetAsMainWindowClick);
     linkedItems_ = {lineIn, url, combination, pfl, search, mainWindow};
 
-    PMIndicativos = Named<QMenu>(QStringLiteral("PMIndicativos"), this);
+    BuildJingleMenu();
 
     connect(LB, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
         EnableLinkedItems();
         PMCanal->popup(LB->viewport()->mapToGlobal(point));
     });
+}
+
+void ChannelWindow::BuildJingleMenu()
+{
+    PMIndicativos = Named<QMenu>(QStringLiteral("PMIndicativos"), this);
+    PMInsertIndicativosEverySongs =
+        new MenuEditItem(QStringLiteral("PMInsertIndicativosEverySongs"),
+                         QStringLiteral("Insert indicativos every # songs:"), PMIndicativos);
+    PMInsertIndicativosEverySongs->OnAcceptText = [this](const QString& text) {
+        return PMInsertIndicativosEverySongsAcceptText(text);
+    };
+    PMInsertIndicativosEverySeconds =
+        new MenuEditItem(QStringLiteral("PMInsertIndicativosEverySeconds"),
+                         QStringLiteral("Insert indicativos every # seconds:"), PMIndicativos);
+    PMInsertIndicativosEverySeconds->OnAcceptText = [this](const QString& text) {
+        return PMInsertIndicativosEverySecondsAcceptText(text);
+    };
+    PMIndicativos->addAction(PMInsertIndicativosEverySongs);
+    PMIndicativos->addAction(PMInsertIndicativosEverySeconds);
+    PMIndicativos->addSeparator();
+    // The two choices keep their state for the life of the window.
+    PMIndicativoRandom = PMIndicativos->addAction(QStringLiteral("Choose the indicativo randomly"));
+    PMIndicativoRandom->setObjectName(QStringLiteral("PMIndicativoRandom"));
+    PMIndicativoRandom->setCheckable(true);
+    PMIndicativoFromSelectedThemes =
+        PMIndicativos->addAction(QStringLiteral("Choose the indicativo from selected themes"));
+    PMIndicativoFromSelectedThemes->setObjectName(QStringLiteral("PMIndicativoFromSelectedThemes"));
+    PMIndicativoFromSelectedThemes->setCheckable(true);
+    connect(PMIndicativos, &QMenu::aboutToShow, this, &ChannelWindow::PMIndicativosPopup);
 }
 
 // Items whose window is not part of the program yet stay disabled.
@@ -388,6 +416,11 @@ QStringList ChannelWindow::TranslatableProperties() const
     for (const QAction* action : PMCanal->findChildren<QAction*>())
         if (!action->objectName().isEmpty())
             lines << prefix + action->objectName() + QStringLiteral(".Caption");
+    for (const QAction* action : PMIndicativos->actions())
+        if (!action->objectName().isEmpty())
+            lines << prefix + action->objectName() + QStringLiteral(".Caption");
+    for (const MenuEditItem* item : {PMInsertIndicativosEverySongs, PMInsertIndicativosEverySeconds})
+        lines << prefix + item->objectName() + QStringLiteral(".EditCaption");
     return lines;
 }
 
@@ -471,7 +504,7 @@ void ChannelWindow::EnsureSetUp()
 void ChannelWindow::RunFirstShow()
 {
     OpenTrenBlocks();
-    langChannel_->SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
+    langChannel_->SetLanguageFile(LanguageFileInUse());
     langChannel_->Translate();
     ShowCaption();
     ApplyStyle();

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ChannelListBox;
+class MenuEditItem;
 class ChannelListModel;
 class ChannelSoundBox;
 class ChannelSpeedButton;
@@ -98,6 +99,12 @@ public:
     void PMLaunchClick();
     void PMSetAsMainWindowClick();
     void BFxClick();
+    // The jingle menu: opened below the jingle button, both numbers emptied
+    // each time; a number is refused (with a message) outside its range.
+    void BInsertMouseDown();
+    void PMIndicativosPopup();
+    bool PMInsertIndicativosEverySongsAcceptText(const QString& text);
+    bool PMInsertIndicativosEverySecondsAcceptText(const QString& text);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -114,6 +121,7 @@ private:
     QWidget* BuildPositionRow();
     QWidget* BuildTransportRow();
     void BuildListMenu();
+    void BuildJingleMenu();
     QAction* AddMenuItem(QMenu* menu, const QString& name, const QString& caption, void (ChannelWindow::*handler)());
     void ConnectChannel();
     void ShowDisplay();
@@ -130,6 +138,8 @@ private:
     void SpeedButtonDropped(int tag);
     void SpeedButtonAction(int tag);
     void TrenButtonDoubleClicked(int tag);
+    void LibraryItemsDropped(int source, const QStringList& items);
+    bool InsertJinglesBy(const QString& text, int lowest, int highest, void (ChannelPlayer::*insert)(int, bool, bool));
     const TTemaData* FocusedEntry() const;
     const TTemaData* FocusedFileEntry();
     // The visualisation window when it is shown and shows this channel.
@@ -172,6 +182,10 @@ private:
     ChannelSoundBox* PSound = nullptr;
     QMenu* PMCanal = nullptr;
     QMenu* PMIndicativos = nullptr;
+    MenuEditItem* PMInsertIndicativosEverySongs = nullptr;
+    MenuEditItem* PMInsertIndicativosEverySeconds = nullptr;
+    QAction* PMIndicativoRandom = nullptr;
+    QAction* PMIndicativoFromSelectedThemes = nullptr;
     QTimer* TDrawSound = nullptr;
     QList<QAction*> linkedItems_;
     std::array<TFTren*, 8> trens_{};

@@ -1,5 +1,8 @@
 #include "players/ChannelWindow.h"
 
+#include "core/IniFile.h"
+#include "core/LibraryDrag.h"
+#include "core/MenuEditItem.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/audio/ChannelPlayback.h"
@@ -14,11 +17,14 @@
 #include "players/ChannelListBox.h"
 #include "players/ChannelSoundBox.h"
 #include "players/FileInformation.h"
+#include "players/JinglePositions.h"
 #include "players/Knob.h"
 #include "players/uScrollLabel.h"
 #include "players/uTren.h"
 #include "players/uVisualSonique.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QToolButton>
 
 // The operator's commands: transport, inputs, device, the list menu and drops.
@@ -275,6 +281,47 @@ void ChannelWindow::BFxClick()
         TheProgram().ShowEffects(channelNumber_);
 }
 
+// ---- The jingle menu ----------------------------------------------------------------------
+
+void ChannelWindow::BInsertMouseDown()
+{
+    PMIndicativos->popup(BInsert->mapToGlobal(QPoint(0, BInsert->height())));
+    // The button does not stay down while its menu is open.
+    BInsert->setDown(false);
+}
+
+void ChannelWindow::PMIndicativosPopup()
+{
+    PMInsertIndicativosEverySongs->SetText(QString());
+    PMInsertIndicativosEverySeconds->SetText(QString());
+}
+
+bool ChannelWindow::PMInsertIndicativosEverySongsAcceptText(const QString& text)
+{
+    return InsertJinglesBy(text, MinJingleEverySongs, MaxJingleEverySongs, &ChannelPlayer::InsertIndicativosEverySongs);
+}
+
+bool ChannelWindow::PMInsertIndicativosEverySecondsAcceptText(const QString& text)
+{
+    return InsertJinglesBy(text, MinJingleEverySeconds, MaxJingleEverySeconds,
+                           &ChannelPlayer::InsertIndicativosEverySeconds);
+}
+
+// An integer as the settings take one, in the item's range, inserts the
+// jingles with the menu's two choices; anything else is refused with the message.
+bool ChannelWindow::InsertJinglesBy(const QString& text, int lowest, int highest,
+                                    void (ChannelPlayer::*insert)(int, bool, bool))
+{
+    qint64 value = 0;
+    if (!ParseIniInteger(text, value) || value < lowest || value > highest) {
+        const QString id = QStringLiteral("incorrect integer value");
+        ShowMessage(MessageText(id, id), this);
+        return false;
+    }
+    (channel_.get()->*insert)(int(value), PMIndicativoRandom->isChecked(), PMIndicativoFromSelectedThemes->isChecked());
+    return true;
+}
+
 // ---- Drops --------------------------------------------------------------------------------
 
 // The selection goes with the moved entries: left on the old rows, a
@@ -290,6 +337,24 @@ void ChannelWindow::FilesDropped(const QStringList& files)
 {
     for (const QString& file : files)
         channel_->AddItem(file, true);
+}
+
+// Files of the media library: a folder page's and the search's are appended
+// as entries made from their information (the times count each as dropped
+// from its source); the combinations tree's items go through AddItem.
+void ChannelWindow::LibraryItemsDropped(int source, const QStringList& items)
+{
+    if (source == int(LibraryDragSource::CombinationsTree)) {
+        for (const QString& item : items)
+            channel_->AddItem(item, true);
+        return;
+    }
+    const TTimesOperation operation =
+        source == int(LibraryDragSource::FolderPage) ? toDroppedFromFolder : toDroppedFromSearch;
+    for (const QString& path : items) {
+        const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
+        channel_->AddFileEntry(*file, operation);
+    }
 }
 
 void ChannelWindow::SpeedButtonDropped(int tag)

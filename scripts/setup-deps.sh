@@ -30,6 +30,8 @@ PACKAGES=(
   libtag1-dev
   # the offscreen and X platforms for the GUI
   xvfb xauth libxkbcommon-x11-0 libxcb-cursor0 fonts-dejavu-core xdg-utils
+  # the emergency key's watcher (X11 with XInput2), and the key presses its test sends
+  libx11-dev libxi-dev xdotool
 )
 
 missing=()

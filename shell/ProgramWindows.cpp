@@ -13,6 +13,8 @@
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
 #include "library/uCombinations.h"
+#include "library/uFolders.h"
+#include "library/uMessage.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
@@ -48,6 +50,10 @@ ProgramWindows::~ProgramWindows()
     TheProgram().PlayURL = nullptr;
     TheProgram().TrenBlock = nullptr;
     ForgetCombinations();
+    TheProgram().FFolders = nullptr;
+    TheProgram().FMessage = nullptr;
+    TheProgram().PickJingle = nullptr;
+    TheProgram().AutoProgWeight = nullptr;
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -100,6 +106,8 @@ void ProgramWindows::CreateWindows()
     TheProgram().FProgramationMain = Create<TFProgramationMain>();
     if (TFMainZelmar* settings = TheProgram().FMainZelmar)
         settings->Settings().SetPlacedWindow(PlacedWindow::ProgramationMain, TheProgram().FProgramationMain);
+    PlaceFolders(Create<TFFolders>());
+    TheProgram().FMessage = Create<TFMessage>();
 
     FinishStartUp();
 }
@@ -198,6 +206,24 @@ void ProgramWindows::PlaceStreamStatus(TFNetRadio* status)
     };
 }
 
+// The folders are the channels' jingle source and keep their place in the
+// settings; the auto-programming takes the weights the settings window shows.
+void ProgramWindows::PlaceFolders(TFFolders* folders)
+{
+    TheProgram().FFolders = folders;
+    TheProgram().PickJingle = [](int& counter, bool random, bool fromSelected) -> const TOFileData* {
+        TFFolders* jingleSource = TheProgram().FFolders;
+        return jingleSource ? jingleSource->PickJingle(counter, random, fromSelected) : nullptr;
+    };
+    TheProgram().AutoProgWeight = [](int tab) {
+        TFMainZelmar* settings = TheProgram().FMainZelmar;
+        return settings ? settings->Settings().ShownValue(SettingsRows::FirstAutoProgWeight + tab - 1)
+                        : Options.AutoProgWeight[tab];
+    };
+    if (TFMainZelmar* settings = TheProgram().FMainZelmar)
+        settings->Settings().SetPlacedWindow(PlacedWindow::Folders, folders);
+}
+
 // The settings load lays the windows out and ends the start through the
 // start-up, which holds the windows and the splash.
 void ProgramWindows::SetUpSettingsWindow()
@@ -214,7 +240,8 @@ void ProgramWindows::SetUpSettingsWindow()
 // At a first installation nothing has a place yet and the windows bar, which
 // would tile the windows, is not part of the program: the channel windows are
 // shown side by side so the operator can reach them at once, below the
-// settings window, which stays on top and would hide them. The settings
+// settings window, which stays on top and would hide them, and the folders
+// window (the main window of a first installation) below them. The settings
 // window is still being shown here, so the tiling waits for its final size.
 void ProgramWindows::TileChannelWindows()
 {
@@ -222,12 +249,18 @@ void ProgramWindows::TileChannelWindows()
     auto tile = [settings] {
         const int top = settings && settings->isVisible() ? settings->frameGeometry().bottom() + 1 : 0;
         int left = 0;
+        int below = top;
         for (ChannelWindow* w : TheProgram().ChannelWindows) {
             if (!w)
                 continue;
             w->move(left, top);
             w->show();
             left += w->frameGeometry().width();
+            below = qMax(below, w->frameGeometry().bottom() + 1);
+        }
+        if (QWidget* folders = TheProgram().FFolders) {
+            folders->move(0, below);
+            folders->show();
         }
     };
     if (!settings) {

@@ -13,6 +13,7 @@ class TFCombinations;
 class TFFX;
 class TFNetRadio;
 class TFPFLPlayer;
+class TFFolders;
 class TFSplash;
 
 // The program's windows: one instance of each, created once at start in a
@@ -53,6 +54,7 @@ private:
     void PlacePFLPlayer(TFPFLPlayer* pfl);
     void PlaceEffects(TFFX* effects);
     void PlaceStreamStatus(TFNetRadio* status);
+    void PlaceFolders(TFFolders* folders);
     void SetUpSettingsWindow();
     void TileChannelWindows();
     void ShowScheduler();

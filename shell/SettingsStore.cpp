@@ -15,6 +15,7 @@
 #include "core/uStyleFonts.h"
 #include "core/uZelmarGeneral.h"
 #include "library/uCombinations.h"
+#include "library/uFolders.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -345,7 +346,8 @@ void SettingsStore::SaveStyles()
 
 void SettingsStore::SaveSettingsBlock()
 {
-    // Needs: TFFolders::SaveFolders (the folder tabs' sections).
+    if (TFFolders* folders = TheProgram().FFolders)
+        folders->SaveFolders(*SettingsIni);
     for (const SettingsKey* key : SettingsSaveOrder()) {
         if (key->row == SettingsRows::WindowsBarPosition)
             continue; // the window places' block writes it

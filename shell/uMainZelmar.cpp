@@ -8,6 +8,7 @@
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
 #include "library/uCombinations.h"
+#include "library/uFolders.h"
 #include "players/uChannel1.h"
 #include "scheduler/uProgramationMain.h"
 #include "shell/ProgramExit.h"
@@ -419,6 +420,10 @@ void TFMainZelmar::showEvent(QShowEvent* event)
     firstShow_ = false;
     LoadSettings(false);
     OpenCommandLineFile(QCoreApplication::arguments());
+    // The folders feed the channels' jingles and the emergency key even when
+    // the settings keep their window hidden.
+    if (TFFolders* folders = TheProgram().FFolders)
+        folders->EnsureSetUp();
 }
 
 // The settings window is never really closed: its close box is the
@@ -515,7 +520,11 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
         channel->LangChannel()->SetLanguageFile(LanguageFilePath(found.first()->text()));
         channel->LangChannel()->Translate();
     }
-    // Needs: the languages of the clock, windows bar and folders, which come here.
+    // Needs: the clock's and the windows bar's languages (before the folders').
+    if (TFFolders* folders = TheProgram().FFolders) {
+        folders->LangFolders()->SetLanguageFile(LanguageFilePath(found.first()->text()));
+        folders->LangFolders()->Translate();
+    }
     if (TFCombinations* combinations = TheProgram().FCombinations) {
         combinations->LangCombinations()->SetLanguageFile(LanguageFilePath(found.first()->text()));
         combinations->LangCombinations()->Translate();

@@ -24,7 +24,13 @@ QString PeakFileName(const QString& fileName)
 
 void WritePeakFile(const QString& fileName)
 {
-    if (!Options.MainFixVolume || !IsMp3(fileName))
+    if (Options.MainFixVolume)
+        WritePeakFileIfMissing(fileName);
+}
+
+void WritePeakFileIfMissing(const QString& fileName)
+{
+    if (!IsMp3(fileName))
         return;
     const QString peakFile = PeakFileName(fileName);
     if (QFileInfo::exists(peakFile))

@@ -12,6 +12,9 @@ QString PeakFileName(const QString& fileName);
 // and none exists yet. A file that cannot be decoded gets 0. Write errors are
 // swallowed: the peak file only spares a later scan.
 void WritePeakFile(const QString& fileName);
+// The same whatever the option says: for scans on a worker thread, which
+// read the option on the main thread when they start. Any thread.
+void WritePeakFileIfMissing(const QString& fileName);
 
 // The stored peak, or -1 when there is no peak file or it holds no integer.
 int ReadPeakFile(const QString& fileName);

@@ -4,10 +4,13 @@
 
 #include "core/HandedOverFiles.h"
 #include "core/IniFile.h"
+#include "core/LibraryDrag.h"
+#include "core/MenuEditItem.h"
 #include "core/Program.h"
 #include "core/audio/MixerInputs.h"
 #include "core/audio/Visualisation.h"
 #include "core/audio/WinampDSP.h"
+#include "core/media/OFileData.h"
 #include "core/uLanguage.h"
 #include "core/uStyleFonts.h"
 #include "players/ChannelDrops.h"
@@ -465,6 +468,67 @@ TEST_F(ChannelWindowTest, ListsRefuseAnotherChannelsEntriesAndButtons)
     EXPECT_EQ(second.Channel().Entries()[1].Kind, quint32(lkLabel));
     ChannelStopBoth(2);
     QCoreApplication::removePostedEvents(&second.Channel());
+}
+
+TEST_F(ChannelWindowTest, TheMediaLibrarysListsDropFilesAndItems)
+{
+    ShowWindow();
+    const QString a = Tone("a.wav", 2, 440);
+    const QString b = Tone("b.wav", 3, 660);
+    EXPECT_TRUE(Drop(List(), MakeLibraryDragMime({LibraryDragSource::FolderPage, {a, b}}), 0));
+    EXPECT_TRUE(Drop(List(), MakeLibraryDragMime({LibraryDragSource::SearchList, {b}}), 0));
+    EXPECT_TRUE(
+        Drop(List(), MakeLibraryDragMime({LibraryDragSource::CombinationsTree, {MakeLabelLine("News"), a}}), 0));
+    EXPECT_EQ(Titles(), QStringList({"a.wav", "b.wav", "b.wav", MakeLabelLine("News"), "a.wav"}));
+    EXPECT_EQ(window->Channel().Entries()[1].Duration, 3);
+    EXPECT_EQ(Text("LEDTheTiempoTotal"), "00:10");
+}
+
+TEST_F(ChannelWindowTest, TheJingleMenuTakesNumbersInItsRangesOnly)
+{
+    ShowWindow();
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"})
+        window->AddItem(Tone(name, 2, 440), true);
+    std::vector<std::tuple<int, bool, bool>> picks;
+    const std::unique_ptr<TOFileData> jingle = TOFileData::CreateFromPath(Tone("j.wav", 1, 1320), true);
+    TheProgram().PickJingle = [&](int& counter, bool random, bool fromSelected) -> const TOFileData* {
+        picks.emplace_back(counter, random, fromSelected);
+        return jingle.get();
+    };
+    auto* songs = Control<MenuEditItem>("PMInsertIndicativosEverySongs");
+    auto* seconds = Control<MenuEditItem>("PMInsertIndicativosEverySeconds");
+    auto* menu = Control<QMenu>("PMIndicativos");
+
+    // Opening the menu empties both numbers.
+    songs->SetText("7");
+    emit menu->aboutToShow();
+    EXPECT_EQ(songs->Text(), "");
+    struct Refused {
+        MenuEditItem* item;
+        const char* text;
+    };
+    for (const Refused& r : {Refused{songs, "0"}, Refused{songs, "51"}, Refused{songs, "abc"}, Refused{songs, ""},
+                             Refused{seconds, "36001"}, Refused{seconds, "0"}, Refused{seconds, "-3"}}) {
+        r.item->SetText(QString::fromLatin1(r.text));
+        EXPECT_FALSE(r.item->AcceptText()) << r.text;
+    }
+    EXPECT_EQ(boxes.Texts().size(), 7);
+    EXPECT_EQ(boxes.Texts().first(), "incorrect integer value");
+    EXPECT_EQ(window->Channel().Count(), 4);
+    EXPECT_TRUE(picks.empty());
+
+    Trigger("PMIndicativoRandom");
+    songs->SetText("2");
+    EXPECT_TRUE(songs->AcceptText());
+    EXPECT_EQ(Titles(), QStringList({"a.wav", "b.wav", "j.wav", "c.wav", "d.wav", "j.wav"}));
+    ASSERT_EQ(picks.size(), 2u);
+    EXPECT_EQ(picks[0], std::make_tuple(2, true, false));
+    Trigger("PMIndicativoFromSelectedThemes");
+    seconds->SetText("36000");
+    EXPECT_TRUE(seconds->AcceptText());
+    // Nothing passes 36000 s: one jingle after the last entry.
+    EXPECT_EQ(window->Channel().Count(), 7);
+    EXPECT_EQ(picks.back(), std::make_tuple(0, true, true));
 }
 
 // ---- Knob, mute, microphone, line input ---------------------------------------------------

@@ -1,9 +1,11 @@
 #include "shell/SettingsStore.h"
 #include "core/IniFile.h"
+#include "core/Program.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "library/uFolders.h"
 #include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
@@ -628,6 +630,29 @@ TEST_F(SettingsStoreTest, PlayerVolumesComeFromTheirWindowsWhenThereAreAny)
     EXPECT_EQ(ini.ReadString("channel1", "volume", ""), "33");
     EXPECT_EQ(ini.ReadString("channel2", "volume", ""), "55"); // no window yet: the value read
     EXPECT_EQ(ini.ReadString("PFL", "volume", ""), "100");
+}
+
+TEST_F(SettingsStoreTest, TheFolderTabsAreSavedWithTheSettingsOnceTheyWereLoaded)
+{
+    WriteSettings("[Folder0]\r\nname=JINGLES\r\n[Folder1]\r\nname=Pop\r\n[Folder2]\r\nname=Rock\r\n");
+    Load();
+    TFFolders folders;
+    ScopedProgram program{[&folders] {
+        Program p;
+        p.FFolders = &folders;
+        return p;
+    }()};
+    // Never shown, its tabs never loaded: the save leaves them in the file.
+    ASSERT_TRUE(store.SaveSettings());
+    EXPECT_EQ(IniFile(IniFileName).ReadString("Folder2", "name", ""), "Rock");
+
+    folders.EnsureSetUp();
+    ASSERT_EQ(folders.Library().TabCount(), 3);
+    ASSERT_TRUE(folders.Library().DeleteFolder(1));
+    ASSERT_TRUE(store.SaveSettings());
+    const IniFile saved(IniFileName);
+    EXPECT_EQ(saved.ReadString("Folder1", "name", ""), "Rock");
+    EXPECT_FALSE(saved.SectionExists("Folder2"));
 }
 
 } // namespace

@@ -38,20 +38,6 @@ QString ProgramPath()
     return startup::BuiltProgramPath();
 }
 
-// Runs the event loop until done() holds or the time is up.
-bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 // The built program started in a temporary program folder with a private
 // runtime folder of its own, on the offscreen platform.
 class TwoProcesses : public ::testing::Test {
@@ -77,7 +63,7 @@ protected:
     bool WaitUntilAnswering()
     {
         const QByteArray raise = HandOver::Frame(HandOver::KindFile, QByteArray());
-        return ProcessEventsUntil(
+        return RunEventsUntil(
             [&] { return SendToRunningInstance(SocketFile(), raise, 200) == HandOverResult::Accepted; }, 30000);
     }
 
@@ -237,7 +223,7 @@ TEST(InstanceServerTest, AcceptsFramesAndRefusesOversizedOnes)
             accepted = SendToRunningInstance(socketFile, frame, 3000) == HandOverResult::Accepted;
             done = true;
         });
-        ProcessEventsUntil([&] { return done.load(); });
+        RunEventsUntil([&] { return done.load(); });
         client.join();
         return accepted;
     };
@@ -325,7 +311,7 @@ TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndShowsTheChannelsSideB
         const QWidget* settings = TheProgram().FMainZelmar;
         ASSERT_NE(settings, nullptr);
         const auto& channels = TheProgram().ChannelWindows;
-        ASSERT_TRUE(ProcessEventsUntil([&] { return channels[3] && channels[3]->isVisible(); }));
+        ASSERT_TRUE(RunEventsUntil([&] { return channels[3] && channels[3]->isVisible(); }));
         int left = 0;
         for (int n = 1; n <= 3; ++n) {
             EXPECT_EQ(channels[n]->frameGeometry().topLeft(), QPoint(left, settings->frameGeometry().bottom() + 1))
@@ -346,13 +332,13 @@ TEST_F(TwoProcesses, SecondStartHandsItsFileOverAndEnds)
     const QByteArray path = "/tmp/a b/\xc3\xa4.mp3";
     EXPECT_EQ(RunSecond({QString::fromUtf8(path)}, work.path(), &elapsed), 0);
     EXPECT_LT(elapsed, 2000);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return LogBytes().contains(path); }));
+    EXPECT_TRUE(RunEventsUntil([&] { return LogBytes().contains(path); }));
     EXPECT_TRUE(LogBytes().contains("File handed over: " + path + "\r\n"));
 
     // A relative name is made absolute by the start that received it.
     EXPECT_EQ(RunSecond({QString::fromUtf8("rel \xc3\xbc.mp3")}, work.path(), &elapsed), 0);
     // The running instance logs it once its main thread takes it from the hand-over thread.
-    EXPECT_TRUE(ProcessEventsUntil([&] {
+    EXPECT_TRUE(RunEventsUntil([&] {
         return LogBytes().contains("File handed over: " + QFile::encodeName(work.path()) + "/rel \xc3\xbc.mp3\r\n");
     }));
 
@@ -388,7 +374,7 @@ TEST_F(TwoProcesses, CrashedInstanceLeavesNothingInTheWay)
     QTemporaryDir work;
     qint64 elapsed = 0;
     EXPECT_EQ(RunSecond({"/x/after crash.mp3"}, work.path(), &elapsed), 0);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return LogBytes().contains("/x/after crash.mp3"); }));
+    EXPECT_TRUE(RunEventsUntil([&] { return LogBytes().contains("/x/after crash.mp3"); }));
 }
 
 TEST_F(TwoProcesses, AStartWhileTheFirstIsStillStartingIsKeptAndASignalStillEndsIt)
@@ -397,8 +383,7 @@ TEST_F(TwoProcesses, AStartWhileTheFirstIsStillStartingIsKeptAndASignalStillEnds
     QTemporaryDir work;
     qint64 elapsed = 0;
     EXPECT_EQ(RunSecond({"/x/during start-up.mp3"}, work.path(), &elapsed), 0);
-    EXPECT_TRUE(
-        ProcessEventsUntil([&] { return LogBytes().contains("File handed over: /x/during start-up.mp3"); }, 30000));
+    EXPECT_TRUE(RunEventsUntil([&] { return LogBytes().contains("File handed over: /x/during start-up.mp3"); }, 30000));
     // Told to stop while the start-up box waits for an answer, it ends.
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(30000));
@@ -422,7 +407,7 @@ TEST_F(TwoProcesses, ABurstOfStartsHandsEveryFileOver)
         ASSERT_TRUE(second->waitForFinished(60000));
         EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().constData();
     }
-    ASSERT_TRUE(ProcessEventsUntil([&] { return LogBytes().count("File handed over: /burst/") == Starts; }, 30000))
+    ASSERT_TRUE(RunEventsUntil([&] { return LogBytes().count("File handed over: /burst/") == Starts; }, 30000))
         << LogBytes().count("File handed over: /burst/");
     for (int i = 0; i < Starts; ++i)
         EXPECT_TRUE(LogBytes().contains(QStringLiteral("/burst/%1.mp3\r\n").arg(i).toUtf8())) << i;

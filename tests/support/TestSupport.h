@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QtMessageHandler>
 #include <deque>
+#include <functional>
+
+class QProcess;
 
 // A temporary program folder for one test: ZELMAR_HOME points at it while the
 // object lives, so nothing the test does reaches a real program folder.
@@ -81,3 +84,10 @@ private:
 
 // Runs a fixture-making tool (sox, ffmpeg, lame) with an argument list; true on exit code 0.
 bool RunTool(const QString& program, const QStringList& arguments, QString* output = nullptr);
+
+// Ends a process a test started: asked to end, then killed when it does not.
+void EndProcess(QProcess& process);
+
+// Runs the event loop until done() holds or the time is up; false when it is up.
+// For work that ends on another thread (scans, servers), never for a fixed wait.
+bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 60000);

@@ -1,0 +1,83 @@
+#include "core/MenuEditItem.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+constexpr int EditWidth = 70;
+const char* const CaptionLabelName = "Caption";
+const char* const EditCaptionLabelName = "EditCaption";
+
+} // namespace
+
+MenuEditItem::MenuEditItem(const QString& name, const QString& caption, QObject* parent) : QWidgetAction(parent)
+{
+    setObjectName(name);
+    setText(caption);
+    connect(this, &QAction::changed, this, &MenuEditItem::ShowCaptions);
+}
+
+void MenuEditItem::SetEditCaption(const QString& caption)
+{
+    editCaption_ = caption;
+    ShowCaptions();
+}
+
+void MenuEditItem::SetText(const QString& text)
+{
+    text_ = text;
+    for (QWidget* w : createdWidgets()) {
+        if (auto* edit = w->findChild<QLineEdit*>())
+            edit->setText(text);
+    }
+}
+
+bool MenuEditItem::AcceptText()
+{
+    if (!OnAcceptText || !OnAcceptText(text_))
+        return false;
+    // The menu closes, as it does when an ordinary item is chosen.
+    for (QWidget* w : createdWidgets()) {
+        for (QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
+            if (auto* menu = qobject_cast<QMenu*>(up))
+                menu->close();
+        }
+    }
+    return true;
+}
+
+QWidget* MenuEditItem::createWidget(QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(6, 2, 6, 2);
+    auto* caption = new QLabel(text(), row);
+    caption->setObjectName(QLatin1String(CaptionLabelName));
+    auto* editCaption = new QLabel(editCaption_, row);
+    editCaption->setObjectName(QLatin1String(EditCaptionLabelName));
+    editCaption->setVisible(!editCaption_.isEmpty());
+    auto* edit = new QLineEdit(text_, row);
+    edit->setFixedWidth(EditWidth);
+    layout->addWidget(caption);
+    layout->addStretch(1);
+    layout->addWidget(editCaption);
+    layout->addWidget(edit);
+    connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) { text_ = text; });
+    connect(edit, &QLineEdit::returnPressed, this, &MenuEditItem::AcceptText);
+    return row;
+}
+
+void MenuEditItem::ShowCaptions()
+{
+    for (QWidget* w : createdWidgets()) {
+        if (auto* caption = w->findChild<QLabel*>(QLatin1String(CaptionLabelName)))
+            caption->setText(text());
+        if (auto* editCaption = w->findChild<QLabel*>(QLatin1String(EditCaptionLabelName))) {
+            editCaption->setText(editCaption_);
+            editCaption->setVisible(!editCaption_.isEmpty());
+        }
+    }
+}

@@ -1,0 +1,311 @@
+// The folders window on the offscreen platform: its first show, its menu and
+// the emergency key's message, over the test-driven silent device.
+
+#include "core/IniFile.h"
+#include "core/LibraryDrag.h"
+#include "core/LogEvents.h"
+#include "core/MenuEditItem.h"
+#include "core/Program.h"
+#include "core/WindowMessages.h"
+#include "core/uLanguage.h"
+#include "core/uStyleFonts.h"
+#include "library/TabFolderPage.h"
+#include "library/uFolders.h"
+#include "library/uMessage.h"
+#include "tests/players/ChannelTestRig.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+#include <QTabWidget>
+
+using namespace channeltest;
+
+namespace {
+
+class FoldersWindowTest : public ::testing::Test {
+protected:
+    ChannelRig rig;
+    MessageBoxRecorder boxes;
+    QRandomGenerator random{11};
+    std::unique_ptr<TFMessage> message;
+    std::unique_ptr<TFFolders> window;
+    QString tone;
+
+    void SetUp() override
+    {
+        // The rig's program, with the channel and the windows of the test's own.
+        TheProgram().Random = &random;
+        TheProgram().ChannelPlayers[1] = rig.channel.get();
+        rig.folder.CopyProgramDataFile("english.lng");
+        Options.Language = QStringLiteral("english");
+        Options.FolderColumns = 3;
+        Options.ShowExtensions = true;
+        TitlePrefix = QStringLiteral("Zelmar Professional");
+        CreateStyleFonts();
+        tone = rig.Tone("tone.wav", 1, 440);
+        message = std::make_unique<TFMessage>();
+        TheProgram().FMessage = message.get();
+        window = std::make_unique<TFFolders>();
+        TheProgram().FFolders = window.get();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        message.reset();
+        SettingsIni.reset();
+        QCoreApplication::removePostedEvents(nullptr);
+    }
+
+    QString Path(const QString& relative) const { return rig.folder.FilePath(relative); }
+
+    void Files(const QStringList& relatives) const
+    {
+        for (const QString& relative : relatives) {
+            QDir().mkpath(QFileInfo(Path(relative)).absolutePath());
+            ASSERT_TRUE(QFile::copy(tone, Path(relative))) << qPrintable(relative);
+        }
+    }
+
+    // The settings the window loads its tabs from at its first show.
+    void Settings(const QList<std::pair<QString, QStringList>>& tabs)
+    {
+        SettingsIni = std::make_unique<IniFile>(Path("Zelmarprof.ini"));
+        for (qsizetype n = 0; n < tabs.size(); ++n) {
+            SettingsIni->WriteString(QStringLiteral("Folder%1").arg(n), "name", tabs[n].first);
+            for (const QString& entry : tabs[n].second)
+                SettingsIni->WriteString(QStringLiteral("FolderDirs%1").arg(n), entry, QString());
+        }
+    }
+
+    void ShowAndLoad()
+    {
+        window->show();
+        ASSERT_TRUE(RunEventsUntil([this] { return !window->Library().Loader().Busy(); }));
+    }
+
+    template <typename T>
+    T* Item(const char* name) const
+    {
+        T* item = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(item, nullptr) << name;
+        return item;
+    }
+    void Trigger(const char* name) const { Item<QAction>(name)->trigger(); }
+    void OpenMenu() const { emit window->Menu()->aboutToShow(); }
+    QStringList TabTexts() const
+    {
+        QStringList texts;
+        for (int i = 0; i < window->PageControl()->count(); ++i)
+            texts << window->PageControl()->tabText(i);
+        return texts;
+    }
+};
+
+} // namespace
+
+TEST_F(FoldersWindowTest, TheFirstShowLoadsTheTabsWithoutHoldingTheWindowAndPlaysTheStartupTab)
+{
+    QStringList many;
+    for (int i = 0; i < 40; ++i)
+        many << QStringLiteral("big/s%1.wav").arg(i, 2, 10, QLatin1Char('0'));
+    Files(many);
+    Files({"start/a.wav", "start/b.wav"});
+    Settings({{"JINGLES", {Path("big")}}, {"STARTUP", {Path("start")}}});
+    Options.PlayAtStartup = true;
+    window->show();
+    // The window is up while the scans run, and the progress window tells of them.
+    EXPECT_TRUE(window->Library().Loader().Busy());
+    EXPECT_TRUE(message->isVisible());
+    ASSERT_TRUE(RunEventsUntil([this] { return rig.channel->Count() == 2; }));
+    EXPECT_FALSE(message->isVisible());
+    EXPECT_EQ(window->windowTitle(), "Zelmar Professional - Folders");
+    EXPECT_EQ(TabTexts(), QStringList({"JINGLES", "STARTUP"}));
+    EXPECT_EQ(window->ActiveIndex(), 0);
+    EXPECT_FALSE(window->PageControl()->tabIcon(1).isNull());
+    EXPECT_EQ(window->Library().Tab(0)->FileCount(), 40);
+    rig.Run(0.2);
+    EXPECT_TRUE(rig.channel->OnAir());
+    EXPECT_EQ(rig.channel->CurrentIndex(), 0);
+    // Offscreen there is no X display: no emergency key, and no harm.
+    EXPECT_FALSE(window->EmergencyKeyInstalled());
+}
+
+TEST_F(FoldersWindowTest, TheLanguageFileCarriesEveryTranslatableCaption)
+{
+    const IniFile english(Path("english.lng"));
+    ASSERT_FALSE(window->LangFolders()->Properties().isEmpty());
+    for (const QString& property : window->LangFolders()->Properties())
+        EXPECT_TRUE(english.ValueExists("translations", property)) << qPrintable(property);
+    for (const char* id : {"Folders", "set as main window", "processing", "adding", "choose one directory",
+                           "ok_to_delete_folder", "no_delete_folder", "soskeypressed"})
+        EXPECT_TRUE(english.ValueExists("Messages", id)) << id;
+}
+
+TEST_F(FoldersWindowTest, TheMenuFollowsTheActiveTab)
+{
+    Files({"a/x.wav", "b/y.wav"});
+    Settings({{"JINGLES", {}}, {"Pop", {Path("a"), "*" + Path("b")}}});
+    ShowAndLoad();
+    auto* rename = Item<MenuEditItem>("PMFolderRename");
+    auto* directories = Item<QMenu>("PMFolderDeleteDirectory");
+    OpenMenu();
+    EXPECT_FALSE(rename->isVisible());
+    EXPECT_FALSE(directories->menuAction()->isVisible());
+
+    window->SetActiveIndex(1);
+    OpenMenu();
+    EXPECT_TRUE(rename->isVisible());
+    EXPECT_EQ(rename->Text(), "Pop");
+    ASSERT_TRUE(directories->menuAction()->isVisible());
+    QStringList captions;
+    for (const QAction* action : directories->actions())
+        captions << action->text();
+    EXPECT_EQ(captions, QStringList({"b", "a"}));
+    // PFL, the information and search windows are not part of the program here.
+    EXPECT_FALSE(Item<QAction>("PMFoldersThemePFL")->isEnabled());
+    EXPECT_TRUE(Item<QAction>("PMFoldersLookDisplayFileExtensions")->isChecked());
+    EXPECT_FALSE(Item<QAction>("PMFoldersLookDisplayThemeTags")->isChecked());
+
+    // The first click on "Display file extensions" hides them.
+    Trigger("PMFoldersLookDisplayFileExtensions");
+    EXPECT_FALSE(Options.ShowExtensions);
+
+    // Deleting a directory entry asks, then rescans the tab.
+    boxes.QueueAnswer(MbYes);
+    directories->actions().first()->trigger();
+    ASSERT_TRUE(RunEventsUntil([this] { return !window->Library().Loader().Busy(); }));
+    EXPECT_EQ(window->Library().Tab(1)->Directories(), QStringList({Path("a")}));
+    EXPECT_EQ(window->Library().Tab(1)->FileCount(), 1);
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_EQ(boxes.Texts()[0], "Ok to delete? \r\n*" + Path("b"));
+}
+
+TEST_F(FoldersWindowTest, TabsAreMadeRenamedAndDeletedFromTheMenu)
+{
+    Settings({{"JINGLES", {}}, {"3", {}}});
+    ShowAndLoad();
+    auto* newTab = Item<MenuEditItem>("PMFolderNew");
+    newTab->SetText("  ");
+    EXPECT_FALSE(newTab->AcceptText());
+    newTab->SetText("Rock");
+    EXPECT_TRUE(newTab->AcceptText());
+    EXPECT_EQ(TabTexts(), QStringList({"JINGLES", "3", "Rock"}));
+    EXPECT_EQ(window->ActiveIndex(), 2);
+    EXPECT_EQ(window->Library().Tab(2)->ImageIndex(), 1);
+
+    auto* rename = Item<MenuEditItem>("PMFolderRename");
+    rename->SetText("Jazz");
+    EXPECT_TRUE(rename->AcceptText());
+    EXPECT_EQ(TabTexts().last(), "Jazz");
+
+    boxes.QueueAnswer(MbNo);
+    Trigger("PMFolderDelete");
+    EXPECT_EQ(window->PageControl()->count(), 3);
+    boxes.QueueAnswer(MbYes);
+    Trigger("PMFolderDelete");
+    EXPECT_EQ(TabTexts(), QStringList({"JINGLES", "3"}));
+
+    window->SetActiveIndex(1);
+    Trigger("PMFolderDelete");
+    EXPECT_EQ(TabTexts(), QStringList({"JINGLES", "3"}));
+    EXPECT_EQ(boxes.Texts().last(), "This folder cannot be deleted: 3");
+}
+
+TEST_F(FoldersWindowTest, DirectoriesComeFromTheFolderDialogAndNothingWhenItIsCancelled)
+{
+    Files({"m/a.wav", "m/sub/b.wav"});
+    Settings({{"JINGLES", {}}});
+    ShowAndLoad();
+    QStringList titles;
+    QString answer = Path("m");
+    TheProgram().SelectFolder = [&](QWidget*, const QString& title, const QString& start) {
+        titles << title;
+        EXPECT_EQ(start, rig.folder.Path());
+        return answer;
+    };
+    Trigger("PMFolderInsertDirectoryWithSubdirs");
+    ASSERT_TRUE(RunEventsUntil([this] { return !window->Library().Loader().Busy(); }));
+    EXPECT_EQ(window->Library().Tab(0)->FileCount(), 2);
+    EXPECT_EQ(titles, QStringList({"choose one directory"}));
+    answer.clear();
+    Trigger("PMFolderInsertDirectory");
+    Trigger("PMDirEmitChannel1");
+    EXPECT_FALSE(window->Library().Loader().Busy());
+    EXPECT_EQ(window->Library().Tab(0)->Directories(), QStringList({"*" + Path("m")}));
+
+    // "Emit" of a folder sends its own files, not its subfolders'.
+    answer = Path("m");
+    Trigger("PMDirEmitChannel1");
+    ASSERT_TRUE(RunEventsUntil([this] { return rig.channel->Count() == 1; }));
+}
+
+TEST_F(FoldersWindowTest, SelectedEntriesArePreListenedDraggedAndSent)
+{
+    Files({"m/a.wav", "m/b.wav", "m/c.wav"});
+    Settings({{"JINGLES", {}}, {"Pop", {Path("m")}}});
+    ShowAndLoad();
+    window->SetActiveIndex(1);
+    QStringList heard;
+    TheProgram().PFLPlay = [&](const QString& file, quint32 kind) {
+        heard << file;
+        EXPECT_EQ(kind, 0u);
+    };
+    QStringList shown;
+    TheProgram().ShowThemeInfo = [&](const TOFileData& file) { shown << file.FullPath; };
+    TTabFolder& tab = *window->Library().Tab(1);
+
+    Trigger("PMFoldersThemePFL"); // nothing selected
+    tab.SelectAll();
+    Trigger("PMFoldersThemePFL"); // three selected
+    Trigger("PMFoldersThemeInformation");
+    EXPECT_TRUE(heard.isEmpty());
+    EXPECT_TRUE(shown.isEmpty());
+
+    // The drag of the selected entries: their full paths in list order.
+    const std::unique_ptr<QMimeData> mime(tab.mimeData({tab.index(2), tab.index(0)}));
+    const auto drag = ReadLibraryDrag(*mime);
+    ASSERT_TRUE(drag.has_value());
+    EXPECT_EQ(drag->Source, LibraryDragSource::FolderPage);
+    EXPECT_EQ(drag->Items, QStringList({Path("m/a.wav"), Path("m/c.wav")}));
+
+    Trigger("PMFilesEmitChannel1");
+    EXPECT_EQ(rig.channel->Count(), 3);
+
+    tab.Selection().select(tab.index(1), QItemSelectionModel::ClearAndSelect);
+    Trigger("PMFoldersThemePFL");
+    Trigger("PMFoldersThemeInformation");
+    EXPECT_EQ(heard, QStringList({Path("m/b.wav")}));
+    EXPECT_EQ(shown, QStringList({Path("m/b.wav")}));
+}
+
+TEST_F(FoldersWindowTest, ColumnsApplyToEveryTabAndToTabsMadeLater)
+{
+    Settings({{"JINGLES", {}}, {"Pop", {}}});
+    ShowAndLoad();
+    Trigger("PMCarpetasAparienciaColumnas5");
+    EXPECT_EQ(Options.FolderColumns, 5);
+    window->Library().NewFolder("Rock");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(window->Page(i)->FileList()->Columns(), 5) << i;
+    Trigger("PMFolderLookTabsLeft");
+    EXPECT_EQ(window->PageControl()->tabPosition(), QTabWidget::West);
+}
+
+TEST_F(FoldersWindowTest, TheEmergencyKeysMessagePlaysTheFirstJingleAtOnce)
+{
+    Files({"j/jingle.wav", "j/other.wav"});
+    Settings({{"JINGLES", {Path("j")}}});
+    ShowAndLoad();
+    PostWindowMessage(window.get(), WM_SOSKEY, 123, 0);
+    rig.Run(0.2);
+    ASSERT_EQ(rig.channel->Count(), 1);
+    EXPECT_EQ(rig.channel->Entries()[0].Title, "jingle.wav");
+    EXPECT_TRUE(rig.channel->OnAir());
+    const auto lines = rig.LinesWith("Emergency key pressed (Ctrl+F12)");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].text.contains(" " + LogEvents::HotKeyPressed().ValuesText() + " "));
+}

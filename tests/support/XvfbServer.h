@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+// A virtual X server of the test's own (Xvfb), started on a display number
+// the server picks itself, so tests running side by side never share one.
+// It ends with the object.
+class XvfbServer {
+public:
+    XvfbServer();
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // False when the server did not come up (Xvfb missing, or no display number in time).
+    bool Started() const { return !display_.isEmpty(); }
+    // The display name, ":N".
+    const QString& Display() const { return display_; }
+    // The environment of a program that runs on this display: the test's own
+    // with DISPLAY set and the Qt platform on X11.
+    QProcessEnvironment Environment() const;
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+// Runs xdotool on the display with the arguments; true when it ended well.
+bool RunXdotool(const XvfbServer& server, const QStringList& arguments);
