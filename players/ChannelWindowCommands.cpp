@@ -2,8 +2,8 @@
 
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
-#include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
+#include "core/audio/Visualisation.h"
 #include "core/media/OFileData.h"
 #include "core/media/PlaylistItems.h"
 #include "core/uGeneralCommon.h"
@@ -14,6 +14,8 @@
 #include "players/ChannelListBox.h"
 #include "players/ChannelSoundBox.h"
 #include "players/Knob.h"
+#include "players/uScrollLabel.h"
+#include "players/uVisualSonique.h"
 
 #include <QToolButton>
 
@@ -22,10 +24,6 @@
 namespace {
 
 constexpr int ScopeModeCount = 3;
-constexpr int CircleScope = 0;
-constexpr int OscilloScope = 1;
-constexpr std::uint32_t SampleDataBytes = 2048;
-constexpr int FftBins = 512;
 const QString PlaylistFilter = QStringLiteral("All playlist files (*.m3u)");
 const QString NoInfoForURLs = QStringLiteral("No info for URLs. Sorry.");
 
@@ -84,16 +82,6 @@ void ChannelWindow::BMicClick()
         MicOff(true);
 }
 
-void ChannelWindow::MicOn()
-{
-    microphone_->MicOn(VolumeCtrl->Position());
-}
-
-void ChannelWindow::MicOff(bool wait)
-{
-    microphone_->MicOff(wait);
-}
-
 void ChannelWindow::VolumeCtrlChange()
 {
     channel_->SetVolume(VolumeCtrl->Position());
@@ -104,17 +92,6 @@ void ChannelWindow::SetMuted(bool mute)
     channel_->SetMuted(mute);
 }
 
-void ChannelWindow::InitOutputDevice()
-{
-    if (!dependencies_.InitDevice(channelNumber_, this))
-        return;
-    // The streaming-server plug-in is not part of the program yet: the channel
-    // plays without one whatever the setting says.
-    dspHandle_ = -1;
-    channel_->SetDSPHandle(dspHandle_);
-    PostWindowMessage(channel_.get(), WM_PLAYNEXT);
-}
-
 // ---- Sound box ----------------------------------------------------------------------------
 
 void ChannelWindow::PSoundClick()
@@ -122,21 +99,24 @@ void ChannelWindow::PSoundClick()
     scopeMode_ = (scopeMode_ + 1) % ScopeModeCount;
 }
 
+TFVisualSonique* ChannelWindow::ShownVisualWindow() const
+{
+    TFVisualSonique* visual = TheProgram().VisualWindow;
+    return visual && visual->isVisible() && visual->CurrentChannel() == channelNumber_ ? visual : nullptr;
+}
+
 void ChannelWindow::TDrawSoundTimer()
 {
-    if (channel_->Count() == 0 || !ChannelIsPlaying(channelNumber_))
-        return;
-    QByteArray data;
-    if (scopeMode_ == CircleScope || scopeMode_ == OscilloScope) {
-        data.resize(SampleDataBytes);
-        if (ChannelGetData(channelNumber_, data.data(), SampleDataBytes) < 0)
-            return;
-    } else {
-        data.resize(FftBins * int(sizeof(float)));
-        if (ChannelGetData(channelNumber_, data.data(), BassDataFft1024) < 0)
-            return;
+    TFVisualSonique* visual = ShownVisualWindow();
+    if (visual && channel_->Count() > 0 && ChannelIsPlaying(channelNumber_)) {
+        if (visual->GetInfoText().isEmpty())
+            visual->SetInfoText(LInfo->Text());
+        if (ChannelRenderVis(channelNumber_, *visual->PaintHandle()))
+            visual->Rendered();
     }
-    PSound->ShowScope(scopeMode_, data);
+    QByteArray data;
+    if (channel_->ReadScopeData(scopeMode_, data))
+        PSound->ShowScope(scopeMode_, data);
 }
 
 // ---- The list menu ------------------------------------------------------------------------
@@ -255,15 +235,23 @@ void ChannelWindow::PMThemePFLClick()
     TheProgram().PFLPlay(entry->FileName, entry->Kind);
 }
 
-void ChannelWindow::PMThemeInformationClick()
+// The focused entry when it names a file; a stream entry gets the operator
+// told that it has none.
+const TTemaData* ChannelWindow::FocusedFileEntry()
 {
     const TTemaData* entry = FocusedEntry();
+    if (entry && entry->Kind == lkMusicURL) {
+        ShowMessage(NoInfoForURLs, this);
+        return nullptr;
+    }
+    return entry;
+}
+
+void ChannelWindow::PMThemeInformationClick()
+{
+    const TTemaData* entry = FocusedFileEntry();
     if (!entry)
         return;
-    if (entry->Kind == lkMusicURL) {
-        ShowMessage(NoInfoForURLs, this);
-        return;
-    }
     const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(entry->FileName, true);
     QString errorText;
     if (file->GetError(errorText) >= 1) {
@@ -282,14 +270,8 @@ void ChannelWindow::PMThemeSearchClick()
 
 void ChannelWindow::PMLaunchClick()
 {
-    const TTemaData* entry = FocusedEntry();
-    if (!entry)
-        return;
-    if (entry->Kind == lkMusicURL) {
-        ShowMessage(NoInfoForURLs, this);
-        return;
-    }
-    ShellOpenFile(entry->FileName);
+    if (const TTemaData* entry = FocusedFileEntry())
+        ShellOpenFile(entry->FileName);
 }
 
 void ChannelWindow::BFxClick()
@@ -300,9 +282,11 @@ void ChannelWindow::BFxClick()
 
 // ---- Drops --------------------------------------------------------------------------------
 
+// The selection goes with the moved entries: left on the old rows, a
+// "delete selected" would delete other entries, perhaps the one playing.
 void ChannelWindow::EntriesDropped(const QList<int>& rows, int position)
 {
-    channel_->MoveEntries(rows, position);
+    LB->SelectRows(channel_->MoveEntries(rows, position));
 }
 
 // Files from the desktop are appended in the order dropped; the list keeps
@@ -341,18 +325,8 @@ void ChannelWindow::SpeedButtonAction(int tag)
     default:
         break;
     }
-    if (tag < FirstTrenBlockTag || tag > LastTrenBlockTag || !TheProgram().TrenBlock)
-        return;
-    QString caption;
-    QStringList files;
-    if (!TheProgram().TrenBlock(channelNumber_, tag, caption, files) || files.isEmpty())
-        return;
-    channel_->AddLabel(MakeLabelLine(QStringLiteral("BEGIN ") + caption), true);
-    for (const QString& path : std::as_const(files)) {
-        const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
-        channel_->AddFileEntry(*file, toDroppedFromSearch);
-    }
-    channel_->AddLabel(MakeLabelLine(QStringLiteral("END ") + caption), true);
+    if (tag >= FirstTrenBlockTag && tag <= LastTrenBlockTag)
+        channel_->AddTrenBlock(tag);
 }
 
 void ChannelWindow::PMSetAsMainWindowClick()

@@ -1,7 +1,9 @@
 #include "shell/ProgramExit.h"
 
 #include "core/MessageBoxes.h"
+#include "core/Program.h"
 #include "core/audio/AudioEngine.h"
+#include "core/audio/WinampDSP.h"
 #include "shell/uMainZelmar.h"
 
 #include <QApplication>
@@ -25,7 +27,8 @@ void ShutDownProgram()
     done = true;
     // The save refuses by itself before the first load, so an early exit can
     // never write empty settings over the file.
-    if (FMainZelmar)
-        FMainZelmar->SaveSettings();
+    if (TFMainZelmar* settings = TheProgram().FMainZelmar)
+        settings->SaveSettings();
     FreeAudioEngine();
+    FreeWinampDSP();
 }

@@ -2,9 +2,12 @@
 
 #include "core/HandedOverFiles.h"
 #include "core/IniFile.h"
+#include "core/LogEvents.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
-#include "core/audio/ChannelPlayURL.h"
+#include "core/audio/AudioEngine.h"
+#include "core/audio/SoundDevices.h"
+#include "core/audio/SystemSourceLineMixer.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
@@ -12,6 +15,11 @@
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
+#include "players/uFX.h"
+#include "players/uNetRadio.h"
+#include "players/uPFLPlayer.h"
+#include "players/uVisualSonique.h"
+#include "scheduler/uProgramationMain.h"
 #include "shell/SettingsSchema.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uSplash.h"
@@ -19,28 +27,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// The settings keep a channel window's place and visibility, and save its
-// knob as the channel's volume.
-void PlaceChannel(ChannelWindow* channel, PlacedWindow place)
-{
-    const int slot = channel->ChannelNumber();
-    TheProgram().ChannelWindows[slot] = channel;
-    TheProgram().ChannelPlayers[slot] = &channel->Channel();
-    if (!FMainZelmar)
-        return;
-    FMainZelmar->Settings().SetPlacedWindow(place, channel);
-    const int number = channel->ChannelNumber();
-    const QPointer<ChannelWindow> window(channel);
-    FMainZelmar->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(number), [window, number] {
-        return QString::number(window ? window->VolumePosition() : Options.Volume[number]);
-    });
-}
-
-} // namespace
 
 ProgramWindows::ProgramWindows() = default;
 
@@ -48,9 +36,24 @@ ProgramWindows::~ProgramWindows()
 {
     TheProgram().ChannelWindows = {};
     TheProgram().ChannelPlayers = {};
+    TheProgram().FMainZelmar = nullptr;
+    TheProgram().FProgramationMain = nullptr;
+    TheProgram().VisualWindow = nullptr;
+    TheProgram().PFLPlay = nullptr;
+    TheProgram().PFLInitOutputDevice = nullptr;
+    TheProgram().ShowEffects = nullptr;
+    TheProgram().ApplyEffects = nullptr;
+    TheProgram().ShowStreamStatus = nullptr;
+    TheProgram().PlayURL = nullptr;
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
+}
+
+void ProgramWindows::ShowSplash()
+{
+    splash_ = std::make_unique<TFSplash>();
+    splash_->ShowSplash();
 }
 
 void ProgramWindows::CreateWindows()
@@ -62,29 +65,153 @@ void ProgramWindows::CreateWindows()
     // FNetURLData, FVoiceSetup, then FCombinations->SetRunMode(0), then
     // FChannel2, FChannel3, FProgramationMain, FProgramationEditProgram,
     // FProgramationMsg, FFolders, FAbout, FLogo, FClock, FThemeInfo, FMessage,
-    // FMyAbout. Each is created here with Create(F..) in that order; creating a
-    // window only builds it, its first show does the expensive set-up.
+    // FMyAbout. Each is created here with Create<TF..>() in that order and
+    // registered in the program's registry under its instance name (the
+    // channel windows by number); creating a window only builds it, its first
+    // show does the expensive set-up.
 
     // The login window's creation opens the day's log; until it exists, the
     // program body does.
     OpenLogWithoutLogin();
+    InstallMachine();
 
-    Create(FMainZelmar);
-    // Stream entries play through the sound engine's stream start; the
-    // stream status window and its callbacks join in when that window exists.
-    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& length, QString& errorText) {
-        return ChannelPlayURL(slot, url, dspHandle, length, errorText, nullptr, nullptr, nullptr);
-    };
+    TheProgram().FMainZelmar = Create<TFMainZelmar>();
+    SetUpSettingsWindow();
     TheProgram().SetAsMainWindow = [](int index) {
-        if (FMainZelmar)
-            FMainZelmar->SetAsMainWindow(index);
+        if (TFMainZelmar* settings = TheProgram().FMainZelmar)
+            settings->SetAsMainWindow(index);
     };
-    PlaceChannel(Create(FChannel1), PlacedWindow::Channel1);
+    PlaceChannel(Create<TFChannel1>(), PlacedWindow::Channel1);
+    PlacePFLPlayer(Create<TFPFLPlayer>());
+    PlaceEffects(Create<TFFX>());
+    TheProgram().VisualWindow = Create<TFVisualSonique>();
+    PlaceStreamStatus(Create<TFNetRadio>());
     // Channels 2 and 3 come after the windows between them in the order above.
-    PlaceChannel(Create(FChannel2), PlacedWindow::Channel2);
-    PlaceChannel(Create(FChannel3), PlacedWindow::Channel3);
+    PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
+    PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
+    TheProgram().FProgramationMain = Create<TFProgramationMain>();
+    if (TFMainZelmar* settings = TheProgram().FMainZelmar)
+        settings->Settings().SetPlacedWindow(PlacedWindow::ProgramationMain, TheProgram().FProgramationMain);
 
     FinishStartUp();
+}
+
+// The machine's own services, where the registry has none yet: a test that
+// starts the program puts its fakes in first, and they stay.
+void ProgramWindows::InstallMachine()
+{
+    Program& program = TheProgram();
+    if (!program.LineMixer)
+        program.LineMixer = &SystemSourceLineMixer::Shared();
+    if (!program.RecordInput)
+        program.RecordInput = [](int device, bool on) { return SetRecordInput(device, on); };
+    if (!program.OpenOutputDevice)
+        program.OpenOutputDevice = [](int slot, void* window) { return InitPlayerOutputDevice(slot, window); };
+}
+
+// The channel and its window join the registry; the settings keep the
+// window's place and visibility, and save its knob as the channel's volume.
+void ProgramWindows::PlaceChannel(ChannelWindow* channel, PlacedWindow place)
+{
+    const int number = channel->ChannelNumber();
+    TheProgram().ChannelWindows[number] = channel;
+    TheProgram().ChannelPlayers[number] = &channel->Channel();
+    TFMainZelmar* settings = TheProgram().FMainZelmar;
+    if (!settings)
+        return;
+    settings->Settings().SetPlacedWindow(place, channel);
+    const QPointer<ChannelWindow> window(channel);
+    settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(number), [window, number] {
+        return QString::number(window ? window->VolumePosition() : Options.Volume[number]);
+    });
+}
+
+// Items go to the pre-listen player; the settings save its volume bar as the PFL volume.
+void ProgramWindows::PlacePFLPlayer(TFPFLPlayer* pfl)
+{
+    TheProgram().PFLPlay = [pfl](const QString& fileName, quint32 kind) { pfl->Play(fileName, kind); };
+    TheProgram().PFLInitOutputDevice = [pfl] { pfl->InitOutputDevice(); };
+    TFMainZelmar* settings = TheProgram().FMainZelmar;
+    if (!settings)
+        return;
+    const QPointer<TFPFLPlayer> window(pfl);
+    settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(PFLPlayer::Slot), [window] {
+        return QString::number(window ? window->Player().Volume() : Options.Volume[PFLPlayer::Slot]);
+    });
+}
+
+void ProgramWindows::PlaceEffects(TFFX* effects)
+{
+    TheProgram().ShowEffects = [effects](int channel) { effects->ShowForChannel(channel); };
+    TheProgram().ApplyEffects = [effects] { effects->ApplyEffects(); };
+}
+
+// Stream entries play through the sound engine's stream start, reporting to the stream status window.
+void ProgramWindows::PlaceStreamStatus(TFNetRadio* status)
+{
+    TheProgram().ShowStreamStatus = [status] {
+        status->show();
+        status->raise();
+    };
+    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText) {
+        return PlayURLWithStatus(slot, url, dspHandle, lengthSeconds, errorText);
+    };
+}
+
+// The settings load lays the windows out and ends the start through the
+// start-up, which holds the windows and the splash.
+void ProgramWindows::SetUpSettingsWindow()
+{
+    SettingsStore::StartUpSteps steps;
+    steps.layOutFirstInstall = [this] {
+        TileChannelWindows();
+        ShowScheduler();
+    };
+    steps.firstLoadDone = [this] { CloseSplash(); };
+    TheProgram().FMainZelmar->Settings().SetStartUpSteps(std::move(steps));
+}
+
+// At a first installation nothing has a place yet and the windows bar, which
+// would tile the windows, is not part of the program: the channel windows are
+// shown side by side so the operator can reach them at once, below the
+// settings window, which stays on top and would hide them. The settings
+// window is still being shown here, so the tiling waits for its final size.
+void ProgramWindows::TileChannelWindows()
+{
+    QWidget* settings = TheProgram().FMainZelmar;
+    auto tile = [settings] {
+        const int top = settings && settings->isVisible() ? settings->frameGeometry().bottom() + 1 : 0;
+        int left = 0;
+        for (ChannelWindow* w : TheProgram().ChannelWindows) {
+            if (!w)
+                continue;
+            w->move(left, top);
+            w->show();
+            left += w->frameGeometry().width();
+        }
+    };
+    if (!settings) {
+        tile();
+        return;
+    }
+    QTimer::singleShot(0, settings, tile);
+}
+
+// The scheduler sends programs once its window has been shown. At a first
+// installation nothing has a saved place, and a window's saved visibility is on
+// unless it was saved off.
+void ProgramWindows::ShowScheduler()
+{
+    if (TFProgramationMain* scheduler = TheProgram().FProgramationMain)
+        scheduler->show();
+}
+
+void ProgramWindows::CloseSplash()
+{
+    if (!splash_)
+        return;
+    splash_->hide();
+    splash_.reset();
 }
 
 QWidget* ProgramWindows::MainWindow() const
@@ -117,7 +244,7 @@ void ProgramWindows::RaiseMainWindow()
 void ProgramWindows::ReceiveHandOver(const QString& path)
 {
     if (!path.isEmpty()) {
-        WriteLogLine(LogLevelSimple, 0, -1, -1, -1, QStringLiteral("File handed over: ") + path);
+        WriteLogLine(LogEvents::FileHandedOver(), QStringLiteral("File handed over: ") + path);
         ChannelOneHandOvers()->Add(path);
     }
     RaiseMainWindow();
@@ -137,14 +264,13 @@ void ProgramWindows::OpenLogWithoutLogin()
 
 void ProgramWindows::FinishStartUp()
 {
-    if (FMainZelmar) {
+    if (TFMainZelmar* settings = TheProgram().FMainZelmar) {
         // What the login does when nobody has to log in: show the settings
         // window, whose first show loads the settings and frees the splash.
-        FMainZelmar->show();
+        settings->show();
         return;
     }
-    delete FSplash;
-    FSplash = nullptr;
+    CloseSplash();
     if (!windows_.empty())
         return;
     // With no window of the program to show, a plain window with the title

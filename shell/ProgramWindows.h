@@ -1,10 +1,18 @@
 #pragma once
 
+#include "shell/SettingsStore.h"
+
 #include <QObject>
 #include <QString>
 #include <QWidget>
 #include <memory>
 #include <vector>
+
+class ChannelWindow;
+class TFFX;
+class TFNetRadio;
+class TFPFLPlayer;
+class TFSplash;
 
 // The program's windows: one instance of each, created once at start in a
 // fixed order and alive until the program ends. The first one created is the
@@ -15,6 +23,9 @@ public:
     ProgramWindows();
     ~ProgramWindows() override;
 
+    // Shows the splash window while the program starts; the first settings
+    // load (or a start without a settings window) ends it.
+    void ShowSplash();
     // Creates every window in the program's order (see the .cpp), then ends
     // the start-up: the splash goes, and a plain title window stands in while
     // no window of the program can be shown.
@@ -28,15 +39,25 @@ public:
 
 private:
     template <typename Form>
-    Form* Create(Form*& instance)
+    Form* Create()
     {
-        instance = new Form();
+        auto* instance = new Form();
         windows_.emplace_back(instance);
         return instance;
     }
+    void InstallMachine();
+    void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
+    void PlacePFLPlayer(TFPFLPlayer* pfl);
+    void PlaceEffects(TFFX* effects);
+    void PlaceStreamStatus(TFNetRadio* status);
+    void SetUpSettingsWindow();
+    void TileChannelWindows();
+    void ShowScheduler();
+    void CloseSplash();
     void OpenLogWithoutLogin();
     void FinishStartUp();
 
     std::vector<std::unique_ptr<QWidget>> windows_;
     std::unique_ptr<QWidget> standIn_;
+    std::unique_ptr<TFSplash> splash_;
 };

@@ -1,15 +1,15 @@
 #include "shell/uMainZelmar.h"
 
 #include "core/MessageBoxes.h"
-#include "shell/ProgramExit.h"
-
+#include "core/Program.h"
+#include "core/WindowControls.h"
 #include "core/uLanguage.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
 #include "players/uChannel1.h"
-#include "players/uChannel2.h"
-#include "players/uChannel3.h"
+#include "scheduler/uProgramationMain.h"
+#include "shell/ProgramExit.h"
 #include "shell/RadioGroup.h"
 
 #include <QAction>
@@ -32,20 +32,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TFMainZelmar* FMainZelmar = nullptr;
-
 namespace {
 
 constexpr int LauncherCount = 12;
 const QString WindowName = QStringLiteral("TFMainZelmar");
-
-template <typename W, typename... Args>
-W* Named(const QString& name, Args&&... args)
-{
-    auto* w = new W(std::forward<Args>(args)...);
-    w->setObjectName(name);
-    return w;
-}
 
 QWidget* Page(const QString& name, QLayout* layout)
 {
@@ -83,16 +73,6 @@ void SetTabVisible(QTabWidget* tabs, const QString& pageName, bool visible)
             tabs->setTabVisible(i, visible);
 }
 
-// Setting a control from the options must not look like an operator's edit
-// that the change handlers pass on; only the value shows.
-template <typename W, typename F>
-void Quietly(W* w, F set)
-{
-    const bool was = w->blockSignals(true);
-    set(w);
-    w->blockSignals(was);
-}
-
 } // namespace
 
 TFMainZelmar::TFMainZelmar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), store_(this)
@@ -120,15 +100,11 @@ TFMainZelmar::TFMainZelmar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
     langMain_->SetProperties(TranslatableProperties());
     BindToOptions();
     store_.SetPlacedWindow(PlacedWindow::MainZelmar, this);
-    if (!FMainZelmar)
-        FMainZelmar = this;
 }
 
 TFMainZelmar::~TFMainZelmar()
 {
     FreeStyleFonts();
-    if (FMainZelmar == this)
-        FMainZelmar = nullptr;
 }
 
 void TFMainZelmar::BuildMenu(QVBoxLayout* layout)
@@ -369,21 +345,23 @@ QWidget* TFMainZelmar::BuildVoicePage()
     return Page(QStringLiteral("TSVoice"), l);
 }
 
-// The controls write straight into the options, as the operator changes them.
+// The controls pass the operator's edits to the settings store as they happen.
 void TFMainZelmar::BindToOptions()
 {
-    connect(CBPlayAtStartup, &QCheckBox::toggled, this, [](bool on) { Options.PlayAtStartup = on; });
-    connect(CBMainFixVolume, &QCheckBox::toggled, this, [](bool on) { Options.MainFixVolume = on; });
-    connect(CBSetPCDatetimeAtStartup, &QCheckBox::toggled, this, [](bool on) { Options.SetPCDatetimeAtStartup = on; });
-    connect(CBReadHoursOClock, &QCheckBox::toggled, this, [](bool on) { Options.VoiceReadHourOClock = on; });
-    connect(RGLogLevel, &RadioGroup::ItemIndexChanged, this, [](int index) { Log.Level = index; });
+    SettingsStore* store = &store_;
+    connect(CBPlayAtStartup, &QCheckBox::toggled, this, [store](bool on) { store->SetPlayAtStartup(on); });
+    connect(CBMainFixVolume, &QCheckBox::toggled, this, [store](bool on) { store->SetMainFixVolume(on); });
+    connect(CBSetPCDatetimeAtStartup, &QCheckBox::toggled, this,
+            [store](bool on) { store->SetPCDatetimeAtStartup(on); });
+    connect(CBReadHoursOClock, &QCheckBox::toggled, this, [store](bool on) { store->SetReadHoursOClock(on); });
+    connect(RGLogLevel, &RadioGroup::ItemIndexChanged, this, [store](int index) { store->SetLogLevel(index); });
     connect(TBMainVolumen, &QSlider::valueChanged, this,
-            [this](int v) { store_.SetShownValue(SettingsRows::MasterVolume, v); });
+            [store](int v) { store->SetShownValue(SettingsRows::MasterVolume, v); });
     connect(TBMainBalance, &QSlider::valueChanged, this,
-            [this](int v) { store_.SetShownValue(SettingsRows::MasterBalance, v); });
+            [store](int v) { store->SetShownValue(SettingsRows::MasterBalance, v); });
     for (int t = 1; t <= AutoProgTabCount; ++t)
         connect(SEAutoProg[t], &QSpinBox::valueChanged, this,
-                [this, t](int v) { store_.SetShownValue(SettingsRows::FirstAutoProgWeight + t - 1, v); });
+                [store, t](int v) { store->SetShownValue(SettingsRows::FirstAutoProgWeight + t - 1, v); });
     for (int c = 1; c <= ChannelCount; ++c)
         BindChannel(c);
 }
@@ -391,14 +369,19 @@ void TFMainZelmar::BindToOptions()
 void TFMainZelmar::BindChannel(int channel)
 {
     const ChannelControls& c = channels_[channel];
-    connect(c.fixedVolume, &QCheckBox::toggled, this, [channel](bool on) { Options.FixVolume[channel] = on; });
-    connect(c.fixedVolumeLevel, &QSlider::valueChanged, this, [channel](int v) { Options.FixDefVolume[channel] = v; });
-    connect(c.fadeInterval, &QSpinBox::valueChanged, this, [channel](int v) { Options.FadeInterval[channel] = v; });
+    SettingsStore* store = &store_;
+    connect(c.fixedVolume, &QCheckBox::toggled, this,
+            [store, channel](bool on) { store->SetFixedVolume(channel, on); });
+    connect(c.fixedVolumeLevel, &QSlider::valueChanged, this,
+            [store, channel](int v) { store->SetFixedVolumeLevel(channel, v); });
+    connect(c.fadeInterval, &QSpinBox::valueChanged, this,
+            [store, channel](int v) { store->SetFadeInterval(channel, v); });
     connect(c.crossfadeEnabled, &QCheckBox::toggled, this,
-            [channel](bool on) { Options.CrossfadeEnabled[channel] = on; });
+            [store, channel](bool on) { store->SetCrossfadeEnabled(channel, on); });
     connect(c.crossfadeInterval, &QSpinBox::valueChanged, this,
-            [channel](int v) { Options.CrossfadeInterval[channel] = v; });
-    connect(c.crossfadeMin, &QSpinBox::valueChanged, this, [channel](int v) { Options.CrossfadeMin[channel] = v; });
+            [store, channel](int v) { store->SetCrossfadeInterval(channel, v); });
+    connect(c.crossfadeMin, &QSpinBox::valueChanged, this,
+            [store, channel](int v) { store->SetCrossfadeMin(channel, v); });
 }
 
 // Every named control's visible text, in the form the language files key it.
@@ -525,15 +508,19 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
     LBLanguages->setCurrentItem(found.first());
     langMain_->SetLanguageFile(LanguageFilePath(found.first()->text()));
     langMain_->Translate();
-    for (ChannelWindow* channel : std::initializer_list<ChannelWindow*>{FChannel1, FChannel2, FChannel3}) {
+    for (ChannelWindow* channel : TheProgram().ChannelWindows) {
         if (!channel)
             continue;
         channel->LangChannel()->SetLanguageFile(LanguageFilePath(found.first()->text()));
         channel->LangChannel()->Translate();
     }
-    // Needs: the other windows' languages, in this order: clock,
-    // windows bar, folders, combinations, file search, fonts and colours,
-    // scheduler, program editor, program warning box.
+    // Needs: the languages of the clock, windows bar, folders, combinations,
+    // file search and fonts and colours windows, which come before the
+    // scheduler's, and of the program editor and warning box after it.
+    if (TFProgramationMain* scheduler = TheProgram().FProgramationMain) {
+        scheduler->LangProgramationMain()->SetLanguageFile(LanguageFilePath(found.first()->text()));
+        scheduler->LangProgramationMain()->Translate();
+    }
     return true;
 }
 
