@@ -7,94 +7,29 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "core/audio/engine/zsound.h"
 #include "core/audio/engine/zsoundTesting.h"
+#include "tests/core/audio/StreamServers.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-bool Run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitCode() == 0;
-}
 
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// Sends the same answer to every connection and closes it.
-class Server {
-public:
-    explicit Server(QByteArray answer) : answer_(std::move(answer))
-    {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        listen(listener_, 16);
-        socklen_t length = sizeof(address);
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Serve(); });
-    }
-    ~Server()
-    {
-        stop_ = true;
-        thread_.join();
-        close(listener_);
-    }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/live"; }
-
-private:
-    void Serve()
-    {
-        while (!stop_) {
-            pollfd entry{listener_, POLLIN, 0};
-            if (poll(&entry, 1, 20) <= 0)
-                continue;
-            const int client = accept(listener_, nullptr, nullptr);
-            char request[2048];
-            recv(client, request, sizeof(request), 0);
-            for (qsizetype done = 0; done < answer_.size();) {
-                const ssize_t sent =
-                    send(client, answer_.constData() + done, static_cast<size_t>(answer_.size() - done), MSG_NOSIGNAL);
-                if (sent <= 0)
-                    break;
-                done += sent;
-            }
-            close(client);
-        }
-    }
-    QByteArray answer_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 double Ms(Clock::duration duration)
 {
@@ -139,10 +74,10 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString mp3 = dir.filePath("live.mp3");
     const QString bin = dir.filePath("disc.bin");
-    if (!Run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                        "sine=frequency=1000:sample_rate=44100:duration=10", "-ac", "2", "-b:a", "128k", mp3})
-        || !Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", "-L", "-t", "raw", bin, "synth",
-                        "10", "sine", "440"})) {
+    if (!bench::Run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                               "sine=frequency=1000:sample_rate=44100:duration=10", "-ac", "2", "-b:a", "128k", mp3})
+        || !bench::Run("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", "-L", "-t", "raw", bin,
+                               "synth", "10", "sine", "440"})) {
         std::fprintf(stderr, "could not make the fixtures (ffmpeg, sox)\n");
         return 1;
     }
@@ -157,8 +92,9 @@ int main(int argc, char** argv)
     if (!zsound::Init(0, 44100, 0, nullptr))
         return 1;
     zsound::SetConfig(zsound::ConfigNetBuffer, 1000);
-    Server server("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nicy-br:128\r\n\r\n" + ReadAll(mp3));
-    const std::string url = server.Url();
+    streamtest::CannedHttpServer server(
+        "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nicy-br:128\r\n\r\n" + ReadAll(mp3), false);
+    const std::string url = server.Url("/live").toStdString();
     const std::string track = (dir.filePath("disc.cue") + ":/TRACK02.CDA").toStdString();
 
     const auto openUrl = [&] { return zsound::StreamCreateURL(url.c_str(), 0, 0, nullptr, nullptr); };

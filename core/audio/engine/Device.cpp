@@ -1,4 +1,5 @@
 #include "core/audio/engine/Device.h"
+#include "core/audio/engine/RealTime.h"
 #include "core/audio/engine/ThreadName.h"
 
 #include "core/audio/engine/MixingFrame.h"
@@ -11,9 +12,11 @@
 namespace zsound::detail {
 
 namespace {
-// The longest the mixer waits for a sync callback before it mixes on. Callbacks only post events and start
-// slides, so they normally return within microseconds; the bound keeps a slow one from stalling the sound.
-constexpr auto kDeliveryBound = std::chrono::milliseconds(5);
+// A callback that starts the next stream or a slide must take effect at the sync's frame, so the mixer waits for
+// the callbacks of the syncs it just fired, as the test-driven device does, for as long as its output can play on
+// from what it holds (at least a period): a callback that blocks longer costs that sync its precision, never the
+// sound.
+constexpr double kMinimumWaitPeriods = 1.0;
 // Sub-blocks a period may be cut into for events; beyond this the period is mixed whole.
 constexpr int kMaxSplits = 64;
 
@@ -110,7 +113,9 @@ void Device::Hand(SyncEvents& events)
         return;
     }
     dispatcher_->Post(std::move(events));
-    dispatcher_->WaitDelivered(kDeliveryBound);
+    const double period = static_cast<double>(periodFrames_) / rate_;
+    const double bound = std::max(kMinimumWaitPeriods * period, output_->SlackSeconds());
+    dispatcher_->WaitDelivered(std::chrono::microseconds(static_cast<int64_t>(bound * 1e6)));
 }
 
 // Mixes one period. The period is cut where a stream has a sync or slide end due, and the callbacks run before the
@@ -205,9 +210,7 @@ void Device::Run()
     // A real-time priority keeps the sound going while the machine is busy; without the right to it the mixer runs
     // at normal priority, which is fine on an idle machine.
     NameThisThread("zs-mixer");
-    sched_param parameter{};
-    parameter.sched_priority = 10;
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter);
+    SetRealTimePriority(kMixerPriority);
     std::vector<float> buffer(static_cast<size_t>(periodFrames_) * 2);
     while (!stop_) {
         if (output_->MayIdle() && !HasWork()) {

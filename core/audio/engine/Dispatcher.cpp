@@ -1,4 +1,5 @@
 #include "core/audio/engine/Dispatcher.h"
+#include "core/audio/engine/RealTime.h"
 #include "core/audio/engine/ThreadName.h"
 
 #include <condition_variable>
@@ -75,6 +76,7 @@ void Dispatcher::Join()
 void Dispatcher::Run(const std::shared_ptr<State>& state)
 {
     NameThisThread("zs-syncs");
+    SetRealTimePriority(kDispatcherPriority);
     std::unique_lock lock(state->mutex);
     while (true) {
         state->wake.wait(lock, [&] { return state->stop || !state->queue.empty(); });

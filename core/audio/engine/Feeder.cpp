@@ -1,4 +1,5 @@
 #include "core/audio/engine/Feeder.h"
+#include "core/audio/engine/RealTime.h"
 #include "core/audio/engine/ThreadName.h"
 
 #include <algorithm>
@@ -48,6 +49,7 @@ void Feeder::Wake()
 void Feeder::Run()
 {
     NameThisThread("zs-feeder");
+    SetRealTimePriority(kFeederPriority);
     std::vector<float> scratch;
     std::unique_lock lock(mutex_);
     while (!stop_) {

@@ -16,6 +16,9 @@ public:
     // True when the output may simply go quiet while nothing plays (no hardware waits for periods): the mixer then
     // sleeps until a stream plays instead of mixing silence. Resume is called before the next period after that.
     virtual bool MayIdle() const { return false; }
+    // How long the output plays on from what it holds when the mixer is late: the longest the mixer may wait for
+    // a sync callback without a gap in the sound. Valid after Open.
+    virtual double SlackSeconds() const = 0;
     virtual void Resume() {}
 };
 

@@ -49,6 +49,10 @@ bool PortAudioOutput::Open(uint32_t rate, uint32_t periodFrames, int& error)
     }
     stream_ = stream;
     rate_ = rate;
+    // Whatever the device buffers beyond the period being written, less a period to spare.
+    const PaStreamInfo* opened = Pa_GetStreamInfo(stream);
+    const double latency = opened ? opened->outputLatency : parameters.suggestedLatency;
+    slack_ = std::max(0.0, latency - 2.0 * periodFrames / rate);
     error = 0;
     return true;
 }

@@ -14,11 +14,13 @@ public:
     bool Open(uint32_t rate, uint32_t periodFrames, int& error) override;
     void Write(const float* stereo, uint32_t frames) override;
     void Close() override;
+    double SlackSeconds() const override { return slack_; }
 
 private:
     int index_;
     void* stream_ = nullptr;
     uint32_t rate_ = 44100;
+    double slack_ = 0;
 };
 
 } // namespace zsound::detail

@@ -15,6 +15,8 @@ public:
     void Write(const float* stereo, uint32_t frames) override;
     void Close() override {}
     bool MayIdle() const override { return true; }
+    // Nothing is heard: a late mixer only catches up with the clock afterwards, unnoticed within a quarter second.
+    double SlackSeconds() const override { return 0.25; }
     void Resume() override; // the clock starts afresh: nothing is owed for the time asleep
 
 private:

@@ -192,18 +192,31 @@ struct ChainOfSyncs {
     }
 };
 
-TEST(SilentDevice, FreeingItWhileSyncsFireWaitsForTheCallbackUnderWayAndRunsNoneAfter)
-{
-    QTemporaryDir dir;
-    const std::string file = dir.filePath("blip.wav").toStdString();
-    ASSERT_TRUE(wavfixture::WriteWav(file, wavfixture::Sine(441, 2, 44100, 440, 0.2), 2, 44100));
-    for (int round = 0; round < 8; ++round) {
-        SCOPED_TRACE(round);
-        ChainOfSyncs chain;
+// A 10 ms blip the chains play, and device 0 on its clock with four chains started on it.
+class FreeWhileSyncsFire : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(wavfixture::WriteWav(file, wavfixture::Sine(441, 2, 44100, 440, 0.2), 2, 44100));
+    }
+    void Start(ChainOfSyncs& chain, bool freeFromCallback)
+    {
         chain.file = file;
+        chain.freeFromCallback = freeFromCallback;
         ASSERT_TRUE(Init(0, 44100, 0, nullptr));
         for (int i = 0; i < 4; ++i)
             chain.Start();
+    }
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("blip.wav").toStdString();
+};
+
+TEST_F(FreeWhileSyncsFire, FreeingTheDeviceWaitsForTheCallbackUnderWayAndRunsNoneAfter)
+{
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        ChainOfSyncs chain;
+        Start(chain, false);
         ASSERT_TRUE(chain.WaitFor([&] { return chain.entered > 10 + round; }));
         ASSERT_TRUE(Free());
         std::unique_lock lock(chain.mutex);
@@ -216,19 +229,12 @@ TEST(SilentDevice, FreeingItWhileSyncsFireWaitsForTheCallbackUnderWayAndRunsNone
     }
 }
 
-TEST(SilentDevice, ACallbackMayFreeItsOwnDevice)
+TEST_F(FreeWhileSyncsFire, ACallbackMayFreeItsOwnDevice)
 {
-    QTemporaryDir dir;
-    const std::string file = dir.filePath("blip.wav").toStdString();
-    ASSERT_TRUE(wavfixture::WriteWav(file, wavfixture::Sine(441, 2, 44100, 440, 0.2), 2, 44100));
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         ChainOfSyncs chain;
-        chain.file = file;
-        chain.freeFromCallback = true;
-        ASSERT_TRUE(Init(0, 44100, 0, nullptr));
-        for (int i = 0; i < 4; ++i)
-            chain.Start();
+        Start(chain, true);
         ASSERT_TRUE(chain.WaitFor([&] { return chain.freedByCallback && chain.entered == chain.left; }));
         EXPECT_FALSE(SetDevice(0)) << "the device is gone";
         EXPECT_EQ(ErrorGetCode(), ErrorInit);
