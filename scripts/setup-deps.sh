@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang-format
   # GUI, networking, schedule database
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev libgl-dev
+  # Qt's style sheet parser, which checks a skin before it is applied
+  qt6-base-private-dev
   # decoding, resampling, FFT
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libsamplerate0-dev
   # sound devices and mixer
@@ -28,6 +30,8 @@ PACKAGES=(
   libtag1-dev
   # the offscreen and X platforms for the GUI
   xvfb xauth libxkbcommon-x11-0 libxcb-cursor0 fonts-dejavu-core xdg-utils
+  # the desktop entry of the file associations: its check and the desktop's cache
+  desktop-file-utils
 )
 
 missing=()

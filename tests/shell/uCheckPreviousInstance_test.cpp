@@ -61,7 +61,8 @@ public:
 };
 
 // The program's registry with the machine's mixer and recording inputs
-// replaced; the start-up keeps what a test put there.
+// replaced and the desktop's file associations left alone; the start-up
+// keeps what a test put there.
 class MachineKeptAway {
 public:
     MachineKeptAway() : program_(WithoutLines(mixer_)) {}
@@ -72,6 +73,7 @@ private:
         Program program;
         program.LineMixer = &mixer;
         program.RecordInput = [](int, bool) { return false; };
+        program.RegisterFileAssociations = [] {};
         return program;
     }
 
@@ -80,13 +82,24 @@ private:
 };
 
 // Settings that put every player on the silent device, so a started program
-// never opens a sound card or switches a mixer line of the machine.
+// never opens a sound card or switches a mixer line of the machine; nobody
+// has to log in.
 void WriteSilentSettings(const QString& programFolder)
 {
     IniFile settings(programFolder + QStringLiteral("/Zelmarprof.ini"));
     for (const char* section : {"channel1", "channel2", "channel3", "PFL"})
         settings.WriteString(section, "device_out", "No sound");
     ASSERT_TRUE(settings.UpdateFile());
+    QFile noLogin(programFolder + QStringLiteral("/nologin.txt"));
+    ASSERT_TRUE(noLogin.open(QIODevice::WriteOnly));
+}
+
+// The login window goes on without a login once the event loop runs; the
+// settings window's first show then loads the settings.
+bool SettingsLoaded()
+{
+    return ProcessEventsUntil(
+        [] { return TheProgram().FMainZelmar && TheProgram().FMainZelmar->Settings().IsLoaded(); });
 }
 
 // The built program started in a temporary program folder with a private
@@ -299,7 +312,8 @@ TEST(ProgramWindowsTest, HandOverIsLoggedAndWaitsForChannelOne)
     ChannelOneHandOvers()->TakeAll();
     windows.ReceiveHandOver("/music/\xc3\xa4 b.mp3");
     windows.ReceiveHandOver("");
-    EXPECT_EQ(ChannelOneHandOvers()->TakeAll(), QStringList{QString::fromUtf8("/music/\xc3\xa4 b.mp3")});
+    const QList<HandedOverFile> expected{{QString::fromUtf8("/music/\xc3\xa4 b.mp3"), false}};
+    EXPECT_EQ(ChannelOneHandOvers()->TakeAll(), expected);
     CloseLogFile();
     const QByteArray log = folder.ReadFile("logs/" + QFileInfo(Log.FileName).fileName());
     EXPECT_TRUE(log.endsWith(" " + LogEvents::FileHandedOver().ValuesText().toUtf8()
@@ -322,7 +336,9 @@ TEST(ProgramWindowsTest, StartUpNamesALogFolderThatCannotBeCreated)
         ProgramWindows windows;
         windows.CreateWindows();
         ASSERT_NE(windows.MainWindow(), nullptr);
-        EXPECT_TRUE(windows.MainWindow()->isVisible());
+        EXPECT_EQ(windows.MainWindow()->objectName(), "FUserPassword");
+        ASSERT_TRUE(SettingsLoaded());
+        EXPECT_FALSE(windows.MainWindow()->isVisible());
         // Stream entries of the channels reach the sound engine's stream start.
         ASSERT_TRUE(TheProgram().PlayURL);
         int length = -1;
@@ -357,6 +373,7 @@ TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndShowsTheChannelsSideB
         windows.ShowSplash();
         ASSERT_NE(TopLevelNamed("FSplash"), nullptr);
         windows.CreateWindows();
+        ASSERT_TRUE(SettingsLoaded());
         EXPECT_EQ(TopLevelNamed("FSplash"), nullptr) << "the first settings load ends the splash";
 
         const QWidget* settings = TheProgram().FMainZelmar;
