@@ -105,7 +105,7 @@ QString DesktopEntryText(const QString& execCommand)
     return QStringLiteral(
                "[Desktop Entry]\n"
                "Type=Application\n"
-               "Version=1.5\n"
+               "Version=1.4\n"
                "Name=Zelmar Professional\n"
                "GenericName=Radio playout\n"
                "Comment=Plays music, jingles and programs on air\n"

@@ -1,0 +1,134 @@
+// Files the desktop queues ("zelmarprof --enqueue FILE...", as the desktop
+// entry's "Enqueue" action starts it) reach channel 1 of the running program
+// through its hand-over socket. This test process is the running program:
+// it takes the lock and listens under the names the built program computes
+// for the same program folder, and a second process is the real program.
+
+#include "core/HandedOverFiles.h"
+#include "core/ProgramFolder.h"
+#include "players/ChannelHandOver.h"
+#include "shell/ProgramWindows.h"
+#include "shell/uCheckPreviousInstance.h"
+#include "tests/players/ChannelTestRig.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace channeltest;
+
+namespace {
+
+bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 30000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+QString BuiltProgram()
+{
+    return QFileInfo(qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR") + QStringLiteral("/zelmarprof"))
+        .canonicalFilePath();
+}
+
+class DesktopHandOverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(BuiltProgram().isEmpty());
+        ASSERT_TRUE(runtime.isValid());
+        previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        instance.emplace(InstanceNamesFor(QFile::encodeName(BuiltProgram()), AppFolder()));
+        ASSERT_EQ(instance->CheckPreviousInstance(QByteArray(), 200), InstanceCheck::Running);
+        ASSERT_TRUE(instance->Listen([this](const QString& path) { windows.ReceiveHandOver(path); },
+                                     [this](const QString& macros) { windows.ReceiveMacros(macros); }));
+        // Channel 1 takes what waits for it, as its window does once the settings are loaded.
+        ChannelOneHandOvers()->TakeAll();
+        connection = QObject::connect(ChannelOneHandOvers(), &HandedOverFiles::FileAdded,
+                                      [this] { TakeHandedOverFiles(*rig.channel, ChannelOneHandOvers()->TakeAll()); });
+    }
+
+    void TearDown() override
+    {
+        QObject::disconnect(connection);
+        instance.reset();
+        qputenv("XDG_RUNTIME_DIR", previousRuntime);
+    }
+
+    // The built program started with these arguments; its exit code.
+    int RunProgram(const QStringList& arguments)
+    {
+        QProcess second;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ZELMAR_HOME", rig.folder.Path());
+        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        second.setProcessEnvironment(environment);
+        second.setWorkingDirectory(rig.folder.Path());
+        second.start(BuiltProgram(), arguments);
+        // Its answer comes from this thread's event loop.
+        if (!ProcessEventsUntil([&] { return second.state() == QProcess::NotRunning; }))
+            return -1;
+        return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+
+    QStringList Titles() const
+    {
+        QStringList titles;
+        for (const TTemaData& entry : rig.channel->Entries())
+            titles << entry.Title;
+        return titles;
+    }
+
+    ChannelRig rig;
+    QTemporaryDir runtime;
+    QByteArray previousRuntime;
+    ProgramWindows windows;
+    std::optional<SingleInstance> instance;
+    QMetaObject::Connection connection;
+};
+
+TEST_F(DesktopHandOverTest, ASecondStartQueuesItsFilesOnChannelOneInOrder)
+{
+    rig.Tone("a.wav", 3, 440);
+    rig.Tone("b.wav", 3, 660);
+    // Relative names are made absolute by the start that sends them; a missing file is left out.
+    EXPECT_EQ(RunProgram({"--enqueue", "a.wav", "missing.mp3", rig.folder.FilePath("b.wav")}), 0);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return rig.channel->Count() == 2; }));
+    EXPECT_EQ(Titles(), (QStringList{"a.wav", "b.wav"}));
+    // Queued files are only appended: the idle channel stays idle.
+    rig.Run(0.2);
+    EXPECT_FALSE(rig.channel->OnAir());
+    EXPECT_EQ(rig.LinesWith("File handed over: " + rig.folder.FilePath("a.wav")).size(), 1u);
+}
+
+TEST_F(DesktopHandOverTest, MacroTextFromAnotherProgramIsTakenAsItComes)
+{
+    const QString a = rig.Tone("a.wav", 3, 440);
+    const QString b = rig.Tone("b.wav", 3, 660);
+    const QString socket = instance->Names().socketFile;
+    // Two macros back to back, then one cut short and one without quotes.
+    const QByteArray macros = ("[Open(\"" + a + "\")][Open(\"" + b + "\")]").toUtf8();
+    EXPECT_EQ(SendToRunningInstance(socket, HandOver::Frame(HandOver::KindMacros, macros), 5000),
+              HandOverResult::Accepted);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return rig.channel->Count() == 2; }));
+    EXPECT_EQ(SendToRunningInstance(socket, HandOver::Frame(HandOver::KindMacros, ("[Open(\"" + a).toUtf8()), 5000),
+              HandOverResult::Accepted);
+    EXPECT_EQ(SendToRunningInstance(socket, HandOver::Frame(HandOver::KindMacros, "[Open(" + a.toUtf8() + ")]"), 5000),
+              HandOverResult::Accepted);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return rig.channel->Count() == 3; }));
+    rig.Run(0.2);
+    EXPECT_EQ(Titles(), (QStringList{"a.wav", "b.wav", "a.wav"}));
+}
+
+} // namespace
