@@ -58,8 +58,14 @@ std::pair<char, QByteArray> HandOverOfThisStart(int argc, char** argv)
         arguments << QByteArray(argv[i]);
     if (const std::optional<QList<QByteArray>> queued = FilesToEnqueue(arguments)) {
         QList<QByteArray> files;
-        for (const QByteArray& file : *queued)
-            files << AbsoluteArgument(file);
+        for (const QByteArray& file : *queued) {
+            // A macro ends its file name at the next double quote: such a name
+            // would reach the channel cut short.
+            if (file.contains('"'))
+                std::fprintf(stderr, "Not queued, its name holds a double quote: %s\n", Shown(file).constData());
+            else
+                files << AbsoluteArgument(file);
+        }
         return {HandOver::KindMacros, OpenMacros(files)};
     }
     return {HandOver::KindFile, argc > 1 ? AbsoluteArgument(arguments.at(1)) : QByteArray()};

@@ -102,14 +102,16 @@ TEST_F(DesktopHandOverTest, ASecondStartQueuesItsFilesOnChannelOneInOrder)
 {
     rig.Tone("a.wav", 3, 440);
     rig.Tone("b.wav", 3, 660);
-    // Relative names are made absolute by the start that sends them; a missing file is left out.
-    EXPECT_EQ(RunProgram({"--enqueue", "a.wav", "missing.mp3", rig.folder.FilePath("b.wav")}), 0);
+    // Relative names are made absolute by the start that sends them; a missing
+    // file is left out, and so is a name no macro can carry.
+    EXPECT_EQ(RunProgram({"--enqueue", "a.wav", "missing.mp3", "quo\"te.wav", rig.folder.FilePath("b.wav")}), 0);
     ASSERT_TRUE(ProcessEventsUntil([&] { return rig.channel->Count() == 2; }));
     EXPECT_EQ(Titles(), (QStringList{"a.wav", "b.wav"}));
     // Queued files are only appended: the idle channel stays idle.
     rig.Run(0.2);
     EXPECT_FALSE(rig.channel->OnAir());
     EXPECT_EQ(rig.LinesWith("File handed over: " + rig.folder.FilePath("a.wav")).size(), 1u);
+    EXPECT_TRUE(rig.LinesWith("quo").empty());
 }
 
 TEST_F(DesktopHandOverTest, MacroTextFromAnotherProgramIsTakenAsItComes)
