@@ -7,3 +7,4 @@
 // lines with QT_LOGGING_RULES="zelmar.*.debug=true".
 Q_DECLARE_LOGGING_CATEGORY(LogAudio)    // zelmar.audio: the sound engine and its decoders
 Q_DECLARE_LOGGING_CATEGORY(LogSettings) // zelmar.settings: settings and other files the program keeps
+Q_DECLARE_LOGGING_CATEGORY(LogSchedule) // zelmar.schedule: the schedule file and the sending of programs

@@ -17,6 +17,7 @@ class QUrl;
 class QWidget;
 class SourceLineMixer;
 class TFMainZelmar;
+class TFProgramationMain;
 class TOFileData;
 class TimerSource;
 class WallClock;
@@ -88,6 +89,8 @@ struct Program {
     TFMainZelmar* FMainZelmar = nullptr;
     // The windows "Set language" translates at once, in their order.
     TranslatedWindows Languages;
+    // The scheduler window (with the scheduler it shows).
+    TFProgramationMain* FProgramationMain = nullptr;
     // The three channels (index 1..3; 0 unused) and their windows.
     std::array<ChannelPlayer*, 4> ChannelPlayers{};
     std::array<ChannelWindow*, 4> ChannelWindows{};

@@ -15,6 +15,7 @@
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
+#include "scheduler/uProgramationMain.h"
 #include "shell/DesktopAssociations.h"
 #include "shell/SettingsSchema.h"
 #include "shell/uDDE.h"
@@ -34,6 +35,7 @@ ProgramWindows::~ProgramWindows()
     TheProgram().FMainZelmar = nullptr;
     TheProgram().ChangeUser = nullptr;
     TheProgram().CurrentUserName = nullptr;
+    TheProgram().FProgramationMain = nullptr;
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -81,6 +83,9 @@ void ProgramWindows::CreateWindows()
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
     PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
+    TheProgram().FProgramationMain = Create<TFProgramationMain>();
+    if (TFMainZelmar* settings = TheProgram().FMainZelmar)
+        settings->Settings().SetPlacedWindow(PlacedWindow::ProgramationMain, TheProgram().FProgramationMain);
 
     FinishStartUp();
 }
@@ -122,7 +127,10 @@ void ProgramWindows::PlaceChannel(ChannelWindow* channel, PlacedWindow place)
 void ProgramWindows::SetUpSettingsWindow()
 {
     SettingsStore::StartUpSteps steps;
-    steps.layOutFirstInstall = [this] { TileChannelWindows(); };
+    steps.layOutFirstInstall = [this] {
+        TileChannelWindows();
+        ShowScheduler();
+    };
     steps.firstLoadDone = [this] { CloseSplash(); };
     TheProgram().FMainZelmar->Settings().SetStartUpSteps(std::move(steps));
 }
@@ -151,6 +159,15 @@ void ProgramWindows::TileChannelWindows()
         return;
     }
     QTimer::singleShot(0, settings, tile);
+}
+
+// The scheduler sends programs once its window has been shown. At a first
+// installation nothing has a saved place, and a window's saved visibility is on
+// unless it was saved off.
+void ProgramWindows::ShowScheduler()
+{
+    if (TFProgramationMain* scheduler = TheProgram().FProgramationMain)
+        scheduler->show();
 }
 
 void ProgramWindows::CloseSplash()

@@ -50,6 +50,7 @@ private:
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
     void SetUpSettingsWindow();
     void TileChannelWindows();
+    void ShowScheduler();
     void CloseSplash();
     void FinishStartUp();
     static void LogHandOver(const QString& path);

@@ -10,6 +10,7 @@
 #include "core/uStyleFonts.h"
 #include "core/uZelmarGeneral.h"
 #include "players/uChannel1.h"
+#include "scheduler/uProgramationMain.h"
 #include "shell/ProgramExit.h"
 #include "shell/RadioGroup.h"
 #include "shell/uDDE.h"

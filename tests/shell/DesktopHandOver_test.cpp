@@ -10,30 +10,15 @@
 #include "shell/ProgramWindows.h"
 #include "shell/uCheckPreviousInstance.h"
 #include "tests/players/ChannelTestRig.h"
+#include "tests/support/ProgramStartUp.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 using namespace channeltest;
 
 namespace {
-
-bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 30000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 QString BuiltProgram()
 {
@@ -77,7 +62,7 @@ protected:
         second.setWorkingDirectory(rig.folder.Path());
         second.start(BuiltProgram(), arguments);
         // Its answer comes from this thread's event loop.
-        if (!ProcessEventsUntil([&] { return second.state() == QProcess::NotRunning; }))
+        if (!RunEventsUntil([&] { return second.state() == QProcess::NotRunning; }))
             return -1;
         return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
     }
@@ -105,7 +90,7 @@ TEST_F(DesktopHandOverTest, ASecondStartQueuesItsFilesOnChannelOneInOrder)
     // Relative names are made absolute by the start that sends them; a missing
     // file is left out, and so is a name no macro can carry.
     EXPECT_EQ(RunProgram({"--enqueue", "a.wav", "missing.mp3", "quo\"te.wav", rig.folder.FilePath("b.wav")}), 0);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return rig.channel->Count() == 2; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return rig.channel->Count() == 2; }));
     EXPECT_EQ(Titles(), (QStringList{"a.wav", "b.wav"}));
     // Queued files are only appended: the idle channel stays idle.
     rig.Run(0.2);
@@ -123,12 +108,12 @@ TEST_F(DesktopHandOverTest, MacroTextFromAnotherProgramIsTakenAsItComes)
     const QByteArray macros = ("[Open(\"" + a + "\")][Open(\"" + b + "\")]").toUtf8();
     EXPECT_EQ(SendToRunningInstance(socket, HandOver::Frame(HandOver::KindMacros, macros), 5000),
               HandOverResult::Accepted);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return rig.channel->Count() == 2; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return rig.channel->Count() == 2; }));
     EXPECT_EQ(SendToRunningInstance(socket, HandOver::Frame(HandOver::KindMacros, ("[Open(\"" + a).toUtf8()), 5000),
               HandOverResult::Accepted);
     EXPECT_EQ(SendToRunningInstance(socket, HandOver::Frame(HandOver::KindMacros, "[Open(" + a.toUtf8() + ")]"), 5000),
               HandOverResult::Accepted);
-    ASSERT_TRUE(ProcessEventsUntil([&] { return rig.channel->Count() == 3; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return rig.channel->Count() == 3; }));
     rig.Run(0.2);
     EXPECT_EQ(Titles(), (QStringList{"a.wav", "b.wav", "a.wav"}));
 }

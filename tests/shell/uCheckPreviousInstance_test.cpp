@@ -9,6 +9,7 @@
 #include "players/ChannelWindow.h"
 #include "shell/ProgramWindows.h"
 #include "shell/uMainZelmar.h"
+#include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,14 @@
 
 namespace {
 
+using startup::MachineKeptAway;
+using startup::WriteSilentSettings;
+
+QString ProgramPath()
+{
+    return startup::BuiltProgramPath();
+}
+
 // Runs the event loop until done() holds or the time is up.
 bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 {
@@ -41,65 +50,6 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
         loop.exec();
     }
     return true;
-}
-
-QString ProgramPath()
-{
-    return qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR") + QStringLiteral("/zelmarprof");
-}
-
-// A machine with no mixer lines and no microphone, for the windows the
-// start-up makes in this process.
-class NoLinesMixer : public SourceLineMixer {
-public:
-    int MixerCount() const override { return 0; }
-    void SelectMixer(int) override {}
-    QString ProductName() const override { return {}; }
-    int SourceLineCount(int) const override { return 0; }
-    MixerLineInfo SourceLine(int, int) const override { return {}; }
-    void SetLineMute(int, int, bool) override {}
-};
-
-// The program's registry with the machine's mixer and recording inputs
-// replaced and the desktop's file associations left alone; the start-up
-// keeps what a test put there.
-class MachineKeptAway {
-public:
-    MachineKeptAway() : program_(WithoutLines(mixer_)) {}
-
-private:
-    static Program WithoutLines(NoLinesMixer& mixer)
-    {
-        Program program;
-        program.LineMixer = &mixer;
-        program.RecordInput = [](int, bool) { return false; };
-        program.RegisterFileAssociations = [] {};
-        return program;
-    }
-
-    NoLinesMixer mixer_;
-    ScopedProgram program_;
-};
-
-// Settings that put every player on the silent device, so a started program
-// never opens a sound card or switches a mixer line of the machine; nobody
-// has to log in.
-void WriteSilentSettings(const QString& programFolder)
-{
-    IniFile settings(programFolder + QStringLiteral("/Zelmarprof.ini"));
-    for (const char* section : {"channel1", "channel2", "channel3", "PFL"})
-        settings.WriteString(section, "device_out", "No sound");
-    ASSERT_TRUE(settings.UpdateFile());
-    QFile noLogin(programFolder + QStringLiteral("/nologin.txt"));
-    ASSERT_TRUE(noLogin.open(QIODevice::WriteOnly));
-}
-
-// The login window goes on without a login once the event loop runs; the
-// settings window's first show then loads the settings.
-bool SettingsLoaded()
-{
-    return ProcessEventsUntil(
-        [] { return TheProgram().FMainZelmar && TheProgram().FMainZelmar->Settings().IsLoaded(); });
 }
 
 // The built program started in a temporary program folder with a private
@@ -337,7 +287,7 @@ TEST(ProgramWindowsTest, StartUpNamesALogFolderThatCannotBeCreated)
         windows.CreateWindows();
         ASSERT_NE(windows.MainWindow(), nullptr);
         EXPECT_EQ(windows.MainWindow()->objectName(), "FUserPassword");
-        ASSERT_TRUE(SettingsLoaded());
+        ASSERT_TRUE(startup::SettingsLoaded());
         EXPECT_FALSE(windows.MainWindow()->isVisible());
         // Stream entries of the channels reach the sound engine's stream start.
         ASSERT_TRUE(TheProgram().PlayURL);
@@ -373,7 +323,7 @@ TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndShowsTheChannelsSideB
         windows.ShowSplash();
         ASSERT_NE(TopLevelNamed("FSplash"), nullptr);
         windows.CreateWindows();
-        ASSERT_TRUE(SettingsLoaded());
+        ASSERT_TRUE(startup::SettingsLoaded());
         EXPECT_EQ(TopLevelNamed("FSplash"), nullptr) << "the first settings load ends the splash";
 
         const QWidget* settings = TheProgram().FMainZelmar;
@@ -405,7 +355,10 @@ TEST_F(TwoProcesses, SecondStartHandsItsFileOverAndEnds)
 
     // A relative name is made absolute by the start that received it.
     EXPECT_EQ(RunSecond({QString::fromUtf8("rel \xc3\xbc.mp3")}, work.path(), &elapsed), 0);
-    EXPECT_TRUE(LogBytes().contains("File handed over: " + QFile::encodeName(work.path()) + "/rel \xc3\xbc.mp3\r\n"));
+    // The running instance logs it once its main thread takes it from the hand-over thread.
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return LogBytes().contains("File handed over: " + QFile::encodeName(work.path()) + "/rel \xc3\xbc.mp3\r\n");
+    }));
 
     // Without an argument the running instance only comes to the front.
     const QByteArray before = LogBytes();
