@@ -75,11 +75,7 @@ protected:
     {
         OpenTestDevice();
         Mixed().clear();
-        for (int slot = 1; slot <= ChannelCount; ++slot) {
-            Channels[slot].StreamA = 0;
-            Channels[slot].StreamB = 0;
-            Channels[slot].ItemIndex = 0;
-        }
+        audiotest::ClearChannelSlots();
         Options = TOptions();
         Log.Level = LogLevelNone;
         IniFileName = folder.FilePath("Zelmarprof.ini");
@@ -119,10 +115,7 @@ protected:
         settings.reset();
         QCoreApplication::removePostedEvents(nullptr);
         program.reset();
-        CloseLogFile();
-        Log.FileName.clear();
-        Log.Level = LogLevelNone;
-        LogFolder.clear();
+        CloseTestLog();
         qApp->setStyleSheet(QString());
     }
 
@@ -144,9 +137,7 @@ protected:
     template <typename W>
     W* Control(const char* name) const
     {
-        W* w = settings->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
+        return NamedChild<W>(settings.get(), name);
     }
     void Click(const char* button) const { Control<QAbstractButton>(button)->click(); }
     void Select(const char* list, const QString& entry) const

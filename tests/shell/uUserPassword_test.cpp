@@ -49,10 +49,7 @@ protected:
         settings.reset();
         QCoreApplication::removePostedEvents(nullptr);
         program.reset();
-        CloseLogFile();
-        Log.FileName.clear();
-        Log.Level = LogLevelNone;
-        LogFolder.clear();
+        CloseTestLog();
     }
 
     void MakeLogin()
@@ -65,9 +62,7 @@ protected:
     template <typename W>
     W* Control(const char* name) const
     {
-        W* w = login->findChild<W*>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
+        return NamedChild<W>(login.get(), name);
     }
 
     void Enter(const QString& user, const QString& password)

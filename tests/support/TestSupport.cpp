@@ -1,5 +1,8 @@
 #include "tests/support/TestSupport.h"
 
+#include "core/uLog.h"
+#include "core/uZelmarGeneral.h"
+
 #include <gtest/gtest.h>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -138,4 +141,12 @@ bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs)
         loop.exec();
     }
     return true;
+}
+
+void CloseTestLog()
+{
+    CloseLogFile();
+    Log.FileName.clear();
+    Log.Level = LogLevelNone;
+    LogFolder.clear();
 }
