@@ -12,9 +12,17 @@
 #include "tests/players/ChannelTestRig.h"
 #include "tests/support/ProgramStartUp.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <atomic>
+#include <cstring>
+#include <thread>
 
 using namespace channeltest;
 
@@ -116,6 +124,68 @@ TEST_F(DesktopHandOverTest, MacroTextFromAnotherProgramIsTakenAsItComes)
     ASSERT_TRUE(RunEventsUntil([&] { return rig.channel->Count() == 3; }));
     rig.Run(0.2);
     EXPECT_EQ(Titles(), (QStringList{"a.wav", "b.wav", "a.wav"}));
+}
+
+// A process of another user (nobody) connects and sends macros; 1 when the
+// running program answered that it took them, 0 when it did not, -1 when the
+// test could not run its part.
+int SendAsAnotherUser(const QString& socketFile, const QByteArray& frame)
+{
+    const QByteArray path = QFile::encodeName(socketFile);
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        constexpr uid_t Nobody = 65534;
+        if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
+            ::_exit(3);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+            ::_exit(2);
+        if (::write(fd, frame.constData(), size_t(frame.size())) != frame.size())
+            ::_exit(2);
+        char reply = 0;
+        ::_exit(::read(fd, &reply, 1) == 1 && reply == HandOver::Accepted ? 1 : 0);
+    }
+    int status = 0;
+    RunEventsUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+    if (!WIFEXITED(status) || WEXITSTATUS(status) >= 2)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST(DesktopHandOverPeers, AnotherUsersProgramIsNotHeard)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs the right to act as another user";
+    // A socket others could reach, to show that the peer's own user is checked.
+    QTemporaryDir folder;
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0777);
+    const QString socketFile = folder.path() + "/s.sock";
+    InstanceServer server;
+    ASSERT_TRUE(server.Listen(socketFile));
+    ::chmod(QFile::encodeName(socketFile).constData(), 0777);
+    QStringList received;
+    QObject::connect(&server, &InstanceServer::MacrosHandedOver, [&](const QString& m) { received << m; });
+
+    const QByteArray frame = HandOver::Frame(HandOver::KindMacros, "[Open(\"/tmp/a.mp3\")]");
+    EXPECT_EQ(SendAsAnotherUser(socketFile, frame), 0);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(received.isEmpty());
+    // The program's own user is heard on the same socket.
+    std::atomic<bool> done = false;
+    HandOverResult result = HandOverResult::NotReached;
+    std::thread own([&] {
+        result = SendToRunningInstance(socketFile, frame, 5000);
+        done = true;
+    });
+    RunEventsUntil([&] { return done.load(); });
+    own.join();
+    EXPECT_EQ(result, HandOverResult::Accepted);
+    EXPECT_EQ(received, QStringList{"[Open(\"/tmp/a.mp3\")]"});
 }
 
 } // namespace
