@@ -9,6 +9,9 @@
 #include <vector>
 
 class ChannelWindow;
+class TFFX;
+class TFNetRadio;
+class TFPFLPlayer;
 class TFSplash;
 class TFUserPassword;
 
@@ -48,6 +51,9 @@ private:
     }
     void InstallMachine();
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
+    void PlacePFLPlayer(TFPFLPlayer* pfl);
+    void PlaceEffects(TFFX* effects);
+    void PlaceStreamStatus(TFNetRadio* status);
     void SetUpSettingsWindow();
     void TileChannelWindows();
     void ShowScheduler();
