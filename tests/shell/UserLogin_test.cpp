@@ -175,7 +175,8 @@ TEST_F(UserLoginTest, AnEmptyNameOrCancelGoesOnWithTheProgramFoldersSettings)
 
 TEST_F(UserLoginTest, AUsersFileThatIsNoTextIsLeftAsItIs)
 {
-    const QByteArray binary("[anna]\r\npassword=\0\x01\x02\r\n", 24);
+    static const char bytes[] = "[anna]\r\npassword=\0\x01\x02\r\n";
+    const QByteArray binary(bytes, sizeof bytes - 1);
     folder.WriteFile("users.dat", binary);
     Open();
     EXPECT_TRUE(login.Users().isEmpty());
