@@ -3,6 +3,7 @@
 #include "core/PasswordInputDialog.h"
 #include "core/ProgramTimers.h"
 #include "core/WallClock.h"
+#include "core/uGeneralCommon.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -44,6 +45,9 @@ void FillDesktopDialogs(Program& program)
         return text;
     };
     program.OpenUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
+    program.SelectFolder = [](QWidget*, const QString& title, const QString& initialFolder) {
+        return SelectFolderDialog(title, initialFolder);
+    };
 }
 
 Program& Registry()

@@ -16,6 +16,7 @@ class QRandomGenerator;
 class QUrl;
 class QWidget;
 class SourceLineMixer;
+class TFCombinations;
 class TFMainZelmar;
 class TFProgramationMain;
 class TFVisualSonique;
@@ -84,12 +85,16 @@ struct Program {
     // Makes the program the desktop's opener of the audio files it plays, in
     // the user's own folders; null registers nothing.
     std::function<void()> RegisterFileAssociations;
+    // An existing folder, the dialog opening on initialFolder (empty when cancelled).
+    std::function<QString(QWidget* parent, const QString& title, const QString& initialFolder)> SelectFolder;
 
     // ---- The program's parts -------------------------------------------------------------
     // The settings window.
     TFMainZelmar* FMainZelmar = nullptr;
     // The windows "Set language" translates at once, in their order.
     TranslatedWindows Languages;
+    // The combinations window (its editor keeps the combinations for every part).
+    TFCombinations* FCombinations = nullptr;
     // The scheduler window (with the scheduler it shows).
     TFProgramationMain* FProgramationMain = nullptr;
     // The three channels (index 1..3; 0 unused) and their windows.
@@ -129,6 +134,8 @@ struct Program {
     std::function<void(const QString& name, const QList<TTemaData>& entries)> AddCombination;
     // The files and lengths of a combination by its name; false when there is none.
     std::function<bool(const QString& name, QStringList& files, QStringList& durations)> CombinationFiles;
+    // The combinations' names and their places among all nodes of the tree (the program editor's chooser).
+    std::function<void(QStringList& names, QStringList& indices)> ListCombinations;
     // A tren block of a channel (block 1..8): its caption and its files, in order.
     std::function<bool(int channel, int block, QString& caption, QStringList& files)> TrenBlock;
     // The login window asks for another user (the windows bar's "Change user").

@@ -9,6 +9,7 @@
 #include <vector>
 
 class ChannelWindow;
+class TFCombinations;
 class TFFX;
 class TFNetRadio;
 class TFPFLPlayer;
@@ -51,6 +52,8 @@ private:
     }
     void InstallMachine();
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
+    void PlaceCombinations(TFCombinations* window);
+    static void ForgetCombinations();
     void PlacePFLPlayer(TFPFLPlayer* pfl);
     void PlaceEffects(TFFX* effects);
     void PlaceStreamStatus(TFNetRadio* status);

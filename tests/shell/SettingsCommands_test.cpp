@@ -7,9 +7,11 @@
 #include "core/LogEvents.h"
 #include "core/uLanguage.h"
 #include "core/uStyleFonts.h"
+#include "library/uCombinations.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
+#include "scheduler/uProgramationMain.h"
 #include "shell/uMainZelmar.h"
 #include "tests/players/ChannelTestRig.h"
 
@@ -184,7 +186,11 @@ TEST_F(SettingsCommandsTest, SetLanguageTranslatesEveryWindowThatShowsItAtOnce)
     folder.WriteFile("espanol.lng",
                      "[translations]\r\nTFMainZelmar.BLanguageSet.Caption=Aplicar idioma\r\n"
                      "FChannel1.LVol.Caption=Volumen uno\r\nFChannel2.LVol.Caption=Volumen dos\r\n"
-                     "FChannel3.LVol.Caption=Volumen tres\r\n");
+                     "FChannel3.LVol.Caption=Volumen tres\r\nFCombinations.PMCombinationsNew.Caption=Nueva\r\n"
+                     "FProgramationMain.CBProgramationEnabled.Caption=Activa\r\n");
+    // The other windows that take a new language at once join as they are made.
+    TFCombinations combinations;
+    TFProgramationMain scheduler;
     auto caption = [](const std::unique_ptr<ChannelWindow>& w) { return w->findChild<QLabel*>("LVol")->text(); };
     Select("LBLanguages", "espanol");
     Click("BLanguageSet");
@@ -192,6 +198,8 @@ TEST_F(SettingsCommandsTest, SetLanguageTranslatesEveryWindowThatShowsItAtOnce)
     EXPECT_EQ(caption(channels[0]), "Volumen uno");
     EXPECT_EQ(caption(channels[1]), "Volumen dos");
     EXPECT_EQ(caption(channels[2]), "Volumen tres");
+    EXPECT_EQ(NamedChild<QAction>(&combinations, "PMCombinationsNew")->text(), "Nueva");
+    EXPECT_EQ(NamedChild<QAbstractButton>(&scheduler, "CBProgramationEnabled")->text(), "Activa");
     EXPECT_EQ(Options.Language, "espanol");
     // The launchers keep the captions of the settings.
     EXPECT_EQ(Control<QPushButton>("BCmd1")->text(), "Jingles");
