@@ -2,13 +2,23 @@
 
 void HandedOverFiles::Add(const QString& path)
 {
-    files_.append(path);
-    emit FileAdded(path);
+    Append({path, false});
 }
 
-QStringList HandedOverFiles::TakeAll()
+void HandedOverFiles::Enqueue(const QString& path)
 {
-    QStringList taken;
+    Append({path, true});
+}
+
+void HandedOverFiles::Append(const HandedOverFile& file)
+{
+    files_.append(file);
+    emit FileAdded(file.path);
+}
+
+QList<HandedOverFile> HandedOverFiles::TakeAll()
+{
+    QList<HandedOverFile> taken;
     taken.swap(files_);
     return taken;
 }

@@ -82,9 +82,9 @@ QString TPasswordInputDialog::Value() const
     return edit_->text();
 }
 
-bool PasswordInputQuery(const QString& caption, const QString& prompt, QString& value)
+bool PasswordInputQuery(const QString& caption, const QString& prompt, QString& value, QWidget* parent)
 {
-    TPasswordInputDialog dialog(caption, prompt, value);
+    TPasswordInputDialog dialog(caption, prompt, value, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     value = dialog.Value();

@@ -25,7 +25,7 @@ private:
 // Shows the box with value as the starting text, fully selected. OK stores the
 // edit's text in value and returns true; Cancel or closing returns false and
 // leaves value as it was.
-bool PasswordInputQuery(const QString& caption, const QString& prompt, QString& value);
+bool PasswordInputQuery(const QString& caption, const QString& prompt, QString& value, QWidget* parent = nullptr);
 
 // PasswordInputQuery starting from defaultValue; defaultValue when cancelled.
 QString PasswordInputBox(const QString& caption, const QString& prompt, const QString& defaultValue);

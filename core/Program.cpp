@@ -1,9 +1,11 @@
 #include "core/Program.h"
 
+#include "core/PasswordInputDialog.h"
 #include "core/ProgramTimers.h"
 #include "core/WallClock.h"
 #include "core/uGeneralCommon.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QRandomGenerator>
@@ -35,6 +37,14 @@ void FillDesktopDialogs(Program& program)
             return std::nullopt;
         return text;
     };
+    program.InputPassword = [](QWidget* parent, const QString& caption,
+                               const QString& prompt) -> std::optional<QString> {
+        QString text;
+        if (!PasswordInputQuery(caption, prompt, text, parent))
+            return std::nullopt;
+        return text;
+    };
+    program.OpenUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
     program.SelectFolder = [](QWidget*, const QString& title, const QString& initialFolder) {
         return SelectFolderDialog(title, initialFolder);
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TranslatedWindows.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,7 @@
 class ChannelPlayer;
 class ChannelWindow;
 class QRandomGenerator;
+class QUrl;
 class QWidget;
 class SourceLineMixer;
 class TFCombinations;
@@ -77,12 +80,21 @@ struct Program {
     std::function<QStringList(QWidget* parent, const QString& filter)> OpenFiles;
     std::function<QString(QWidget* parent, const QString& filter)> OpenFile;
     std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)> InputText;
+    // A password, its characters hidden (nothing when cancelled).
+    std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)> InputPassword;
+    // Opens an address in the desktop's web browser; false when nothing could open it.
+    std::function<bool(const QUrl& address)> OpenUrl;
+    // Makes the program the desktop's opener of the audio files it plays, in
+    // the user's own folders; null registers nothing.
+    std::function<void()> RegisterFileAssociations;
     // An existing folder, the dialog opening on initialFolder (empty when cancelled).
     std::function<QString(QWidget* parent, const QString& title, const QString& initialFolder)> SelectFolder;
 
     // ---- The program's parts -------------------------------------------------------------
     // The settings window.
     TFMainZelmar* FMainZelmar = nullptr;
+    // The windows "Set language" translates at once, in their order.
+    TranslatedWindows Languages;
     // The combinations window (its editor keeps the combinations for every part).
     TFCombinations* FCombinations = nullptr;
     // The scheduler window (with the scheduler it shows).
@@ -138,6 +150,12 @@ struct Program {
     std::function<const TOFileData*(int& counter, bool random, bool fromSelected)> PickJingle;
     // The auto-programming weight of a folder tab (1..6) as the settings window shows it now.
     std::function<int(int tab)> AutoProgWeight;
+    // The login window asks for another user (the windows bar's "Change user").
+    std::function<void()> ChangeUser;
+    // The user logged in; empty when nobody is.
+    std::function<QString()> CurrentUserName;
+    // The clock's hour signals muted or not (the settings window's mute group).
+    std::function<void(bool muted)> SetHourSignalsMuted;
     // Makes a window the main one of the layout: 0 settings, 1 folders,
     // 2 combinations, 3 scheduler, 4..6 channels 1..3.
     std::function<void(int index)> SetAsMainWindow;

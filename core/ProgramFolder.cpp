@@ -35,3 +35,9 @@ QString ResolveProgramPath(const QString& path)
         return path;
     return AppFolder() + path;
 }
+
+QString ProgramFilePath()
+{
+    const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return target.isEmpty() ? QCoreApplication::applicationFilePath() : target;
+}

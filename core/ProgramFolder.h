@@ -12,3 +12,6 @@ QString AppFolder();
 // A path from the settings: absolute paths stay as they are, any other path is
 // relative to the program folder.
 QString ResolveProgramPath(const QString& path);
+
+// The full path of the running program file, as the system knows it.
+QString ProgramFilePath();

@@ -17,6 +17,11 @@ constexpr char16_t kCp1252High[32] = {
 
 } // namespace
 
+bool IsBinaryData(const QByteArray& bytes)
+{
+    return bytes.contains('\0');
+}
+
 QString DecodeWindows1252(const QByteArray& bytes)
 {
     QString out;

@@ -54,6 +54,7 @@ TFCombinations::TFCombinations(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addWidget(TVCombinaciones);
     BuildMenu();
     langCombinations_->SetProperties(TranslatableProperties());
+    TheProgram().Languages.Add(TranslationOrder::Combinations, langCombinations_);
 
     connect(TVCombinaciones, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
         PreparePopup();

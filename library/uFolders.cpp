@@ -67,6 +67,7 @@ TFFolders::TFFolders(QWidget* parent)
     layout->addWidget(PC);
     BuildMenu();
     langFolders_->SetProperties(TranslatableProperties());
+    TheProgram().Languages.Add(TranslationOrder::Folders, langFolders_);
     connect(PC, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& point) { PMFolders->popup(PC->mapToGlobal(point)); });
 

@@ -21,16 +21,29 @@ void TakeHandedOverFile(ChannelPlayer& channel, const QString& path)
 
 void TakeHandedOverFiles(ChannelPlayer& channel, const QStringList& paths)
 {
-    const bool idle = PlaysNothing(channel);
-    const int firstNew = channel.Count();
+    QList<HandedOverFile> files;
     for (const QString& path : paths)
-        channel.AddItem(path, true);
-    if (channel.Count() <= firstNew)
+        files.append({path, false});
+    TakeHandedOverFiles(channel, files);
+}
+
+void TakeHandedOverFiles(ChannelPlayer& channel, const QList<HandedOverFile>& files)
+{
+    const bool idle = PlaysNothing(channel);
+    int firstToPlay = -1;
+    for (const HandedOverFile& file : files) {
+        const int before = channel.Count();
+        channel.AddItem(file.path, true);
+        if (!file.enqueueOnly && firstToPlay < 0 && channel.Count() > before)
+            firstToPlay = before;
+    }
+    // Queued files are only appended: the channel goes on as it was.
+    if (firstToPlay < 0)
         return;
     // Moving on from an idle channel would pass over the new entry (or empty
     // the list at its end): the new entry is played itself.
     if (idle) {
-        channel.StartItem(firstNew);
+        channel.StartItem(firstToPlay);
         return;
     }
     PostWindowMessage(&channel, WM_RECALCTIMES);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/HandedOverFiles.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -16,3 +19,7 @@ void TakeHandedOverFile(ChannelPlayer& channel, const QString& path);
 // channel starts the first of them before this returns, so a later hand-over
 // finds it on air and cannot start another entry over it.
 void TakeHandedOverFiles(ChannelPlayer& channel, const QStringList& paths);
+// The same for files of which some were handed over to be queued only: all
+// go into the list in order; the channel moves on once, to the first file
+// that was not queued only, and not at all when every file was.
+void TakeHandedOverFiles(ChannelPlayer& channel, const QList<HandedOverFile>& files);

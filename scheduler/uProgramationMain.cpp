@@ -66,6 +66,7 @@ TFProgramationMain::TFProgramationMain(QWidget* parent)
     layout->addLayout(body, 1);
     BuildUtilsMenu();
     lang_->SetProperties(TranslatableProperties());
+    TheProgram().Languages.Add(TranslationOrder::Scheduler, lang_);
 
     PMSetAsMainWindow = Named<QAction>(QStringLiteral("PMSetAsMainWindow"), QStringLiteral("Set as main window"), this);
     DVC->PopupMenu()->addSeparator();

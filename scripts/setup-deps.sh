@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang-format
   # GUI, networking, schedule database
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev libgl-dev
+  # Qt's style sheet parser, which checks a skin before it is applied
+  qt6-base-private-dev
   # decoding, resampling, FFT
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libsamplerate0-dev
   # sound devices and mixer
@@ -32,6 +34,8 @@ PACKAGES=(
   xvfb xauth libxkbcommon-x11-0 libxcb-cursor0 fonts-dejavu-core xdg-utils
   # the emergency key's watcher (X11 with XInput2), and the key presses its test sends
   libx11-dev libxi-dev xdotool
+  # the desktop entry of the file associations: its check and the desktop's cache
+  desktop-file-utils
 )
 
 missing=()

@@ -1,7 +1,6 @@
 #include "shell/ProgramWindows.h"
 
 #include "core/HandedOverFiles.h"
-#include "core/IniFile.h"
 #include "core/LogEvents.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
@@ -23,15 +22,15 @@
 #include "players/uPFLPlayer.h"
 #include "players/uVisualSonique.h"
 #include "scheduler/uProgramationMain.h"
+#include "shell/DesktopAssociations.h"
 #include "shell/SettingsSchema.h"
+#include "shell/uDDE.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uSplash.h"
+#include "shell/uUserPassword.h"
 
-#include <QApplication>
-#include <QLabel>
 #include <QPointer>
 #include <QTimer>
-#include <QVBoxLayout>
 
 ProgramWindows::ProgramWindows() = default;
 
@@ -40,6 +39,8 @@ ProgramWindows::~ProgramWindows()
     TheProgram().ChannelWindows = {};
     TheProgram().ChannelPlayers = {};
     TheProgram().FMainZelmar = nullptr;
+    TheProgram().ChangeUser = nullptr;
+    TheProgram().CurrentUserName = nullptr;
     TheProgram().FProgramationMain = nullptr;
     TheProgram().VisualWindow = nullptr;
     TheProgram().PFLPlay = nullptr;
@@ -79,10 +80,12 @@ void ProgramWindows::CreateWindows()
     // channel windows by number); creating a window only builds it, its first
     // show does the expensive set-up.
 
-    // The login window's creation opens the day's log; until it exists, the
-    // program body does.
-    OpenLogWithoutLogin();
     InstallMachine();
+    // Its creation sets up the paths, the users file, the day's log and the
+    // file associations.
+    login_ = Create<TFUserPassword>();
+    TheProgram().ChangeUser = [login = login_] { login->ShowChangeUser(); };
+    TheProgram().CurrentUserName = [login = login_] { return login->CurrentUserName(); };
 
     TheProgram().FMainZelmar = Create<TFMainZelmar>();
     SetUpSettingsWindow();
@@ -123,6 +126,8 @@ void ProgramWindows::InstallMachine()
         program.RecordInput = [](int device, bool on) { return SetRecordInput(device, on); };
     if (!program.OpenOutputDevice)
         program.OpenOutputDevice = [](int slot, void* window) { return InitPlayerOutputDevice(slot, window); };
+    if (!program.RegisterFileAssociations)
+        program.RegisterFileAssociations = RegisterFileAssociationsInBackground;
 }
 
 // The channel and its window join the registry; the settings keep the
@@ -289,9 +294,7 @@ void ProgramWindows::CloseSplash()
 
 QWidget* ProgramWindows::MainWindow() const
 {
-    if (!windows_.empty())
-        return windows_.front().get();
-    return standIn_.get();
+    return login_;
 }
 
 void ProgramWindows::RaiseMainWindow()
@@ -317,44 +320,33 @@ void ProgramWindows::RaiseMainWindow()
 void ProgramWindows::ReceiveHandOver(const QString& path)
 {
     if (!path.isEmpty()) {
-        WriteLogLine(LogEvents::FileHandedOver(), QStringLiteral("File handed over: ") + path);
+        LogHandOver(path);
         ChannelOneHandOvers()->Add(path);
     }
     RaiseMainWindow();
 }
 
-void ProgramWindows::OpenLogWithoutLogin()
+// Files queued from the desktop are only appended to channel 1's list; the
+// program stays where it is on the screen.
+void ProgramWindows::ReceiveMacros(const QString& macros)
 {
-    SetDefaultPaths();
-    QString error;
-    if (!StartLog(&error))
-        ShowError(error);
-    // The first settings load sets the level; until it exists, the settings
-    // file's level is taken here so that the log records the day from the start.
-    const IniFile settings(IniFileName);
-    Log.Level = settings.ReadInteger(QStringLiteral("log"), QStringLiteral("level"), LogLevelSimple);
+    for (const QString& path : FilesOfMacros(macros)) {
+        LogHandOver(path);
+        ChannelOneHandOvers()->Enqueue(path);
+    }
 }
 
+void ProgramWindows::LogHandOver(const QString& path)
+{
+    WriteLogLine(LogEvents::FileHandedOver(), QStringLiteral("File handed over: ") + path);
+}
+
+// The login window is the first the operator sees; its first show offers the
+// login, or goes on to the settings window when nobody has to log in.
 void ProgramWindows::FinishStartUp()
 {
-    if (TFMainZelmar* settings = TheProgram().FMainZelmar) {
-        // What the login does when nobody has to log in: show the settings
-        // window, whose first show loads the settings and frees the splash.
-        settings->show();
-        return;
-    }
-    CloseSplash();
-    if (!windows_.empty())
-        return;
-    // With no window of the program to show, a plain window with the title
-    // keeps the program visible; closing it ends the program.
-    standIn_ = std::make_unique<QWidget>();
-    standIn_->setObjectName(QStringLiteral("StandInMainWindow"));
-    standIn_->setWindowTitle(QApplication::applicationDisplayName());
-    auto* layout = new QVBoxLayout(standIn_.get());
-    auto* title = new QLabel(QApplication::applicationDisplayName(), standIn_.get());
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
-    standIn_->resize(360, 120);
-    standIn_->show();
+    if (login_)
+        login_->show();
+    else
+        CloseSplash();
 }

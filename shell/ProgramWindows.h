@@ -15,6 +15,7 @@ class TFNetRadio;
 class TFPFLPlayer;
 class TFFolders;
 class TFSplash;
+class TFUserPassword;
 
 // The program's windows: one instance of each, created once at start in a
 // fixed order and alive until the program ends. The first one created is the
@@ -28,16 +29,19 @@ public:
     // Shows the splash window while the program starts; the first settings
     // load (or a start without a settings window) ends it.
     void ShowSplash();
-    // Creates every window in the program's order (see the .cpp), then ends
-    // the start-up: the splash goes, and a plain title window stands in while
-    // no window of the program can be shown.
+    // Creates every window in the program's order (see the .cpp), then shows
+    // the login window, the main one.
     void CreateWindows();
+    // The login window; closing it ends the program.
     QWidget* MainWindow() const;
     // Brings the program to the front, restored when minimised.
     void RaiseMainWindow();
     // Another start of the program handed a file over (empty: it only asked to
     // bring the program to the front). The file is logged and waits for channel 1.
     void ReceiveHandOver(const QString& path);
+    // The desktop queued files ([Open("file")] macros): each is logged and
+    // waits for channel 1, which only appends them.
+    void ReceiveMacros(const QString& macros);
 
 private:
     template <typename Form>
@@ -59,10 +63,10 @@ private:
     void TileChannelWindows();
     void ShowScheduler();
     void CloseSplash();
-    void OpenLogWithoutLogin();
     void FinishStartUp();
+    static void LogHandOver(const QString& path);
 
     std::vector<std::unique_ptr<QWidget>> windows_;
-    std::unique_ptr<QWidget> standIn_;
+    TFUserPassword* login_ = nullptr;
     std::unique_ptr<TFSplash> splash_;
 };

@@ -2,10 +2,12 @@
 
 #include "core/IniFile.h"
 #include "core/LogCategories.h"
+#include "core/LogEvents.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/ProgramFolder.h"
 #include "core/RegularFile.h"
+#include "core/TextFiles.h"
 #include "core/audio/AudioEngine.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/SoundDevices.h"
@@ -67,11 +69,6 @@ const WindowPlace SaveOrder[] = {
     {PlacedWindow::Combinations, "combinations", ModePlaceAndSize},
     {PlacedWindow::Folders, "folders", ModePlaceAndSize},
 };
-
-bool IsNotText(const QByteArray& bytes)
-{
-    return bytes.contains('\0');
-}
 
 // Moves the file to the first free name "<file>.bad", "<file>.bad2", ... and
 // returns that name; empty when it could not be moved.
@@ -137,7 +134,7 @@ SettingsStore::LoadResult SettingsStore::LoadSettings(bool reload)
     view_->ShowOptions();
     TitlePrefix = ProgramTitle;
     view_->ShowTitleAndPlayers(TitlePrefix);
-    // Needs: LoadLaunchers (the launcher buttons of the settings window).
+    LoadLaunchers();
     LayOutWindows();
     ShowMasterVolume();
     view_->ShowReadHoursOClock(Options.VoiceReadHourOClock);
@@ -162,7 +159,7 @@ void SettingsStore::OpenSettingsFile()
         RefuseSaving(QString());
         break;
     case RegularFileOpen::Opened:
-        if (!IsNotText(file.readAll()))
+        if (!IsBinaryData(file.readAll()))
             break;
         file.close();
         if (const QString aside = MoveAside(IniFileName); !aside.isEmpty()) {
@@ -282,7 +279,36 @@ void SettingsStore::FinishFirstLoad()
     if (view_->ApplyLanguage(Options.Language))
         languageInUse_ = Options.Language;
     // Needs: the "set as main window" menu item (SC_SETMAINWINDOW).
-    // Needs: registering the DDE macro handler on the hand-over socket.
+    // Files queued from the desktop before this load wait in channel 1's
+    // hand-over list, which the channel takes from now on.
+}
+
+void SettingsStore::LoadLaunchers()
+{
+    launchers_ = ReadLaunchers(*SettingsIni);
+    view_->ShowLaunchers(launchers_);
+}
+
+bool SettingsStore::SetLauncherCommand(int n, const QString& command)
+{
+    if (n < 1 || n > LauncherCount || !SettingsIni)
+        return false;
+    launchers_[size_t(n)].command = command;
+    WriteLauncherCommand(*SettingsIni, n, command);
+    return WriteFile();
+}
+
+bool SettingsStore::LoadSkin(const QString& skinName)
+{
+    const QString fileName = SkinsFolder + skinName;
+    QString error;
+    if (!skin_.Load(fileName, &error)) {
+        ShowError(QStringLiteral("Error loading the skin ") + fileName + QStringLiteral(": ") + error);
+        return false;
+    }
+    Options.Skin = skinName;
+    WriteLogLine(LogEvents::SkinLoaded(), fileName);
+    return true;
 }
 
 void SettingsStore::RestoreWindowPositions()

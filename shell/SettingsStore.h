@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/Launchers.h"
 #include "shell/SettingsSchema.h"
 #include "shell/SkinStyle.h"
 
@@ -25,6 +26,8 @@ public:
     virtual void ShowTitleAndPlayers(const QString& title) = 0;
     virtual void ShowMasterVolume(int volume, int balance) = 0;
     virtual void ShowReadHoursOClock(bool read) = 0;
+    // The launcher buttons' visibility and captions.
+    virtual void ShowLaunchers(const LauncherList& launchers) = 0;
     // Selects the language in the language list and translates the windows;
     // false when the list does not offer it, and nothing is applied then.
     virtual bool ApplyLanguage(const QString& language) = 0;
@@ -42,6 +45,7 @@ public:
     void ShowTitleAndPlayers(const QString&) override {}
     void ShowMasterVolume(int, int) override {}
     void ShowReadHoursOClock(bool) override {}
+    void ShowLaunchers(const LauncherList&) override {}
     bool ApplyLanguage(const QString&) override { return true; }
 };
 
@@ -92,6 +96,16 @@ public:
     const QStringList& SkinNames() const { return skinNames_; }
     // The skin of the program, set from the settings by every load.
     SkinStyle& Skin() { return skin_; }
+    // The operator loads a skin of the skins folder: it styles the program at
+    // once and is the skin from now on. A file that holds no style sheet is
+    // reported and the skin in use stays. False when it was not loaded.
+    bool LoadSkin(const QString& skinName);
+
+    // The launchers of the settings file, read by every load.
+    const LauncherList& Launchers() const { return launchers_; }
+    // Stores launcher n's command line in the settings file at once. False
+    // (after telling the operator) when the file could not be written.
+    bool SetLauncherCommand(int n, const QString& command);
 
     // The value a control of the settings window holds for a row saved from
     // that control (master volume and balance, auto-programming weights),
@@ -155,6 +169,7 @@ private:
     bool CheckSoundLibrary();
     void OpenPlayers();
     void FillSkins();
+    void LoadLaunchers();
     void BringIntoControlRanges();
     void LayOutWindows();
     void ShowMasterVolume();
@@ -174,6 +189,7 @@ private:
     QString languageInUse_;
     QStringList skinNames_;
     SkinStyle skin_;
+    LauncherList launchers_;
     std::map<int, int> shownValues_;
     std::map<QString, WindowValueSource> windowSources_;
     std::array<QWidget*, PlacedWindowCount> windows_{};

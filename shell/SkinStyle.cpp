@@ -1,9 +1,24 @@
 #include "shell/SkinStyle.h"
 
+#include "core/LogCategories.h"
+#include "core/RegularFile.h"
 #include "core/TextFiles.h"
 
 #include <QApplication>
-#include <QFileInfo>
+#include <QFile>
+// Qt's own style sheet parser: the one test of a sheet that agrees with what
+// the windows will make of it.
+#include <QtGui/private/qcssparser_p.h>
+
+namespace {
+
+void SetError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
 
 void SkinStyle::SetFileName(const QString& fileName)
 {
@@ -18,11 +33,69 @@ bool SkinStyle::Activate()
     return active_;
 }
 
+bool SkinStyle::Load(const QString& fileName, QString* error)
+{
+    QString sheet;
+    if (!ReadStyleSheet(fileName, sheet, error))
+        return false;
+    fileName_ = fileName;
+    active_ = true;
+    SetApplicationStyleSheet(sheet);
+    return true;
+}
+
 bool SkinStyle::Apply()
 {
     QString sheet;
-    const bool read = QFileInfo(fileName_).isFile() && ReadTextFile(fileName_, sheet);
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        app->setStyleSheet(read ? sheet : QString());
+    QString error;
+    const bool read = ReadStyleSheet(fileName_, sheet, &error);
+    if (!read && !error.isEmpty())
+        qCWarning(LogSettings).noquote() << "the skin" << fileName_ << "is not used:" << error;
+    SetApplicationStyleSheet(read ? sheet : QString());
     return read;
+}
+
+void SkinStyle::SetApplicationStyleSheet(const QString& sheet)
+{
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        app->setStyleSheet(sheet);
+}
+
+bool SkinStyle::ReadStyleSheet(const QString& fileName, QString& sheet, QString* error)
+{
+    // The skins folder itself: no skin is chosen, which is no error.
+    if (fileName.isEmpty() || fileName.endsWith(QLatin1Char('/'))) {
+        SetError(error, QString());
+        return false;
+    }
+    QFile file;
+    switch (OpenRegularFile(fileName, file)) {
+    case RegularFileOpen::Missing:
+        SetError(error, QStringLiteral("the file does not exist"));
+        return false;
+    case RegularFileOpen::Refused:
+        SetError(error, QStringLiteral("it is no file that can be read"));
+        return false;
+    case RegularFileOpen::Opened:
+        break;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        SetError(error, file.errorString());
+        return false;
+    }
+    const QString text = DecodeText(bytes);
+    if (IsBinaryData(bytes) || !IsStyleSheet(text)) {
+        SetError(error, QStringLiteral("it is no style sheet"));
+        return false;
+    }
+    sheet = text;
+    return true;
+}
+
+bool SkinStyle::IsStyleSheet(const QString& text)
+{
+    QCss::Parser parser(text);
+    QCss::StyleSheet styleSheet;
+    return parser.parse(&styleSheet);
 }

@@ -10,12 +10,22 @@ public:
     // A new file takes effect at once while the skin is active.
     void SetFileName(const QString& fileName);
     bool Active() const { return active_; }
-    // Applies the file's style sheet. False when the file cannot be read, and
-    // the windows keep the program's own look then.
+    // Applies the file's style sheet. False when the file cannot be read or
+    // holds no style sheet, and the windows keep the program's own look then.
     bool Activate();
+    // Takes another skin file and applies it. When the file cannot be read or
+    // holds no style sheet, the skin in use stays as it is and error says why.
+    bool Load(const QString& fileName, QString* error = nullptr);
+
+    // Reads a skin file's style sheet: false (with the reason) when it is
+    // missing, is no regular file, cannot be read, or holds no style sheet.
+    static bool ReadStyleSheet(const QString& fileName, QString& sheet, QString* error = nullptr);
+    // True when the text parses as a Qt style sheet.
+    static bool IsStyleSheet(const QString& text);
 
 private:
     bool Apply();
+    static void SetApplicationStyleSheet(const QString& sheet);
 
     QString fileName_;
     bool active_ = false;

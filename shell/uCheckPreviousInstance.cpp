@@ -55,12 +55,6 @@ QString PrivateCacheFolder()
     return folder;
 }
 
-QByteArray ProgramFilePath()
-{
-    const QString target = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    return QFile::encodeName(target.isEmpty() ? QCoreApplication::applicationFilePath() : target);
-}
-
 quint32 ReadLength(const QByteArray& bytes)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData() + 1);
@@ -186,7 +180,7 @@ InstanceNames InstanceNamesFor(const QByteArray& programPath, const QString& pro
 
 InstanceNames CurrentInstanceNames()
 {
-    return InstanceNamesFor(ProgramFilePath(), AppFolder());
+    return InstanceNamesFor(QFile::encodeName(ProgramFilePath()), AppFolder());
 }
 
 bool PeerIsSameUser(qintptr socketDescriptor)
@@ -260,7 +254,8 @@ void InstanceServer::ReadFrom(QLocalSocket* socket)
         return;
     const QByteArray header = socket->peek(HeaderSize);
     const quint32 length = ReadLength(header);
-    if (header.at(0) != HandOver::KindFile || length > quint32(HandOver::MaxPayload)) {
+    const char kind = header.at(0);
+    if ((kind != HandOver::KindFile && kind != HandOver::KindMacros) || length > quint32(HandOver::MaxPayload)) {
         Answer(socket, HandOver::Refused);
         return;
     }
@@ -269,7 +264,10 @@ void InstanceServer::ReadFrom(QLocalSocket* socket)
     socket->read(HeaderSize);
     const QByteArray payload = socket->read(length);
     // Handled before the answer, so the other start ends only once the file is taken.
-    emit HandedOver(QString::fromUtf8(payload));
+    if (kind == HandOver::KindMacros)
+        emit MacrosHandedOver(QString::fromUtf8(payload));
+    else
+        emit HandedOver(QString::fromUtf8(payload));
     Answer(socket, HandOver::Accepted);
 }
 
@@ -293,12 +291,17 @@ SingleInstance::~SingleInstance()
 
 InstanceCheck SingleInstance::CheckPreviousInstance(const QByteArray& firstArgument, int timeoutMs)
 {
+    return CheckPreviousInstance(HandOver::KindFile, firstArgument, timeoutMs);
+}
+
+InstanceCheck SingleInstance::CheckPreviousInstance(char kind, const QByteArray& payload, int timeoutMs)
+{
     if (!names_.error.isEmpty())
         std::fprintf(stderr, "%s\n", qUtf8Printable(names_.error));
     lock_ = std::make_unique<QLockFile>(names_.lockFile);
     // Only a lock whose process is gone is stale, however old it is.
     lock_->setStaleLockTime(0);
-    const QByteArray frame = HandOver::Frame(HandOver::KindFile, firstArgument);
+    const QByteArray frame = HandOver::Frame(kind, payload);
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         if (lock_->tryLock(0))
@@ -328,7 +331,8 @@ InstanceCheck SingleInstance::CheckPreviousInstance(const QByteArray& firstArgum
     }
 }
 
-bool SingleInstance::Listen(std::function<void(const QString&)> onHandOver)
+bool SingleInstance::Listen(std::function<void(const QString&)> onHandOver,
+                            std::function<void(const QString&)> onMacros)
 {
     if (!lock_ || !lock_->isLocked() || names_.socketFile.isEmpty() || listenerThread_)
         return false;
@@ -338,6 +342,9 @@ bool SingleInstance::Listen(std::function<void(const QString&)> onHandOver)
     // Queued to the main thread's event queue, which keeps the files in order until the start-up handles them.
     QObject::connect(server, &InstanceServer::HandedOver, QCoreApplication::instance(), std::move(onHandOver),
                      Qt::QueuedConnection);
+    if (onMacros)
+        QObject::connect(server, &InstanceServer::MacrosHandedOver, QCoreApplication::instance(), std::move(onMacros),
+                         Qt::QueuedConnection);
     QObject::connect(listenerThread_.get(), &QThread::finished, server, &QObject::deleteLater);
     server->moveToThread(listenerThread_.get());
     listenerThread_->start();

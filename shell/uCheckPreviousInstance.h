@@ -25,7 +25,8 @@ QByteArray AbsoluteArgument(const QByteArray& argument);
 // The hand-over on the socket: a kind byte, the payload length (4 bytes, little
 // endian) and the payload. The running instance answers one byte.
 namespace HandOver {
-constexpr char KindFile = 'F'; // payload: an absolute path in UTF-8; empty: only raise the window
+constexpr char KindFile = 'F';   // payload: an absolute path in UTF-8; empty: only raise the window
+constexpr char KindMacros = 'M'; // payload: [Open("file")] macros in UTF-8, several back to back
 constexpr char Accepted = 0x06;
 constexpr char Refused = 0x15;
 constexpr int MaxPayload = 64 * 1024;
@@ -67,6 +68,8 @@ signals:
     // A later start handed this file over (decoded from UTF-8); an empty path
     // asks only to bring the program to the front.
     void HandedOver(const QString& path);
+    // A later start (or another program of the same user) sent macro text.
+    void MacrosHandedOver(const QString& macros);
 
 private:
     void Accept();
@@ -104,13 +107,16 @@ public:
     // Takes the lock, or hands firstArgument (absolute, or empty) to the
     // running instance within timeoutMs.
     InstanceCheck CheckPreviousInstance(const QByteArray& firstArgument, int timeoutMs = 5000);
+    // The same with a hand-over of any kind (HandOver::KindFile, KindMacros).
+    InstanceCheck CheckPreviousInstance(char kind, const QByteArray& payload, int timeoutMs = 5000);
     // Running instance only, as soon as the application object exists:
     // accepts hand-overs on a thread of its own, so a start made while this
     // one is still loading its windows (or shows a message) is answered at
     // once. Each file reaches onHandOver on the main thread, in the order
     // sent, whenever the main thread next handles events: nothing handed over
-    // is lost while the start-up runs. False when it cannot listen.
-    bool Listen(std::function<void(const QString&)> onHandOver);
+    // is lost while the start-up runs. Macro text reaches onMacros the same
+    // way, in one order with the files. False when it cannot listen.
+    bool Listen(std::function<void(const QString&)> onHandOver, std::function<void(const QString&)> onMacros = {});
     // Stops accepting hand-overs and removes the socket; before the
     // application object goes.
     void StopListening();

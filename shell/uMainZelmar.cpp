@@ -3,21 +3,25 @@
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/WindowControls.h"
+#include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
+#include "core/uZelmarGeneral.h"
 #include "library/uCombinations.h"
 #include "library/uFolders.h"
 #include "players/uChannel1.h"
 #include "scheduler/uProgramationMain.h"
 #include "shell/ProgramExit.h"
 #include "shell/RadioGroup.h"
+#include "shell/uDDE.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,18 +30,24 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int LauncherCount = 12;
 const QString WindowName = QStringLiteral("TFMainZelmar");
+// The program's web page, opened by "Home Page".
+const QString HomePageAddress = QStringLiteral("https://zelmar.example.org/");
+const QString LaunchFailedMessage = QStringLiteral("Error launching the external application");
+// The program dialog of a launcher whose program cannot be started.
+const QString ProgramFilter = QStringLiteral("Programs (*)");
 
 QWidget* Page(const QString& name, QLayout* layout)
 {
@@ -100,7 +110,10 @@ TFMainZelmar::TFMainZelmar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
     layout->addWidget(PCMain);
 
     langMain_->SetProperties(TranslatableProperties());
+    // The launchers' captions come from the settings, not the language file.
+    TheProgram().Languages.Add(TranslationOrder::Settings, langMain_, [this] { ShowLaunchers(store_.Launchers()); });
     BindToOptions();
+    BindCommands();
     store_.SetPlacedWindow(PlacedWindow::MainZelmar, this);
 }
 
@@ -132,7 +145,8 @@ void TFMainZelmar::BuildMenu(QVBoxLayout* layout)
     QMenu* utils = addMenu(QStringLiteral("MIUtils"), QStringLiteral("Utils"));
     addItem(utils, QStringLiteral("MISearchFiles"), QStringLiteral("Search files"));
     QMenu* help = addMenu(QStringLiteral("MIHelp"), QStringLiteral("Help"));
-    addItem(help, QStringLiteral("MIHomePage"), QStringLiteral("Home Page"));
+    connect(addItem(help, QStringLiteral("MIHomePage"), QStringLiteral("Home Page")), &QAction::triggered, this,
+            &TFMainZelmar::HomePageClick);
     addItem(help, QStringLiteral("MIAbout"), QStringLiteral("About"));
     layout->setMenuBar(bar);
 }
@@ -168,13 +182,13 @@ QWidget* TFMainZelmar::BuildSoundGlobalPage()
     l->addWidget(CBMainFixVolume);
     auto* mute = Named<QGroupBox>(QStringLiteral("GBSilenciarCanales"), QStringLiteral("Silenciar canales:"));
     auto* ml = new QHBoxLayout(mute);
+    CBAll = MuteBox(QStringLiteral("CBAll"), QStringLiteral("All"), -1);
+    CB1 = MuteBox(QStringLiteral("CB1"), QStringLiteral("1"), 1);
     CB2 = MuteBox(QStringLiteral("CB2"), QStringLiteral("2"), 2);
     CB3 = MuteBox(QStringLiteral("CB3"), QStringLiteral("3"), 3);
-    ml->addWidget(MuteBox(QStringLiteral("CBAll"), QStringLiteral("All"), -1));
-    ml->addWidget(MuteBox(QStringLiteral("CB1"), QStringLiteral("1"), 1));
-    ml->addWidget(CB2);
-    ml->addWidget(CB3);
-    ml->addWidget(MuteBox(QStringLiteral("CBHourSignals"), QStringLiteral("Hour signals"), 0));
+    CBHourSignals = MuteBox(QStringLiteral("CBHourSignals"), QStringLiteral("Hour signals"), 0);
+    for (QCheckBox* box : {CBAll, CB1, CB2, CB3, CBHourSignals})
+        ml->addWidget(box);
     CB2->setVisible(false);
     CB3->setVisible(false);
     l->addWidget(mute);
@@ -187,9 +201,13 @@ QWidget* TFMainZelmar::BuildMixerPage()
     auto* l = new QGridLayout;
     TBMainVolumen = TrackBar(QStringLiteral("TBMainVolumen"), 0, 100);
     TBMainBalance = TrackBar(QStringLiteral("TBMainBalance"), -100, 100);
-    l->addWidget(Named<QLabel>(QStringLiteral("LVolume"), QStringLiteral("Volume")), 0, 0);
+    LVolume = Named<QLabel>(QStringLiteral("LVolume"), QStringLiteral("Volume"));
+    LBalance = Named<QLabel>(QStringLiteral("LBalance"), QStringLiteral("Balance"));
+    LVolume->installEventFilter(this);
+    LBalance->installEventFilter(this);
+    l->addWidget(LVolume, 0, 0);
     l->addWidget(TBMainVolumen, 0, 1);
-    l->addWidget(Named<QLabel>(QStringLiteral("LBalance"), QStringLiteral("Balance")), 1, 0);
+    l->addWidget(LBalance, 1, 0);
     l->addWidget(TBMainBalance, 1, 1);
     l->setRowStretch(2, 1);
     return Page(QStringLiteral("TSMixer"), l);
@@ -214,7 +232,10 @@ QWidget* TFMainZelmar::BuildLanguagesPage()
     LBLanguages = Named<QListWidget>(QStringLiteral("LBLanguages"));
     LBLanguages->addItems(LanguageNames);
     l->addWidget(LBLanguages);
-    l->addWidget(Named<QPushButton>(QStringLiteral("BLanguageSet"), QStringLiteral("Set language")));
+    BLanguageSet = Named<QPushButton>(QStringLiteral("BLanguageSet"), QStringLiteral("Set language"));
+    // Nothing to apply until a language is chosen.
+    BLanguageSet->setEnabled(false);
+    l->addWidget(BLanguageSet);
     return Page(QStringLiteral("TSLanguages"), l);
 }
 
@@ -240,7 +261,12 @@ QWidget* TFMainZelmar::BuildSkinsPage()
     auto* l = new QVBoxLayout;
     LBSkin = Named<QListWidget>(QStringLiteral("LBSkin"));
     l->addWidget(LBSkin);
-    l->addWidget(Named<QPushButton>(QStringLiteral("BSkinLoad"), QStringLiteral("Load skin")));
+    auto* load = Named<QPushButton>(QStringLiteral("BSkinLoad"), QStringLiteral("Load skin"));
+    // Nothing to load until a skin is chosen.
+    load->setEnabled(false);
+    connect(LBSkin, &QListWidget::currentItemChanged, load,
+            [load](QListWidgetItem* current) { load->setEnabled(current != nullptr); });
+    l->addWidget(load);
     return Page(QStringLiteral("TSSkins"), l);
 }
 
@@ -386,6 +412,121 @@ void TFMainZelmar::BindChannel(int channel)
             [store, channel](int v) { store->SetCrossfadeMin(channel, v); });
 }
 
+void TFMainZelmar::BindCommands()
+{
+    connect(LBLanguages, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem* current) { BLanguageSet->setEnabled(current != nullptr); });
+    connect(BLanguageSet, &QPushButton::clicked, this, &TFMainZelmar::BLanguageSetClick);
+    for (QCheckBox* box : {CBAll, CB1, CB2, CB3, CBHourSignals})
+        connect(box, &QCheckBox::toggled, this,
+                [this, box](bool on) { CBSilenciarCanalesClick(box->property("tag").toInt(), on); });
+    connect(findChild<QPushButton*>(QStringLiteral("BViewLog")), &QPushButton::clicked, this,
+            &TFMainZelmar::BViewLogClick);
+    connect(findChild<QPushButton*>(QStringLiteral("BClearLog")), &QPushButton::clicked, this,
+            &TFMainZelmar::BClearLogClick);
+    connect(findChild<QPushButton*>(QStringLiteral("BSkinLoad")), &QPushButton::clicked, this,
+            &TFMainZelmar::BSkinLoadClick);
+    for (int n = 1; n <= LauncherCount; ++n)
+        connect(findChild<QPushButton*>(QStringLiteral("BCmd%1").arg(n)), &QPushButton::clicked, this,
+                [this, n] { BCommandClick(n); });
+    connect(findChild<QPushButton*>(QStringLiteral("LMDBWindowsMixer")), &QPushButton::clicked, this,
+            &TFMainZelmar::LMDBWindowsMixerClick);
+}
+
+// The chosen language becomes the program's, and the windows that show it at
+// once take it; a language whose file is not there changes nothing.
+void TFMainZelmar::BLanguageSetClick()
+{
+    const QListWidgetItem* chosen = LBLanguages->currentItem();
+    if (!chosen)
+        return;
+    const QString language = chosen->text();
+    const QFileInfo file(LanguageFilePath(language));
+    if (!file.isFile() || !file.isReadable()) {
+        ShowError(QStringLiteral("Error opening ") + file.filePath(), this);
+        return;
+    }
+    Options.Language = language;
+    store_.SetLanguageInUse(language);
+    TheProgram().Languages.TranslateAll(file.filePath());
+}
+
+void TFMainZelmar::CBSilenciarCanalesClick(int tag, bool mute)
+{
+    if (tag == 0) {
+        if (TheProgram().SetHourSignalsMuted)
+            TheProgram().SetHourSignalsMuted(mute);
+        return;
+    }
+    if (tag >= 1 && tag <= ChannelCount) {
+        if (ChannelWindow* channel = TheProgram().ChannelWindows[size_t(tag)])
+            channel->SetMuted(mute);
+        return;
+    }
+    // Needs: TssVolumeController (tag -1: the master mute).
+}
+
+void TFMainZelmar::BViewLogClick()
+{
+    ViewLogFile();
+}
+
+void TFMainZelmar::BClearLogClick()
+{
+    MemoLog->clear();
+    QString error;
+    if (!ClearLogFile(&error))
+        ShowError(error, this);
+}
+
+void TFMainZelmar::BSkinLoadClick()
+{
+    if (const QListWidgetItem* skin = LBSkin->currentItem())
+        store_.LoadSkin(skin->text());
+}
+
+void TFMainZelmar::BCommandClick(int n)
+{
+    if (n < 1 || n > LauncherCount)
+        return;
+    LauncherFallback fallback;
+    fallback.reportFailure = [this] { ShowLauncherFailure(); };
+    fallback.chooseProgram = [this] {
+        return TheProgram().OpenFile ? TheProgram().OpenFile(this, ProgramFilter) : QString();
+    };
+    fallback.storeCommand = [this, n](const QString& command) { store_.SetLauncherCommand(n, command); };
+    RunLauncher(store_.Launchers()[size_t(n)].command, fallback);
+}
+
+void TFMainZelmar::ShowLauncherFailure()
+{
+    ShowError(langMain_->MessageText(LaunchFailedMessage), this);
+}
+
+void TFMainZelmar::LMDBWindowsMixerClick()
+{
+    if (!OpenWindowsMixer(QString()))
+        ShowLauncherFailure();
+}
+
+void TFMainZelmar::HomePageClick()
+{
+    if (!TheProgram().OpenUrl || !TheProgram().OpenUrl(QUrl(HomePageAddress)))
+        ShowLauncherFailure();
+}
+
+// A click on the label "Volume" puts the volume bar in the middle of its
+// range; one on "Balance" centres the balance.
+bool TFMainZelmar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && (watched == LVolume || watched == LBalance)) {
+        QSlider* bar = watched == LVolume ? TBMainVolumen : TBMainBalance;
+        bar->setValue((bar->maximum() + bar->minimum()) / 2);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 // Every named control's visible text, in the form the language files key it.
 QStringList TFMainZelmar::TranslatableProperties() const
 {
@@ -419,7 +560,7 @@ void TFMainZelmar::showEvent(QShowEvent* event)
         return;
     firstShow_ = false;
     LoadSettings(false);
-    OpenCommandLineFile(QCoreApplication::arguments());
+    OpenCommandLineFile(ArgumentsWithFileToOpen(QCoreApplication::arguments()));
     // The folders feed the channels' jingles and the emergency key even when
     // the settings keep their window hidden.
     if (TFFolders* folders = TheProgram().FFolders)
@@ -506,36 +647,22 @@ void TFMainZelmar::ShowReadHoursOClock(bool read)
     Quietly(CBReadHoursOClock, [read](QCheckBox* b) { b->setChecked(read); });
 }
 
+void TFMainZelmar::ShowLaunchers(const LauncherList& launchers)
+{
+    for (int n = 1; n <= LauncherCount; ++n) {
+        auto* button = findChild<QPushButton*>(QStringLiteral("BCmd%1").arg(n));
+        button->setText(launchers[size_t(n)].caption);
+        button->setVisible(launchers[size_t(n)].visible);
+    }
+}
+
 bool TFMainZelmar::ApplyLanguage(const QString& language)
 {
     const QList<QListWidgetItem*> found = LBLanguages->findItems(language, Qt::MatchFixedString);
     if (found.isEmpty())
         return false;
     LBLanguages->setCurrentItem(found.first());
-    langMain_->SetLanguageFile(LanguageFilePath(found.first()->text()));
-    langMain_->Translate();
-    for (ChannelWindow* channel : TheProgram().ChannelWindows) {
-        if (!channel)
-            continue;
-        channel->LangChannel()->SetLanguageFile(LanguageFilePath(found.first()->text()));
-        channel->LangChannel()->Translate();
-    }
-    // Needs: the clock's and the windows bar's languages (before the folders').
-    if (TFFolders* folders = TheProgram().FFolders) {
-        folders->LangFolders()->SetLanguageFile(LanguageFilePath(found.first()->text()));
-        folders->LangFolders()->Translate();
-    }
-    if (TFCombinations* combinations = TheProgram().FCombinations) {
-        combinations->LangCombinations()->SetLanguageFile(LanguageFilePath(found.first()->text()));
-        combinations->LangCombinations()->Translate();
-    }
-    // Needs: the languages of the file search and fonts and colours windows,
-    // which come before the scheduler's, and of the program editor and warning
-    // box after it.
-    if (TFProgramationMain* scheduler = TheProgram().FProgramationMain) {
-        scheduler->LangProgramationMain()->SetLanguageFile(LanguageFilePath(found.first()->text()));
-        scheduler->LangProgramationMain()->Translate();
-    }
+    TheProgram().Languages.TranslateAll(LanguageFilePath(found.first()->text()));
     return true;
 }
 

@@ -46,11 +46,25 @@ public:
     void ShowTitleAndPlayers(const QString& title) override;
     void ShowMasterVolume(int volume, int balance) override;
     void ShowReadHoursOClock(bool read) override;
+    void ShowLaunchers(const LauncherList& launchers) override;
     bool ApplyLanguage(const QString& language) override;
+
+    // The operator's commands.
+    void BLanguageSetClick();
+    // The mute group: tag -1 all (the master), 0 the hour signals, 1..3 a channel.
+    void CBSilenciarCanalesClick(int tag, bool mute);
+    void BViewLogClick();
+    void BClearLogClick();
+    void BSkinLoadClick();
+    // Launcher n (1..12).
+    void BCommandClick(int n);
+    void LMDBWindowsMixerClick();
+    void HomePageClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct ChannelControls {
@@ -81,6 +95,8 @@ private:
     QWidget* BuildVoicePage();
     void BindToOptions();
     void BindChannel(int channel);
+    void BindCommands();
+    void ShowLauncherFailure();
     QStringList TranslatableProperties() const;
     void AppendLogLine(const QString& line);
 
@@ -93,11 +109,17 @@ private:
     QTabWidget* PCFade = nullptr;
     QCheckBox* CBPlayAtStartup = nullptr;
     QCheckBox* CBMainFixVolume = nullptr;
+    QCheckBox* CBAll = nullptr;
+    QCheckBox* CB1 = nullptr;
     QCheckBox* CB2 = nullptr;
     QCheckBox* CB3 = nullptr;
+    QCheckBox* CBHourSignals = nullptr;
     QSlider* TBMainVolumen = nullptr;
     QSlider* TBMainBalance = nullptr;
+    QLabel* LVolume = nullptr;
+    QLabel* LBalance = nullptr;
     QListWidget* LBLanguages = nullptr;
+    QPushButton* BLanguageSet = nullptr;
     QPlainTextEdit* MemoLog = nullptr;
     RadioGroup* RGLogLevel = nullptr;
     QListWidget* LBSkin = nullptr;

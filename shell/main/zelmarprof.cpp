@@ -4,10 +4,13 @@
 #include "shell/ProgramWindows.h"
 #include "shell/QuitOnSignals.h"
 #include "shell/uCheckPreviousInstance.h"
+#include "shell/uDDE.h"
 
 #include <QApplication>
 #include <csignal>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -45,19 +48,41 @@ int ReportHandOver(InstanceCheck check, const QByteArray& argument)
     return status;
 }
 
+// What this start hands to a running instance: the first argument, or the
+// macros of the files it queues ("--enqueue FILE..."). Paths are made
+// absolute now: the running instance has another current folder.
+std::pair<char, QByteArray> HandOverOfThisStart(int argc, char** argv)
+{
+    QList<QByteArray> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    if (const std::optional<QList<QByteArray>> queued = FilesToEnqueue(arguments)) {
+        QList<QByteArray> files;
+        for (const QByteArray& file : *queued) {
+            // A macro ends its file name at the next double quote: such a name
+            // would reach the channel cut short.
+            if (file.contains('"'))
+                std::fprintf(stderr, "Not queued, its name holds a double quote: %s\n", Shown(file).constData());
+            else
+                files << AbsoluteArgument(file);
+        }
+        return {HandOver::KindMacros, OpenMacros(files)};
+    }
+    return {HandOver::KindFile, argc > 1 ? AbsoluteArgument(arguments.at(1)) : QByteArray()};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Made absolute now: the running instance has another current folder.
-    const QByteArray firstArgument = argc > 1 ? AbsoluteArgument(QByteArray(argv[1])) : QByteArray();
+    const auto [kind, handOver] = HandOverOfThisStart(argc, argv);
 
     // Another instance running: it gets the file (or only comes to the front)
     // and this start ends without a window or a log line.
     SingleInstance instance;
-    const InstanceCheck check = instance.CheckPreviousInstance(firstArgument);
+    const InstanceCheck check = instance.CheckPreviousInstance(kind, handOver);
     if (check != InstanceCheck::Running)
-        return ReportHandOver(check, firstArgument);
+        return ReportHandOver(check, handOver);
 
     QApplication app(argc, argv);
     QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
@@ -65,7 +90,8 @@ int main(int argc, char** argv)
     // Hand-overs are taken from the first moment: a start made while this one
     // loads its windows waits in the event queue, then in channel 1's list.
     ProgramWindows windows;
-    instance.Listen([&windows](const QString& path) { windows.ReceiveHandOver(path); });
+    instance.Listen([&windows](const QString& path) { windows.ReceiveHandOver(path); },
+                    [&windows](const QString& macros) { windows.ReceiveMacros(macros); });
     windows.ShowSplash();
 
     AudioFileFilter = DefaultAudioFileFilter();
@@ -75,6 +101,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Zelmar Professional"));
 
     windows.CreateWindows();
+    // Files this start queues wait for channel 1 like those queued later.
+    if (kind == HandOver::KindMacros)
+        windows.ReceiveMacros(QString::fromUtf8(handOver));
 
     // A signal during the start-up cannot end a loop that was not running yet.
     const int result = quitOnSignals.Requested() ? 0 : app.exec();

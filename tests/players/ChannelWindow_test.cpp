@@ -811,6 +811,27 @@ TEST_F(ChannelWindowTest, AFileHandedToAnIdleChannelPlaysAtOnce)
     EXPECT_EQ(window->Channel().Count(), 2);
 }
 
+TEST_F(ChannelWindowTest, FilesQueuedFromTheDesktopAreOnlyAppended)
+{
+    ShowWindow();
+    window->StartTakingHandOvers();
+    ChannelOneHandOvers()->Enqueue(Tone("a.wav", 3, 440));
+    ChannelOneHandOvers()->Enqueue(folder.FilePath("missing.mp3"));
+    ChannelOneHandOvers()->Enqueue(Tone("b.wav", 3, 660));
+    Run(0.3);
+    EXPECT_EQ(Titles(), QStringList({"a.wav", "b.wav"}));
+    EXPECT_FALSE(window->Channel().OnAir());
+    EXPECT_FALSE(Hears(440));
+
+    // A file handed over after them is the one that plays.
+    ChannelOneHandOvers()->Enqueue(Tone("c.wav", 3, 880));
+    ChannelOneHandOvers()->Add(Tone("d.wav", 3, 550));
+    Run(0.3);
+    EXPECT_EQ(Titles(), QStringList({"a.wav", "b.wav", "c.wav", "d.wav"}));
+    EXPECT_TRUE(Hears(550));
+    EXPECT_EQ(window->Channel().CurrentIndex(), 3);
+}
+
 TEST_F(ChannelWindowTest, ABurstOfHandOversEndsInTheListInOrderWithOnePlaying)
 {
     ShowWindow();

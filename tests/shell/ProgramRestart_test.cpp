@@ -37,6 +37,7 @@ TEST(ProgramRestartTest, TrenBlocksAndCombinationsAreThereAgain)
     {
         ProgramWindows windows;
         windows.CreateWindows();
+        ASSERT_TRUE(startup::SettingsLoaded());
         ASSERT_NE(TheProgram().ChannelWindows[1], nullptr);
         TFTren* block = TheProgram().ChannelWindows[1]->Tren(1);
         ASSERT_NE(block, nullptr);
@@ -57,6 +58,7 @@ TEST(ProgramRestartTest, TrenBlocksAndCombinationsAreThereAgain)
     {
         ProgramWindows windows;
         windows.CreateWindows();
+        ASSERT_TRUE(startup::SettingsLoaded());
         ASSERT_NE(TheProgram().ChannelWindows[1], nullptr);
         const TFTren* block = TheProgram().ChannelWindows[1]->Tren(1);
         ASSERT_NE(block, nullptr);

@@ -82,6 +82,7 @@ TEST(SchedulerStartUp, TheWindowIsShownWhenItsSavedVisibilityIsOnAndOnlyThenSend
         {
             ProgramWindows windows;
             windows.CreateWindows();
+            ASSERT_TRUE(startup::SettingsLoaded()) << c.name;
             ASSERT_NE(TheProgram().FProgramationMain, nullptr) << c.name;
             EXPECT_EQ(TheProgram().FProgramationMain->isVisible(), c.shown) << c.name;
             EXPECT_EQ(TheProgram().FProgramationMain->IsSetUp(), c.shown) << c.name;

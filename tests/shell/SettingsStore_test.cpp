@@ -186,6 +186,7 @@ public:
     void ShowTitleAndPlayers(const QString&) override { steps << "title"; }
     void ShowMasterVolume(int, int) override { steps << "master volume"; }
     void ShowReadHoursOClock(bool) override { steps << "read hours"; }
+    void ShowLaunchers(const LauncherList&) override { steps << "launchers"; }
     bool ApplyLanguage(const QString& language) override
     {
         steps << "language " + language;
@@ -438,8 +439,8 @@ TEST_F(SettingsStoreTest, TheDefaultSettingsFileLoadsAsAFirstInstallOnTheDefault
 TEST_F(SettingsStoreTest, LoadStepsRunInOrderAndAReloadLeavesTheLanguageAlone)
 {
     Load();
-    const QStringList firstLoad{"log level", "log memo",      "first pages", "skins",           "options",
-                                "title",     "master volume", "read hours",  "language english"};
+    const QStringList firstLoad{"log level", "log memo",  "first pages",   "skins",      "options",
+                                "title",     "launchers", "master volume", "read hours", "language english"};
     EXPECT_EQ(view.steps, firstLoad);
     view.steps.clear();
     Load(true);

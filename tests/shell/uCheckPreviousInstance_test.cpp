@@ -248,7 +248,8 @@ TEST(ProgramWindowsTest, HandOverIsLoggedAndWaitsForChannelOne)
     ChannelOneHandOvers()->TakeAll();
     windows.ReceiveHandOver("/music/\xc3\xa4 b.mp3");
     windows.ReceiveHandOver("");
-    EXPECT_EQ(ChannelOneHandOvers()->TakeAll(), QStringList{QString::fromUtf8("/music/\xc3\xa4 b.mp3")});
+    const QList<HandedOverFile> expected{{QString::fromUtf8("/music/\xc3\xa4 b.mp3"), false}};
+    EXPECT_EQ(ChannelOneHandOvers()->TakeAll(), expected);
     CloseLogFile();
     const QByteArray log = folder.ReadFile("logs/" + QFileInfo(Log.FileName).fileName());
     EXPECT_TRUE(log.endsWith(" " + LogEvents::FileHandedOver().ValuesText().toUtf8()
@@ -271,7 +272,9 @@ TEST(ProgramWindowsTest, StartUpNamesALogFolderThatCannotBeCreated)
         ProgramWindows windows;
         windows.CreateWindows();
         ASSERT_NE(windows.MainWindow(), nullptr);
-        EXPECT_TRUE(windows.MainWindow()->isVisible());
+        EXPECT_EQ(windows.MainWindow()->objectName(), "FUserPassword");
+        ASSERT_TRUE(startup::SettingsLoaded());
+        EXPECT_FALSE(windows.MainWindow()->isVisible());
         // Stream entries of the channels reach the sound engine's stream start.
         ASSERT_TRUE(TheProgram().PlayURL);
         int length = -1;
@@ -306,6 +309,7 @@ TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndShowsTheChannelsSideB
         windows.ShowSplash();
         ASSERT_NE(TopLevelNamed("FSplash"), nullptr);
         windows.CreateWindows();
+        ASSERT_TRUE(startup::SettingsLoaded());
         EXPECT_EQ(TopLevelNamed("FSplash"), nullptr) << "the first settings load ends the splash";
 
         const QWidget* settings = TheProgram().FMainZelmar;

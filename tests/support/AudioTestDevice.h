@@ -7,6 +7,7 @@
 #include "core/audio/SoundDevices.h"
 #include "core/audio/engine/zsoundTesting.h"
 #include "core/audio/uxBass.h"
+#include "core/uOptions.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,6 +53,16 @@ inline void OpenTestDevice()
     device.Status = DeviceStatusOutput;
     for (int slot = FirstSlot; slot <= LastSlot; ++slot)
         Channels[slot].DeviceName = device.Name;
+}
+
+// The channels' slots without streams, at their first entry, as a new program has them.
+inline void ClearChannelSlots()
+{
+    for (int slot = 1; slot <= ChannelCount; ++slot) {
+        Channels[slot].StreamA = 0;
+        Channels[slot].StreamB = 0;
+        Channels[slot].ItemIndex = 0;
+    }
 }
 
 // Waits until the condition holds, handling the main thread's events meanwhile; false after the bound (generous,

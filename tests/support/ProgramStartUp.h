@@ -7,8 +7,11 @@
 #include "core/IniFile.h"
 #include "core/Program.h"
 #include "core/audio/SourceLineMixer.h"
+#include "shell/uMainZelmar.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QString>
 
 namespace startup {
@@ -20,13 +23,24 @@ inline QString BuiltProgramPath()
 }
 
 // Settings that put every player on the silent device, so a started program
-// never opens a sound card or switches a mixer line of the machine.
+// never opens a sound card or switches a mixer line of the machine; nobody
+// has to log in ("nologin.txt").
 inline void WriteSilentSettings(const QString& programFolder)
 {
     IniFile settings(programFolder + QStringLiteral("/Zelmarprof.ini"));
     for (const char* section : {"channel1", "channel2", "channel3", "PFL"})
         settings.WriteString(section, "device_out", "No sound");
     ASSERT_TRUE(settings.UpdateFile());
+    QFile noLogin(programFolder + QStringLiteral("/nologin.txt"));
+    ASSERT_TRUE(noLogin.open(QIODevice::WriteOnly));
+}
+
+// Windows made in the test: the login window goes on without a login once
+// the event loop runs, and the settings window's first show loads the
+// settings. False when that did not happen in time.
+inline bool SettingsLoaded()
+{
+    return RunEventsUntil([] { return TheProgram().FMainZelmar && TheProgram().FMainZelmar->Settings().IsLoaded(); });
 }
 
 // A machine with no mixer lines and no microphone.
@@ -41,7 +55,8 @@ public:
 };
 
 // The program's registry with the machine's mixer and recording inputs
-// replaced while it lives; the start-up keeps what a test put there.
+// replaced and the desktop's file associations left alone while it lives;
+// the start-up keeps what a test put there.
 class MachineKeptAway {
 public:
     MachineKeptAway() : program_(WithoutLines(mixer_)) {}
@@ -52,6 +67,7 @@ private:
         Program program;
         program.LineMixer = &mixer;
         program.RecordInput = [](int, bool) { return false; };
+        program.RegisterFileAssociations = [] {};
         return program;
     }
 

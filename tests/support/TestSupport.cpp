@@ -1,5 +1,8 @@
 #include "tests/support/TestSupport.h"
 
+#include "core/uLog.h"
+#include "core/uZelmarGeneral.h"
+
 #include <gtest/gtest.h>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -149,4 +152,12 @@ void EndProcess(QProcess& process)
         return;
     process.kill();
     process.waitForFinished();
+}
+
+void CloseTestLog()
+{
+    CloseLogFile();
+    Log.FileName.clear();
+    Log.Level = LogLevelNone;
+    LogFolder.clear();
 }

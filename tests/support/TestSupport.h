@@ -2,6 +2,7 @@
 
 #include "core/MessageBoxes.h"
 
+#include <gtest/gtest.h>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -91,3 +92,17 @@ void EndProcess(QProcess& process);
 // Runs the event loop until done() holds or the time is up; false when it is up.
 // For work that ends on another thread (scans, servers), never for a fixed wait.
 bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 60000);
+
+// Closes the day's log a test opened and forgets it, so the next test starts
+// without one.
+void CloseTestLog();
+
+// The child of a window named so (its component name); a test failure when
+// there is none.
+template <typename W>
+W* NamedChild(const QObject* window, const char* name)
+{
+    W* child = window->findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
