@@ -3,6 +3,7 @@
 #include "core/ProgramTimers.h"
 #include "core/WallClock.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QRandomGenerator>
@@ -34,6 +35,7 @@ void FillDesktopDialogs(Program& program)
             return std::nullopt;
         return text;
     };
+    program.OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
 Program& Registry()

@@ -13,7 +13,14 @@ class ChannelWindow;
 class QRandomGenerator;
 class QWidget;
 class SourceLineMixer;
+class QUrl;
+class TFAbout;
+class TFClock;
+class TFLogo;
 class TFMainZelmar;
+class TFVoiceSetup;
+class TFWeather;
+class TFWindowsBar;
 class TOFileData;
 class TimerSource;
 class WallClock;
@@ -72,10 +79,28 @@ struct Program {
     std::function<QStringList(QWidget* parent, const QString& filter)> OpenFiles;
     std::function<QString(QWidget* parent, const QString& filter)> OpenFile;
     std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)> InputText;
+    // Opens a web address in the desktop's browser; false when none could.
+    std::function<bool(const QUrl& url)> OpenUrl;
+    // Moves the machine's real-time clock by an offset in microseconds: 0 when
+    // it was set, else the system's error number (EPERM without the privilege).
+    // Called on a worker thread. Null sets nothing and reports EPERM.
+    std::function<int(qint64 offsetMicroseconds)> ShiftSystemClock;
 
     // ---- The program's parts -------------------------------------------------------------
     // The settings window.
     TFMainZelmar* FMainZelmar = nullptr;
+    // The windows bar: the screen edge, the arrangements, the user name.
+    TFWindowsBar* FWindowsBar = nullptr;
+    // The clock: the hour signals' mute.
+    TFClock* FClock = nullptr;
+    // The logo window: loads the logo picture the settings chose.
+    TFLogo* FLogo = nullptr;
+    // The hourly voice set-up, opened from the settings window.
+    TFVoiceSetup* FVoiceSetup = nullptr;
+    // The weather window, shown and hidden by the windows bar.
+    TFWeather* FWeather = nullptr;
+    // The about box, opened from the settings window's menu.
+    TFAbout* FAbout = nullptr;
     // The three channels (index 1..3; 0 unused) and their windows.
     std::array<ChannelPlayer*, 4> ChannelPlayers{};
     std::array<ChannelWindow*, 4> ChannelWindows{};
@@ -115,6 +140,10 @@ struct Program {
     // Makes a window the main one of the layout: 0 settings, 1 folders,
     // 2 combinations, 3 scheduler, 4..6 channels 1..3.
     std::function<void(int index)> SetAsMainWindow;
+    // The user now logged in; empty (or null) when nobody logs in.
+    std::function<QString()> CurrentUserName;
+    // The login window in its change-user mode, shown.
+    std::function<void()> ChangeUser;
 };
 
 // The program's registry. Its clock, timers, random generator and dialogs start

@@ -19,11 +19,11 @@
 #include "shell/SettingsSchema.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uSplash.h"
+#include "shell/uWindowsBar.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 ProgramWindows::ProgramWindows() = default;
@@ -33,6 +33,7 @@ ProgramWindows::~ProgramWindows()
     TheProgram().ChannelWindows = {};
     TheProgram().ChannelPlayers = {};
     TheProgram().FMainZelmar = nullptr;
+    TheProgram().FWindowsBar = nullptr;
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -75,6 +76,7 @@ void ProgramWindows::CreateWindows()
             settings->SetAsMainWindow(index);
     };
     PlaceChannel(Create<TFChannel1>(), PlacedWindow::Channel1);
+    TheProgram().FWindowsBar = Create<TFWindowsBar>();
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
     PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
@@ -117,35 +119,8 @@ void ProgramWindows::PlaceChannel(ChannelWindow* channel, PlacedWindow place)
 void ProgramWindows::SetUpSettingsWindow()
 {
     SettingsStore::StartUpSteps steps;
-    steps.layOutFirstInstall = [this] { TileChannelWindows(); };
     steps.firstLoadDone = [this] { CloseSplash(); };
     TheProgram().FMainZelmar->Settings().SetStartUpSteps(std::move(steps));
-}
-
-// At a first installation nothing has a place yet and the windows bar, which
-// would tile the windows, is not part of the program: the channel windows are
-// shown side by side so the operator can reach them at once, below the
-// settings window, which stays on top and would hide them. The settings
-// window is still being shown here, so the tiling waits for its final size.
-void ProgramWindows::TileChannelWindows()
-{
-    QWidget* settings = TheProgram().FMainZelmar;
-    auto tile = [settings] {
-        const int top = settings && settings->isVisible() ? settings->frameGeometry().bottom() + 1 : 0;
-        int left = 0;
-        for (ChannelWindow* w : TheProgram().ChannelWindows) {
-            if (!w)
-                continue;
-            w->move(left, top);
-            w->show();
-            left += w->frameGeometry().width();
-        }
-    };
-    if (!settings) {
-        tile();
-        return;
-    }
-    QTimer::singleShot(0, settings, tile);
 }
 
 void ProgramWindows::CloseSplash()

@@ -45,7 +45,6 @@ private:
     void InstallMachine();
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
     void SetUpSettingsWindow();
-    void TileChannelWindows();
     void CloseSplash();
     void OpenLogWithoutLogin();
     void FinishStartUp();

@@ -1,5 +1,6 @@
 #include "shell/uMainZelmar.h"
 
+#include "core/IniFile.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/WindowControls.h"
@@ -10,6 +11,8 @@
 #include "players/uChannel1.h"
 #include "shell/ProgramExit.h"
 #include "shell/RadioGroup.h"
+#include "shell/WindowsBarGeometry.h"
+#include "shell/uWindowsBar.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -530,6 +533,10 @@ void TFMainZelmar::SetAsMainWindow(int index)
     if (ShowMessageBox(question) != MbYes)
         return;
     Options.MainWindow = index;
-    // Needs: the windows bar (SetArrangement(0), then SetBarPosition at the
-    // stored edge) to tile the windows around the new main window.
+    TFWindowsBar* bar = TheProgram().FWindowsBar;
+    if (!bar || !SettingsIni)
+        return;
+    bar->SetArrangement(BarArrangement::Tile);
+    bar->SetBarPosition(
+        SettingsIni->ReadInteger(QStringLiteral("WindowsBar"), QStringLiteral("position"), BarEdge::Top));
 }

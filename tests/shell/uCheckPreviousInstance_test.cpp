@@ -8,7 +8,9 @@
 #include "core/uZelmarGeneral.h"
 #include "players/ChannelWindow.h"
 #include "shell/ProgramWindows.h"
+#include "shell/WindowsBarGeometry.h"
 #include "shell/uMainZelmar.h"
+#include "shell/uWindowsBar.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -294,7 +298,7 @@ QWidget* TopLevelNamed(const QString& name)
     return nullptr;
 }
 
-TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndShowsTheChannelsSideBySideBelowTheSettings)
+TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndTilesTheWindowsAroundTheFolders)
 {
     TempProgramFolder folder;
     WriteSilentSettings(folder.Path());
@@ -307,15 +311,16 @@ TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndShowsTheChannelsSideB
         windows.CreateWindows();
         EXPECT_EQ(TopLevelNamed("FSplash"), nullptr) << "the first settings load ends the splash";
 
-        const QWidget* settings = TheProgram().FMainZelmar;
-        ASSERT_NE(settings, nullptr);
-        const auto& channels = TheProgram().ChannelWindows;
-        ASSERT_TRUE(ProcessEventsUntil([&] { return channels[3] && channels[3]->isVisible(); }));
-        int left = 0;
+        const TFWindowsBar* bar = TheProgram().FWindowsBar;
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isVisible());
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        EXPECT_EQ(bar->geometry(), BarRect(BarEdge::Top, screen, bar->height()));
+        const auto places = TileRects(BarEdge::Top, screen, bar->height());
+        EXPECT_EQ(TheProgram().FMainZelmar->frameGeometry(), places[3]) << "the folders take the big place";
         for (int n = 1; n <= 3; ++n) {
-            EXPECT_EQ(channels[n]->frameGeometry().topLeft(), QPoint(left, settings->frameGeometry().bottom() + 1))
-                << n;
-            left += channels[n]->frameGeometry().width();
+            EXPECT_TRUE(TheProgram().ChannelWindows[n]->isVisible()) << n;
+            EXPECT_EQ(TheProgram().ChannelWindows[n]->frameGeometry(), places[size_t(3 + n)]) << n;
         }
     }
     CloseLogFile();

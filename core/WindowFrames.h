@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+
+class QWidget;
+
+// Placing a top-level window by its outer (frame) rectangle, the way the
+// program's layouts and saved places are measured. Qt sizes a window by its
+// inside; the frame the window manager adds is known only once the window has
+// been mapped, and until then counts as none.
+
+// Moves the window so that its frame's top-left lands on the point.
+void MoveFrameTo(QWidget* window, const QPoint& frameTopLeft);
+// Moves the window's frame to the rectangle's top-left and sizes it so that
+// the frame has the rectangle's size, even below the size its controls
+// would like.
+void SetFrameGeometry(QWidget* window, const QRect& frame);
