@@ -2,3 +2,5 @@
 
 Q_LOGGING_CATEGORY(LogAudio, "zelmar.audio", QtWarningMsg)
 Q_LOGGING_CATEGORY(LogSettings, "zelmar.settings", QtWarningMsg)
+Q_LOGGING_CATEGORY(LogClock, "zelmar.clock", QtWarningMsg)
+Q_LOGGING_CATEGORY(LogWeather, "zelmar.weather", QtWarningMsg)

@@ -7,3 +7,5 @@
 // lines with QT_LOGGING_RULES="zelmar.*.debug=true".
 Q_DECLARE_LOGGING_CATEGORY(LogAudio)    // zelmar.audio: the sound engine and its decoders
 Q_DECLARE_LOGGING_CATEGORY(LogSettings) // zelmar.settings: settings and other files the program keeps
+Q_DECLARE_LOGGING_CATEGORY(LogClock)    // zelmar.clock: hour signals, spoken hours and the time sync
+Q_DECLARE_LOGGING_CATEGORY(LogWeather)  // zelmar.weather: the weather requests and answers

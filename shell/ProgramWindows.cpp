@@ -5,6 +5,7 @@
 #include "core/LogEvents.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
+#include "core/SystemClock.h"
 #include "core/audio/AudioEngine.h"
 #include "core/audio/ChannelPlayURL.h"
 #include "core/audio/SoundDevices.h"
@@ -17,6 +18,7 @@
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
 #include "shell/SettingsSchema.h"
+#include "shell/uClock.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uSplash.h"
 #include "shell/uWindowsBar.h"
@@ -34,6 +36,7 @@ ProgramWindows::~ProgramWindows()
     TheProgram().ChannelPlayers = {};
     TheProgram().FMainZelmar = nullptr;
     TheProgram().FWindowsBar = nullptr;
+    TheProgram().FClock = nullptr;
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -80,6 +83,7 @@ void ProgramWindows::CreateWindows()
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
     PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
+    TheProgram().FClock = Place(Create<TFClock>(), PlacedWindow::Clock);
 
     FinishStartUp();
 }
@@ -95,6 +99,8 @@ void ProgramWindows::InstallMachine()
         program.RecordInput = [](int device, bool on) { return SetRecordInput(device, on); };
     if (!program.OpenOutputDevice)
         program.OpenOutputDevice = [](int slot, void* window) { return InitPlayerOutputDevice(slot, window); };
+    if (!program.ShiftSystemClock)
+        program.ShiftSystemClock = ShiftRealTimeClock;
 }
 
 // The channel and its window join the registry; the settings keep the

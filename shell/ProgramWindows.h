@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/Program.h"
 #include "shell/SettingsStore.h"
+#include "shell/uMainZelmar.h"
 
 #include <QObject>
 #include <QString>
@@ -41,6 +43,14 @@ private:
         auto* instance = new Form();
         windows_.emplace_back(instance);
         return instance;
+    }
+    // A window whose place and visibility the settings keep.
+    template <typename Form>
+    Form* Place(Form* window, PlacedWindow place)
+    {
+        if (TheProgram().FMainZelmar)
+            TheProgram().FMainZelmar->Settings().SetPlacedWindow(place, window);
+        return window;
     }
     void InstallMachine();
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);

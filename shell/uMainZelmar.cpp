@@ -12,6 +12,7 @@
 #include "shell/ProgramExit.h"
 #include "shell/RadioGroup.h"
 #include "shell/WindowsBarGeometry.h"
+#include "shell/uClock.h"
 #include "shell/uWindowsBar.h"
 
 #include <QAction>
@@ -174,7 +175,8 @@ QWidget* TFMainZelmar::BuildSoundGlobalPage()
     ml->addWidget(MuteBox(QStringLiteral("CB1"), QStringLiteral("1"), 1));
     ml->addWidget(CB2);
     ml->addWidget(CB3);
-    ml->addWidget(MuteBox(QStringLiteral("CBHourSignals"), QStringLiteral("Hour signals"), 0));
+    CBHourSignals = MuteBox(QStringLiteral("CBHourSignals"), QStringLiteral("Hour signals"), 0);
+    ml->addWidget(CBHourSignals);
     CB2->setVisible(false);
     CB3->setVisible(false);
     l->addWidget(mute);
@@ -366,6 +368,10 @@ void TFMainZelmar::BindToOptions()
                 [store, t](int v) { store->SetShownValue(SettingsRows::FirstAutoProgWeight + t - 1, v); });
     for (int c = 1; c <= ChannelCount; ++c)
         BindChannel(c);
+    connect(CBHourSignals, &QCheckBox::toggled, this, [](bool mute) {
+        if (TFClock* clock = TheProgram().FClock)
+            clock->SetHourSignalsMuted(mute);
+    });
 }
 
 void TFMainZelmar::BindChannel(int channel)

@@ -95,6 +95,7 @@ private:
     QCheckBox* CBMainFixVolume = nullptr;
     QCheckBox* CB2 = nullptr;
     QCheckBox* CB3 = nullptr;
+    QCheckBox* CBHourSignals = nullptr;
     QSlider* TBMainVolumen = nullptr;
     QSlider* TBMainBalance = nullptr;
     QListWidget* LBLanguages = nullptr;

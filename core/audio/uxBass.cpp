@@ -17,6 +17,7 @@ static_assert(std::is_same_v<StreamHandle, zsound::Handle>);
 static_assert(std::is_same_v<BassSyncProc, zsound::SyncProc>);
 static_assert(std::is_same_v<BassDspProc, zsound::DspProc>);
 static_assert(std::is_same_v<BassDownloadProc, zsound::DownloadProc>);
+static_assert(std::is_same_v<BassStreamProc, zsound::StreamProc> && BassStreamProcEnd == zsound::StreamProcEnd);
 static_assert(BassStreamAutoFree == zsound::StreamAutoFree && BassStreamDecode == zsound::StreamDecode
               && BassStreamFloat == zsound::StreamFloat);
 static_assert(BassSyncPos == zsound::SyncPosition && BassSyncEnd == zsound::SyncEnd && BassSyncMeta == zsound::SyncMeta
@@ -28,7 +29,7 @@ static_assert(BassFilePosCurrent == zsound::FilePosCurrent && BassFilePosDownloa
               && BassFilePosEnd == zsound::FilePosEnd && BassInvalidPosition == zsound::InvalidPosition);
 static_assert(BassTagsIcy == zsound::TagsIcy && BassCDIdCddb == zsound::CdIdCddb && BassCDIdCddb2 == zsound::CdIdCddb2);
 static_assert(BassFxParamEq == zsound::FxParamEq && BassFxReverb == zsound::FxReverb
-              && BassDataFft1024 == zsound::DataFft1024);
+              && BassDataFft1024 == zsound::DataFft1024 && BassDataFloat == zsound::DataFloat);
 static_assert(BassInputTypeMask == zsound::InputTypeMask && BassInputTypeMic == zsound::InputTypeMicrophone);
 static_assert(BassErrorAlready == zsound::ErrorAlready);
 static_assert(BassConfigBuffer == zsound::ConfigBuffer && BassConfigUpdatePeriod == zsound::ConfigUpdatePeriod
@@ -228,6 +229,11 @@ StreamHandle BassStreamCreateURL(const QString& url, BassDownloadProc proc)
 StreamHandle BassStreamCreateFloat()
 {
     return zsound::StreamCreate(BassDefaultFrequency, 2, zsound::StreamFloat, nullptr, nullptr);
+}
+
+StreamHandle BassStreamCreate(std::uint32_t frequency, std::uint32_t channels, BassStreamProc proc, void* user)
+{
+    return zsound::StreamCreate(frequency, channels, zsound::StreamFloat, proc, user);
 }
 
 void BassStreamFree(StreamHandle stream)
