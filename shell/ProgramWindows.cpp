@@ -21,6 +21,7 @@
 #include "shell/uClock.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uSplash.h"
+#include "shell/uVoiceSetup.h"
 #include "shell/uWindowsBar.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ ProgramWindows::~ProgramWindows()
     TheProgram().FMainZelmar = nullptr;
     TheProgram().FWindowsBar = nullptr;
     TheProgram().FClock = nullptr;
+    TheProgram().FVoiceSetup = nullptr;
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -80,6 +82,7 @@ void ProgramWindows::CreateWindows()
     };
     PlaceChannel(Create<TFChannel1>(), PlacedWindow::Channel1);
     TheProgram().FWindowsBar = Create<TFWindowsBar>();
+    TheProgram().FVoiceSetup = Create<TFVoiceSetup>();
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
     PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);

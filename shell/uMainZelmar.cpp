@@ -13,6 +13,7 @@
 #include "shell/RadioGroup.h"
 #include "shell/WindowsBarGeometry.h"
 #include "shell/uClock.h"
+#include "shell/uVoiceSetup.h"
 #include "shell/uWindowsBar.h"
 
 #include <QAction>
@@ -345,7 +346,9 @@ QWidget* TFMainZelmar::BuildVoicePage()
     CBReadHoursOClock = Named<QCheckBox>(QStringLiteral("CBReadHoursOClock"), QStringLiteral("Enabled"));
     l->addRow(Named<QLabel>(QStringLiteral("LReadHoursOClock"), QStringLiteral("Read hours o'clock")),
               CBReadHoursOClock);
-    l->addRow(Named<QPushButton>(QStringLiteral("BVoiceSetup"), QStringLiteral("Setup")));
+    auto* setup = Named<QPushButton>(QStringLiteral("BVoiceSetup"), QStringLiteral("Setup"));
+    connect(setup, &QPushButton::clicked, this, &TFMainZelmar::BVoiceSetupClick);
+    l->addRow(setup);
     return Page(QStringLiteral("TSVoice"), l);
 }
 
@@ -434,6 +437,15 @@ void TFMainZelmar::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     RequestProgramExit();
+}
+
+void TFMainZelmar::BVoiceSetupClick()
+{
+    TFVoiceSetup* voice = TheProgram().FVoiceSetup;
+    if (!voice)
+        return;
+    voice->LoadVoiceEntries();
+    voice->exec();
 }
 
 void TFMainZelmar::ShowLogLevel(int level)
