@@ -65,6 +65,8 @@ int ShowWithQt(const MessageBoxRequest& r)
     QMessageBox box(IconOf(r.kind), r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text,
                     ToQt(r.buttons), r.parent);
     box.setDefaultButton(static_cast<QMessageBox::StandardButton>(int(ToQt(r.defaultButton))));
+    // Texts from outside (a weather answer, a file name) show as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
     return FromQt(box.exec());
 }
 

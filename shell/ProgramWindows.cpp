@@ -22,6 +22,7 @@
 #include "shell/uMainZelmar.h"
 #include "shell/uSplash.h"
 #include "shell/uVoiceSetup.h"
+#include "shell/uWeather.h"
 #include "shell/uWindowsBar.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ ProgramWindows::~ProgramWindows()
     TheProgram().FWindowsBar = nullptr;
     TheProgram().FClock = nullptr;
     TheProgram().FVoiceSetup = nullptr;
+    TheProgram().FWeather = nullptr;
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -82,6 +84,7 @@ void ProgramWindows::CreateWindows()
     };
     PlaceChannel(Create<TFChannel1>(), PlacedWindow::Channel1);
     TheProgram().FWindowsBar = Create<TFWindowsBar>();
+    TheProgram().FWeather = Create<TFWeather>();
     TheProgram().FVoiceSetup = Create<TFVoiceSetup>();
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
