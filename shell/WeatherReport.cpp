@@ -7,9 +7,11 @@
 #include "core/uOptions.h"
 #include "shell/WeatherPictures.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -26,7 +28,10 @@ bool ReadTable(const QString& name, QChar separator, WeatherTable& table)
     const QString path = AppFolder() + name;
     QString text;
     if (!QFileInfo(path).isFile() || !ReadTextFile(path, text)) {
-        ShowError(QStringLiteral("Cannot open file \"%1\".").arg(path));
+        // Shown once the program runs: the start-up goes on meanwhile.
+        const QString error = QStringLiteral("Cannot open file \"%1\".").arg(path);
+        qCWarning(LogWeather) << "cannot read the weather table" << path;
+        QTimer::singleShot(0, QCoreApplication::instance(), [error] { ShowError(error); });
         return false;
     }
     QStringList lines = SplitLines(text);

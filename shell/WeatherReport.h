@@ -27,7 +27,8 @@ public:
     explicit WeatherReport(QObject* parent = nullptr);
 
     // Reads "forecasts.txt", then "accids.txt" from the program folder. A table
-    // that cannot be read is named in the error box and the rest is not read.
+    // that cannot be read is named in the error box (once the event loop runs)
+    // and the rest is not read.
     bool LoadTables();
     const WeatherTable& Accids() const { return accids_; }
     // The identifier of a location name (ignoring case), "Unknown accid" when none.

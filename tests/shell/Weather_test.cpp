@@ -257,6 +257,7 @@ TEST(WeatherTables, AMissingTableIsNamedAndTheListStaysEmpty)
     MessageBoxRecorder boxes;
     folder.CopyProgramDataFile("accids.txt");
     TFWeather window;
+    QApplication::processEvents();
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts()[0].contains("forecasts.txt"));
     EXPECT_EQ(window.findChild<QComboBox*>("CBAccids")->count(), 0);

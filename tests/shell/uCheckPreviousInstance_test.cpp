@@ -87,6 +87,10 @@ private:
 // never opens a sound card or switches a mixer line of the machine.
 void WriteSilentSettings(const QString& programFolder)
 {
+    // The weather window reads its tables as the windows are made.
+    for (const char* table : {"/accids.txt", "/forecasts.txt"})
+        QFile::copy(qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR") + QLatin1String(table),
+                    programFolder + QLatin1String(table));
     IniFile settings(programFolder + QStringLiteral("/Zelmarprof.ini"));
     for (const char* section : {"channel1", "channel2", "channel3", "PFL"})
         settings.WriteString(section, "device_out", "No sound");
