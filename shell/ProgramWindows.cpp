@@ -18,7 +18,9 @@
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
 #include "shell/SettingsSchema.h"
+#include "shell/uAbout.h"
 #include "shell/uClock.h"
+#include "shell/uLogo.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uSplash.h"
 #include "shell/uVoiceSetup.h"
@@ -39,6 +41,8 @@ ProgramWindows::~ProgramWindows()
     TheProgram().FMainZelmar = nullptr;
     TheProgram().FWindowsBar = nullptr;
     TheProgram().FClock = nullptr;
+    TheProgram().FLogo = nullptr;
+    TheProgram().FAbout = nullptr;
     TheProgram().FVoiceSetup = nullptr;
     TheProgram().FWeather = nullptr;
     // Later windows may refer to earlier ones while they go.
@@ -89,7 +93,10 @@ void ProgramWindows::CreateWindows()
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
     PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
+    TheProgram().FAbout = Create<TFAbout>();
+    TheProgram().FLogo = Place(Create<TFLogo>(), PlacedWindow::Logo);
     TheProgram().FClock = Place(Create<TFClock>(), PlacedWindow::Clock);
+    TheProgram().FAbout->SetCreditsBox(Create<TFMyAbout>());
 
     FinishStartUp();
 }

@@ -8,11 +8,15 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
+#include "core/uZelmarGeneral.h"
 #include "players/uChannel1.h"
+#include "shell/ProductHomePage.h"
 #include "shell/ProgramExit.h"
 #include "shell/RadioGroup.h"
 #include "shell/WindowsBarGeometry.h"
+#include "shell/uAbout.h"
 #include "shell/uClock.h"
+#include "shell/uLogo.h"
 #include "shell/uVoiceSetup.h"
 #include "shell/uWindowsBar.h"
 
@@ -34,11 +38,13 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int LauncherCount = 12;
+const QString PictureFilter = QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif *.ico *.svg);;All files (*)");
 const QString WindowName = QStringLiteral("TFMainZelmar");
 
 QWidget* Page(const QString& name, QLayout* layout)
@@ -134,8 +140,14 @@ void TFMainZelmar::BuildMenu(QVBoxLayout* layout)
     QMenu* utils = addMenu(QStringLiteral("MIUtils"), QStringLiteral("Utils"));
     addItem(utils, QStringLiteral("MISearchFiles"), QStringLiteral("Search files"));
     QMenu* help = addMenu(QStringLiteral("MIHelp"), QStringLiteral("Help"));
-    addItem(help, QStringLiteral("MIHomePage"), QStringLiteral("Home Page"));
-    addItem(help, QStringLiteral("MIAbout"), QStringLiteral("About"));
+    connect(addItem(help, QStringLiteral("MIHomePage"), QStringLiteral("Home Page")), &QAction::triggered, this, [] {
+        if (TheProgram().OpenUrl)
+            TheProgram().OpenUrl(QUrl(ProductHomePage));
+    });
+    connect(addItem(help, QStringLiteral("MIAbout"), QStringLiteral("About")), &QAction::triggered, this, [] {
+        if (TFAbout* about = TheProgram().FAbout)
+            about->exec();
+    });
     layout->setMenuBar(bar);
 }
 
@@ -262,7 +274,9 @@ QWidget* TFMainZelmar::BuildLaunchersPage()
 QWidget* TFMainZelmar::BuildUtilsPage()
 {
     auto* l = new QVBoxLayout;
-    l->addWidget(Named<QPushButton>(QStringLiteral("LMDBSetLogo"), QStringLiteral("Logo")));
+    auto* logo = Named<QPushButton>(QStringLiteral("LMDBSetLogo"), QStringLiteral("Logo"));
+    connect(logo, &QPushButton::clicked, this, &TFMainZelmar::LMDBSetLogoClick);
+    l->addWidget(logo);
     l->addWidget(Named<QPushButton>(QStringLiteral("LMDBSetFonts"), QStringLiteral("Colors / fonts")));
     CBSetPCDatetimeAtStartup =
         Named<QCheckBox>(QStringLiteral("CBSetPCDatetimeAtStartup"), QStringLiteral("Set PC date time at startup"));
@@ -437,6 +451,18 @@ void TFMainZelmar::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     RequestProgramExit();
+}
+
+void TFMainZelmar::LMDBSetLogoClick()
+{
+    if (!TheProgram().OpenFile)
+        return;
+    const QString picture = TheProgram().OpenFile(this, PictureFilter);
+    if (picture.isEmpty())
+        return;
+    LogoFileName = picture;
+    if (TFLogo* logo = TheProgram().FLogo)
+        logo->LoadLogo();
 }
 
 void TFMainZelmar::BVoiceSetupClick()

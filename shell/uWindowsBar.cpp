@@ -8,6 +8,7 @@
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "shell/BarUserLabel.h"
+#include "shell/ProductHomePage.h"
 #include "shell/ProgramExit.h"
 #include "shell/WindowsBarGeometry.h"
 #include "shell/uMainZelmar.h"
@@ -33,7 +34,6 @@ constexpr int ButtonThickness = 22;
 constexpr int ButtonLength = 21;
 // The outside program the bar starts, from the program folder.
 const QString OutsideProgram = QStringLiteral("Halvoric");
-const QString ProductPage = QStringLiteral("https://zelmar.example.org/");
 const QString NotAnInteger = QStringLiteral("incorrect integer value");
 
 // A toolbar-pack edit item: a caption and an edit inside a popup menu.
@@ -109,7 +109,7 @@ void TFWindowsBar::BuildControls()
                           void (TFWindowsBar::*handler)()) {
         connect(AddButton(name, slot, glyph, hint), &QToolButton::clicked, this, handler);
     };
-    command(QStringLiteral("BGoZelmar"), 1, QStringLiteral("Z"), ProductPage, &TFWindowsBar::BGoZelmarClick);
+    command(QStringLiteral("BGoZelmar"), 1, QStringLiteral("Z"), ProductHomePage, &TFWindowsBar::BGoZelmarClick);
     toggle(QStringLiteral("BFolders"), 3, QStringLiteral("Fo"), QStringLiteral("Folders"), PlacedWindow::Folders);
     toggle(QStringLiteral("BCombinations"), 4, QStringLiteral("Co"), QStringLiteral("Combinations"),
            PlacedWindow::Combinations);
@@ -286,7 +286,7 @@ void TFWindowsBar::BWeatherClick()
 void TFWindowsBar::BGoZelmarClick()
 {
     if (TheProgram().OpenUrl)
-        TheProgram().OpenUrl(QUrl(ProductPage));
+        TheProgram().OpenUrl(QUrl(ProductHomePage));
 }
 
 void TFWindowsBar::BSaveClick()
