@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 class QWidget;
 
@@ -10,6 +11,9 @@ class QWidget;
 // inside; the frame the window manager adds is known only once the window has
 // been mapped, and until then counts as none.
 
+// The frame's top-left and outer size as the window system knows them now.
+QPoint FrameTopLeft(const QWidget* window);
+QSize FrameSize(const QWidget* window);
 // Moves the window so that its frame's top-left lands on the point.
 void MoveFrameTo(QWidget* window, const QPoint& frameTopLeft);
 // Moves the window's frame to the rectangle's top-left and sizes it so that

@@ -1,5 +1,7 @@
 #include "core/uGeneralCommon.h"
 
+#include "core/WindowFrames.h"
+
 #include "core/IniFile.h"
 #include "core/uZelmarGeneral.h"
 
@@ -199,8 +201,9 @@ void SaveFormPosition(IniFile& ini, QWidget* form, const QString& section)
 {
     if (!form)
         return;
-    ini.WriteInteger(section, QStringLiteral("left"), form->x());
-    ini.WriteInteger(section, QStringLiteral("top"), form->y());
+    const QPoint frame = FrameTopLeft(form);
+    ini.WriteInteger(section, QStringLiteral("left"), frame.x());
+    ini.WriteInteger(section, QStringLiteral("top"), frame.y());
     ini.WriteInteger(section, QStringLiteral("width"), form->width());
     ini.WriteInteger(section, QStringLiteral("height"), form->height());
     ini.WriteBool(section, QStringLiteral("visible"), form->isVisible());
@@ -217,9 +220,9 @@ void LoadFormPosition(int mode, IniFile& ini, QWidget* form, const QString& sect
     const int top = ini.ReadInteger(section, QStringLiteral("top"), form->y());
     const int width = ini.ReadInteger(section, QStringLiteral("width"), outer.width());
     const int height = ini.ReadInteger(section, QStringLiteral("height"), outer.height());
-    form->move(left, top);
     if (mode == 1)
         form->resize(width, height);
+    MoveFrameTo(form, QPoint(left, top));
     form->setVisible(ini.ReadBool(section, QStringLiteral("visible"), true));
 }
 

@@ -28,6 +28,8 @@ PACKAGES=(
   libtag1-dev
   # the offscreen and X platforms for the GUI
   xvfb xauth libxkbcommon-x11-0 libxcb-cursor0 fonts-dejavu-core xdg-utils
+  # a window manager on the virtual display, and the tools that move and measure windows there
+  openbox xdotool x11-utils
 )
 
 missing=()
