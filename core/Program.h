@@ -18,6 +18,7 @@ class TFAbout;
 class TFClock;
 class TFLogo;
 class TFMainZelmar;
+class TFProgramationMain;
 class TFVoiceSetup;
 class TFWeather;
 class TFWindowsBar;
@@ -89,6 +90,8 @@ struct Program {
     // ---- The program's parts -------------------------------------------------------------
     // The settings window.
     TFMainZelmar* FMainZelmar = nullptr;
+    // The scheduler window (with the scheduler it shows).
+    TFProgramationMain* FProgramationMain = nullptr;
     // The windows bar: the screen edge, the arrangements, the user name.
     TFWindowsBar* FWindowsBar = nullptr;
     // The clock: the hour signals' mute.

@@ -1,5 +1,6 @@
 #include "core/uLog.h"
 
+#include "core/LogCategories.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/WallClock.h"
@@ -64,12 +65,24 @@ void SetError(QString* error, const QString& text)
         *error = text;
 }
 
+// A line that cannot be written (a full disk) is reported once, when the
+// trouble starts, not once a line; a line written again ends the trouble.
+void NoteWriteResult(bool written)
+{
+    if (written || Log.WriteFailed) {
+        Log.WriteFailed = !written;
+        return;
+    }
+    Log.WriteFailed = true;
+    qCWarning(LogSettings).noquote() << "Cannot write the activity log" << Log.FileName << ":"
+                                     << Log.TextFile.errorString() << "- its lines are lost until it can";
+}
+
 void WriteToFile(const QString& line)
 {
-    Log.TextFile.write(line.toUtf8());
-    Log.TextFile.write("\r\n", 2);
-    if (Log.FlushEachLine)
-        Log.TextFile.flush();
+    const QByteArray bytes = line.toUtf8() + "\r\n";
+    const bool written = Log.TextFile.write(bytes) == bytes.size() && (!Log.FlushEachLine || Log.TextFile.flush());
+    NoteWriteResult(written);
 }
 
 } // namespace

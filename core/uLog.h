@@ -18,6 +18,7 @@ struct TLog {
     QFile TextFile;             // the daily file, open for appending
     int Level = 0;              // -1 every line, 0 none, 1 simple, 2 complex
     bool OpenFailed = false;    // the last open failed: the next line tries again
+    bool WriteFailed = false;   // the last line could not be written (reported once)
 };
 
 extern TLog Log;

@@ -67,6 +67,7 @@ bool ChannelPlayer::event(QEvent* event)
 
 void ChannelPlayer::AdvanceToNext()
 {
+    fadeSync_ = 0; // a fade under way has ended (or the list moves on without it)
     if (entries_.isEmpty())
         return;
     if (CurrentIndex() > 0)
@@ -299,6 +300,7 @@ void ChannelPlayer::StopTheme()
             ChannelHalt(channelNumber_);
     }
     StopInputsAndTimers();
+    fadeSync_ = 0;
     SetOnAir(false);
     ClearSoundBox();
     display_.TrackBarPosition = StoppedTrackBarPosition;
@@ -427,6 +429,10 @@ QString ChannelPlayer::MessageText(const QString& id) const
 
 void ChannelPlayer::ShowDisplay()
 {
+    if (batchDepth_ > 0) {
+        displayPending_ = true;
+        return;
+    }
     emit DisplayChanged();
 }
 

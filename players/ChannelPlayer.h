@@ -7,6 +7,7 @@
 #include "players/TemaData.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -88,7 +89,8 @@ public:
     void DeleteAllEntries();
     void ClearList();
     // Moves the selected entries, in their order, to stand before the entry at position.
-    void MoveEntries(const QList<int>& selected, int position);
+    // Result: the rows where the moved entries now stand, so a selection can follow them.
+    QList<int> MoveEntries(const QList<int>& selected, int position);
     // Shuffles the whole list (all) or only the selected positions among themselves.
     void ShuffleEntries(bool all, const QList<int>& selected = {});
     // The clean-up of a repeat pass: entries whose keep flag is off go.
@@ -109,8 +111,11 @@ public:
     void StopAndPlayNext(); // the stop button: ends the current entry, the next one plays
     void FadeOut();         // the fade-out button: the next entry starts when the fade ends
     void StopAll();         // "Stop full playing": idle, the list kept
-    // Stops what plays and plays entry index at once.
+    // Stops what plays and plays entry index at once (through a posted WM_PLAYNEXT).
     void PlayItemNow(int index);
+    // The same without the posted message: the entry plays before this returns,
+    // so whatever comes next sees the channel on air.
+    void StartItem(int index);
     // The handler of WM_RECALCTIMES: times counted from the end of the current entry, then stop.
     void RecalcTimesAndStop();
     void SetLineInButton(bool down);
@@ -184,6 +189,20 @@ private:
         bool Append = true;
         int Index = 0;
     };
+    // While one lives, the list's change signal, the recount of the times and
+    // the display wait for its end and then happen once: a playlist of
+    // 100,000 entries must not recount 100,000 times on the main thread,
+    // where the next entry's start waits meanwhile.
+    class ListBatch {
+    public:
+        explicit ListBatch(ChannelPlayer& channel);
+        ~ListBatch();
+        ListBatch(const ListBatch&) = delete;
+        ListBatch& operator=(const ListBatch&) = delete;
+
+    private:
+        ChannelPlayer& channel_;
+    };
 
     // List building (ChannelPlayerList.cpp).
     int PutItem(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead);
@@ -193,6 +212,9 @@ private:
     int PutCombinationFiles(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead);
     int PutEntry(Placement& at, const TTemaData& entry);
     void EntriesChanged();
+    void RecalcTimesAfterAppend();
+    bool ReadFileEntry(const QString& path, TTemaData& entry);
+    void LogUnreadableFile(const QString& errorText, const QString& path) const;
     void KeepLastEntryEnding();
 
     // Playback (ChannelPlayer.cpp).
@@ -212,6 +234,8 @@ private:
     void StopInputsAndTimers();
     void SwitchLineInput(bool on);
     void PostPlayNext();
+    // Stops what plays and stands before entry index; false when there is none.
+    bool StandBefore(int index);
     void SetItemIndex(int index);
     void MoveItemIndex(int index);
     bool HasCurrentEntry() const;
@@ -248,4 +272,10 @@ private:
     // and unplayable files): a repeating list of nothing playable stops
     // instead of cycling through itself for ever.
     int skippedInARow_ = 0;
+    // ListBatch's bookkeeping.
+    int batchDepth_ = 0;
+    bool listChangePending_ = false;
+    bool recalcPending_ = false;
+    bool displayPending_ = false;
+    QHash<QString, TTemaData> filesReadInBatch_;
 };

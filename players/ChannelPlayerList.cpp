@@ -14,6 +14,7 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -69,10 +70,39 @@ TTemaData URLEntry(const QString& url, qint64 seconds, bool keep)
 
 } // namespace
 
+// ---- Batches of changes -------------------------------------------------------------------
+
+ChannelPlayer::ListBatch::ListBatch(ChannelPlayer& channel) : channel_(channel)
+{
+    ++channel_.batchDepth_;
+}
+
+ChannelPlayer::ListBatch::~ListBatch()
+{
+    if (--channel_.batchDepth_ > 0)
+        return;
+    channel_.filesReadInBatch_.clear();
+    if (std::exchange(channel_.recalcPending_, false))
+        channel_.UpdateTimes(toRecalcFromPosition);
+    if (std::exchange(channel_.listChangePending_, false))
+        channel_.EntriesChanged();
+    if (std::exchange(channel_.displayPending_, false))
+        channel_.ShowDisplay();
+}
+
+void ChannelPlayer::RecalcTimesAfterAppend()
+{
+    if (batchDepth_ > 0)
+        recalcPending_ = true;
+    else
+        UpdateTimes(toRecalcFromPosition);
+}
+
 // ---- Appending and inserting --------------------------------------------------------------
 
 int ChannelPlayer::AddItem(const QString& item, bool keep)
 {
+    const ListBatch batch(*this);
     Placement at;
     QSet<QString> playlistsRead;
     return PutItem(at, item, keep, playlistsRead);
@@ -80,6 +110,7 @@ int ChannelPlayer::AddItem(const QString& item, bool keep)
 
 void ChannelPlayer::InsertItem(int index, const QString& item, bool keep)
 {
+    const ListBatch batch(*this);
     Placement at;
     at.Append = false;
     at.Index = qBound(0, index, Count());
@@ -95,6 +126,7 @@ int ChannelPlayer::AddFile(const QString& path, bool keep)
 
 int ChannelPlayer::AddFileByType(const QString& path, bool keep)
 {
+    const ListBatch batch(*this);
     Placement at;
     QSet<QString> playlistsRead;
     return PutFileByType(at, path, keep, playlistsRead);
@@ -102,6 +134,7 @@ int ChannelPlayer::AddFileByType(const QString& path, bool keep)
 
 int ChannelPlayer::AddPlaylist(const QString& path, bool keep)
 {
+    const ListBatch batch(*this);
     Placement at;
     QSet<QString> playlistsRead;
     return PutPlaylist(at, path, keep, playlistsRead);
@@ -180,25 +213,45 @@ int ChannelPlayer::PutItem(Placement& at, const QString& item, bool keep, QSet<Q
     return 0;
 }
 
-int ChannelPlayer::PutFile(Placement& at, const QString& path, bool keep)
+void ChannelPlayer::LogUnreadableFile(const QString& errorText, const QString& path) const
 {
+    WriteLogLine(LogEvents::FileUnreadable(channelNumber_), errorText + QStringLiteral(": ") + path);
+}
+
+// Within one batch a file named again (a long playlist repeats its songs) is
+// read once: it cannot have changed between two lines of one playlist.
+bool ChannelPlayer::ReadFileEntry(const QString& path, TTemaData& entry)
+{
+    if (const auto known = filesReadInBatch_.constFind(path); known != filesReadInBatch_.cend()) {
+        entry = known.value();
+        return true;
+    }
     const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
     QString errorText;
     if (file->GetError(errorText) > 0) {
-        WriteLogLine(LogEvents::FileUnreadable(channelNumber_), errorText);
-        return -1;
+        LogUnreadableFile(errorText, path);
+        return false;
     }
-    TTemaData entry;
     entry.Title = file->Name;
     entry.FileName = file->FullPath;
     entry.Duration = file->Duration;
     entry.BitRate = file->BitRate;
-    entry.Keep = keep;
     entry.Kind = lkAudioFile;
+    if (batchDepth_ > 0)
+        filesReadInBatch_.insert(path, entry);
+    return true;
+}
+
+int ChannelPlayer::PutFile(Placement& at, const QString& path, bool keep)
+{
+    TTemaData entry;
+    if (!ReadFileEntry(path, entry))
+        return -1;
+    entry.Keep = keep;
     const bool append = at.Append;
     const int index = PutEntry(at, entry);
     if (append)
-        UpdateTimes(toRecalcFromPosition);
+        RecalcTimesAfterAppend();
     else
         UpdateTimes(toEntryInserted, std::chrono::seconds(entry.Duration));
     return index;
@@ -219,7 +272,10 @@ int ChannelPlayer::PutFileByType(Placement& at, const QString& path, bool keep, 
 int ChannelPlayer::PutPlaylist(Placement& at, const QString& path, bool keep, QSet<QString>& playlistsRead)
 {
     QStringList lines;
-    ReadM3U(path, lines, &playlistsRead);
+    QStringList missing;
+    ReadM3U(path, lines, &playlistsRead, &missing);
+    for (const QString& file : std::as_const(missing))
+        LogUnreadableFile(QStringLiteral("File not found"), file);
     for (const QString& line : std::as_const(lines))
         PutItem(at, line, keep, playlistsRead);
     return int(lines.size());
@@ -253,6 +309,10 @@ int ChannelPlayer::PutEntry(Placement& at, const TTemaData& entry)
 
 void ChannelPlayer::EntriesChanged()
 {
+    if (batchDepth_ > 0) {
+        listChangePending_ = true;
+        return;
+    }
     SetChannelEntryCount(channelNumber_, Count());
     emit ListChanged();
 }
@@ -315,20 +375,24 @@ void ChannelPlayer::ClearList()
     EntriesChanged();
 }
 
-void ChannelPlayer::MoveEntries(const QList<int>& selected, int position)
+QList<int> ChannelPlayer::MoveEntries(const QList<int>& selected, int position)
 {
     const QList<int> moving = ValidIndexes(selected, Count());
     if (moving.isEmpty())
-        return;
+        return {};
     int at = qBound(0, position, Count()) - CountBelow(moving, qBound(0, position, Count()));
     QList<TTemaData> taken;
     for (int index : moving)
         taken.append(entries_[index]);
     for (qsizetype k = moving.size() - 1; k >= 0; --k)
         entries_.removeAt(moving[k]);
-    for (const TTemaData& entry : std::as_const(taken))
+    QList<int> rows;
+    for (const TTemaData& entry : std::as_const(taken)) {
+        rows.append(at);
         entries_.insert(at++, entry);
+    }
     EntriesChanged();
+    return rows;
 }
 
 void ChannelPlayer::ShuffleEntries(bool all, const QList<int>& selected)

@@ -59,7 +59,9 @@ void ChannelPlayer::StopAndPlayNext()
 
 void ChannelPlayer::FadeOut()
 {
-    if (entries_.isEmpty())
+    // A second press during the fade would add a second end of fade, and the
+    // list would move on twice: the entry after the next would start at once.
+    if (entries_.isEmpty() || fadeSync_ != 0)
         return;
     // The fading stream loses its end and crossfade syncs: only the end of
     // the fade moves the channel on.
@@ -75,16 +77,28 @@ void ChannelPlayer::StopAll()
     SetItemIndex(-1);
 }
 
-void ChannelPlayer::PlayItemNow(int index)
+bool ChannelPlayer::StandBefore(int index)
 {
     if (index < 0 || index >= Count())
-        return;
+        return false;
     // The entry that is cut short must not move the channel on later by its timer.
     StopInputsAndTimers();
     SetItemIndex(index - 1);
     emit SelectionCleared();
     ChannelHalt(channelNumber_);
-    PostPlayNext();
+    return true;
+}
+
+void ChannelPlayer::PlayItemNow(int index)
+{
+    if (StandBefore(index))
+        PostPlayNext();
+}
+
+void ChannelPlayer::StartItem(int index)
+{
+    if (StandBefore(index))
+        AdvanceToNext();
 }
 
 void ChannelPlayer::RecalcTimesAndStop()

@@ -28,6 +28,8 @@
 
 namespace {
 
+constexpr int VolumeKnobSide = 15;
+
 constexpr int DrawSoundIntervalMs = 33;
 constexpr int InfoScrollSpeedMs = 50;
 constexpr int InfoScrollJump = 2;
@@ -270,8 +272,12 @@ QWidget* ChannelWindow::BuildTransportRow()
     LVol = Named<QLabel>(QStringLiteral("LVol"), QStringLiteral("Volume"));
     LVol->setAlignment(Qt::AlignCenter);
     VolumeCtrl = Named<TKnob>(QStringLiteral("VolumeCtrl"));
+    VolumeCtrl->setFixedSize(VolumeKnobSide, VolumeKnobSide);
     VolumeCtrl->SetParams(100, 0, 100);
     VolumeCtrl->SetCaption(QStringLiteral("%"));
+    // Page Up and Page Down go from silence to full volume at once; Tab passes the knob by.
+    VolumeCtrl->SetPageSize(100);
+    VolumeCtrl->SetTabStop(false);
     LVol2 = Named<QLabel>(QStringLiteral("LVol2"));
     LVol2->setAlignment(Qt::AlignCenter);
     VolumeCtrl->SetPositionLabel(LVol2);

@@ -265,9 +265,11 @@ void ChannelWindow::BFxClick()
 
 // ---- Drops --------------------------------------------------------------------------------
 
+// The selection goes with the moved entries: left on the old rows, a
+// "delete selected" would delete other entries, perhaps the one playing.
 void ChannelWindow::EntriesDropped(const QList<int>& rows, int position)
 {
-    channel_->MoveEntries(rows, position);
+    LB->SelectRows(channel_->MoveEntries(rows, position));
 }
 
 // Files from the desktop are appended in the order dropped; the list keeps

@@ -28,8 +28,7 @@ void TFChannel1::TakeHandOvers()
 {
     if (!takingHandOvers_)
         return;
-    for (const QString& path : ChannelOneHandOvers()->TakeAll())
-        TakeHandedOverFile(Channel(), path);
+    TakeHandedOverFiles(Channel(), ChannelOneHandOvers()->TakeAll());
 }
 
 // A window that the settings keep hidden would otherwise be set up only when

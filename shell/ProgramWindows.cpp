@@ -17,6 +17,7 @@
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
+#include "scheduler/uProgramationMain.h"
 #include "shell/SettingsSchema.h"
 #include "shell/uAbout.h"
 #include "shell/uClock.h"
@@ -45,6 +46,7 @@ ProgramWindows::~ProgramWindows()
     TheProgram().FAbout = nullptr;
     TheProgram().FVoiceSetup = nullptr;
     TheProgram().FWeather = nullptr;
+    TheProgram().FProgramationMain = nullptr;
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -93,6 +95,9 @@ void ProgramWindows::CreateWindows()
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
     PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
+    TheProgram().FProgramationMain = Create<TFProgramationMain>();
+    if (TFMainZelmar* settings = TheProgram().FMainZelmar)
+        settings->Settings().SetPlacedWindow(PlacedWindow::ProgramationMain, TheProgram().FProgramationMain);
     TheProgram().FAbout = Create<TFAbout>();
     TheProgram().FLogo = Place(Create<TFLogo>(), PlacedWindow::Logo);
     TheProgram().FClock = Place(Create<TFClock>(), PlacedWindow::Clock);

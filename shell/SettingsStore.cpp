@@ -5,6 +5,7 @@
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/ProgramFolder.h"
+#include "core/RegularFile.h"
 #include "core/audio/AudioEngine.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/SoundDevices.h"
@@ -72,6 +73,22 @@ bool IsNotText(const QByteArray& bytes)
     return bytes.contains('\0');
 }
 
+// Moves the file to the first free name "<file>.bad", "<file>.bad2", ... and
+// returns that name; empty when it could not be moved.
+QString MoveAside(const QString& fileName)
+{
+    constexpr int MaxTries = 1000;
+    for (int n = 1; n <= MaxTries; ++n) {
+        const QString aside = fileName + NotTextSuffix + (n == 1 ? QString() : QString::number(n));
+        // rename() never replaces an existing file.
+        if (QFile::rename(fileName, aside))
+            return aside;
+        if (!QFileInfo::exists(aside))
+            return QString(); // the file itself cannot be moved
+    }
+    return QString();
+}
+
 } // namespace
 
 SettingsStore::SettingsStore(SettingsView* view)
@@ -132,24 +149,43 @@ SettingsStore::LoadResult SettingsStore::LoadSettings(bool reload)
     return LoadResult::Loaded;
 }
 
+// A settings file that cannot be read stays as it is and is never saved over:
+// the operator's settings may still be in it. One that is no text is moved
+// aside (never over an earlier one), so the next save writes a whole file.
 void SettingsStore::OpenSettingsFile()
 {
-    QFile file(IniFileName);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            qCWarning(LogSettings) << "cannot open the settings file" << IniFileName << file.errorString();
-            ShowMessage(QStringLiteral("Error opening ") + IniFileName);
-        } else if (IsNotText(file.readAll())) {
-            file.close();
-            ShowMessage(QStringLiteral("Error opening ") + IniFileName);
-            QFile::remove(IniFileName + NotTextSuffix);
-            const bool setAside = QFile::rename(IniFileName, IniFileName + NotTextSuffix);
-            qCWarning(LogSettings) << "the settings file" << IniFileName << "is no text;"
-                                   << (setAside ? "set aside as" : "could not be set aside as")
-                                   << IniFileName + NotTextSuffix;
+    saveRefused_ = false;
+    QFile file;
+    switch (OpenRegularFile(IniFileName, file)) {
+    case RegularFileOpen::Missing:
+        break;
+    case RegularFileOpen::Refused:
+        RefuseSaving(QString());
+        break;
+    case RegularFileOpen::Opened:
+        if (!IsNotText(file.readAll()))
+            break;
+        file.close();
+        if (const QString aside = MoveAside(IniFileName); !aside.isEmpty()) {
+            qCWarning(LogSettings) << "the settings file" << IniFileName << "is no text; set aside as" << aside;
+            ShowMessage(QStringLiteral("Error opening ") + IniFileName
+                        + QStringLiteral(": it is no text file and was moved to ") + aside);
+        } else {
+            RefuseSaving(QStringLiteral(": it is no text file"));
         }
+        break;
     }
     SettingsIni = std::make_unique<IniFile>(IniFileName);
+    if (SettingsIni->ReadFailed() && !saveRefused_)
+        RefuseSaving(QString());
+}
+
+void SettingsStore::RefuseSaving(const QString& reason)
+{
+    saveRefused_ = true;
+    qCWarning(LogSettings) << "the settings file" << IniFileName << "cannot be read; it is not saved over" << reason;
+    ShowMessage(QStringLiteral("Error opening ") + IniFileName + reason
+                + QStringLiteral(". The settings will not be saved over this file."));
 }
 
 void SettingsStore::ReadRows(int first, int last)
@@ -283,6 +319,11 @@ bool SettingsStore::SaveSettings()
 {
     if (!loaded_ || halted_ || !SettingsIni)
         return true;
+    if (saveRefused_) {
+        ShowError(QStringLiteral("Error saving ") + SettingsIni->FileName()
+                  + QStringLiteral(": the file could not be read, so it is not written over"));
+        return false;
+    }
     SaveOtherWindows();
     SaveStyles();
     // A failing key drops the rest of its block; the window places are still
@@ -302,7 +343,8 @@ bool SettingsStore::SaveSettings()
 
 void SettingsStore::SaveOtherWindows()
 {
-    // Needs: TFCombinations::SaveIfNamed and TFProgramationMain::SaveProgramation.
+    // Needs: TFCombinations::SaveIfNamed. The schedule is written at every change,
+    // so the scheduler has nothing left to save here.
 }
 
 void SettingsStore::SaveStyles()

@@ -133,6 +133,7 @@ public:
 
 private:
     void OpenSettingsFile();
+    void RefuseSaving(const QString& reason);
     void ReadRows(int first, int last);
     void ReadStyles();
     void SetFixedOptions();
@@ -155,6 +156,7 @@ private:
     SettingsView* view_;
     bool loaded_ = false;
     bool halted_ = false;
+    bool saveRefused_ = false; // the file could not be read: it is never saved over
     QString languageInUse_;
     QStringList skinNames_;
     SkinStyle skin_;

@@ -10,6 +10,7 @@
 #include "core/uStyleFonts.h"
 #include "core/uZelmarGeneral.h"
 #include "players/uChannel1.h"
+#include "scheduler/uProgramationMain.h"
 #include "shell/ProductHomePage.h"
 #include "shell/ProgramExit.h"
 #include "shell/RadioGroup.h"
@@ -560,9 +561,13 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
         channel->LangChannel()->SetLanguageFile(LanguageFilePath(found.first()->text()));
         channel->LangChannel()->Translate();
     }
-    // Needs: the other windows' languages, in this order: clock,
-    // windows bar, folders, combinations, file search, fonts and colours,
-    // scheduler, program editor, program warning box.
+    // Needs: the languages of the clock, windows bar, folders, combinations,
+    // file search and fonts and colours windows, which come before the
+    // scheduler's, and of the program editor and warning box after it.
+    if (TFProgramationMain* scheduler = TheProgram().FProgramationMain) {
+        scheduler->LangProgramationMain()->SetLanguageFile(LanguageFilePath(found.first()->text()));
+        scheduler->LangProgramationMain()->Translate();
+    }
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "core/media/M3UPlaylist.h"
 
+#include "core/RegularFile.h"
 #include "core/TextFiles.h"
+#include "core/media/CDTrackInfo.h"
 #include "core/media/MediaFileTypes.h"
 
 #include <QFile>
@@ -109,6 +111,9 @@ QString EntryPath(const QString& line, const QString& playlistFolder)
 // with "/" when it does not exist as written.
 QString ExistingEntry(const QString& line, const QString& playlistFolder)
 {
+    // A CD-track line names a track on a disc, not a file of the playlist's folder.
+    if (GetFileTypeCode(line) == ftCDTrack && CDTrackIsThere(line))
+        return line;
     const QString path = EntryPath(line, playlistFolder);
     if (QFileInfo(path).isFile())
         return path;
@@ -130,7 +135,7 @@ bool IsPlaylistAlreadyRead(const QString& path, const QString& self, const QSet<
 
 } // namespace
 
-bool ReadM3U(const QString& playlistPath, QStringList& list, QSet<QString>* alreadyRead)
+bool ReadM3U(const QString& playlistPath, QStringList& list, QSet<QString>* alreadyRead, QStringList* missing)
 {
     list.clear();
     const QString self = CanonicalPath(playlistPath);
@@ -139,8 +144,8 @@ bool ReadM3U(const QString& playlistPath, QStringList& list, QSet<QString>* alre
             return true;
         alreadyRead->insert(self);
     }
-    QFile file(playlistPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFileForReading(playlistPath, file))
         return true;
     const QString folder = ExtractFilePath(playlistPath);
     LineReader reader(file);
@@ -153,6 +158,8 @@ bool ReadM3U(const QString& playlistPath, QStringList& list, QSet<QString>* alre
         if (!IsWanted(line))
             continue;
         const QString path = ExistingEntry(line, folder);
+        if (path.isEmpty() && missing)
+            missing->append(EntryPath(line, folder));
         if (path.isEmpty() || IsPlaylistAlreadyRead(path, self, alreadyRead))
             continue;
         list.append(path);

@@ -2,6 +2,7 @@
 #include "core/Program.h"
 #include "core/WallClock.h"
 #include "core/uZelmarGeneral.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ void ResetLog()
     Log.Level = LogLevelNone;
     Log.FlushEachLine = false;
     Log.OpenFailed = false;
+    Log.WriteFailed = false;
     LogFolder.clear();
 }
 
@@ -187,6 +189,31 @@ TEST_F(LogTest, LinesFromOtherThreadsAreWrittenByTheMainThread)
     EXPECT_TRUE(FileLines("070324.log").isEmpty());
     QCoreApplication::processEvents();
     EXPECT_EQ(FileLines("070324.log"), QStringList{Stamp() + " 1 2 -1 -1 from a worker"});
+}
+
+TEST_F(LogTest, LinesThatCannotBeWrittenAreReportedOnce)
+{
+    QStringList warnings;
+    static QStringList* captured = nullptr;
+    captured = &warnings;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                captured->append(text);
+        });
+    {
+        const ScopedFileSizeLimit fullDisk(0);
+        for (int i = 0; i < 3; ++i)
+            WriteLogLine(LogLevelSimple, 0, -1, -1, -1, "lost");
+    }
+    WriteLogLine(LogLevelSimple, 0, -1, -1, -1, "kept");
+    {
+        const ScopedFileSizeLimit fullDisk(0);
+        WriteLogLine(LogLevelSimple, 0, -1, -1, -1, "lost again");
+    }
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(warnings.size(), 2) << qPrintable(warnings.join('\n'));
+    EXPECT_TRUE(warnings[0].contains(Log.FileName)) << qPrintable(warnings[0]);
 }
 
 TEST(LogUnstarted, WritesNothingAnywhere)

@@ -87,7 +87,47 @@ TEST_F(ChannelListTest, AFileThatCannotBeReadIsLoggedAndNotAdded)
     EXPECT_EQ(channel.Count(), 0);
     const auto lines = rig.LinesOf(LogEvents::FileUnreadable(Slot));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(lines[1].text.endsWith("File empty")) << lines[1].text.toStdString();
+    // Each line names the file it is about.
+    EXPECT_TRUE(lines[0].text.endsWith("File empty: " + rig.folder.FilePath("gone.wav")))
+        << lines[0].text.toStdString();
+    EXPECT_TRUE(lines[1].text.endsWith("File empty: " + empty)) << lines[1].text.toStdString();
+
+    // A playlist's line naming a file that is not there is logged too, by name.
+    const QString list = Playlist("list.m3u", {"#EXTM3U", "missing.wav", File("here.wav")});
+    channel.AddItem(list, true);
+    EXPECT_EQ(Titles(), QStringList{"here.wav"});
+    const auto missing = rig.LinesWith("File not found: " + rig.folder.FilePath("missing.wav"));
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_TRUE(missing[0].text.contains(" 1 1 -1 -1 ")) << missing[0].text.toStdString();
+}
+
+TEST_F(ChannelListTest, ABigPlaylistChangesTheListAndCountsTheTimesOnce)
+{
+    const QString a = File("a.wav", 2.0);
+    const QString b = File("b.wav", 3.0);
+    QStringList lines{"#EXTM3U"};
+    constexpr int Pairs = 2000;
+    for (int i = 0; i < Pairs; ++i)
+        lines << a << b;
+    const QString list = Playlist("big.m3u", lines);
+    int listChanges = 0;
+    int displayChanges = 0;
+    QObject::connect(&channel, &ChannelPlayer::ListChanged, [&] { ++listChanges; });
+    QObject::connect(&channel, &ChannelPlayer::DisplayChanged, [&] { ++displayChanges; });
+    EXPECT_EQ(channel.AddItem(list, true), 2 * Pairs);
+    EXPECT_EQ(channel.Count(), 2 * Pairs);
+    EXPECT_EQ(listChanges, 1);
+    EXPECT_EQ(displayChanges, 1);
+    EXPECT_EQ(channel.TotalTime(), Pairs * 5000LL);
+    EXPECT_EQ(channel.Entries()[1].FileName, b);
+    EXPECT_EQ(channel.Entries()[2 * Pairs - 1].Duration, 3);
+
+    // Inserted the same way, and the same again: the list still counts right.
+    listChanges = 0;
+    channel.InsertItem(1, list, true);
+    EXPECT_EQ(channel.Count(), 4 * Pairs);
+    EXPECT_EQ(listChanges, 1);
+    EXPECT_EQ(channel.TotalTime(), 2 * Pairs * 5000LL);
 }
 
 TEST_F(ChannelListTest, PlaylistsExpandInFileOrderAndOneThatListsItselfIsReadOnce)

@@ -60,6 +60,7 @@ TEST_F(ChannelPlayoutTest, WithoutCrossfadeEachFileStartsWhenTheOneBeforeEnds)
     EXPECT_LT(AmplitudeAt(B, 3.9), Silent);
     EXPECT_NEAR(AmplitudeAt(B, 4.05), Level, 0.03);
     EXPECT_LT(AmplitudeAt(A, 4.05), Silent);
+    EXPECT_NEAR(AmplitudeAt(B, 4.0), Level, 0.03) << "B follows A's last frame without a gap";
     // Played to its end without repeat, the list is emptied and the channel idle.
     EXPECT_EQ(channel.Count(), 0);
     EXPECT_EQ(channel.CurrentIndex(), -1);
@@ -432,6 +433,29 @@ TEST_F(ChannelPlayoutTest, AFadeOutInACrossfadedSongStartsTheNextOnceAndItIsNotC
     EXPECT_NEAR(AmplitudeAt(A, 1.5), Level / 2, 0.04);
     EXPECT_NEAR(AmplitudeAt(B, 4.0), Level, 0.03);
     EXPECT_EQ(rig.Starts().size(), 3u);
+}
+
+TEST_F(ChannelPlayoutTest, PressingFadeOutAgainDuringTheFadeMovesTheListOnOnce)
+{
+    MakeSongs();
+    for (const QString& path : {a, b, c})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    channel.FadeOut();
+    rig.Run(0.3);
+    channel.FadeOut();
+    channel.FadeOut();
+    rig.Run(1.5);
+    // The one fade ends at 2 s and starts B, which plays on: C is not reached by a second fade's end.
+    ExpectStartsAt(b, 2000);
+    EXPECT_EQ(channel.CurrentIndex(), 1);
+    EXPECT_EQ(rig.StartOf(c), -1);
+    EXPECT_NEAR(AmplitudeAt(B, 2.5), Level, 0.03);
+    // A fade-out of B later is a new fade.
+    channel.FadeOut();
+    rig.Run(1.5);
+    EXPECT_EQ(channel.CurrentIndex(), 2);
 }
 
 TEST_F(ChannelPlayoutTest, PlayItemNowCutsTheCurrentEntryAndPlaysTheChosenOne)

@@ -364,6 +364,29 @@ TEST_F(ChannelWindowTest, DeletingThePlayingEntryStopsItAndKeepsTheRest)
     EXPECT_EQ(Text("LEDTheTiempoTotal"), "00:03");
 }
 
+TEST_F(ChannelWindowTest, TheVolumeKnobHasTheChannelWindowsOwnSettings)
+{
+    ShowWindow();
+    auto* knob = Control<TKnob>("VolumeCtrl");
+    EXPECT_EQ(knob->size(), QSize(15, 15));
+    EXPECT_EQ(knob->Max(), 100);
+    EXPECT_EQ(knob->Caption(), "%");
+    EXPECT_EQ(knob->PageSize(), 100);
+    EXPECT_FALSE(knob->TabStop());
+}
+
+TEST_F(ChannelWindowTest, TheSelectionFollowsEntriesMovedByADrag)
+{
+    ShowWindow();
+    for (const char* label : {"one", "two", "three", "four"})
+        window->Channel().AddLabel(MakeLabelLine(label), true);
+    List()->SelectRows({0, 1});
+    emit List()->EntriesDropped(List()->SelectedRows(), 4);
+    EXPECT_EQ(List()->SelectedRows(), (QList<int>{2, 3}));
+    Trigger("PMDelThemes");
+    EXPECT_EQ(Titles(), QStringList({MakeLabelLine("three"), MakeLabelLine("four")}));
+}
+
 TEST_F(ChannelWindowTest, TheInsertMenuAppendsChosenFilesPlaylistsAndLabels)
 {
     ShowWindow();
@@ -548,6 +571,20 @@ TEST(ChannelRowDrawing, RowsTakeTheirStyleAndCarryRowAndMarginLines)
     Options = saved;
 }
 
+TEST(ChannelRowDrawing, ALongTitleIsCutWithAnEllipsisBeforeTheLength)
+{
+    CreateStyleFonts();
+    const ChannelRowLook longTitle{QString(200, QLatin1Char('W')), "03:00", 0, false, false};
+    const QString shown = ChannelRowTitleText(longTitle, 200);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << qPrintable(shown);
+    const QFontMetrics metrics(StyleFont(SlotChannels).ToQFont());
+    EXPECT_LE(metrics.horizontalAdvance(shown), ChannelRowTitleWidth(longTitle, 200));
+    EXPECT_LT(ChannelRowTitleWidth(longTitle, 200),
+              200 - QFontMetrics(StyleFont(SlotChannelsInfo).ToQFont()).horizontalAdvance("03:00"));
+    const ChannelRowLook shortTitle{"a.wav", "03:00", 0, false, false};
+    EXPECT_EQ(ChannelRowTitleText(shortTitle, 200), "a.wav");
+}
+
 TEST_F(ChannelWindowTest, TheListShowsEntriesWithTheirLengths)
 {
     ShowWindow();
@@ -663,6 +700,29 @@ TEST_F(ChannelWindowTest, AFileHandedToAnIdleChannelPlaysAtOnce)
     Run(0.3);
     EXPECT_TRUE(Hears(660));
     EXPECT_EQ(window->Channel().Count(), 2);
+}
+
+TEST_F(ChannelWindowTest, ABurstOfHandOversEndsInTheListInOrderWithOnePlaying)
+{
+    ShowWindow();
+    window->StartTakingHandOvers();
+    const QString a = Tone("a.wav", 30, 440);
+    const QString b = Tone("b.wav", 30, 660);
+    constexpr int Files = 50;
+    QStringList expected;
+    // Some arrive together, some each in an event-loop turn of its own, as fifty starts from a file manager do.
+    for (int i = 0; i < Files; ++i) {
+        ChannelOneHandOvers()->Add(i % 2 ? b : a);
+        expected << (i % 2 ? "b.wav" : "a.wav");
+        if (i % 7 == 0)
+            Run(0.02);
+    }
+    Run(0.5);
+    EXPECT_EQ(Titles(), expected);
+    EXPECT_TRUE(window->Channel().OnAir());
+    EXPECT_GE(window->Channel().CurrentIndex(), 0);
+    EXPECT_LT(window->Channel().CurrentIndex(), Files);
+    EXPECT_TRUE(Hears(440) || Hears(660));
 }
 
 TEST_F(ChannelWindowTest, AHandedOverPlaylistPlaysFromItsFirstEntryAfterTheOthers)

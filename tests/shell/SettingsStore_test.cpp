@@ -4,6 +4,7 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -547,7 +548,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeOpenedIsReportedAndItsSaveFailsLoudly
     ASSERT_TRUE(QDir().mkpath(IniFileName)); // a folder where the file should be
     Load();
     ASSERT_EQ(boxes.Texts().size(), 1);
-    EXPECT_EQ(boxes.Texts()[0], "Error opening " + IniFileName);
+    EXPECT_EQ(boxes.Texts()[0], "Error opening " + IniFileName + ". The settings will not be saved over this file.");
     ExpectDefaults();
     boxes.Clear();
     EXPECT_FALSE(store.SaveSettings());
@@ -565,7 +566,8 @@ TEST_F(SettingsStoreTest, AFileThatIsNoTextIsSetAsideAndReplacedByAWholeFile)
     EXPECT_EQ(diagnostics.LinesWith("zelmar.settings", "set aside as").size(), 1)
         << qPrintable(diagnostics.Lines().join('\n'));
     ASSERT_EQ(boxes.Texts().size(), 1);
-    EXPECT_EQ(boxes.Texts()[0], "Error opening " + IniFileName);
+    EXPECT_EQ(boxes.Texts()[0],
+              "Error opening " + IniFileName + ": it is no text file and was moved to " + IniFileName + ".bad");
     ExpectDefaults();
     EXPECT_EQ(folder.ReadFile("Zelmarprof.ini.bad"), junk);
 
@@ -574,6 +576,31 @@ TEST_F(SettingsStoreTest, AFileThatIsNoTextIsSetAsideAndReplacedByAWholeFile)
     EXPECT_FALSE(saved.contains('\0'));
     EXPECT_EQ(IniFile(IniFileName).ReadString("main", "language", ""), "english");
     EXPECT_EQ(IniFile(IniFileName).ReadString("main", "firstinstall", ""), "0");
+}
+
+TEST_F(SettingsStoreTest, AFileSetAsideNeverReplacesOneSetAsideBefore)
+{
+    const QByteArray first = QByteArray(10, '\0') + "first";
+    const QByteArray second = QByteArray(10, '\0') + "second";
+    folder.WriteFile("Zelmarprof.ini.bad", first);
+    WriteSettings(second);
+    Load();
+    EXPECT_EQ(folder.ReadFile("Zelmarprof.ini.bad"), first);
+    EXPECT_EQ(folder.ReadFile("Zelmarprof.ini.bad2"), second);
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverSavedOver)
+{
+    // A named pipe stands for any file that is there but cannot be read; opening it must not wait either.
+    ASSERT_TRUE(MakeNamedPipe(IniFileName));
+    ASSERT_TRUE(ReturnsWithoutWaitingOnPipe(IniFileName, [this] { Load(); }));
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].contains("will not be saved")) << qPrintable(boxes.Texts()[0]);
+    boxes.Clear();
+    EXPECT_FALSE(store.SaveSettings());
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].startsWith("Error saving " + IniFileName)) << qPrintable(boxes.Texts()[0]);
+    EXPECT_FALSE(QFileInfo(IniFileName).isFile()) << "the pipe is still there";
 }
 
 TEST_F(SettingsStoreTest, AFailedWriteIsReported)

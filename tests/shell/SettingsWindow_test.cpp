@@ -203,6 +203,8 @@ TEST_F(SettingsWindowTest, EnglishLanguageFileNamesEveryText)
     ASSERT_FALSE(window->LangMain()->Properties().isEmpty());
     for (const QString& property : window->LangMain()->Properties())
         EXPECT_TRUE(english.ValueExists("translations", property)) << qPrintable(property);
+    // The Sound page's mute group was left in Spanish once.
+    EXPECT_EQ(english.ReadString("translations", "TFMainZelmar.GBSilenciarCanales.Caption", ""), "Mute channels:");
 }
 
 TEST_F(SettingsWindowTest, PlacesOfTheMainWindowsAreRestoredAndSaved)

@@ -11,6 +11,7 @@
 #include "shell/WindowsBarGeometry.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uWindowsBar.h"
+#include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,14 @@
 
 namespace {
 
+using startup::MachineKeptAway;
+using startup::WriteSilentSettings;
+
+QString ProgramPath()
+{
+    return startup::BuiltProgramPath();
+}
+
 // Runs the event loop until done() holds or the time is up.
 bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 {
@@ -45,56 +54,6 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
         loop.exec();
     }
     return true;
-}
-
-QString ProgramPath()
-{
-    return qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR") + QStringLiteral("/zelmarprof");
-}
-
-// A machine with no mixer lines and no microphone, for the windows the
-// start-up makes in this process.
-class NoLinesMixer : public SourceLineMixer {
-public:
-    int MixerCount() const override { return 0; }
-    void SelectMixer(int) override {}
-    QString ProductName() const override { return {}; }
-    int SourceLineCount(int) const override { return 0; }
-    MixerLineInfo SourceLine(int, int) const override { return {}; }
-    void SetLineMute(int, int, bool) override {}
-};
-
-// The program's registry with the machine's mixer and recording inputs
-// replaced; the start-up keeps what a test put there.
-class MachineKeptAway {
-public:
-    MachineKeptAway() : program_(WithoutLines(mixer_)) {}
-
-private:
-    static Program WithoutLines(NoLinesMixer& mixer)
-    {
-        Program program;
-        program.LineMixer = &mixer;
-        program.RecordInput = [](int, bool) { return false; };
-        return program;
-    }
-
-    NoLinesMixer mixer_;
-    ScopedProgram program_;
-};
-
-// Settings that put every player on the silent device, so a started program
-// never opens a sound card or switches a mixer line of the machine.
-void WriteSilentSettings(const QString& programFolder)
-{
-    // The weather window reads its tables as the windows are made.
-    for (const char* table : {"/accids.txt", "/forecasts.txt"})
-        QFile::copy(qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR") + QLatin1String(table),
-                    programFolder + QLatin1String(table));
-    IniFile settings(programFolder + QStringLiteral("/Zelmarprof.ini"));
-    for (const char* section : {"channel1", "channel2", "channel3", "PFL"})
-        settings.WriteString(section, "device_out", "No sound");
-    ASSERT_TRUE(settings.UpdateFile());
 }
 
 // The built program started in a temporary program folder with a private
@@ -122,7 +81,8 @@ protected:
     bool WaitUntilAnswering()
     {
         const QByteArray raise = HandOver::Frame(HandOver::KindFile, QByteArray());
-        return ProcessEventsUntil([&] { return SendToRunningInstance(SocketFile(), raise, 200); });
+        return ProcessEventsUntil(
+            [&] { return SendToRunningInstance(SocketFile(), raise, 200) == HandOverResult::Accepted; }, 30000);
     }
 
     void TearDown() override
@@ -141,7 +101,7 @@ protected:
     }
 
     // Starts a second instance and returns its exit code (-1 when it did not end in time).
-    int RunSecond(const QStringList& arguments, const QString& folder, qint64* elapsedMs)
+    int RunSecond(const QStringList& arguments, const QString& folder, qint64* elapsedMs, QByteArray* errors = nullptr)
     {
         QProcess second;
         second.setProcessEnvironment(environment);
@@ -149,10 +109,25 @@ protected:
         QElapsedTimer timer;
         timer.start();
         second.start(ProgramPath(), arguments);
-        if (!second.waitForFinished(5000))
+        if (!second.waitForFinished(30000))
             return -1;
         *elapsedMs = timer.elapsed();
+        if (errors)
+            *errors = second.readAllStandardError();
         return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+
+    // Restarts the first instance on a settings "file" that is a folder: its
+    // start-up then waits on the "Error opening" box that nobody answers.
+    void RestartFirstHeldByAStartUpMessage()
+    {
+        first.kill();
+        ASSERT_TRUE(first.waitForFinished(30000));
+        QFile::remove(home.filePath("Zelmarprof.ini"));
+        ASSERT_TRUE(QDir(home.path()).mkdir("Zelmarprof.ini"));
+        first.start(ProgramPath(), {});
+        ASSERT_TRUE(first.waitForStarted());
+        ASSERT_TRUE(WaitUntilAnswering());
     }
 
     QByteArray LogBytes() const
@@ -211,12 +186,43 @@ TEST(InstanceNaming, PrivateFolderPerProgramCopy)
 
     // A runtime folder others can enter is not used.
     ::chmod(QFile::encodeName(runtime.path()).constData(), 0755);
+    QTemporaryDir cache;
+    const QByteArray previousCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
     const InstanceNames open = InstanceNamesFor("/opt/zelmar/zelmarprof", "/opt/zelmar/");
+    qputenv("XDG_CACHE_HOME", previousCache);
     EXPECT_NE(open.folder, runtime.path());
+    // The user's own cache folder stands in, not a fixed name in the shared temporary folder,
+    // which another user could create first.
+    EXPECT_TRUE(open.folder.startsWith(cache.path() + "/")) << qPrintable(open.folder);
+    EXPECT_TRUE(open.error.isEmpty());
     struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(open.folder).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_uid, ::getuid());
     qputenv("XDG_RUNTIME_DIR", previous);
+}
+
+TEST(InstanceNaming, WithoutAPrivateFolderTwoInstancesStillNeverShareAProgramFolder)
+{
+    QTemporaryDir shared;
+    QTemporaryDir programFolder;
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray previousCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_RUNTIME_DIR", shared.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", "/proc/no-cache-here");
+    const InstanceNames names = InstanceNamesFor("/opt/zelmar/zelmarprof", programFolder.path());
+    qputenv("XDG_RUNTIME_DIR", previousRuntime);
+    qputenv("XDG_CACHE_HOME", previousCache);
+    EXPECT_FALSE(names.error.isEmpty());
+    EXPECT_TRUE(names.socketFile.isEmpty());
+    EXPECT_TRUE(names.lockFile.startsWith(programFolder.path())) << qPrintable(names.lockFile);
+
+    SingleInstance running(names);
+    EXPECT_EQ(running.CheckPreviousInstance("/x/a.mp3", 200), InstanceCheck::Running);
+    SingleInstance second(names);
+    EXPECT_EQ(second.CheckPreviousInstance("/x/a.mp3", 200), InstanceCheck::NotReached);
 }
 
 TEST(InstanceServerTest, AcceptsFramesAndRefusesOversizedOnes)
@@ -232,7 +238,7 @@ TEST(InstanceServerTest, AcceptsFramesAndRefusesOversizedOnes)
         std::atomic<bool> done = false;
         bool accepted = false;
         std::thread client([&] {
-            accepted = SendToRunningInstance(socketFile, frame, 3000);
+            accepted = SendToRunningInstance(socketFile, frame, 3000) == HandOverResult::Accepted;
             done = true;
         });
         ProcessEventsUntil([&] { return done.load(); });
@@ -241,8 +247,13 @@ TEST(InstanceServerTest, AcceptsFramesAndRefusesOversizedOnes)
     };
     EXPECT_TRUE(send(HandOver::Frame(HandOver::KindFile, "/tmp/a b/\xc3\xa4.mp3")));
     EXPECT_TRUE(send(HandOver::Frame(HandOver::KindFile, "")));
-    EXPECT_FALSE(send(HandOver::Frame(HandOver::KindFile, QByteArray(HandOver::MaxPayload + 1, 'x'))));
     EXPECT_FALSE(send(HandOver::Frame('?', "x")));
+    // A refusal is told apart from silence; an overlong frame is refused before it is sent.
+    EXPECT_EQ(SendToRunningInstance(
+                  socketFile, HandOver::Frame(HandOver::KindFile, QByteArray(HandOver::MaxPayload + 1, 'x')), 100),
+              HandOverResult::Refused);
+    EXPECT_EQ(SendToRunningInstance(runtime.path() + "/none.sock", HandOver::Frame(HandOver::KindFile, "x"), 100),
+              HandOverResult::NotReached);
     EXPECT_EQ(received, (QStringList{QString::fromUtf8("/tmp/a b/\xc3\xa4.mp3"), ""}));
 }
 
@@ -345,7 +356,10 @@ TEST_F(TwoProcesses, SecondStartHandsItsFileOverAndEnds)
 
     // A relative name is made absolute by the start that received it.
     EXPECT_EQ(RunSecond({QString::fromUtf8("rel \xc3\xbc.mp3")}, work.path(), &elapsed), 0);
-    EXPECT_TRUE(LogBytes().contains("File handed over: " + QFile::encodeName(work.path()) + "/rel \xc3\xbc.mp3\r\n"));
+    // The running instance logs it once its main thread takes it from the hand-over thread.
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return LogBytes().contains("File handed over: " + QFile::encodeName(work.path()) + "/rel \xc3\xbc.mp3\r\n");
+    }));
 
     // Without an argument the running instance only comes to the front.
     const QByteArray before = LogBytes();
@@ -380,4 +394,52 @@ TEST_F(TwoProcesses, CrashedInstanceLeavesNothingInTheWay)
     qint64 elapsed = 0;
     EXPECT_EQ(RunSecond({"/x/after crash.mp3"}, work.path(), &elapsed), 0);
     EXPECT_TRUE(ProcessEventsUntil([&] { return LogBytes().contains("/x/after crash.mp3"); }));
+}
+
+TEST_F(TwoProcesses, AStartWhileTheFirstIsStillStartingIsKeptAndASignalStillEndsIt)
+{
+    RestartFirstHeldByAStartUpMessage();
+    QTemporaryDir work;
+    qint64 elapsed = 0;
+    EXPECT_EQ(RunSecond({"/x/during start-up.mp3"}, work.path(), &elapsed), 0);
+    EXPECT_TRUE(
+        ProcessEventsUntil([&] { return LogBytes().contains("File handed over: /x/during start-up.mp3"); }, 30000));
+    // Told to stop while the start-up box waits for an answer, it ends.
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
+TEST_F(TwoProcesses, ABurstOfStartsHandsEveryFileOver)
+{
+    QTemporaryDir work;
+    constexpr int Starts = 50;
+    std::vector<std::unique_ptr<QProcess>> seconds;
+    for (int i = 0; i < Starts; ++i) {
+        auto second = std::make_unique<QProcess>();
+        second->setProcessEnvironment(environment);
+        second->setWorkingDirectory(work.path());
+        second->start(ProgramPath(), {QStringLiteral("/burst/%1.mp3").arg(i)});
+        seconds.push_back(std::move(second));
+    }
+    for (auto& second : seconds) {
+        ASSERT_TRUE(second->waitForFinished(60000));
+        EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().constData();
+    }
+    ASSERT_TRUE(ProcessEventsUntil([&] { return LogBytes().count("File handed over: /burst/") == Starts; }, 30000))
+        << LogBytes().count("File handed over: /burst/");
+    for (int i = 0; i < Starts; ++i)
+        EXPECT_TRUE(LogBytes().contains(QStringLiteral("/burst/%1.mp3\r\n").arg(i).toUtf8())) << i;
+}
+
+TEST_F(TwoProcesses, ARefusedFileIsReportedAsRefusedAndShownShort)
+{
+    QTemporaryDir work;
+    qint64 elapsed = 0;
+    QByteArray errors;
+    const QString huge = "/" + QString(70 * 1024, 'x') + ".mp3";
+    EXPECT_EQ(RunSecond({huge}, work.path(), &elapsed, &errors), 1);
+    EXPECT_TRUE(errors.contains("refused")) << errors.left(400).constData();
+    EXPECT_LT(errors.size(), 1000);
 }
