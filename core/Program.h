@@ -147,6 +147,15 @@ struct Program {
     std::function<QString()> CurrentUserName;
     // The login window in its change-user mode, shown.
     std::function<void()> ChangeUser;
+    // The windows bar's calls into the folders and the visualisation, which
+    // the start-up fills as those windows join the program: every folder tab
+    // rebuilt (FreeFolders, then LoadFolders), the active tab reloaded, the
+    // auto-programming of a channel (a count of -1 is not used), the
+    // visualisation window shown.
+    std::function<void()> ReloadAllFolders;
+    std::function<void()> ReloadActiveFolder;
+    std::function<void(int channel, int everySongs, int everySeconds, bool random, bool fromSelected)> AutoProgram;
+    std::function<void()> ShowVisualization;
 };
 
 // The program's registry. Its clock, timers, random generator and dialogs start

@@ -553,21 +553,24 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
     if (found.isEmpty())
         return false;
     LBLanguages->setCurrentItem(found.first());
-    langMain_->SetLanguageFile(LanguageFilePath(found.first()->text()));
-    langMain_->Translate();
-    for (ChannelWindow* channel : TheProgram().ChannelWindows) {
-        if (!channel)
-            continue;
-        channel->LangChannel()->SetLanguageFile(LanguageFilePath(found.first()->text()));
-        channel->LangChannel()->Translate();
-    }
-    // Needs: the languages of the clock, windows bar, folders, combinations,
-    // file search and fonts and colours windows, which come before the
-    // scheduler's, and of the program editor and warning box after it.
-    if (TFProgramationMain* scheduler = TheProgram().FProgramationMain) {
-        scheduler->LangProgramationMain()->SetLanguageFile(LanguageFilePath(found.first()->text()));
-        scheduler->LangProgramationMain()->Translate();
-    }
+    const QString file = LanguageFilePath(found.first()->text());
+    auto translate = [&file](TLanguage* lang) {
+        lang->SetLanguageFile(file);
+        lang->Translate();
+    };
+    translate(langMain_);
+    for (ChannelWindow* channel : TheProgram().ChannelWindows)
+        if (channel)
+            translate(channel->LangChannel());
+    if (TFClock* clock = TheProgram().FClock)
+        translate(clock->LangClock());
+    if (TFWindowsBar* bar = TheProgram().FWindowsBar)
+        translate(bar->LangWindowsBar());
+    // Needs: the languages of the folders, combinations, file search and
+    // fonts and colours windows, which come before the scheduler's, and of
+    // the program editor and warning box after it.
+    if (TFProgramationMain* scheduler = TheProgram().FProgramationMain)
+        translate(scheduler->LangProgramationMain());
     return true;
 }
 

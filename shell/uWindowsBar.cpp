@@ -297,12 +297,14 @@ void TFWindowsBar::BSaveClick()
 
 void TFWindowsBar::BReloadFilesInFoldersClick()
 {
-    // Needs: TFFolders::FreeFolders, then TFFolders::LoadFolders.
+    if (TheProgram().ReloadAllFolders)
+        TheProgram().ReloadAllFolders();
 }
 
 void TFWindowsBar::BReloadFilesInOneFolderClick()
 {
-    // Needs: TFFolders::ReloadActiveFolder.
+    if (TheProgram().ReloadActiveFolder)
+        TheProgram().ReloadActiveFolder();
 }
 
 void TFWindowsBar::BChangeUserClick()
@@ -313,7 +315,8 @@ void TFWindowsBar::BChangeUserClick()
 
 void TFWindowsBar::BVisualizationClick()
 {
-    // Needs: the visualisation window (TFVisualSonique), shown.
+    if (TheProgram().ShowVisualization)
+        TheProgram().ShowVisualization();
 }
 
 // The outside program starts from the program folder and the bar does not
@@ -364,12 +367,8 @@ bool TFWindowsBar::AcceptAutoProgramming(QLineEdit* edit, bool songs, const QStr
     }
     edit->setText(text);
     edit->setProperty("accepted", text);
-    const int channel = TBXSEChannel->value();
-    const int everySongs = songs ? number : -1;
-    const int everySeconds = songs ? -1 : number;
-    // Needs: TFFolders::AutoProgram(channel, everySongs, everySeconds, random, fromSelected).
-    (void)channel;
-    (void)everySongs;
-    (void)everySeconds;
+    if (TheProgram().AutoProgram)
+        TheProgram().AutoProgram(TBXSEChannel->value(), songs ? number : -1, songs ? -1 : number,
+                                 PMIndicativoRandom->isChecked(), PMIndicativoFromSelectedThemes->isChecked());
     return true;
 }

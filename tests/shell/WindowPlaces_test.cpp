@@ -191,8 +191,7 @@ protected:
 
 TEST_F(WindowPlacesTest, AMovedWindowComesBackToItsFramePositionAtEveryStart)
 {
-    if (!desktop.Ready())
-        GTEST_SKIP() << "no virtual display with a window manager here";
+    ASSERT_TRUE(desktop.Ready()) << "Xvfb and openbox are installed by scripts/setup-deps.sh";
 
     QPoint moved;
     RunProgram([&](const QString& window) {

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSpinBox>
 #include <map>
 
 QT_BEGIN_NAMESPACE
@@ -269,14 +270,23 @@ TEST_F(WindowsBarTest, ShowsTheUserBetweenBlanks)
 
 TEST_F(WindowsBarTest, AnAutoProgrammingCountMustBeAnInteger)
 {
+    QStringList calls;
+    program.Get().AutoProgram = [&](int channel, int songs, int seconds, bool random, bool selected) {
+        calls << QStringLiteral("%1 %2 %3 %4 %5").arg(channel).arg(songs).arg(seconds).arg(random).arg(selected);
+    };
     auto* songs = bar->findChild<QLineEdit*>("PMInsertIndicativosEverySongs");
     ASSERT_NE(songs, nullptr);
     EXPECT_TRUE(bar->PMInsertIndicativosEverySongsAcceptText("-3"));
+    bar->findChild<QSpinBox*>("TBXSEChannel")->setValue(3);
+    bar->findChild<QAction*>("PMIndicativoRandom")->trigger();
+    EXPECT_TRUE(bar->PMInsertIndicativosEverySecondsAcceptText("0"));
+    EXPECT_EQ(calls, QStringList({"1 -3 -1 0 0", "3 -1 0 1 0"}));
     EXPECT_TRUE(boxes.Texts().isEmpty());
     songs->setText("ten");
     EXPECT_FALSE(bar->PMInsertIndicativosEverySongsAcceptText("ten"));
     EXPECT_EQ(boxes.Texts(), QStringList{"incorrect integer value"});
     EXPECT_EQ(songs->text(), "-3");
+    EXPECT_EQ(calls.size(), 2) << "no auto-programming for a text that is no integer";
 }
 
 TEST_F(WindowsBarTest, TheLanguageFileKnowsEveryTranslatableText)
