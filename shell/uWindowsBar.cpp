@@ -15,6 +15,7 @@
 #include "shell/uWeather.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -221,6 +222,13 @@ void TFWindowsBar::showEvent(QShowEvent* event)
     ShowUserName();
     lang_->SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
     lang_->Translate();
+}
+
+// The bar stays for the life of the program: closing it is closing the program.
+void TFWindowsBar::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    RequestProgramExit();
 }
 
 // The bar and its controls along the edge it was placed at.

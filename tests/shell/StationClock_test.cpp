@@ -118,19 +118,6 @@ TEST(SntpPackets, AnAnswerIsCheckedBeforeItIsTrusted)
 
 // ---- The clock on the test device -----------------------------------------------------------------------------------
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 30000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 // A channel 1 on the test device, the wall clock and the timers on the
 // test's time line starting at `start`, the hour signal a 1 kHz tone.
 class ClockRig : public ChannelRig {
@@ -209,7 +196,7 @@ TEST(StationClockPlayout, TheHourIsSpokenAtOneSecondPastAndIsAudible)
     });
     rig.clock.Start();
     rig.RunSeconds(2.05); // past 13:00:01
-    ASSERT_TRUE(WaitFor([&] { return spoken != nullptr; })) << "nothing was spoken";
+    ASSERT_TRUE(RunEventsUntil([&] { return spoken != nullptr; })) << "nothing was spoken";
     EXPECT_EQ(hour, 13);
     EXPECT_GT(spoken->Seconds(), 0.5);
     EXPECT_LT(spoken->Seconds(), 10.0);
@@ -318,7 +305,7 @@ protected:
 
     bool Synced()
     {
-        return WaitFor([this] { return !logged.filter(" 11 104 -1 ").isEmpty(); });
+        return RunEventsUntil([this] { return !logged.filter(" 11 104 -1 ").isEmpty(); });
     }
 
     TempProgramFolder folder;

@@ -5,10 +5,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QLineEdit>
-#include <QTimer>
 
 namespace {
 
@@ -68,13 +65,7 @@ TEST_F(VoiceSetupTest, AFileIsPreListenedAndATextIsSpokenOnThePreListenDevice)
     QObject::connect(&window.Trial(), &VoiceTrial::Spoken, [&](auto sound) { spoken = sound; });
     window.Entry(4)->setText("Four o'clock");
     window.BPClick(4);
-    QDeadlineTimer deadline(30000);
-    while (!spoken && !deadline.hasExpired()) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    ASSERT_NE(spoken, nullptr);
+    ASSERT_TRUE(RunEventsUntil([&] { return spoken != nullptr; }));
     EXPECT_EQ(preListened.size(), 1) << "a text does not go to the pre-listen player";
     audiotest::RunFor(0.5);
     double peak = 0.0;

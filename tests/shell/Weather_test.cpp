@@ -7,12 +7,9 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QLabel>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTimer>
 
 namespace {
 
@@ -165,14 +162,7 @@ protected:
     bool HasPicture(const char* name) const { return !window->findChild<QLabel*>(name)->pixmap().isNull(); }
     bool Fetched()
     {
-        QDeadlineTimer deadline(20000);
-        QApplication::processEvents();
-        while (window->Report().IsFetching() && !deadline.hasExpired()) {
-            QEventLoop loop;
-            QTimer::singleShot(5, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
-        return !window->Report().IsFetching();
+        return RunEventsUntil([this] { return !window->Report().IsFetching(); });
     }
 
     TempProgramFolder folder;

@@ -9,6 +9,8 @@
 #include "players/ChannelWindow.h"
 #include "shell/ProgramWindows.h"
 #include "shell/WindowsBarGeometry.h"
+#include "shell/uClock.h"
+#include "shell/uLogo.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uWindowsBar.h"
 #include "tests/support/ProgramStartUp.h"
@@ -337,6 +339,39 @@ TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndTilesTheWindowsAround
             EXPECT_TRUE(TheProgram().ChannelWindows[n]->isVisible()) << n;
             EXPECT_EQ(TheProgram().ChannelWindows[n]->frameGeometry(), places[size_t(3 + n)]) << n;
         }
+        // The clock has never been shown: it does not tick, nor sound the hours.
+        ASSERT_NE(TheProgram().FClock, nullptr);
+        EXPECT_FALSE(TheProgram().FClock->isVisible());
+        EXPECT_FALSE(TheProgram().FClock->Clock().IsStarted());
+    }
+    CloseLogFile();
+    Log.Level = LogLevelNone;
+    LogFolder.clear();
+    Log.FileName.clear();
+}
+
+TEST(ProgramWindowsTest, ALaterStartShowsTheClockItsSettingsKeepShownAndItTicks)
+{
+    TempProgramFolder folder;
+    WriteSilentSettings(folder.Path());
+    {
+        IniFile settings(folder.FilePath("Zelmarprof.ini"));
+        settings.WriteString("main", "firstinstall", "0");
+        settings.WriteString("Clock", "visible", "1");
+        settings.WriteString("Logo", "visible", "0");
+        ASSERT_TRUE(settings.UpdateFile());
+    }
+    MachineKeptAway machine;
+    MessageBoxRecorder boxes;
+    {
+        ProgramWindows windows;
+        windows.CreateWindows();
+        TFClock* clock = TheProgram().FClock;
+        ASSERT_NE(clock, nullptr);
+        EXPECT_TRUE(clock->isVisible());
+        EXPECT_TRUE(clock->Clock().IsStarted());
+        EXPECT_FALSE(TheProgram().FLogo->isVisible());
+        EXPECT_TRUE(RunEventsUntil([clock] { return clock->DisplayedTime().at(0).isDigit(); })) << "the clock ticks";
     }
     CloseLogFile();
     Log.Level = LogLevelNone;

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtMessageHandler>
 #include <deque>
+#include <functional>
 
 // A temporary program folder for one test: ZELMAR_HOME points at it while the
 // object lives, so nothing the test does reaches a real program folder.
@@ -81,3 +82,7 @@ private:
 
 // Runs a fixture-making tool (sox, ffmpeg, lame) with an argument list; true on exit code 0.
 bool RunTool(const QString& program, const QStringList& arguments, QString* output = nullptr);
+
+// Runs the event loop until done() holds or limitMs have passed; true when it
+// held. For work that finishes on other threads or sockets in its own time.
+bool RunEventsUntil(const std::function<bool()>& done, int limitMs = 30000);
