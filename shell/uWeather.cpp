@@ -1,16 +1,17 @@
 #include "shell/uWeather.h"
 
 #include "core/WindowControls.h"
-#include "core/uGeneralCommon.h"
 #include "core/uOptions.h"
 #include "shell/WeatherPictures.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,7 +35,8 @@ QLabel* PictureLabel(const QString& name)
 
 } // namespace
 
-TFWeather::TFWeather(QWidget* parent) : QWidget(parent, Qt::Dialog)
+// Above the other windows from the start: the presenter reads it on air.
+TFWeather::TFWeather(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("FWeather"));
     setWindowTitle(QStringLiteral("Weather"));
@@ -88,7 +90,8 @@ void TFWeather::showEvent(QShowEvent* event)
     if (!firstShow_)
         return;
     firstShow_ = false;
-    SetWindowTopMost(this);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     CBAccids->setCurrentIndex(CBAccids->findText(Options.Weather.DefAccid, Qt::MatchFixedString));
     report_.FetchWeather(report_.AccidOf(Options.Weather.DefAccid));
 }
