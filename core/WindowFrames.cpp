@@ -104,15 +104,17 @@ void MoveFrameTo(QWidget* window, const QPoint& frameTopLeft)
         PlaceFrame(window, frameTopLeft, std::nullopt);
 }
 
+void AllowAnySize(QWidget* window)
+{
+    if (QLayout* layout = window->layout())
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
+    window->setMinimumSize(0, 0);
+}
+
 void SetFrameGeometry(QWidget* window, const QRect& frame)
 {
     if (!window)
         return;
-    // A layout keeps its window at least as large as its controls want; the
-    // program's arrangements size a window to its place all the same, and
-    // the controls make do with the room there is.
-    if (QLayout* layout = window->layout())
-        layout->setSizeConstraint(QLayout::SetNoConstraint);
-    window->setMinimumSize(0, 0);
+    AllowAnySize(window);
     PlaceFrame(window, frame.topLeft(), frame.size());
 }

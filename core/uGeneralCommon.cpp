@@ -236,8 +236,10 @@ void LoadFormPosition(int mode, IniFile& ini, QWidget* form, const QString& sect
     const QSize wanted = mode == 1 ? QSize(width, height) : form->size();
     const QSize size = wanted.expandedTo(QSize(1, 1)).boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) + frame;
     const QRect place = PlaceOnScreen(QPoint(left, top), size, AvailableScreenAreas());
-    if (mode == 1)
+    if (mode == 1) {
+        AllowAnySize(form);
         form->resize(place.size() - frame);
+    }
     MoveFrameTo(form, place.topLeft());
     form->setVisible(ini.ReadBool(section, QStringLiteral("visible"), true));
 }
