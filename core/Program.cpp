@@ -2,6 +2,7 @@
 
 #include "core/ProgramTimers.h"
 #include "core/WallClock.h"
+#include "core/uGeneralCommon.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -36,6 +37,9 @@ void FillDesktopDialogs(Program& program)
         return text;
     };
     program.OpenUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    program.SelectFolder = [](QWidget*, const QString& title, const QString& initialFolder) {
+        return SelectFolderDialog(title, initialFolder);
+    };
 }
 
 Program& Registry()

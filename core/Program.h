@@ -16,9 +16,11 @@ class SourceLineMixer;
 class QUrl;
 class TFAbout;
 class TFClock;
+class TFCombinations;
 class TFLogo;
 class TFMainZelmar;
 class TFProgramationMain;
+class TFVisualSonique;
 class TFVoiceSetup;
 class TFWeather;
 class TFWindowsBar;
@@ -80,6 +82,8 @@ struct Program {
     std::function<QStringList(QWidget* parent, const QString& filter)> OpenFiles;
     std::function<QString(QWidget* parent, const QString& filter)> OpenFile;
     std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)> InputText;
+    // An existing folder, the dialog opening on initialFolder (empty when cancelled).
+    std::function<QString(QWidget* parent, const QString& title, const QString& initialFolder)> SelectFolder;
     // Opens a web address in the desktop's browser; false when none could.
     std::function<bool(const QUrl& url)> OpenUrl;
     // Moves the machine's real-time clock by an offset in microseconds: 0 when
@@ -90,6 +94,8 @@ struct Program {
     // ---- The program's parts -------------------------------------------------------------
     // The settings window.
     TFMainZelmar* FMainZelmar = nullptr;
+    // The combinations window (its editor keeps the combinations for every part).
+    TFCombinations* FCombinations = nullptr;
     // The scheduler window (with the scheduler it shows).
     TFProgramationMain* FProgramationMain = nullptr;
     // The windows bar: the screen edge, the arrangements, the user name.
@@ -107,6 +113,9 @@ struct Program {
     // The three channels (index 1..3; 0 unused) and their windows.
     std::array<ChannelPlayer*, 4> ChannelPlayers{};
     std::array<ChannelWindow*, 4> ChannelWindows{};
+
+    // The visualisation window: the channel it shows draws into it.
+    TFVisualSonique* VisualWindow = nullptr;
 
     // A channel by its number 1..3; null when it does not exist.
     ChannelPlayer* Channel(int number) const;
@@ -138,6 +147,8 @@ struct Program {
     std::function<void(const QString& name, const QList<TTemaData>& entries)> AddCombination;
     // The files and lengths of a combination by its name; false when there is none.
     std::function<bool(const QString& name, QStringList& files, QStringList& durations)> CombinationFiles;
+    // The combinations' names and their places among all nodes of the tree (the program editor's chooser).
+    std::function<void(QStringList& names, QStringList& indices)> ListCombinations;
     // A tren block of a channel (block 1..8): its caption and its files, in order.
     std::function<bool(int channel, int block, QString& caption, QStringList& files)> TrenBlock;
     // Makes a window the main one of the layout: 0 settings, 1 folders,

@@ -2,6 +2,8 @@
 
 #include "core/Program.h"
 #include "core/WindowControls.h"
+#include "core/media/OFileData.h"
+#include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
@@ -13,6 +15,8 @@
 #include "players/ChannelSpeedButton.h"
 #include "players/Knob.h"
 #include "players/uScrollLabel.h"
+#include "players/uTren.h"
+#include "players/uVisualSonique.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -33,7 +37,7 @@ constexpr int VolumeKnobSide = 15;
 constexpr int DrawSoundIntervalMs = 33;
 constexpr int InfoScrollSpeedMs = 50;
 constexpr int InfoScrollJump = 2;
-constexpr int TrenBlockCount = 8;
+constexpr int TrenBlockCount = LastTrenBlockTag;
 constexpr int LowestPitchStep = -60;
 constexpr int HighestPitchStep = 60;
 constexpr int SpectrumScope = 2;
@@ -138,6 +142,7 @@ QWidget* ChannelWindow::BuildButtonRow()
         const QChar letter(QLatin1Char('A').unicode() + block);
         auto* b = new ChannelSpeedButton(base + FirstTrenBlockTag + block, letter + QString::number(channelNumber_));
         b->setObjectName(QStringLiteral("B") + letter);
+        connect(b, &ChannelSpeedButton::DoubleClicked, this, &ChannelWindow::TrenButtonDoubleClicked);
         layout->addWidget(b);
     }
     layout->addStretch(1);
@@ -389,6 +394,15 @@ QStringList ChannelWindow::TranslatableProperties() const
 void ChannelWindow::ConnectChannel()
 {
     channel_->SetMessageTextSource([this](const QString& id) { return langChannel_->MessageText(id); });
+    connect(channel_.get(), &ChannelPlayer::ThemeStarting, this, [this](int index) {
+        TFVisualSonique* visual = ShownVisualWindow();
+        if (!visual || index < 0 || index >= channel_->Count())
+            return;
+        const TTemaData& entry = channel_->Entries().at(index);
+        visual->SetInfoText(entry.Title + QStringLiteral(" (") + FormatDuration(MSecsToDateTime(entry.Duration * 1000))
+                            + QStringLiteral(") Bitrate: ") + QString::number(entry.BitRate)
+                            + QStringLiteral(" kbit/s"));
+    });
     connect(channel_.get(), &ChannelPlayer::DisplayChanged, this, &ChannelWindow::ShowDisplay);
     connect(channel_.get(), &ChannelPlayer::SoundBoxCleared, PSound, &ChannelSoundBox::Clear);
     connect(channel_.get(), &ChannelPlayer::ListChanged, LB->viewport(), qOverload<>(&QWidget::update));
@@ -456,12 +470,43 @@ void ChannelWindow::EnsureSetUp()
 
 void ChannelWindow::RunFirstShow()
 {
+    OpenTrenBlocks();
     langChannel_->SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
     langChannel_->Translate();
     ShowCaption();
     ApplyStyle();
     channel_->SetUpAtFirstShow(this);
     EnableLinkedItems();
+}
+
+// The blocks "A1".."H1" of channel 1 ("A2".., "A3".. of the others), owned
+// by this window: they go, and save themselves, with it.
+void ChannelWindow::OpenTrenBlocks()
+{
+    for (int block = 0; block < TrenBlockCount; ++block) {
+        auto* tren = new TFTren(this);
+        tren->setObjectName(QStringLiteral("FTren") + QChar(QLatin1Char('A').unicode() + block)
+                            + QString::number(channelNumber_));
+        trens_[size_t(block)] = tren;
+        tren->OpenBlock(QChar(QLatin1Char('A').unicode() + block) + QString::number(channelNumber_));
+    }
+}
+
+TFTren* ChannelWindow::Tren(int block) const
+{
+    if (block < FirstTrenBlockTag || block > TrenBlockCount)
+        return nullptr;
+    return trens_[size_t(block - FirstTrenBlockTag)];
+}
+
+QStringList ChannelWindow::SaveTrenBlocks()
+{
+    QStringList failed;
+    for (TFTren* tren : trens_) {
+        if (tren && !tren->SaveBlock())
+            failed << tren->Block().BlockName();
+    }
+    return failed;
 }
 
 // A click on the pitch label plays at the normal pitch again.
@@ -494,16 +539,7 @@ void ChannelWindow::resizeEvent(QResizeEvent* event)
 
 void ChannelWindow::ApplyStyle()
 {
-    const TStyleFont& font = StyleFont(SlotChannels);
-    LB->setFont(font.ToQFont());
-    QPalette palette = LB->palette();
-    palette.setColor(QPalette::Base, ColorToQColor(StyleColors[SlotChannels]));
-    LB->setPalette(palette);
-    LB->setStyleSheet(
-        QStringLiteral("QListView { background-color: %1; }").arg(ColorToQColor(StyleColors[SlotChannels]).name()));
-    // The rows take their height from the delegate; a new layout asks it again.
-    LB->doItemsLayout();
-    LB->viewport()->update();
+    ApplyStyleSlot(*LB, SlotChannels);
 }
 
 int ChannelWindow::VolumePosition() const

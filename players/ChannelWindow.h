@@ -3,6 +3,7 @@
 #include "players/ChannelPlayer.h"
 
 #include <QWidget>
+#include <array>
 #include <memory>
 
 class ChannelListBox;
@@ -16,9 +17,11 @@ class QPushButton;
 class QSlider;
 class QTimer;
 class QToolButton;
+class TFTren;
 class TKnob;
 class TLanguage;
 class TNKScrollLabel;
+class TFVisualSonique;
 
 // One of the three channel windows. It owns its channel (the list, the times
 // and the playback, ChannelPlayer), shows what the channel reports and
@@ -51,6 +54,11 @@ public:
     void MicOff(bool wait) { channel_->MicOff(wait); }
     // The list's fonts, colours and row height from the channel-list styles.
     void ApplyStyle();
+    // The channel's tren block window 1..8 ("A".."H"); null before the first show.
+    TFTren* Tren(int block) const;
+    // Saves every tren block's place and list; the names of the blocks whose
+    // list could not be written.
+    QStringList SaveTrenBlocks();
 
     // The set-up of the first show, once: language, caption, an emptied
     // list, the volume of the settings, the output device. A window that has
@@ -114,14 +122,18 @@ private:
     void EnableLinkedItems();
     QStringList TranslatableProperties() const;
     void RunFirstShow();
+    void OpenTrenBlocks();
 
     // Commands (ChannelWindowCommands.cpp).
     void EntriesDropped(const QList<int>& rows, int position);
     void FilesDropped(const QStringList& files);
     void SpeedButtonDropped(int tag);
     void SpeedButtonAction(int tag);
+    void TrenButtonDoubleClicked(int tag);
     const TTemaData* FocusedEntry() const;
     const TTemaData* FocusedFileEntry();
+    // The visualisation window when it is shown and shows this channel.
+    TFVisualSonique* ShownVisualWindow() const;
     QString MessageText(const QString& id, const QString& english) const;
 
     const int channelNumber_;
@@ -162,4 +174,5 @@ private:
     QMenu* PMIndicativos = nullptr;
     QTimer* TDrawSound = nullptr;
     QList<QAction*> linkedItems_;
+    std::array<TFTren*, 8> trens_{};
 };

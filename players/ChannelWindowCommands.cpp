@@ -2,6 +2,8 @@
 
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/audio/Visualisation.h"
 #include "core/media/OFileData.h"
 #include "core/media/PlaylistItems.h"
 #include "core/uGeneralCommon.h"
@@ -11,7 +13,11 @@
 #include "players/ChannelDrops.h"
 #include "players/ChannelListBox.h"
 #include "players/ChannelSoundBox.h"
+#include "players/FileInformation.h"
 #include "players/Knob.h"
+#include "players/uScrollLabel.h"
+#include "players/uTren.h"
+#include "players/uVisualSonique.h"
 
 #include <QToolButton>
 
@@ -95,8 +101,21 @@ void ChannelWindow::PSoundClick()
     scopeMode_ = (scopeMode_ + 1) % ScopeModeCount;
 }
 
+TFVisualSonique* ChannelWindow::ShownVisualWindow() const
+{
+    TFVisualSonique* visual = TheProgram().VisualWindow;
+    return visual && visual->isVisible() && visual->CurrentChannel() == channelNumber_ ? visual : nullptr;
+}
+
 void ChannelWindow::TDrawSoundTimer()
 {
+    TFVisualSonique* visual = ShownVisualWindow();
+    if (visual && channel_->Count() > 0 && ChannelIsPlaying(channelNumber_)) {
+        if (visual->GetInfoText().isEmpty())
+            visual->SetInfoText(LInfo->Text());
+        if (ChannelRenderVis(channelNumber_, *visual->PaintHandle()))
+            visual->Rendered();
+    }
     QByteArray data;
     if (channel_->ReadScopeData(scopeMode_, data))
         PSound->ShowScope(scopeMode_, data);
@@ -235,14 +254,7 @@ void ChannelWindow::PMThemeInformationClick()
     const TTemaData* entry = FocusedFileEntry();
     if (!entry)
         return;
-    const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(entry->FileName, true);
-    QString errorText;
-    if (file->GetError(errorText) >= 1) {
-        ShowMessage(errorText, this);
-        return;
-    }
-    if (TheProgram().ShowThemeInfo)
-        TheProgram().ShowThemeInfo(*file);
+    ShowFileInformation(entry->FileName, this);
 }
 
 void ChannelWindow::PMThemeSearchClick()
@@ -310,6 +322,14 @@ void ChannelWindow::SpeedButtonAction(int tag)
     }
     if (tag >= FirstTrenBlockTag && tag <= LastTrenBlockTag)
         channel_->AddTrenBlock(tag);
+}
+
+void ChannelWindow::TrenButtonDoubleClicked(int tag)
+{
+    if (!SpeedButtonTagAccepted(channelNumber_, tag))
+        return;
+    if (TFTren* tren = Tren(tag - SpeedButtonTagBase(channelNumber_)))
+        tren->ToggleShown();
 }
 
 void ChannelWindow::PMSetAsMainWindowClick()

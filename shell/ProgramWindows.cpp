@@ -7,16 +7,20 @@
 #include "core/Program.h"
 #include "core/SystemClock.h"
 #include "core/audio/AudioEngine.h"
-#include "core/audio/ChannelPlayURL.h"
 #include "core/audio/SoundDevices.h"
 #include "core/audio/SystemSourceLineMixer.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "library/uCombinations.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
+#include "players/uFX.h"
+#include "players/uNetRadio.h"
+#include "players/uPFLPlayer.h"
+#include "players/uVisualSonique.h"
 #include "scheduler/uProgramationMain.h"
 #include "shell/SettingsSchema.h"
 #include "shell/uAbout.h"
@@ -47,6 +51,16 @@ ProgramWindows::~ProgramWindows()
     TheProgram().FVoiceSetup = nullptr;
     TheProgram().FWeather = nullptr;
     TheProgram().FProgramationMain = nullptr;
+    TheProgram().VisualWindow = nullptr;
+    TheProgram().ShowVisualization = nullptr;
+    TheProgram().PFLPlay = nullptr;
+    TheProgram().PFLInitOutputDevice = nullptr;
+    TheProgram().ShowEffects = nullptr;
+    TheProgram().ApplyEffects = nullptr;
+    TheProgram().ShowStreamStatus = nullptr;
+    TheProgram().PlayURL = nullptr;
+    TheProgram().TrenBlock = nullptr;
+    ForgetCombinations();
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -79,19 +93,29 @@ void ProgramWindows::CreateWindows()
 
     TheProgram().FMainZelmar = Create<TFMainZelmar>();
     SetUpSettingsWindow();
-    // Stream entries play through the sound engine's stream start; the
-    // stream status window and its callbacks join in when that window exists.
-    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText) {
-        return ChannelPlayURL(slot, url, dspHandle, lengthSeconds, errorText, nullptr, nullptr, nullptr);
-    };
     TheProgram().SetAsMainWindow = [](int index) {
         if (TFMainZelmar* settings = TheProgram().FMainZelmar)
             settings->SetAsMainWindow(index);
     };
     PlaceChannel(Create<TFChannel1>(), PlacedWindow::Channel1);
+    // A channel's tren blocks live with its window; block drops find them here.
+    TheProgram().TrenBlock = ChannelTrenBlock;
+    PlaceCombinations(Create<TFCombinations>());
     TheProgram().FWindowsBar = Create<TFWindowsBar>();
+    PlacePFLPlayer(Create<TFPFLPlayer>());
+    PlaceEffects(Create<TFFX>());
+    TheProgram().VisualWindow = Create<TFVisualSonique>();
+    TheProgram().ShowVisualization = [] {
+        if (QWidget* visual = TheProgram().VisualWindow) {
+            visual->show();
+            RestoreIfMinimized(visual);
+        }
+    };
     TheProgram().FWeather = Create<TFWeather>();
+    PlaceStreamStatus(Create<TFNetRadio>());
     TheProgram().FVoiceSetup = Create<TFVoiceSetup>();
+    // The windows up to the voice set-up come before this call.
+    TheProgram().FCombinations->SetRunMode(0);
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
     PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
@@ -136,6 +160,70 @@ void ProgramWindows::PlaceChannel(ChannelWindow* channel, PlacedWindow place)
     settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(number), [window, number] {
         return QString::number(window ? window->VolumePosition() : Options.Volume[number]);
     });
+}
+
+// The combinations window keeps the combinations for the whole program: the
+// channels resolve combination items and save their lists through it, the
+// program editor lists them. Its place is kept with the other large windows.
+void ProgramWindows::PlaceCombinations(TFCombinations* window)
+{
+    Program& program = TheProgram();
+    program.FCombinations = window;
+    CombinationsEditor* editor = &window->Editor();
+    program.CombinationExists = [editor](const QString& name) { return editor->CombinationExists(name); };
+    program.AddCombination = [editor](const QString& name, const QList<TTemaData>& entries) {
+        editor->AddCombination(name, entries);
+    };
+    program.CombinationFiles = [editor](const QString& name, QStringList& files, QStringList& durations) {
+        return editor->GetCombinationFiles(name, files, durations);
+    };
+    program.ListCombinations = [editor](QStringList& names, QStringList& indices) {
+        editor->ListCombinations(names, indices);
+    };
+    if (TFMainZelmar* settings = program.FMainZelmar)
+        settings->Settings().SetPlacedWindow(PlacedWindow::Combinations, window);
+}
+
+void ProgramWindows::ForgetCombinations()
+{
+    Program& program = TheProgram();
+    program.FCombinations = nullptr;
+    program.CombinationExists = nullptr;
+    program.AddCombination = nullptr;
+    program.CombinationFiles = nullptr;
+    program.ListCombinations = nullptr;
+}
+
+// Items go to the pre-listen player; the settings save its volume bar as the PFL volume.
+void ProgramWindows::PlacePFLPlayer(TFPFLPlayer* pfl)
+{
+    TheProgram().PFLPlay = [pfl](const QString& fileName, quint32 kind) { pfl->Play(fileName, kind); };
+    TheProgram().PFLInitOutputDevice = [pfl] { pfl->InitOutputDevice(); };
+    TFMainZelmar* settings = TheProgram().FMainZelmar;
+    if (!settings)
+        return;
+    const QPointer<TFPFLPlayer> window(pfl);
+    settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(PFLPlayer::Slot), [window] {
+        return QString::number(window ? window->Player().Volume() : Options.Volume[PFLPlayer::Slot]);
+    });
+}
+
+void ProgramWindows::PlaceEffects(TFFX* effects)
+{
+    TheProgram().ShowEffects = [effects](int channel) { effects->ShowForChannel(channel); };
+    TheProgram().ApplyEffects = [effects] { effects->ApplyEffects(); };
+}
+
+// Stream entries play through the sound engine's stream start, reporting to the stream status window.
+void ProgramWindows::PlaceStreamStatus(TFNetRadio* status)
+{
+    TheProgram().ShowStreamStatus = [status] {
+        status->show();
+        status->raise();
+    };
+    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText) {
+        return PlayURLWithStatus(slot, url, dspHandle, lengthSeconds, errorText);
+    };
 }
 
 // The settings load lays the windows out and ends the start through the

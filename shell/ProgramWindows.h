@@ -11,6 +11,10 @@
 #include <vector>
 
 class ChannelWindow;
+class TFCombinations;
+class TFFX;
+class TFNetRadio;
+class TFPFLPlayer;
 class TFSplash;
 
 // The program's windows: one instance of each, created once at start in a
@@ -54,6 +58,11 @@ private:
     }
     void InstallMachine();
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
+    void PlaceCombinations(TFCombinations* window);
+    static void ForgetCombinations();
+    void PlacePFLPlayer(TFPFLPlayer* pfl);
+    void PlaceEffects(TFFX* effects);
+    void PlaceStreamStatus(TFNetRadio* status);
     void SetUpSettingsWindow();
     void CloseSplash();
     void OpenLogWithoutLogin();

@@ -14,6 +14,7 @@
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
 #include "core/uZelmarGeneral.h"
+#include "library/uCombinations.h"
 #include "shell/WindowsBarGeometry.h"
 #include "shell/uWindowsBar.h"
 
@@ -343,8 +344,11 @@ bool SettingsStore::SaveSettings()
 
 void SettingsStore::SaveOtherWindows()
 {
-    // Needs: TFCombinations::SaveIfNamed. The schedule is written at every change,
-    // so the scheduler has nothing left to save here.
+    // A combinations file that cannot be written is reported by the combinations
+    // window; the settings are saved all the same. The schedule is written at
+    // every change, so the scheduler has nothing left to save here.
+    if (TFCombinations* combinations = TheProgram().FCombinations)
+        combinations->SaveIfNamed();
 }
 
 void SettingsStore::SaveStyles()

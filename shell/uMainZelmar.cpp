@@ -9,6 +9,7 @@
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
 #include "core/uZelmarGeneral.h"
+#include "library/uCombinations.h"
 #include "players/uChannel1.h"
 #include "scheduler/uProgramationMain.h"
 #include "shell/ProductHomePage.h"
@@ -566,9 +567,12 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
         translate(clock->LangClock());
     if (TFWindowsBar* bar = TheProgram().FWindowsBar)
         translate(bar->LangWindowsBar());
-    // Needs: the languages of the folders, combinations, file search and
-    // fonts and colours windows, which come before the scheduler's, and of
-    // the program editor and warning box after it.
+    // Needs: the language of the folders, which comes here.
+    if (TFCombinations* combinations = TheProgram().FCombinations)
+        translate(combinations->LangCombinations());
+    // Needs: the languages of the file search and fonts and colours windows,
+    // which come before the scheduler's, and of the program editor and
+    // warning box after it.
     if (TFProgramationMain* scheduler = TheProgram().FProgramationMain)
         translate(scheduler->LangProgramationMain());
     return true;

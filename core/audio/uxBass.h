@@ -26,6 +26,10 @@ using BassDownloadProc = void (*)(const void* buffer, std::uint32_t length, void
 // Returns the bytes written, plus BassStreamProcEnd once the sound has ended.
 using BassStreamProc = std::uint32_t (*)(StreamHandle stream, void* buffer, std::uint32_t bytes, void* user);
 constexpr std::uint32_t BassStreamProcEnd = 0x80000000;
+// What a stream adds to its device's mix after its volume, at the device's rate, on the device's mixer thread;
+// deviceFrame numbers the block's first frame on the device, so several streams' blocks can be summed.
+using BassStreamTapProc = void (*)(StreamHandle channel, const float* stereo, std::uint32_t frames, std::uint32_t rate,
+                                   std::uint64_t deviceFrame, void* user);
 
 // Parametric equaliser band: centre frequency (Hz), bandwidth (semitones), gain (dB).
 struct BassParamEqParameters {
@@ -37,7 +41,7 @@ struct BassParamEqParameters {
 // Reverb: input gain (dB), reverb mix (dB), reverb time (ms), high-frequency time ratio.
 struct BassReverbParameters {
     float inGain = 0.0f;
-    float reverbMix = 0.0f;
+    float reverbMix = -96.0f; // a new reverb adds nothing until it is set
     float reverbTime = 1000.0f;
     float highFreqRatio = 0.001f;
 };
@@ -151,6 +155,8 @@ SyncHandle BassChannelSetSync(StreamHandle stream, std::uint32_t type, std::uint
 bool BassChannelRemoveSync(StreamHandle stream, SyncHandle sync);
 DspHandle BassChannelSetDSP(StreamHandle stream, BassDspProc proc, void* user, int priority);
 bool BassChannelRemoveDSP(StreamHandle stream, DspHandle dsp);
+// What the stream adds to its device's mix after its volume, block by block on the mixer thread; nullptr removes it.
+bool BassChannelSetOutputTap(StreamHandle stream, BassStreamTapProc proc, void* user);
 FxHandle BassChannelSetFX(StreamHandle stream, std::uint32_t type, int priority);
 bool BassFXSetParameters(FxHandle fx, const BassParamEqParameters& parameters);
 bool BassFXSetParameters(FxHandle fx, const BassReverbParameters& parameters);
