@@ -259,6 +259,15 @@ TEST(InstanceServerTest, AcceptsFramesAndRefusesOversizedOnes)
     EXPECT_EQ(received, (QStringList{QString::fromUtf8("/tmp/a b/\xc3\xa4.mp3"), ""}));
 }
 
+// The log the start-up opened is closed and forgotten, for the next test.
+static void ForgetTheLog()
+{
+    CloseLogFile();
+    Log.Level = LogLevelNone;
+    LogFolder.clear();
+    Log.FileName.clear();
+}
+
 TEST(ProgramWindowsTest, HandOverIsLoggedAndWaitsForChannelOne)
 {
     TempProgramFolder folder;
@@ -344,10 +353,7 @@ TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndTilesTheWindowsAround
         EXPECT_FALSE(TheProgram().FClock->isVisible());
         EXPECT_FALSE(TheProgram().FClock->Clock().IsStarted());
     }
-    CloseLogFile();
-    Log.Level = LogLevelNone;
-    LogFolder.clear();
-    Log.FileName.clear();
+    ForgetTheLog();
 }
 
 TEST(ProgramWindowsTest, ALaterStartShowsTheClockItsSettingsKeepShownAndItTicks)
@@ -373,10 +379,7 @@ TEST(ProgramWindowsTest, ALaterStartShowsTheClockItsSettingsKeepShownAndItTicks)
         EXPECT_FALSE(TheProgram().FLogo->isVisible());
         EXPECT_TRUE(RunEventsUntil([clock] { return clock->DisplayedTime().at(0).isDigit(); })) << "the clock ticks";
     }
-    CloseLogFile();
-    Log.Level = LogLevelNone;
-    LogFolder.clear();
-    Log.FileName.clear();
+    ForgetTheLog();
 }
 
 TEST_F(TwoProcesses, SecondStartHandsItsFileOverAndEnds)
