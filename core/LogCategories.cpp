@@ -3,4 +3,6 @@
 Q_LOGGING_CATEGORY(LogAudio, "zelmar.audio", QtWarningMsg)
 Q_LOGGING_CATEGORY(LogSettings, "zelmar.settings", QtWarningMsg)
 Q_LOGGING_CATEGORY(LogLibrary, "zelmar.library", QtWarningMsg)
+Q_LOGGING_CATEGORY(LogClock, "zelmar.clock", QtWarningMsg)
+Q_LOGGING_CATEGORY(LogWeather, "zelmar.weather", QtWarningMsg)
 Q_LOGGING_CATEGORY(LogSchedule, "zelmar.schedule", QtWarningMsg)

@@ -76,6 +76,8 @@ int ShowWithQt(const MessageBoxRequest& r)
                     ToQt(r.buttons), r.parent);
     const int defaultButton = int(ToQt(r.defaultButton));
     box.setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));
+    // Texts from outside (a weather answer, a file name) show as they are, never as markup.
+    box.setTextFormat(Qt::PlainText);
     openBoxes.push_back({&box, defaultButton});
     const int answer = FromQt(box.exec());
     std::erase_if(openBoxes, [&box](const OpenBox& open) { return open.box == &box; });

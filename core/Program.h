@@ -16,12 +16,18 @@ class QRandomGenerator;
 class QUrl;
 class QWidget;
 class SourceLineMixer;
+class TFAbout;
+class TFClock;
 class TFCombinations;
 class TFFolders;
+class TFLogo;
 class TFMainZelmar;
 class TFMessage;
 class TFProgramationMain;
 class TFVisualSonique;
+class TFVoiceSetup;
+class TFWeather;
+class TFWindowsBar;
 class TOFileData;
 class TimerSource;
 class WallClock;
@@ -89,6 +95,10 @@ struct Program {
     std::function<void()> RegisterFileAssociations;
     // An existing folder, the dialog opening on initialFolder (empty when cancelled).
     std::function<QString(QWidget* parent, const QString& title, const QString& initialFolder)> SelectFolder;
+    // Moves the machine's real-time clock by an offset in microseconds: 0 when
+    // it was set, else the system's error number (EPERM without the privilege).
+    // Called on a worker thread. Null sets nothing and reports EPERM.
+    std::function<int(qint64 offsetMicroseconds)> ShiftSystemClock;
 
     // ---- The program's parts -------------------------------------------------------------
     // The settings window.
@@ -103,6 +113,18 @@ struct Program {
     TFFolders* FFolders = nullptr;
     // The progress window of the folder scans.
     TFMessage* FMessage = nullptr;
+    // The windows bar: the screen edge, the arrangements, the user name.
+    TFWindowsBar* FWindowsBar = nullptr;
+    // The clock: the hour signals' mute.
+    TFClock* FClock = nullptr;
+    // The logo window: loads the logo picture the settings chose.
+    TFLogo* FLogo = nullptr;
+    // The hourly voice set-up, opened from the settings window.
+    TFVoiceSetup* FVoiceSetup = nullptr;
+    // The weather window, shown and hidden by the windows bar.
+    TFWeather* FWeather = nullptr;
+    // The about box, opened from the settings window's menu.
+    TFAbout* FAbout = nullptr;
     // The three channels (index 1..3; 0 unused) and their windows.
     std::array<ChannelPlayer*, 4> ChannelPlayers{};
     std::array<ChannelWindow*, 4> ChannelWindows{};
@@ -159,6 +181,15 @@ struct Program {
     // Makes a window the main one of the layout: 0 settings, 1 folders,
     // 2 combinations, 3 scheduler, 4..6 channels 1..3.
     std::function<void(int index)> SetAsMainWindow;
+    // The windows bar's calls into the folders and the visualisation, which
+    // the start-up fills as those windows join the program: every folder tab
+    // rebuilt (FreeFolders, then LoadFolders), the active tab reloaded, the
+    // auto-programming of a channel (a count of -1 is not used), the
+    // visualisation window shown.
+    std::function<void()> ReloadAllFolders;
+    std::function<void()> ReloadActiveFolder;
+    std::function<void(int channel, int everySongs, int everySeconds, bool random, bool fromSelected)> AutoProgram;
+    std::function<void()> ShowVisualization;
 };
 
 // The program's registry. Its clock, timers, random generator and dialogs start

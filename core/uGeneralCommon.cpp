@@ -1,5 +1,7 @@
 #include "core/uGeneralCommon.h"
 
+#include "core/WindowFrames.h"
+
 #include "core/IniFile.h"
 #include "core/uZelmarGeneral.h"
 
@@ -219,8 +221,9 @@ void SaveFormPosition(IniFile& ini, QWidget* form, const QString& section)
 {
     if (!form)
         return;
-    ini.WriteInteger(section, QStringLiteral("left"), form->x());
-    ini.WriteInteger(section, QStringLiteral("top"), form->y());
+    const QPoint frame = FrameTopLeft(form);
+    ini.WriteInteger(section, QStringLiteral("left"), frame.x());
+    ini.WriteInteger(section, QStringLiteral("top"), frame.y());
     ini.WriteInteger(section, QStringLiteral("width"), form->width());
     ini.WriteInteger(section, QStringLiteral("height"), form->height());
     ini.WriteBool(section, QStringLiteral("visible"), form->isVisible());
@@ -233,18 +236,21 @@ void LoadFormPosition(int mode, IniFile& ini, QWidget* form, const QString& sect
     // The defaults are the outer size while the stored values are client
     // sizes, so a window without stored keys grows by its frame in mode 1.
     const QRect outer = form->frameGeometry();
-    const int left = ini.ReadInteger(section, QStringLiteral("left"), form->x());
-    const int top = ini.ReadInteger(section, QStringLiteral("top"), form->y());
+    const QPoint at = FrameTopLeft(form);
+    const int left = ini.ReadInteger(section, QStringLiteral("left"), at.x());
+    const int top = ini.ReadInteger(section, QStringLiteral("top"), at.y());
     const int width = ini.ReadInteger(section, QStringLiteral("width"), outer.width());
     const int height = ini.ReadInteger(section, QStringLiteral("height"), outer.height());
-    // The frame counts too (known once the window has been shown).
-    const QSize frame = outer.size() - form->size();
+    // The frame counts too (known once the window manager framed the window).
+    const QSize frame = FrameSize(form) - form->size();
     const QSize wanted = mode == 1 ? QSize(width, height) : form->size();
     const QSize size = wanted.expandedTo(QSize(1, 1)).boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) + frame;
     const QRect place = PlaceOnScreen(QPoint(left, top), size, AvailableScreenAreas());
-    form->move(place.topLeft());
-    if (mode == 1)
+    if (mode == 1) {
+        AllowAnySize(form);
         form->resize(place.size() - frame);
+    }
+    MoveFrameTo(form, place.topLeft());
     form->setVisible(ini.ReadBool(section, QStringLiteral("visible"), true));
 }
 

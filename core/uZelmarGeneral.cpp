@@ -8,6 +8,7 @@ QString IniFileName;
 QString LogFolder;
 QString PluginsFolder;
 QString AudioFileFilter;
+QString LogoFileName;
 
 void SetDefaultPaths()
 {

@@ -16,6 +16,9 @@ extern QString LogFolder;
 extern QString PluginsFolder;
 // The file-dialog filter of the channel, combinations and program-editor windows.
 extern QString AudioFileFilter;
+// The station logo's picture ([logo] "file"); empty until the logo window has
+// read it at its first show or the operator chose one.
+extern QString LogoFileName;
 
 // The default settings file name in the program folder and in each user's folder.
 inline constexpr const char* SettingsFileName = "Zelmarprof.ini";

@@ -36,6 +36,8 @@ PACKAGES=(
   libx11-dev libxi-dev xdotool
   # the desktop entry of the file associations: its check and the desktop's cache
   desktop-file-utils
+  # a window manager on the virtual display, and the tools that move and measure windows there
+  openbox x11-utils
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "core/LogEvents.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
+#include "core/SystemClock.h"
 #include "core/audio/AudioEngine.h"
 #include "core/audio/SoundDevices.h"
 #include "core/audio/SystemSourceLineMixer.h"
@@ -24,13 +25,20 @@
 #include "scheduler/uProgramationMain.h"
 #include "shell/DesktopAssociations.h"
 #include "shell/SettingsSchema.h"
+#include "shell/uAbout.h"
+#include "shell/uClock.h"
 #include "shell/uDDE.h"
+#include "shell/uLogo.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uSplash.h"
 #include "shell/uUserPassword.h"
+#include "shell/uVoiceSetup.h"
+#include "shell/uWeather.h"
+#include "shell/uWindowsBar.h"
 
 #include <QPointer>
 #include <QTimer>
+#include <QVBoxLayout>
 
 ProgramWindows::ProgramWindows() = default;
 
@@ -41,8 +49,15 @@ ProgramWindows::~ProgramWindows()
     TheProgram().FMainZelmar = nullptr;
     TheProgram().ChangeUser = nullptr;
     TheProgram().CurrentUserName = nullptr;
+    TheProgram().FWindowsBar = nullptr;
+    TheProgram().FClock = nullptr;
+    TheProgram().FLogo = nullptr;
+    TheProgram().FAbout = nullptr;
+    TheProgram().FVoiceSetup = nullptr;
+    TheProgram().FWeather = nullptr;
     TheProgram().FProgramationMain = nullptr;
     TheProgram().VisualWindow = nullptr;
+    TheProgram().ShowVisualization = nullptr;
     TheProgram().PFLPlay = nullptr;
     TheProgram().PFLInitOutputDevice = nullptr;
     TheProgram().ShowEffects = nullptr;
@@ -97,10 +112,19 @@ void ProgramWindows::CreateWindows()
     // A channel's tren blocks live with its window; block drops find them here.
     TheProgram().TrenBlock = ChannelTrenBlock;
     PlaceCombinations(Create<TFCombinations>());
+    TheProgram().FWindowsBar = Create<TFWindowsBar>();
     PlacePFLPlayer(Create<TFPFLPlayer>());
     PlaceEffects(Create<TFFX>());
     TheProgram().VisualWindow = Create<TFVisualSonique>();
+    TheProgram().ShowVisualization = [] {
+        if (QWidget* visual = TheProgram().VisualWindow) {
+            visual->show();
+            RestoreIfMinimized(visual);
+        }
+    };
+    TheProgram().FWeather = Create<TFWeather>();
     PlaceStreamStatus(Create<TFNetRadio>());
+    TheProgram().FVoiceSetup = Create<TFVoiceSetup>();
     // The windows up to the voice set-up come before this call.
     TheProgram().FCombinations->SetRunMode(0);
     // Channels 2 and 3 come after the windows between them in the order above.
@@ -110,7 +134,11 @@ void ProgramWindows::CreateWindows()
     if (TFMainZelmar* settings = TheProgram().FMainZelmar)
         settings->Settings().SetPlacedWindow(PlacedWindow::ProgramationMain, TheProgram().FProgramationMain);
     PlaceFolders(Create<TFFolders>());
+    TheProgram().FAbout = Create<TFAbout>();
+    TheProgram().FLogo = Place(Create<TFLogo>(), PlacedWindow::Logo);
+    TheProgram().FClock = Place(Create<TFClock>(), PlacedWindow::Clock);
     TheProgram().FMessage = Create<TFMessage>();
+    TheProgram().FAbout->SetCreditsBox(Create<TFMyAbout>());
 
     FinishStartUp();
 }
@@ -128,6 +156,8 @@ void ProgramWindows::InstallMachine()
         program.OpenOutputDevice = [](int slot, void* window) { return InitPlayerOutputDevice(slot, window); };
     if (!program.RegisterFileAssociations)
         program.RegisterFileAssociations = RegisterFileAssociationsInBackground;
+    if (!program.ShiftSystemClock)
+        program.ShiftSystemClock = ShiftRealTimeClock;
 }
 
 // The channel and its window join the registry; the settings keep the
@@ -234,54 +264,8 @@ void ProgramWindows::PlaceFolders(TFFolders* folders)
 void ProgramWindows::SetUpSettingsWindow()
 {
     SettingsStore::StartUpSteps steps;
-    steps.layOutFirstInstall = [this] {
-        TileChannelWindows();
-        ShowScheduler();
-    };
     steps.firstLoadDone = [this] { CloseSplash(); };
     TheProgram().FMainZelmar->Settings().SetStartUpSteps(std::move(steps));
-}
-
-// At a first installation nothing has a place yet and the windows bar, which
-// would tile the windows, is not part of the program: the channel windows are
-// shown side by side so the operator can reach them at once, below the
-// settings window, which stays on top and would hide them, and the folders
-// window (the main window of a first installation) below them. The settings
-// window is still being shown here, so the tiling waits for its final size.
-void ProgramWindows::TileChannelWindows()
-{
-    QWidget* settings = TheProgram().FMainZelmar;
-    auto tile = [settings] {
-        const int top = settings && settings->isVisible() ? settings->frameGeometry().bottom() + 1 : 0;
-        int left = 0;
-        int below = top;
-        for (ChannelWindow* w : TheProgram().ChannelWindows) {
-            if (!w)
-                continue;
-            w->move(left, top);
-            w->show();
-            left += w->frameGeometry().width();
-            below = qMax(below, w->frameGeometry().bottom() + 1);
-        }
-        if (QWidget* folders = TheProgram().FFolders) {
-            folders->move(0, below);
-            folders->show();
-        }
-    };
-    if (!settings) {
-        tile();
-        return;
-    }
-    QTimer::singleShot(0, settings, tile);
-}
-
-// The scheduler sends programs once its window has been shown. At a first
-// installation nothing has a saved place, and a window's saved visibility is on
-// unless it was saved off.
-void ProgramWindows::ShowScheduler()
-{
-    if (TFProgramationMain* scheduler = TheProgram().FProgramationMain)
-        scheduler->show();
 }
 
 void ProgramWindows::CloseSplash()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/Program.h"
 #include "shell/SettingsStore.h"
+#include "shell/uMainZelmar.h"
 
 #include <QObject>
 #include <QString>
@@ -51,6 +53,14 @@ private:
         windows_.emplace_back(instance);
         return instance;
     }
+    // A window whose place and visibility the settings keep.
+    template <typename Form>
+    Form* Place(Form* window, PlacedWindow place)
+    {
+        if (TheProgram().FMainZelmar)
+            TheProgram().FMainZelmar->Settings().SetPlacedWindow(place, window);
+        return window;
+    }
     void InstallMachine();
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
     void PlaceCombinations(TFCombinations* window);
@@ -60,8 +70,6 @@ private:
     void PlaceStreamStatus(TFNetRadio* status);
     void PlaceFolders(TFFolders* folders);
     void SetUpSettingsWindow();
-    void TileChannelWindows();
-    void ShowScheduler();
     void CloseSplash();
     void FinishStartUp();
     static void LogHandOver(const QString& path);

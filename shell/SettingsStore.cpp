@@ -18,6 +18,8 @@
 #include "core/uZelmarGeneral.h"
 #include "library/uCombinations.h"
 #include "library/uFolders.h"
+#include "shell/WindowsBarGeometry.h"
+#include "shell/uWindowsBar.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -140,7 +142,8 @@ SettingsStore::LoadResult SettingsStore::LoadSettings(bool reload)
     view_->ShowReadHoursOClock(Options.VoiceReadHourOClock);
     if (!reload)
         FinishFirstLoad();
-    // Needs: TFWindowsBar::ShowUserName (the user name on the windows bar).
+    if (TFWindowsBar* bar = TheProgram().FWindowsBar)
+        bar->ShowUserName();
     loaded_ = true;
     return LoadResult::Loaded;
 }
@@ -261,9 +264,19 @@ void SettingsStore::LayOutWindows()
         return;
     }
     Options.MainWindow = FolderWindowIndex;
-    // Needs: TFWindowsBar::SetArrangement(0), SetBarPosition(WindowsBarEdge) and showing the bar.
-    if (startUp_.layOutFirstInstall)
-        startUp_.layOutFirstInstall();
+    PlaceWindowsBar(BarArrangement::Tile);
+}
+
+// The bar goes to the edge the settings keep and then arranges the windows:
+// tiled at a first installation, left where the settings put them otherwise.
+void SettingsStore::PlaceWindowsBar(int arrangement)
+{
+    TFWindowsBar* bar = TheProgram().FWindowsBar;
+    if (!bar)
+        return;
+    bar->SetArrangement(arrangement);
+    bar->SetBarPosition(WindowsBarEdge);
+    bar->show();
 }
 
 void SettingsStore::ShowMasterVolume()
@@ -316,12 +329,13 @@ void SettingsStore::RestoreWindowPositions()
     for (const WindowPlace& place : RestoreOrder)
         if (QWidget* w = PlacedWindowOf(place.window))
             LoadFormPosition(place.mode, *SettingsIni, w, QString::fromLatin1(place.section));
-    // Needs: TFWindowsBar::SetArrangement(2), SetBarPosition(WindowsBarEdge) and showing the bar.
+    PlaceWindowsBar(BarArrangement::None);
 }
 
 void SettingsStore::SaveWindowPositions()
 {
-    // Needs: WindowsBarEdge := TFWindowsBar::GetBarPosition.
+    if (const TFWindowsBar* bar = TheProgram().FWindowsBar)
+        WindowsBarEdge = bar->GetBarPosition();
     const SettingsKey* bar = FindSettingsKey(SettingsRows::WindowsBarPosition);
     WriteSettingsText(*SettingsIni, *bar, SavedText(*bar));
     for (const WindowPlace& place : SaveOrder)
@@ -378,7 +392,10 @@ void SettingsStore::SaveSettingsBlock()
         if (key->row == SettingsRows::WindowsBarPosition)
             continue; // the window places' block writes it
         WriteSettingsText(*SettingsIni, *key, SavedText(*key));
-        // Needs: [logo] file := LogoFileName, written right after the log level.
+        // The logo window reads its file at its first show; before that the
+        // file's own choice stays.
+        if (key->row == SettingsRows::LogLevel && !LogoFileName.isEmpty())
+            SettingsIni->WriteString(QStringLiteral("logo"), QStringLiteral("file"), LogoFileName);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/Launchers.h"
+#include "shell/PlacedWindow.h"
 #include "shell/SettingsSchema.h"
 #include "shell/SkinStyle.h"
 
@@ -48,20 +49,6 @@ public:
     void ShowLaunchers(const LauncherList&) override {}
     bool ApplyLanguage(const QString&) override { return true; }
 };
-
-// The main windows whose places the settings file keeps.
-enum class PlacedWindow {
-    MainZelmar,
-    Clock,
-    Logo,
-    Channel1,
-    Channel2,
-    Channel3,
-    Folders,
-    Combinations,
-    ProgramationMain,
-};
-constexpr int PlacedWindowCount = 9;
 
 // Loads the settings file into Options (and the other globals the settings
 // feed) and saves them back: the first load at the settings window's first
@@ -126,11 +113,9 @@ public:
     // How a halt ends the program; tests replace it.
     void SetHaltHandler(std::function<void()> halt) { halt_ = std::move(halt); }
 
-    // What the start-up does at two steps of a load: lay the windows out for a
-    // first installation (every load that finds one), and end the start (the
-    // first load only: the splash goes). A store without them does neither.
+    // What the start-up does at the end of the first load: the splash goes.
+    // A store without it does nothing there.
     struct StartUpSteps {
-        std::function<void()> layOutFirstInstall;
         std::function<void()> firstLoadDone;
     };
     void SetStartUpSteps(StartUpSteps steps) { startUp_ = std::move(steps); }
@@ -172,6 +157,7 @@ private:
     void LoadLaunchers();
     void BringIntoControlRanges();
     void LayOutWindows();
+    void PlaceWindowsBar(int arrangement);
     void ShowMasterVolume();
     void FinishFirstLoad();
 

@@ -1,5 +1,6 @@
 #include "shell/uMainZelmar.h"
 
+#include "core/IniFile.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/WindowControls.h"
@@ -13,9 +14,16 @@
 #include "library/uFolders.h"
 #include "players/uChannel1.h"
 #include "scheduler/uProgramationMain.h"
+#include "shell/ProductHomePage.h"
 #include "shell/ProgramExit.h"
 #include "shell/RadioGroup.h"
+#include "shell/WindowsBarGeometry.h"
+#include "shell/uAbout.h"
+#include "shell/uClock.h"
 #include "shell/uDDE.h"
+#include "shell/uLogo.h"
+#include "shell/uVoiceSetup.h"
+#include "shell/uWindowsBar.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -42,9 +50,8 @@
 
 namespace {
 
+const QString PictureFilter = QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif *.ico *.svg);;All files (*)");
 const QString WindowName = QStringLiteral("TFMainZelmar");
-// The program's web page, opened by "Home Page".
-const QString HomePageAddress = QStringLiteral("https://zelmar.example.org/");
 const QString LaunchFailedMessage = QStringLiteral("Error launching the external application");
 // The program dialog of a launcher whose program cannot be started.
 const QString ProgramFilter = QStringLiteral("Programs (*)");
@@ -147,7 +154,10 @@ void TFMainZelmar::BuildMenu(QVBoxLayout* layout)
     QMenu* help = addMenu(QStringLiteral("MIHelp"), QStringLiteral("Help"));
     connect(addItem(help, QStringLiteral("MIHomePage"), QStringLiteral("Home Page")), &QAction::triggered, this,
             &TFMainZelmar::HomePageClick);
-    addItem(help, QStringLiteral("MIAbout"), QStringLiteral("About"));
+    connect(addItem(help, QStringLiteral("MIAbout"), QStringLiteral("About")), &QAction::triggered, this, [] {
+        if (TFAbout* about = TheProgram().FAbout)
+            about->exec();
+    });
     layout->setMenuBar(bar);
 }
 
@@ -285,7 +295,9 @@ QWidget* TFMainZelmar::BuildLaunchersPage()
 QWidget* TFMainZelmar::BuildUtilsPage()
 {
     auto* l = new QVBoxLayout;
-    l->addWidget(Named<QPushButton>(QStringLiteral("LMDBSetLogo"), QStringLiteral("Logo")));
+    auto* logo = Named<QPushButton>(QStringLiteral("LMDBSetLogo"), QStringLiteral("Logo"));
+    connect(logo, &QPushButton::clicked, this, &TFMainZelmar::LMDBSetLogoClick);
+    l->addWidget(logo);
     l->addWidget(Named<QPushButton>(QStringLiteral("LMDBSetFonts"), QStringLiteral("Colors / fonts")));
     CBSetPCDatetimeAtStartup =
         Named<QCheckBox>(QStringLiteral("CBSetPCDatetimeAtStartup"), QStringLiteral("Set PC date time at startup"));
@@ -369,7 +381,9 @@ QWidget* TFMainZelmar::BuildVoicePage()
     CBReadHoursOClock = Named<QCheckBox>(QStringLiteral("CBReadHoursOClock"), QStringLiteral("Enabled"));
     l->addRow(Named<QLabel>(QStringLiteral("LReadHoursOClock"), QStringLiteral("Read hours o'clock")),
               CBReadHoursOClock);
-    l->addRow(Named<QPushButton>(QStringLiteral("BVoiceSetup"), QStringLiteral("Setup")));
+    auto* setup = Named<QPushButton>(QStringLiteral("BVoiceSetup"), QStringLiteral("Setup"));
+    connect(setup, &QPushButton::clicked, this, &TFMainZelmar::BVoiceSetupClick);
+    l->addRow(setup);
     return Page(QStringLiteral("TSVoice"), l);
 }
 
@@ -392,6 +406,10 @@ void TFMainZelmar::BindToOptions()
                 [store, t](int v) { store->SetShownValue(SettingsRows::FirstAutoProgWeight + t - 1, v); });
     for (int c = 1; c <= ChannelCount; ++c)
         BindChannel(c);
+    connect(CBHourSignals, &QCheckBox::toggled, this, [](bool mute) {
+        if (TFClock* clock = TheProgram().FClock)
+            clock->SetHourSignalsMuted(mute);
+    });
 }
 
 void TFMainZelmar::BindChannel(int channel)
@@ -511,7 +529,7 @@ void TFMainZelmar::LMDBWindowsMixerClick()
 
 void TFMainZelmar::HomePageClick()
 {
-    if (!TheProgram().OpenUrl || !TheProgram().OpenUrl(QUrl(HomePageAddress)))
+    if (!TheProgram().OpenUrl || !TheProgram().OpenUrl(QUrl(ProductHomePage)))
         ShowLauncherFailure();
 }
 
@@ -573,6 +591,27 @@ void TFMainZelmar::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     RequestProgramExit();
+}
+
+void TFMainZelmar::LMDBSetLogoClick()
+{
+    if (!TheProgram().OpenFile)
+        return;
+    const QString picture = TheProgram().OpenFile(this, PictureFilter);
+    if (picture.isEmpty())
+        return;
+    LogoFileName = picture;
+    if (TFLogo* logo = TheProgram().FLogo)
+        logo->LoadLogo();
+}
+
+void TFMainZelmar::BVoiceSetupClick()
+{
+    TFVoiceSetup* voice = TheProgram().FVoiceSetup;
+    if (!voice)
+        return;
+    voice->LoadVoiceEntries();
+    voice->exec();
 }
 
 void TFMainZelmar::ShowLogLevel(int level)
@@ -677,6 +716,10 @@ void TFMainZelmar::SetAsMainWindow(int index)
     if (ShowMessageBox(question) != MbYes)
         return;
     Options.MainWindow = index;
-    // Needs: the windows bar (SetArrangement(0), then SetBarPosition at the
-    // stored edge) to tile the windows around the new main window.
+    TFWindowsBar* bar = TheProgram().FWindowsBar;
+    if (!bar || !SettingsIni)
+        return;
+    bar->SetArrangement(BarArrangement::Tile);
+    bar->SetBarPosition(
+        SettingsIni->ReadInteger(QStringLiteral("WindowsBar"), QStringLiteral("position"), BarEdge::Top));
 }

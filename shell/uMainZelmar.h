@@ -36,6 +36,10 @@ public:
     // Makes a window the main one of the layout: 0 settings, 1 folders,
     // 2 combinations, 3 scheduler, 4..6 channels 1..3. Asks first.
     void SetAsMainWindow(int index);
+    // A picture chosen for the logo window, which shows it at once.
+    void LMDBSetLogoClick();
+    // The hourly voice set-up, with the entries of the options, modal.
+    void BVoiceSetupClick();
 
     // SettingsView
     void ShowLogLevel(int level) override;

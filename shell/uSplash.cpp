@@ -1,30 +1,32 @@
 #include "shell/uSplash.h"
 
-#include <QFont>
+#include "shell/ProductPicture.h"
+
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPixmap>
 #include <QScreen>
-#include <QVBoxLayout>
+
+namespace {
+
+const QSize SplashSize(480, 180);
+
+} // namespace
 
 TFSplash::TFSplash(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), LTitle(new QLabel(this))
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), IZelmarLogoProfessional(new QLabel(this))
 {
     setObjectName(QStringLiteral("FSplash"));
-    LTitle->setObjectName(QStringLiteral("LTitle"));
-    LTitle->setText(QStringLiteral("Zelmar Professional"));
-    LTitle->setAlignment(Qt::AlignCenter);
-    QFont font = LTitle->font();
-    font.setPointSize(font.pointSize() * 2);
-    font.setBold(true);
-    LTitle->setFont(font);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(48, 32, 48, 32);
-    layout->addWidget(LTitle);
+    IZelmarLogoProfessional->setObjectName(QStringLiteral("IZelmarLogoProfessional"));
+    IZelmarLogoProfessional->setPixmap(QPixmap::fromImage(ProductPicture(SplashSize)));
+    IZelmarLogoProfessional->setGeometry(QRect(QPoint(0, 0), SplashSize));
+    IZelmarLogoProfessional->setVisible(false);
+    setFixedSize(SplashSize);
 }
 
 void TFSplash::ShowSplash()
 {
-    adjustSize();
+    IZelmarLogoProfessional->setVisible(true);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();

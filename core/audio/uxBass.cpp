@@ -18,6 +18,7 @@ static_assert(std::is_same_v<StreamHandle, zsound::Handle>);
 static_assert(std::is_same_v<BassSyncProc, zsound::SyncProc>);
 static_assert(std::is_same_v<BassDspProc, zsound::DspProc>);
 static_assert(std::is_same_v<BassDownloadProc, zsound::DownloadProc>);
+static_assert(std::is_same_v<BassStreamProc, zsound::StreamProc> && BassStreamProcEnd == zsound::StreamProcEnd);
 static_assert(std::is_same_v<BassStreamTapProc, zsound::StreamTapProc>);
 static_assert(BassStreamAutoFree == zsound::StreamAutoFree && BassStreamDecode == zsound::StreamDecode
               && BassStreamFloat == zsound::StreamFloat);
@@ -30,7 +31,7 @@ static_assert(BassFilePosCurrent == zsound::FilePosCurrent && BassFilePosDownloa
               && BassFilePosEnd == zsound::FilePosEnd && BassInvalidPosition == zsound::InvalidPosition);
 static_assert(BassTagsIcy == zsound::TagsIcy && BassCDIdCddb == zsound::CdIdCddb && BassCDIdCddb2 == zsound::CdIdCddb2);
 static_assert(BassFxParamEq == zsound::FxParamEq && BassFxReverb == zsound::FxReverb
-              && BassDataFft1024 == zsound::DataFft1024);
+              && BassDataFft1024 == zsound::DataFft1024 && BassDataFloat == zsound::DataFloat);
 static_assert(BassInputTypeMask == zsound::InputTypeMask && BassInputTypeMic == zsound::InputTypeMicrophone);
 static_assert(BassErrorAlready == zsound::ErrorAlready);
 static_assert(BassConfigBuffer == zsound::ConfigBuffer && BassConfigUpdatePeriod == zsound::ConfigUpdatePeriod
@@ -241,6 +242,11 @@ StreamHandle BassStreamCreateURL(const QString& url, BassDownloadProc proc)
 StreamHandle BassStreamCreateFloat()
 {
     return zsound::StreamCreate(BassDefaultFrequency, 2, zsound::StreamFloat, nullptr, nullptr);
+}
+
+StreamHandle BassStreamCreate(std::uint32_t frequency, std::uint32_t channels, BassStreamProc proc, void* user)
+{
+    return zsound::StreamCreate(frequency, channels, zsound::StreamFloat, proc, user);
 }
 
 void BassStreamFree(StreamHandle stream)

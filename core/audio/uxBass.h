@@ -22,6 +22,10 @@ using BassSyncProc = void (*)(SyncHandle sync, StreamHandle channel, std::uintpt
 using BassDspProc = void (*)(DspHandle dsp, StreamHandle channel, float* buffer, std::uint32_t bytes, void* user);
 // Downloaded data of an internet stream, on its download thread; its answer lines on the creating thread.
 using BassDownloadProc = void (*)(const void* buffer, std::uint32_t length, void* user);
+// Fills a stream of the program's own samples: up to `bytes` bytes into buffer, on the device's mixer thread.
+// Returns the bytes written, plus BassStreamProcEnd once the sound has ended.
+using BassStreamProc = std::uint32_t (*)(StreamHandle stream, void* buffer, std::uint32_t bytes, void* user);
+constexpr std::uint32_t BassStreamProcEnd = 0x80000000;
 // What a stream adds to its device's mix after its volume, at the device's rate, on the device's mixer thread;
 // deviceFrame numbers the block's first frame on the device, so several streams' blocks can be summed.
 using BassStreamTapProc = void (*)(StreamHandle channel, const float* stereo, std::uint32_t frames, std::uint32_t rate,
@@ -67,6 +71,7 @@ constexpr std::uint32_t BassCDIdCddb2 = 3;
 constexpr std::uint32_t BassFxParamEq = 7;
 constexpr std::uint32_t BassFxReverb = 8;
 constexpr std::uint32_t BassDataFft1024 = 0x80000002;
+constexpr std::uint32_t BassDataFloat = 0x40000000; // added to a byte count: float samples
 constexpr std::uint32_t BassInputTypeMask = 0xFF000000;
 constexpr std::uint32_t BassInputTypeMic = 0x03000000;
 constexpr int BassErrorAlready = 14;
@@ -120,6 +125,8 @@ StreamHandle BassStreamCreateFile(const QString& fileName, std::uint32_t flags);
 StreamHandle BassStreamCreateURL(const QString& url, BassDownloadProc proc);
 // A 44100 Hz stereo float stream with no source; non-zero means the current device can mix float.
 StreamHandle BassStreamCreateFloat();
+// A float stream of the program's own samples on the current device, fed by proc.
+StreamHandle BassStreamCreate(std::uint32_t frequency, std::uint32_t channels, BassStreamProc proc, void* user);
 void BassStreamFree(StreamHandle stream);
 std::uint64_t BassStreamGetFilePosition(StreamHandle stream, std::uint32_t mode);
 // The tag texts of a kind (the ICY header lines for BassTagsIcy); empty when there are none.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <limits>
@@ -225,6 +226,24 @@ TEST(GeneralWindows, FormPositionRoundTrip)
     EXPECT_EQ(clock.pos(), QPoint(70, 80));
     EXPECT_EQ(clock.size(), QSize(100, 40));
     EXPECT_TRUE(clock.isVisible());
+}
+
+// A size saved from a tiled layout is smaller than the window's controls
+// would like; it comes back all the same.
+TEST(GeneralWindows, ASavedSizeBelowWhatTheControlsWantComesBack)
+{
+    TempProgramFolder folder;
+    folder.WriteFile("Zelmarprof.ini", "[main]\r\nleft=20\r\ntop=30\r\nwidth=120\r\nheight=60\r\n");
+    IniFile ini(folder.FilePath("Zelmarprof.ini"));
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* wide = new QWidget;
+    wide->setMinimumSize(400, 300);
+    layout->addWidget(wide);
+    form.show();
+    ASSERT_GE(form.width(), 400);
+    LoadFormPosition(1, ini, &form, "main");
+    EXPECT_EQ(form.size(), QSize(120, 60));
 }
 
 TEST(GeneralWindows, PlaceOnScreenKeepsEveryWindowReachable)

@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <thread>
 
@@ -138,20 +139,26 @@ int SendAsAnotherUser(const QString& socketFile, const QByteArray& frame)
     if (child == 0) {
         constexpr uid_t Nobody = 65534;
         if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0)
-            ::_exit(3);
+            ::_exit(4);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
-        if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+        if (fd < 0)
             ::_exit(2);
-        if (::write(fd, frame.constData(), size_t(frame.size())) != frame.size())
-            ::_exit(2);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+            ::_exit(errno == EACCES ? 4 : 2);
+        // The server may close the connection before the frame is written: that is a refusal,
+        // not a crash of the sender.
+        if (::send(fd, frame.constData(), size_t(frame.size()), MSG_NOSIGNAL) != frame.size())
+            ::_exit(errno == EPIPE || errno == ECONNRESET ? 0 : 2);
         char reply = 0;
         ::_exit(::read(fd, &reply, 1) == 1 && reply == HandOver::Accepted ? 1 : 0);
     }
     int status = 0;
     RunEventsUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; });
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 4)
+        return -2;
     if (!WIFEXITED(status) || WEXITSTATUS(status) >= 2)
         return -1;
     return WEXITSTATUS(status);
@@ -172,7 +179,10 @@ TEST(DesktopHandOverPeers, AnotherUsersProgramIsNotHeard)
     QObject::connect(&server, &InstanceServer::MacrosHandedOver, [&](const QString& m) { received << m; });
 
     const QByteArray frame = HandOver::Frame(HandOver::KindMacros, "[Open(\"/tmp/a.mp3\")]");
-    EXPECT_EQ(SendAsAnotherUser(socketFile, frame), 0);
+    const int otherUser = SendAsAnotherUser(socketFile, frame);
+    if (otherUser == -2)
+        GTEST_SKIP() << "this machine lets no process act as another user here";
+    EXPECT_EQ(otherUser, 0);
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(received.isEmpty());
     // The program's own user is heard on the same socket.

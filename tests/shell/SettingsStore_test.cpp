@@ -463,14 +463,13 @@ TEST_F(SettingsStoreTest, AWrongSoundLibraryEndsTheProgramWithoutSaving)
     EXPECT_EQ(SettingsBytes(), before);
 }
 
-TEST_F(SettingsStoreTest, TheFirstLoadEndsTheStartAndAFirstInstallLaysTheWindowsOut)
+TEST_F(SettingsStoreTest, OnlyTheFirstLoadEndsTheStart)
 {
     QStringList steps;
-    store.SetStartUpSteps({[&] { steps << "lay out"; }, [&] { steps << "start done"; }});
+    store.SetStartUpSteps({[&] { steps << "start done"; }});
     Load();
-    EXPECT_EQ(steps, QStringList({"lay out", "start done"}));
+    EXPECT_EQ(steps, QStringList({"start done"}));
     ASSERT_TRUE(store.SaveSettings());
-    // The saved file is no first installation any more: its windows have their places.
     steps.clear();
     Load(true);
     EXPECT_TRUE(steps.isEmpty());

@@ -8,7 +8,11 @@
 #include "core/uZelmarGeneral.h"
 #include "players/ChannelWindow.h"
 #include "shell/ProgramWindows.h"
+#include "shell/WindowsBarGeometry.h"
+#include "shell/uClock.h"
+#include "shell/uLogo.h"
 #include "shell/uMainZelmar.h"
+#include "shell/uWindowsBar.h"
 #include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
 
@@ -21,7 +25,9 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -239,6 +245,15 @@ TEST(InstanceServerTest, AcceptsFramesAndRefusesOversizedOnes)
     EXPECT_EQ(received, (QStringList{QString::fromUtf8("/tmp/a b/\xc3\xa4.mp3"), ""}));
 }
 
+// The log the start-up opened is closed and forgotten, for the next test.
+static void ForgetTheLog()
+{
+    CloseLogFile();
+    Log.Level = LogLevelNone;
+    LogFolder.clear();
+    Log.FileName.clear();
+}
+
 TEST(ProgramWindowsTest, HandOverIsLoggedAndWaitsForChannelOne)
 {
     TempProgramFolder folder;
@@ -282,7 +297,7 @@ TEST(ProgramWindowsTest, StartUpNamesALogFolderThatCannotBeCreated)
         EXPECT_FALSE(TheProgram().PlayURL(1, "ftp://127.0.0.1/x.mp3", -1, length, error));
         EXPECT_EQ(error, "Can not play the file");
     }
-    ASSERT_EQ(boxes.Texts().size(), 1);
+    ASSERT_EQ(boxes.Texts().size(), 1) << qPrintable(boxes.Texts().join('|'));
     EXPECT_TRUE(boxes.Texts().first().contains(folder.FilePath("logs"))) << qPrintable(boxes.Texts().first());
     EXPECT_TRUE(Log.Closed);
     Log.Level = LogLevelNone;
@@ -298,7 +313,7 @@ QWidget* TopLevelNamed(const QString& name)
     return nullptr;
 }
 
-TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndShowsTheChannelsSideBySideBelowTheSettings)
+TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndTilesTheWindowsAroundTheFolders)
 {
     TempProgramFolder folder;
     WriteSilentSettings(folder.Path());
@@ -312,21 +327,50 @@ TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndShowsTheChannelsSideB
         ASSERT_TRUE(startup::SettingsLoaded());
         EXPECT_EQ(TopLevelNamed("FSplash"), nullptr) << "the first settings load ends the splash";
 
-        const QWidget* settings = TheProgram().FMainZelmar;
-        ASSERT_NE(settings, nullptr);
-        const auto& channels = TheProgram().ChannelWindows;
-        ASSERT_TRUE(RunEventsUntil([&] { return channels[3] && channels[3]->isVisible(); }));
-        int left = 0;
+        const TFWindowsBar* bar = TheProgram().FWindowsBar;
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->isVisible());
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        EXPECT_EQ(bar->geometry(), BarRect(BarEdge::Top, screen, bar->height()));
+        const auto places = TileRects(BarEdge::Top, screen, bar->height());
+        EXPECT_EQ(TheProgram().FMainZelmar->frameGeometry(), places[3]) << "the folders take the big place";
         for (int n = 1; n <= 3; ++n) {
-            EXPECT_EQ(channels[n]->frameGeometry().topLeft(), QPoint(left, settings->frameGeometry().bottom() + 1))
-                << n;
-            left += channels[n]->frameGeometry().width();
+            EXPECT_TRUE(TheProgram().ChannelWindows[n]->isVisible()) << n;
+            EXPECT_EQ(TheProgram().ChannelWindows[n]->frameGeometry(), places[size_t(3 + n)]) << n;
         }
+        // The clock has never been shown: it does not tick, nor sound the hours.
+        ASSERT_NE(TheProgram().FClock, nullptr);
+        EXPECT_FALSE(TheProgram().FClock->isVisible());
+        EXPECT_FALSE(TheProgram().FClock->Clock().IsStarted());
     }
-    CloseLogFile();
-    Log.Level = LogLevelNone;
-    LogFolder.clear();
-    Log.FileName.clear();
+    ForgetTheLog();
+}
+
+TEST(ProgramWindowsTest, ALaterStartShowsTheClockItsSettingsKeepShownAndItTicks)
+{
+    TempProgramFolder folder;
+    WriteSilentSettings(folder.Path());
+    {
+        IniFile settings(folder.FilePath("Zelmarprof.ini"));
+        settings.WriteString("main", "firstinstall", "0");
+        settings.WriteString("Clock", "visible", "1");
+        settings.WriteString("Logo", "visible", "0");
+        ASSERT_TRUE(settings.UpdateFile());
+    }
+    MachineKeptAway machine;
+    MessageBoxRecorder boxes;
+    {
+        ProgramWindows windows;
+        windows.CreateWindows();
+        ASSERT_TRUE(startup::SettingsLoaded());
+        TFClock* clock = TheProgram().FClock;
+        ASSERT_NE(clock, nullptr);
+        EXPECT_TRUE(clock->isVisible());
+        EXPECT_TRUE(clock->Clock().IsStarted());
+        EXPECT_FALSE(TheProgram().FLogo->isVisible());
+        EXPECT_TRUE(RunEventsUntil([clock] { return clock->DisplayedTime().at(0).isDigit(); })) << "the clock ticks";
+    }
+    ForgetTheLog();
 }
 
 TEST_F(TwoProcesses, SecondStartHandsItsFileOverAndEnds)

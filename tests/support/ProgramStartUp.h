@@ -25,8 +25,12 @@ inline QString BuiltProgramPath()
 // Settings that put every player on the silent device, so a started program
 // never opens a sound card or switches a mixer line of the machine; nobody
 // has to log in ("nologin.txt").
+// The weather tables come along, as the weather window reads them when it is made.
 inline void WriteSilentSettings(const QString& programFolder)
 {
+    for (const char* table : {"/accids.txt", "/forecasts.txt"})
+        QFile::copy(qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR") + QLatin1String(table),
+                    programFolder + QLatin1String(table));
     IniFile settings(programFolder + QStringLiteral("/Zelmarprof.ini"));
     for (const char* section : {"channel1", "channel2", "channel3", "PFL"})
         settings.WriteString(section, "device_out", "No sound");

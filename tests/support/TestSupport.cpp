@@ -1,4 +1,7 @@
 #include "tests/support/TestSupport.h"
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include "core/uLog.h"
 #include "core/uZelmarGeneral.h"

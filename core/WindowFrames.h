@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// Placing a top-level window by its outer (frame) rectangle, the way the
+// program's layouts and saved places are measured. Qt sizes a window by its
+// inside; the frame the window manager adds is known only once the window has
+// been mapped, and until then counts as none.
+
+// The frame's top-left and outer size as the window system knows them now.
+QPoint FrameTopLeft(const QWidget* window);
+QSize FrameSize(const QWidget* window);
+// Moves the window so that its frame's top-left lands on the point.
+void MoveFrameTo(QWidget* window, const QPoint& frameTopLeft);
+// A layout keeps its window at least as large as its controls want; a window
+// the program sizes itself (an arrangement, a saved size) takes the size all
+// the same, and the controls make do with the room there is.
+void AllowAnySize(QWidget* window);
+// Moves the window's frame to the rectangle's top-left and sizes it so that
+// the frame has the rectangle's size, even below the size its controls
+// would like.
+void SetFrameGeometry(QWidget* window, const QRect& frame);

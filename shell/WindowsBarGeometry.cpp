@@ -1,0 +1,104 @@
+#include "shell/WindowsBarGeometry.h"
+
+#include <algorithm>
+
+bool IsRowEdge(int position)
+{
+    return position == BarEdge::Top || position == BarEdge::Bottom;
+}
+
+std::optional<QRect> BarRect(int position, const QRect& screen, int thickness)
+{
+    const int s = screen.width();
+    const int h = screen.height();
+    const QPoint o = screen.topLeft();
+    switch (position) {
+    case BarEdge::Top:
+        return QRect(o + QPoint(1, 1), QSize(s, thickness));
+    case BarEdge::Bottom:
+        return QRect(o + QPoint(1, h - thickness), QSize(s, thickness));
+    case BarEdge::Left:
+        return QRect(o + QPoint(1, 1), QSize(thickness, h));
+    case BarEdge::Right:
+        return QRect(o + QPoint(s - thickness, 1), QSize(thickness, h));
+    default:
+        return std::nullopt;
+    }
+}
+
+QPoint BarSlotPoint(int position, int slot)
+{
+    const int along = slot * BarSlotPitch;
+    return IsRowEdge(position) ? QPoint(along, 1) : QPoint(1, along);
+}
+
+QPoint BarEndPoint(int position, int barLength, int fromEnd)
+{
+    const int along = barLength - fromEnd;
+    return IsRowEdge(position) ? QPoint(along, 1) : QPoint(1, along);
+}
+
+ArrangedWindows ArrangementOrder(int mainWindow)
+{
+    using W = PlacedWindow;
+    std::array<W, 4> firstFour;
+    switch (mainWindow) {
+    case 1:
+        firstFour = {W::Folders, W::Combinations, W::ProgramationMain, W::MainZelmar};
+        break;
+    case 2:
+        firstFour = {W::Combinations, W::Folders, W::ProgramationMain, W::MainZelmar};
+        break;
+    case 3:
+        firstFour = {W::ProgramationMain, W::Combinations, W::Folders, W::MainZelmar};
+        break;
+    default:
+        firstFour = {W::MainZelmar, W::Combinations, W::ProgramationMain, W::Folders};
+        break;
+    }
+    return {firstFour[0], firstFour[1], firstFour[2], firstFour[3], W::Channel1, W::Channel2, W::Channel3};
+}
+
+std::array<QRect, ArrangedWindowCount> TileRects(int position, const QRect& screen, int thickness)
+{
+    const int t = thickness;
+    const int s = screen.width();
+    const int h = screen.height();
+    // The free area beside the bar; a value that names no edge tiles as the top.
+    QPoint origin(1, t);
+    QSize area(s, h - t);
+    if (position == BarEdge::Bottom) {
+        origin = QPoint(1, 1);
+    } else if (position == BarEdge::Left || position == BarEdge::Right) {
+        origin = QPoint(1, 1);
+        area = QSize(s - t, h);
+    }
+    const int qW = area.width() / 4;
+    const int qV = area.height() / 4;
+    const int tV = area.height() / 3;
+    const int fromLeftBar = position == BarEdge::Left ? t : 0;
+    const int x0 = origin.x() + fromLeftBar;
+    const int y0 = origin.y();
+    const int rowTop = 3 * qV + (position == BarEdge::Top ? t : 0);
+    const int columnLeft = 3 * qW + fromLeftBar;
+
+    std::array<QRect, ArrangedWindowCount> rects;
+    rects[0] = QRect(x0, y0, 3 * qW, 3 * qV);
+    for (int k = 0; k < 3; ++k)
+        rects[size_t(1 + k)] = QRect(x0 + k * qW, rowTop, qW, qV);
+    for (int k = 0; k < 3; ++k)
+        rects[size_t(4 + k)] = QRect(columnLeft, y0 + k * tV, qW, tV);
+    for (QRect& r : rects)
+        r.translate(screen.topLeft());
+    return rects;
+}
+
+std::array<QRect, ArrangedWindowCount> CascadeRects(const QRect& screen, const QSize& barSize)
+{
+    const int step = 3 * std::min(barSize.width(), barSize.height());
+    const QSize size(screen.width() / 2, screen.height() / 2);
+    std::array<QRect, ArrangedWindowCount> rects;
+    for (int k = 0; k < ArrangedWindowCount; ++k)
+        rects[size_t(k)] = QRect(screen.topLeft() + QPoint(10 + k * step, 10 + k * step), size);
+    return rects;
+}

@@ -1,0 +1,151 @@
+#include "shell/uClock.h"
+
+#include "core/MessageBoxes.h"
+#include "core/WindowControls.h"
+#include "core/uGeneralCommon.h"
+#include "core/uLanguage.h"
+#include "core/uOptions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString WindowName = QStringLiteral("FClock");
+// The clock's orange (red 248, green 195, blue 0).
+const QString ClockColour = QStringLiteral("#f8c300");
+constexpr int TopHeight = 30;
+constexpr int BottomHeight = 124;
+
+} // namespace
+
+TFClock::TFClock(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(WindowName);
+    setWindowTitle(QStringLiteral("Clock"));
+    setStyleSheet(QStringLiteral("TFClock, QWidget#PTop, QWidget#PBottom { background: %1; }"
+                                 "QLabel#LEDClock { color: #0030c0; font-family: monospace; font-weight: bold;"
+                                 " font-size: 16px; }")
+                      .arg(ClockColour));
+    setAttribute(Qt::WA_StyledBackground);
+    lang_ = Named<TLanguage>(QStringLiteral("LangClock"), this);
+    lang_->SetSeparator(QStringLiteral(","));
+    lang_->SetProperties({WindowName + QStringLiteral(".CBSHActivadas.Caption"),
+                          WindowName + QStringLiteral(".LMinutesSH.Caption"),
+                          WindowName + QStringLiteral(".LMDBGetSNTPTime.Caption")});
+
+    PTop = Named<QWidget>(QStringLiteral("PTop"), this);
+    PTop->setAttribute(Qt::WA_StyledBackground);
+    PTop->setFixedHeight(TopHeight);
+    LEDClock = Named<QLabel>(QStringLiteral("LEDClock"), QStringLiteral("-- : -- : --"));
+    LEDClock->setAlignment(Qt::AlignCenter);
+    LEDClock->installEventFilter(this);
+    BClockOptions = Named<QToolButton>(QStringLiteral("BClockOptions"));
+    BClockOptions->setText(QStringLiteral("v"));
+    BClockOptions->setFixedWidth(20);
+    auto* top = new QHBoxLayout(PTop);
+    top->setContentsMargins(2, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(LEDClock, 1);
+    top->addWidget(BClockOptions);
+
+    PBottom = Named<QWidget>(QStringLiteral("PBottom"), this);
+    PBottom->setAttribute(Qt::WA_StyledBackground);
+    PBottom->setFixedHeight(BottomHeight);
+    PBottom->installEventFilter(this);
+    CBSHActivadas = Named<QCheckBox>(QStringLiteral("CBSHActivadas"), QStringLiteral("Señales horarias activadas"));
+    LMinutesSH = Named<QLabel>(QStringLiteral("LMinutesSH"), QStringLiteral("Minutos para señales horarias: "));
+    CBSHMinutos = Named<QComboBox>(QStringLiteral("CBSHMinutos"));
+    CBSHMinutos->addItems({QStringLiteral("15"), QStringLiteral("30"), QStringLiteral("60")});
+    CBSHMinutos->setCurrentIndex(-1);
+    LMDBGetSNTPTime =
+        Named<QPushButton>(QStringLiteral("LMDBGetSNTPTime"), QStringLiteral("Set PC datetime from Internet"));
+    auto* bottom = new QVBoxLayout(PBottom);
+    bottom->addWidget(CBSHActivadas);
+    auto* minutes = new QHBoxLayout;
+    minutes->addWidget(LMinutesSH);
+    minutes->addWidget(CBSHMinutos);
+    bottom->addLayout(minutes);
+    bottom->addWidget(LMDBGetSNTPTime);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addWidget(PTop);
+    layout->addWidget(PBottom);
+    layout->addStretch();
+    resize(260, TopHeight + BottomHeight);
+
+    clock_.SetMessageText([this](const QString& key) { return lang_->MessageText(key); });
+    connect(&clock_, &StationClock::DisplayChanged, LEDClock, &QLabel::setText);
+    connect(BClockOptions, &QToolButton::clicked, this, &TFClock::BClockOptionsClick);
+    connect(CBSHActivadas, &QCheckBox::toggled, &clock_, &StationClock::SetHourSignalsActive);
+    connect(CBSHMinutos, &QComboBox::activated, this, &TFClock::CBSHMinutosChange);
+    connect(LMDBGetSNTPTime, &QPushButton::clicked, &clock_, &StationClock::SyncClockNow);
+}
+
+void TFClock::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!firstShow_)
+        return;
+    firstShow_ = false;
+    RunFirstShow();
+}
+
+void TFClock::RunFirstShow()
+{
+    lang_->SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
+    lang_->Translate();
+    Quietly(CBSHMinutos, [](QComboBox* c) { c->setCurrentIndex(c->findText(QString::number(Options.BeepMinutes))); });
+    Quietly(CBSHActivadas, [](QCheckBox* b) { b->setChecked(Options.BeepActive); });
+    // Only the clock's face shows until the operator opens the options.
+    resize(width(), TopHeight);
+    clock_.Start();
+}
+
+void TFClock::SetHourSignalsMuted(bool mute)
+{
+    CBSHActivadas->setChecked(!mute);
+}
+
+QString TFClock::DisplayedTime() const
+{
+    return LEDClock->text();
+}
+
+bool TFClock::OptionsShown() const
+{
+    return height() > TopHeight;
+}
+
+void TFClock::BClockOptionsClick()
+{
+    resize(width(), OptionsShown() ? TopHeight : TopHeight + BottomHeight);
+}
+
+void TFClock::CBSHMinutosChange()
+{
+    if (clock_.SetHourSignalPeriod(CBSHMinutos->currentText().toInt()))
+        return;
+    Quietly(CBSHMinutos, [](QComboBox* c) { c->setCurrentIndex(c->findText(QStringLiteral("60"))); });
+    ShowMessage(lang_->MessageText(QStringLiteral("valores validos")), this);
+}
+
+// The clock has no caption: it is dragged by its face and its lower panel.
+bool TFClock::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == LEDClock || watched == PBottom) && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        StartFormDrag(this);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

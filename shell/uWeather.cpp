@@ -1,0 +1,131 @@
+#include "shell/uWeather.h"
+
+#include "core/WindowControls.h"
+#include "core/uOptions.h"
+#include "shell/WeatherPictures.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* TextLabel(const QString& name)
+{
+    auto* label = Named<QLabel>(name);
+    // The answer's texts are shown as they are, never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLabel* PictureLabel(const QString& name)
+{
+    auto* label = Named<QLabel>(name);
+    label->setFixedSize(TFWeather::PictureSize, TFWeather::PictureSize);
+    label->setScaledContents(true);
+    return label;
+}
+
+} // namespace
+
+// Above the other windows from the start: the presenter reads it on air.
+TFWeather::TFWeather(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("FWeather"));
+    setWindowTitle(QStringLiteral("Weather"));
+    lbCurrentHead = TextLabel(QStringLiteral("lbCurrentHead"));
+    QFont bold = lbCurrentHead->font();
+    bold.setBold(true);
+    lbCurrentHead->setFont(bold);
+    lbCurrent = TextLabel(QStringLiteral("lbCurrent"));
+    imCurrentIcon = PictureLabel(QStringLiteral("imCurrentIcon"));
+
+    pnl5Day = Named<QWidget>(QStringLiteral("pnl5Day"));
+    auto* days = new QGridLayout(pnl5Day);
+    QFont narrow(QStringLiteral("Arial Narrow"));
+    for (int k = 0; k < 5; ++k) {
+        dayPictures_[size_t(k)] = PictureLabel(k < 4 ? QStringLiteral("ImDay%1").arg(k + 1) : QStringLiteral("imDay5"));
+        dayLabels_[size_t(k)] = TextLabel(QStringLiteral("lbFore%1").arg(k + 1));
+        dayLabels_[size_t(k)]->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        dayLabels_[size_t(k)]->setFont(narrow);
+        days->addWidget(dayPictures_[size_t(k)], 0, k, Qt::AlignHCenter);
+        days->addWidget(dayLabels_[size_t(k)], 1, k);
+    }
+    pnl5Day->setVisible(false);
+
+    BRefresh = Named<QPushButton>(QStringLiteral("BRefresh"), QStringLiteral("Refresh"));
+    CBAccids = Named<QComboBox>(QStringLiteral("CBAccids"));
+    auto* current = new QHBoxLayout;
+    current->addWidget(lbCurrent, 1);
+    current->addWidget(imCurrentIcon, 0, Qt::AlignTop);
+    auto* controls = new QHBoxLayout;
+    controls->addWidget(CBAccids, 1);
+    controls->addWidget(BRefresh);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lbCurrentHead);
+    layout->addLayout(current);
+    layout->addWidget(pnl5Day);
+    layout->addLayout(controls);
+
+    connect(BRefresh, &QPushButton::clicked, this, &TFWeather::RefreshWeather);
+    connect(CBAccids, &QComboBox::activated, this, &TFWeather::RefreshWeather);
+    connect(&report_, &WeatherReport::FetchStarted, this, [this] { Busy(true); });
+    connect(&report_, &WeatherReport::FetchFinished, this, [this] { Busy(false); });
+    connect(&report_, &WeatherReport::Shown, this, &TFWeather::ShowWeather);
+
+    if (report_.LoadTables())
+        CBAccids->addItems(report_.Accids().Keys());
+}
+
+void TFWeather::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!firstShow_)
+        return;
+    firstShow_ = false;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    CBAccids->setCurrentIndex(CBAccids->findText(Options.Weather.DefAccid, Qt::MatchFixedString));
+    report_.FetchWeather(report_.AccidOf(Options.Weather.DefAccid));
+}
+
+void TFWeather::RefreshWeather()
+{
+    report_.FetchWeather(report_.AccidOf(CBAccids->currentText()));
+}
+
+void TFWeather::Busy(bool busy)
+{
+    if (busy == busy_)
+        return;
+    busy_ = busy;
+    if (busy) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        pnl5Day->setVisible(true);
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TFWeather::ShowWeather(const WeatherDisplay& d)
+{
+    if (d.heading)
+        lbCurrentHead->setText(*d.heading);
+    if (d.current)
+        lbCurrent->setText(*d.current);
+    if (d.currentPicture)
+        imCurrentIcon->setPixmap(WeatherPicture(*d.currentPicture, PictureSize));
+    for (size_t k = 0; k < 5; ++k) {
+        if (d.dayPictures[k])
+            dayPictures_[k]->setPixmap(WeatherPicture(*d.dayPictures[k], PictureSize));
+        if (d.days[k])
+            dayLabels_[k]->setText(*d.days[k]);
+    }
+}

@@ -1,0 +1,256 @@
+#include "core/uOptions.h"
+#include "shell/WeatherAnswer.h"
+#include "shell/WeatherPictures.h"
+#include "shell/uWeather.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace {
+
+const QString Degrees = QString(QChar(0xB0));
+
+// ---- Reading an answer --------------------------------------------------------------------------------------------
+
+TEST(WeatherAnswer, TokensFollowTheCommaTextRules)
+{
+    struct Case {
+        QString text;
+        QChar delimiter;
+        QStringList tokens;
+    };
+    const Case cases[] = {
+        {"  a b,c ", ',', {"a", "b", "c"}},
+        {"this.swCity = \"Valencia\";", ',', {"this.swCity", "=", "Valencia", ";"}},
+        {"\"say \"\"hi\"\"\" x", ',', {"say \"hi\"", "x"}},
+        {"a,,b", ',', {"a", "", "b"}},
+        {"a,", ',', {"a", ""}},
+        {"1|2||4|", '|', {"1", "2", "", "4", ""}},
+        {"\"open", ',', {"open"}},
+        {"", ',', {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitCommaText(c.text, c.delimiter), c.tokens) << qPrintable(c.text);
+}
+
+TEST(WeatherAnswer, FieldsAreReadInPairsAndUnknownOnesNamed)
+{
+    const ParsedWeather parsed = ParseWeatherAnswer(
+        "function makeWeatherObj() {\n this.swCity = \"Valencia\";\n this.swTemp = \"68\";\n"
+        " this.swOdd = \"x\";\n alert(1); }");
+    ASSERT_EQ(parsed.fields.size(), 2);
+    EXPECT_EQ(parsed.fields[0], std::make_pair(QString("this.swCity"), QString("Valencia")));
+    EXPECT_EQ(parsed.fields[1], std::make_pair(QString("this.swTemp"), QString("68")));
+    EXPECT_EQ(parsed.unknownFactors, QStringList{"Unknown Factor: this.swOdd = x"});
+    EXPECT_EQ(parsed.keyWithoutValue, "alert(1);") << "code is only a word that pairs with nothing";
+    // A blank inside a forecast field shifts the fields after it.
+    EXPECT_EQ(SplitForecastFields("1|Partly cloudy|3"), QStringList({"1", "Partly", "cloudy", "3"}));
+}
+
+TEST(WeatherAnswer, UnitsConvertAndRoundHalvesToEven)
+{
+    struct Case {
+        QString shown, expected;
+    };
+    const Case cases[] = {
+        {FormatTemperature("68", true), "20" + Degrees + " C"},
+        {FormatTemperature("33.8", true), "1" + Degrees + " C"},
+        {FormatTemperature("77", true), "25" + Degrees + " C"},
+        {FormatTemperature("33.5", true), "1" + Degrees + " C"},
+        {FormatTemperature("36.5", true), "2" + Degrees + " C"},
+        {FormatTemperature("n/a", true), "-18" + Degrees + " C"},
+        {FormatTemperature("68", false), "68" + Degrees + " F"},
+        {FormatWindSpeed("10", true), "16 kmph"},
+        {FormatWindSpeed("10", false), "10 mph"},
+        {FormatPressure("30.00", true), "1016 mb"},
+        {FormatPressure("30.00", false), "30.00 inchs"},
+        {FormatVisibility("10", true), "16 km"},
+        {FormatVisibility("unlimited", true), "0 km"},
+        {FormatVisibility("10", false), "10 m"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shown, c.expected);
+}
+
+TEST(WeatherAnswer, TablesSplitAtTheFirstSeparatorAndEndWithMinusOne)
+{
+    WeatherTable accids;
+    accids.Load({"Valencia SP;SPXX0082", "San Sebastian SP;SP;1", "no separator"}, QLatin1Char(';'));
+    EXPECT_EQ(accids.Keys(), QStringList({"Valencia SP", "San Sebastian SP", ""}));
+    EXPECT_EQ(accids.Find("valencia sp", Qt::CaseInsensitive), "SPXX0082");
+    EXPECT_EQ(accids.Find("San Sebastian SP", Qt::CaseSensitive), "SP;1");
+    EXPECT_EQ(accids.Find("", Qt::CaseSensitive), "no separator");
+    EXPECT_EQ(accids.Find("-1", Qt::CaseSensitive), "");
+    EXPECT_FALSE(accids.Find("Madrid", Qt::CaseInsensitive).has_value());
+}
+
+TEST(WeatherAnswer, EveryCodeOfTheSourceHasAPicture)
+{
+    for (int code = 0; code <= 47; ++code) {
+        EXPECT_TRUE(HasWeatherPicture(QString::number(code))) << code;
+        EXPECT_FALSE(WeatherPicture(QString::number(code), 32).isNull()) << code;
+    }
+    EXPECT_TRUE(HasWeatherPicture("66"));
+    for (const char* code : {"48", "-1", "", "1x", " 3"})
+        EXPECT_FALSE(HasWeatherPicture(code)) << code;
+}
+
+// ---- The window over a weather source on 127.0.0.1 -----------------------------------------------------------------
+
+// Answers every GET with the body it holds (or not at all), and keeps the paths asked for.
+class WeatherSource {
+public:
+    QByteArray body;
+    bool answer = true;
+    QStringList paths;
+
+    WeatherSource()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    request += socket->readAll();
+                    if (!request.contains("\r\n\r\n"))
+                        return;
+                    paths << QString::fromLatin1(request.split(' ').value(1));
+                    request.clear();
+                    if (!answer)
+                        return;
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: "
+                                  + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString Url() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/m/chnk/d/weather_d_src.asp?acid=").arg(server.serverPort());
+    }
+
+    QTcpServer server;
+    QByteArray request;
+};
+
+const QByteArray GoodAnswer =
+    "function makeWeatherObj() {\r\n"
+    "this.swCity = \"Valencia\";\r\nthis.swTemp = \"68\";\r\nthis.swCIcon = \"30\";\r\nthis.swWindS = \"10\";\r\n"
+    "this.swWindD = \"NE\";\r\nthis.swBaro = \"30.00\";\r\nthis.swHumid = \"65\";\r\nthis.swVis = \"999.00\";\r\n"
+    "this.swLastUp = \"3/9/26 10:00\";\r\nthis.swConText = \"Partly Cloudy\";\r\n"
+    "this.swFore = \"2|3|4|5|6|a|a|a|a|a|30|32|11|4|26|30|32|11|4|26|77|80|70|68|60|"
+    "a|a|a|a|a|a|a|a|a|a|a|a|a|a|a|50|55|52|50|48\";\r\n}";
+
+class WeatherWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.CopyProgramDataFile("accids.txt");
+        folder.CopyProgramDataFile("forecasts.txt");
+        Options = TOptions{};
+        Options.Weather = {source.Url(), "valencia sp", true, true, true};
+        window = std::make_unique<TFWeather>();
+        window->Report().SetTimeoutMs(500);
+    }
+
+    QString Text(const char* name) const { return window->findChild<QLabel*>(name)->text(); }
+    bool HasPicture(const char* name) const { return !window->findChild<QLabel*>(name)->pixmap().isNull(); }
+    bool Fetched()
+    {
+        return RunEventsUntil([this] { return !window->Report().IsFetching(); });
+    }
+
+    TempProgramFolder folder;
+    MessageBoxRecorder boxes;
+    WeatherSource source;
+    std::unique_ptr<TFWeather> window;
+};
+
+TEST_F(WeatherWindowTest, TheFirstShowFetchesTheDefaultLocationAndFillsEveryField)
+{
+    source.body = GoodAnswer;
+    window->show();
+    ASSERT_TRUE(Fetched());
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join(" | "));
+    EXPECT_EQ(source.paths, QStringList{"/m/chnk/d/weather_d_src.asp?acid=SPXX0082"});
+    EXPECT_EQ(Text("lbCurrentHead"), "Valencia, reported 3/9/26  at 10:00");
+    EXPECT_EQ(Text("lbCurrent"), "Partly Cloudy\nTemp: 20" + Degrees + " C\nWind: NE at 16 kmph\nBarometer: 1016 mb\n"
+                                 "Visibility: 0 km\nHumidity: 65");
+    EXPECT_EQ(Text("lbFore1"), "Monday\nPartly cloudy\nHi: 25" + Degrees + " C\nLo: 10" + Degrees + " C");
+    EXPECT_EQ(Text("lbFore5"), "Friday\nCloudy\nHi: 16" + Degrees + " C\nLo: 9" + Degrees + " C");
+    for (const char* picture : {"imCurrentIcon", "ImDay1", "ImDay4", "imDay5"})
+        EXPECT_TRUE(HasPicture(picture)) << picture;
+    EXPECT_EQ(window->Report().Values().value("Vis"), "unlimited");
+}
+
+TEST_F(WeatherWindowTest, TheLocationIdIsUrlEncoded)
+{
+    folder.WriteFile("accids.txt", "Odd place;a b&c=d#e\r\n");
+    window = std::make_unique<TFWeather>();
+    source.body = GoodAnswer;
+    window->Report().FetchWeather(window->Report().AccidOf("odd PLACE"));
+    ASSERT_TRUE(Fetched());
+    window->Report().FetchWeather(window->Report().AccidOf("Nowhere"));
+    ASSERT_TRUE(Fetched());
+    EXPECT_EQ(source.paths, QStringList({"/m/chnk/d/weather_d_src.asp?acid=a%20b%26c%3Dd%23e",
+                                         "/m/chnk/d/weather_d_src.asp?acid=Unknown%20accid"}));
+}
+
+TEST_F(WeatherWindowTest, AnAnswerWithCodeIsShownAsTextWithOneBoxForItsStrangeWords)
+{
+    source.body = "this.swCity = \"<b>Evil</b>\"; document.write(1); = \"payload\"; "
+                  + GoodAnswer.mid(GoodAnswer.indexOf("this.swTemp"));
+    window->Report().FetchWeather("SPXX0082");
+    ASSERT_TRUE(Fetched());
+    EXPECT_TRUE(Text("lbCurrentHead").startsWith("<b>Evil</b>, reported"));
+    EXPECT_EQ(window->findChild<QLabel*>("lbCurrentHead")->textFormat(), Qt::PlainText);
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].startsWith("Unknown Factor: document.write(1); = payload"));
+}
+
+TEST_F(WeatherWindowTest, ACutOrHugeOrMissingAnswerIsReportedAndKeepsWhatWasShown)
+{
+    // Cut before the forecast: the heading is new, the days stay as they were.
+    source.body = GoodAnswer.left(GoodAnswer.indexOf("this.swFore")).replace("Valencia", "Alicante");
+    window->Report().FetchWeather("SPXX0001");
+    ASSERT_TRUE(Fetched());
+    EXPECT_TRUE(Text("lbCurrentHead").startsWith("Alicante"));
+    EXPECT_TRUE(Text("lbFore1").isEmpty());
+    ASSERT_EQ(boxes.Requests().size(), 1);
+    EXPECT_EQ(boxes.Requests()[0].kind, MessageBoxKind::Error);
+    EXPECT_TRUE(boxes.Texts()[0].contains("forecast")) << qPrintable(boxes.Texts()[0]);
+
+    boxes.Clear();
+    source.body = GoodAnswer + QByteArray(WeatherReport::MaxAnswerBytes, ' ');
+    window->Report().FetchWeather("SPXX0082");
+    ASSERT_TRUE(Fetched());
+    EXPECT_TRUE(Text("lbCurrentHead").startsWith("Alicante")) << "a huge answer is not read";
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].contains("larger than")) << qPrintable(boxes.Texts()[0]);
+
+    boxes.Clear();
+    source.answer = false;
+    window->Report().FetchWeather("SPXX0082");
+    ASSERT_TRUE(Fetched());
+    EXPECT_EQ(boxes.Texts().size(), 1) << "the time-out";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is back";
+}
+
+TEST(WeatherTables, AMissingTableIsNamedAndTheListStaysEmpty)
+{
+    TempProgramFolder folder;
+    MessageBoxRecorder boxes;
+    folder.CopyProgramDataFile("accids.txt");
+    TFWeather window;
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].contains("forecasts.txt"));
+    EXPECT_EQ(window.findChild<QComboBox*>("CBAccids")->count(), 0);
+}
+
+} // namespace
