@@ -70,6 +70,10 @@ ProgramWindows::~ProgramWindows()
     TheProgram().FMessage = nullptr;
     TheProgram().PickJingle = nullptr;
     TheProgram().AutoProgWeight = nullptr;
+    TheProgram().ReloadAllFolders = nullptr;
+    TheProgram().ReloadActiveFolder = nullptr;
+    TheProgram().AutoProgram = nullptr;
+    TheProgram().SetHourSignalsMuted = nullptr;
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -137,6 +141,10 @@ void ProgramWindows::CreateWindows()
     TheProgram().FAbout = Create<TFAbout>();
     TheProgram().FLogo = Place(Create<TFLogo>(), PlacedWindow::Logo);
     TheProgram().FClock = Place(Create<TFClock>(), PlacedWindow::Clock);
+    TheProgram().SetHourSignalsMuted = [](bool muted) {
+        if (TFClock* clock = TheProgram().FClock)
+            clock->SetHourSignalsMuted(muted);
+    };
     TheProgram().FMessage = Create<TFMessage>();
     TheProgram().FAbout->SetCreditsBox(Create<TFMyAbout>());
 
@@ -254,6 +262,21 @@ void ProgramWindows::PlaceFolders(TFFolders* folders)
         TFMainZelmar* settings = TheProgram().FMainZelmar;
         return settings ? settings->Settings().ShownValue(SettingsRows::FirstAutoProgWeight + tab - 1)
                         : Options.AutoProgWeight[tab];
+    };
+    // The windows bar's folder commands.
+    TheProgram().ReloadAllFolders = [] {
+        if (TFFolders* all = TheProgram().FFolders) {
+            all->FreeFolders();
+            all->LoadFolders();
+        }
+    };
+    TheProgram().ReloadActiveFolder = [] {
+        if (TFFolders* all = TheProgram().FFolders)
+            all->ReloadActiveFolder();
+    };
+    TheProgram().AutoProgram = [](int channel, int everySongs, int everySeconds, bool random, bool fromSelected) {
+        if (TFFolders* all = TheProgram().FFolders)
+            all->AutoProgram(channel, everySongs, everySeconds, random, fromSelected);
     };
     if (TFMainZelmar* settings = TheProgram().FMainZelmar)
         settings->Settings().SetPlacedWindow(PlacedWindow::Folders, folders);

@@ -1,4 +1,5 @@
 #include "shell/uClock.h"
+#include "core/Program.h"
 
 #include "core/MessageBoxes.h"
 #include "core/WindowControls.h"
@@ -39,6 +40,7 @@ TFClock::TFClock(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     lang_->SetProperties({WindowName + QStringLiteral(".CBSHActivadas.Caption"),
                           WindowName + QStringLiteral(".LMinutesSH.Caption"),
                           WindowName + QStringLiteral(".LMDBGetSNTPTime.Caption")});
+    TheProgram().Languages.Add(TranslationOrder::Clock, lang_);
 
     PTop = Named<QWidget>(QStringLiteral("PTop"), this);
     PTop->setAttribute(Qt::WA_StyledBackground);

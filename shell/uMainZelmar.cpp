@@ -406,10 +406,6 @@ void TFMainZelmar::BindToOptions()
                 [store, t](int v) { store->SetShownValue(SettingsRows::FirstAutoProgWeight + t - 1, v); });
     for (int c = 1; c <= ChannelCount; ++c)
         BindChannel(c);
-    connect(CBHourSignals, &QCheckBox::toggled, this, [](bool mute) {
-        if (TFClock* clock = TheProgram().FClock)
-            clock->SetHourSignalsMuted(mute);
-    });
 }
 
 void TFMainZelmar::BindChannel(int channel)

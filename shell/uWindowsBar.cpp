@@ -73,6 +73,7 @@ TFWindowsBar::TFWindowsBar(QWidget* parent)
     BuildEdgeMenu();
     BuildAutoProgrammingMenu();
     lang_->SetProperties(TranslatableProperties());
+    TheProgram().Languages.Add(TranslationOrder::WindowsBar, lang_);
     connect(&bar_, &WindowsBar::BarPlaced, this, &TFWindowsBar::LayOut);
     bar_.SetWindowLookup([](PlacedWindow which) -> QWidget* {
         TFMainZelmar* settings = TheProgram().FMainZelmar;

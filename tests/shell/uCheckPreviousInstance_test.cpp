@@ -4,7 +4,9 @@
 #include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/audio/SourceLineMixer.h"
+#include "core/uLanguage.h"
 #include "core/uLog.h"
+#include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
 #include "players/ChannelWindow.h"
 #include "shell/ProgramWindows.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -369,6 +373,18 @@ TEST(ProgramWindowsTest, ALaterStartShowsTheClockItsSettingsKeepShownAndItTicks)
         EXPECT_TRUE(clock->Clock().IsStarted());
         EXPECT_FALSE(TheProgram().FLogo->isVisible());
         EXPECT_TRUE(RunEventsUntil([clock] { return clock->DisplayedTime().at(0).isDigit(); })) << "the clock ticks";
+        // The settings window's mute box reaches the clock's hour signals.
+        auto* muteBox = TheProgram().FMainZelmar->findChild<QCheckBox*>(QStringLiteral("CBHourSignals"));
+        ASSERT_NE(muteBox, nullptr);
+        muteBox->setChecked(!muteBox->isChecked());
+        EXPECT_EQ(Options.BeepActive, !muteBox->isChecked());
+        muteBox->setChecked(!muteBox->isChecked());
+        EXPECT_EQ(Options.BeepActive, !muteBox->isChecked());
+        // A new language reaches the clock and the windows bar.
+        const std::vector<TLanguage*> translated = TheProgram().Languages.Languages();
+        EXPECT_NE(std::find(translated.begin(), translated.end(), clock->LangClock()), translated.end());
+        EXPECT_NE(std::find(translated.begin(), translated.end(), TheProgram().FWindowsBar->LangWindowsBar()),
+                  translated.end());
     }
     ForgetTheLog();
 }
