@@ -1,8 +1,11 @@
 #include "core/Program.h"
 
 #include "core/ProgramTimers.h"
+#include "core/StyleFontDialog.h"
 #include "core/WallClock.h"
+#include "core/uGeneralCommon.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QRandomGenerator>
@@ -33,6 +36,32 @@ void FillDesktopDialogs(Program& program)
         if (!ok)
             return std::nullopt;
         return text;
+    };
+    program.SaveFile = [](QWidget* parent, const QString& filter, const QString& defaultSuffix) {
+        QFileDialog dialog(parent, QString(), QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(defaultSuffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    };
+    program.SelectFolder = [](QWidget*, const QString& title, const QString& initialFolder) {
+        return SelectFolderDialog(title, initialFolder);
+    };
+    program.ChooseFont = [](QWidget* parent, TStyleFont& font) {
+        StyleFontDialog dialog(font, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        font = dialog.Font();
+        return true;
+    };
+    program.ChooseColor = [](QWidget* parent, QColor& color) {
+        const QColor chosen = QColorDialog::getColor(color, parent);
+        if (!chosen.isValid())
+            return false;
+        color = chosen;
+        return true;
     };
 }
 

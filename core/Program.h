@@ -8,14 +8,17 @@
 #include <optional>
 #include <utility>
 
+class AudioMixer;
 class ChannelPlayer;
 class ChannelWindow;
+class QColor;
 class QRandomGenerator;
 class QWidget;
 class SourceLineMixer;
 class TOFileData;
 class TimerSource;
 class WallClock;
+struct TStyleFont;
 struct TTemaData;
 
 // The one way a part of the program reaches the rest of the program and the
@@ -45,6 +48,9 @@ struct Program {
     QRandomGenerator* Random = nullptr;
     // The cards' input lines (line and microphone); null switches nothing.
     SourceLineMixer* LineMixer = nullptr;
+    // The cards' mixers (lines, volumes, mutes) of the mixer window, the device
+    // report and the master volume; null: the machine has no mixer.
+    AudioMixer* Mixers = nullptr;
 
     // Dialogs of the desktop: several existing files, one existing file, a line
     // of text (nothing when cancelled). A test gives the ones it uses; a null one
@@ -52,6 +58,13 @@ struct Program {
     std::function<QStringList(QWidget* parent, const QString& filter)> OpenFiles;
     std::function<QString(QWidget* parent, const QString& filter)> OpenFile;
     std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)> InputText;
+    // A file name to save to (empty when cancelled); an existing file is replaced only when the operator agrees.
+    std::function<QString(QWidget* parent, const QString& filter, const QString& defaultSuffix)> SaveFile;
+    // A folder (empty when cancelled), starting in initialFolder.
+    std::function<QString(QWidget* parent, const QString& title, const QString& initialFolder)> SelectFolder;
+    // A font of the lists (face, size, style and text colour) and a colour; false when cancelled.
+    std::function<bool(QWidget* parent, TStyleFont& font)> ChooseFont;
+    std::function<bool(QWidget* parent, QColor& color)> ChooseColor;
 
     // ---- The program's parts -------------------------------------------------------------
     // The three channels (index 1..3; 0 unused) and their windows.
