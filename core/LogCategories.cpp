@@ -2,3 +2,4 @@
 
 Q_LOGGING_CATEGORY(LogAudio, "zelmar.audio", QtWarningMsg)
 Q_LOGGING_CATEGORY(LogSettings, "zelmar.settings", QtWarningMsg)
+Q_LOGGING_CATEGORY(LogLibrary, "zelmar.library", QtWarningMsg)

@@ -4,16 +4,23 @@
 #include "core/IniFile.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
+#include "core/audio/AlsaAudioMixer.h"
 #include "core/audio/ChannelPlayURL.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "library/UThemeInfo.h"
+#include "library/uFSearchFiles.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
 #include "shell/SettingsSchema.h"
+#include "shell/uDevicesInfo.h"
+#include "shell/uFontsColorsChoose.h"
 #include "shell/uMainZelmar.h"
+#include "shell/uMixer.h"
+#include "shell/uSelectDevice.h"
 #include "shell/uSplash.h"
 
 #include <QApplication>
@@ -48,9 +55,13 @@ ProgramWindows::~ProgramWindows()
 {
     TheProgram().ChannelWindows = {};
     TheProgram().ChannelPlayers = {};
+    TheProgram().ShowThemeInfo = nullptr;
+    TheProgram().ToggleSearchWindow = nullptr;
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
+    if (machineMixers_ && TheProgram().Mixers == machineMixers_.get())
+        TheProgram().Mixers = nullptr;
 }
 
 void ProgramWindows::CreateWindows()
@@ -68,6 +79,7 @@ void ProgramWindows::CreateWindows()
     // The login window's creation opens the day's log; until it exists, the
     // program body does.
     OpenLogWithoutLogin();
+    OpenMachineMixers();
 
     Create(FMainZelmar);
     // Stream entries play through the sound library's stream start; the
@@ -80,9 +92,15 @@ void ProgramWindows::CreateWindows()
             FMainZelmar->SetAsMainWindow(index);
     };
     PlaceChannel(Create(FChannel1), PlacedWindow::Channel1);
-    // Channels 2 and 3 come after the windows between them in the order above.
+    Create(FSearchFiles);
+    Create(FFontsColorsChoose);
+    Create(FSelectDevice);
+    Create(FDeviceInformation);
+    Create(FMixer);
     PlaceChannel(Create(FChannel2), PlacedWindow::Channel2);
     PlaceChannel(Create(FChannel3), PlacedWindow::Channel3);
+    Create(FThemeInfo);
+    LinkLibraryWindows();
 
     FinishStartUp();
 }
@@ -133,6 +151,38 @@ void ProgramWindows::OpenLogWithoutLogin()
     // file's level is taken here so that the log records the day from the start.
     const IniFile settings(IniFileName);
     Log.Level = settings.ReadInteger(QStringLiteral("log"), QStringLiteral("level"), LogLevelSimple);
+}
+
+// The mixer window, the device report and the master volume work on the
+// machine's mixers unless the registry holds others (a test's) or the
+// environment asks for none (ZELMAR_MIXER=none: a program that must leave the
+// machine's volumes alone).
+void ProgramWindows::OpenMachineMixers()
+{
+    if (TheProgram().Mixers || qEnvironmentVariable("ZELMAR_MIXER") == QLatin1String("none"))
+        return;
+    machineMixers_ = std::make_unique<AlsaAudioMixer>();
+    TheProgram().Mixers = machineMixers_.get();
+}
+
+// The file search and the file information window serve the channels, and
+// the settings keep the search's start folder.
+void ProgramWindows::LinkLibraryWindows()
+{
+    TheProgram().ToggleSearchWindow = [] {
+        if (FSearchFiles)
+            FSearchFiles->ToggleVisible();
+    };
+    TheProgram().ShowThemeInfo = [](const TOFileData& file) {
+        if (!FThemeInfo)
+            return;
+        FThemeInfo->ShowFileInfo(file);
+        FThemeInfo->exec();
+    };
+    if (FMainZelmar)
+        FMainZelmar->Settings().SetWindowValueSource(SettingsSources::SearchInitialPath, [] {
+            return FSearchFiles ? FSearchFiles->GetInitialPath() : Options.LastSearchDir;
+        });
 }
 
 void ProgramWindows::FinishStartUp()

@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+class AudioMixer;
+
 // The program's windows: one instance of each, created once at start in a
 // fixed order and alive until the program ends. The first one created is the
 // main window; closing it ends the program.
@@ -35,8 +37,12 @@ private:
         return instance;
     }
     void OpenLogWithoutLogin();
+    void OpenMachineMixers();
+    void LinkLibraryWindows();
     void FinishStartUp();
 
+    // The machine's mixers, when the registry had none; they outlive every window.
+    std::unique_ptr<AudioMixer> machineMixers_;
     std::vector<std::unique_ptr<QWidget>> windows_;
     std::unique_ptr<QWidget> standIn_;
 };

@@ -253,9 +253,10 @@ void SettingsStore::TileChannelWindows()
     QTimer::singleShot(0, settings, tile);
 }
 
+// The master-volume component belongs to the settings window, which sets it
+// and shows it in its bars.
 void SettingsStore::ShowMasterVolume()
 {
-    // Needs: TssVolumeController (set its volume and balance, read them back into the bars).
     view_->ShowMasterVolume(ShownValue(SettingsRows::MasterVolume), ShownValue(SettingsRows::MasterBalance));
 }
 

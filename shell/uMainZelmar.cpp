@@ -1,16 +1,25 @@
 #include "shell/uMainZelmar.h"
 
+#include "core/CaptionProperties.h"
 #include "core/MessageBoxes.h"
+#include "core/Program.h"
 #include "shell/ProgramExit.h"
 
+#include "core/audio/SSVolumeController.h"
+#include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
+#include "library/uFSearchFiles.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
 #include "shell/RadioGroup.h"
+#include "shell/uDevicesInfo.h"
+#include "shell/uFontsColorsChoose.h"
+#include "shell/uMixer.h"
+#include "shell/uSelectDevice.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,6 +33,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -117,8 +127,12 @@ TFMainZelmar::TFMainZelmar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
     PCMain->addTab(BuildVoicePage(), QStringLiteral("Voice"));
     layout->addWidget(PCMain);
 
-    langMain_->SetProperties(TranslatableProperties());
+    langMain_->SetProperties(CaptionProperties(this, WindowName));
+    ssMainVolumeController1 = new TssVolumeController(TheProgram().Mixers, this);
+    ssMainVolumeController1->setObjectName(QStringLiteral("ssMainVolumeController1"));
     BindToOptions();
+    BindDeviceButtons();
+    BindMasterVolume();
     store_.SetPlacedWindow(PlacedWindow::MainZelmar, this);
     if (!FMainZelmar)
         FMainZelmar = this;
@@ -152,7 +166,7 @@ void TFMainZelmar::BuildMenu(QVBoxLayout* layout)
     connect(addItem(main, QStringLiteral("MIExit"), QStringLiteral("E&xit")), &QAction::triggered, this,
             [] { RequestProgramExit(); });
     QMenu* utils = addMenu(QStringLiteral("MIUtils"), QStringLiteral("Utils"));
-    addItem(utils, QStringLiteral("MISearchFiles"), QStringLiteral("Search files"));
+    MISearchFiles = addItem(utils, QStringLiteral("MISearchFiles"), QStringLiteral("Search files"));
     QMenu* help = addMenu(QStringLiteral("MIHelp"), QStringLiteral("Help"));
     addItem(help, QStringLiteral("MIHomePage"), QStringLiteral("Home Page"));
     addItem(help, QStringLiteral("MIAbout"), QStringLiteral("About"));
@@ -192,7 +206,8 @@ QWidget* TFMainZelmar::BuildSoundGlobalPage()
     auto* ml = new QHBoxLayout(mute);
     CB2 = MuteBox(QStringLiteral("CB2"), QStringLiteral("2"), 2);
     CB3 = MuteBox(QStringLiteral("CB3"), QStringLiteral("3"), 3);
-    ml->addWidget(MuteBox(QStringLiteral("CBAll"), QStringLiteral("All"), -1));
+    CBAll = MuteBox(QStringLiteral("CBAll"), QStringLiteral("All"), -1);
+    ml->addWidget(CBAll);
     ml->addWidget(MuteBox(QStringLiteral("CB1"), QStringLiteral("1"), 1));
     ml->addWidget(CB2);
     ml->addWidget(CB3);
@@ -209,9 +224,16 @@ QWidget* TFMainZelmar::BuildMixerPage()
     auto* l = new QGridLayout;
     TBMainVolumen = TrackBar(QStringLiteral("TBMainVolumen"), 0, 100);
     TBMainBalance = TrackBar(QStringLiteral("TBMainBalance"), -100, 100);
-    l->addWidget(Named<QLabel>(QStringLiteral("LVolume"), QStringLiteral("Volume")), 0, 0);
+    // The balance is the negated position: drawn from right to left, the bar
+    // moved to the right sends the sound to the right.
+    TBMainBalance->setInvertedAppearance(true);
+    LVolume = Named<QLabel>(QStringLiteral("LVolume"), QStringLiteral("Volume"));
+    LBalance = Named<QLabel>(QStringLiteral("LBalance"), QStringLiteral("Balance"));
+    LVolume->installEventFilter(this);
+    LBalance->installEventFilter(this);
+    l->addWidget(LVolume, 0, 0);
     l->addWidget(TBMainVolumen, 0, 1);
-    l->addWidget(Named<QLabel>(QStringLiteral("LBalance"), QStringLiteral("Balance")), 1, 0);
+    l->addWidget(LBalance, 1, 0);
     l->addWidget(TBMainBalance, 1, 1);
     l->setRowStretch(2, 1);
     return Page(QStringLiteral("TSMixer"), l);
@@ -282,7 +304,8 @@ QWidget* TFMainZelmar::BuildUtilsPage()
 {
     auto* l = new QVBoxLayout;
     l->addWidget(Named<QPushButton>(QStringLiteral("LMDBSetLogo"), QStringLiteral("Logo")));
-    l->addWidget(Named<QPushButton>(QStringLiteral("LMDBSetFonts"), QStringLiteral("Colors / fonts")));
+    LMDBSetFonts = Named<QPushButton>(QStringLiteral("LMDBSetFonts"), QStringLiteral("Colors / fonts"));
+    l->addWidget(LMDBSetFonts);
     CBSetPCDatetimeAtStartup =
         Named<QCheckBox>(QStringLiteral("CBSetPCDatetimeAtStartup"), QStringLiteral("Set PC date time at startup"));
     l->addWidget(CBSetPCDatetimeAtStartup);
@@ -302,9 +325,12 @@ QWidget* TFMainZelmar::BuildDevicesPage()
     BPFLDevice = Named<QPushButton>(QStringLiteral("BPFLDevice"), QStringLiteral("PFL"));
     BPFLDevice->setVisible(false);
     l->addWidget(BPFLDevice, 0, ChannelCount);
-    l->addWidget(Named<QPushButton>(QStringLiteral("LMDBWindowsMixer"), QStringLiteral("Volume control")), 1, 0);
-    l->addWidget(Named<QPushButton>(QStringLiteral("LMDBMixer"), QStringLiteral("Mixer")), 1, 1);
-    l->addWidget(Named<QPushButton>(QStringLiteral("LMDBDevInfo"), QStringLiteral("Device information")), 1, 2);
+    LMDBWindowsMixer = Named<QPushButton>(QStringLiteral("LMDBWindowsMixer"), QStringLiteral("Volume control"));
+    LMDBMixer = Named<QPushButton>(QStringLiteral("LMDBMixer"), QStringLiteral("Mixer"));
+    LMDBDevInfo = Named<QPushButton>(QStringLiteral("LMDBDevInfo"), QStringLiteral("Device information"));
+    l->addWidget(LMDBWindowsMixer, 1, 0);
+    l->addWidget(LMDBMixer, 1, 1);
+    l->addWidget(LMDBDevInfo, 1, 2);
     l->setRowStretch(2, 1);
     return Page(QStringLiteral("TSDevices"), l);
 }
@@ -377,10 +403,6 @@ void TFMainZelmar::BindToOptions()
     connect(CBSetPCDatetimeAtStartup, &QCheckBox::toggled, this, [](bool on) { Options.SetPCDatetimeAtStartup = on; });
     connect(CBReadHoursOClock, &QCheckBox::toggled, this, [](bool on) { Options.VoiceReadHourOClock = on; });
     connect(RGLogLevel, &RadioGroup::ItemIndexChanged, this, [](int index) { Log.Level = index; });
-    connect(TBMainVolumen, &QSlider::valueChanged, this,
-            [this](int v) { store_.SetShownValue(SettingsRows::MasterVolume, v); });
-    connect(TBMainBalance, &QSlider::valueChanged, this,
-            [this](int v) { store_.SetShownValue(SettingsRows::MasterBalance, v); });
     for (int t = 1; t <= AutoProgTabCount; ++t)
         connect(SEAutoProg[t], &QSpinBox::valueChanged, this,
                 [this, t](int v) { store_.SetShownValue(SettingsRows::FirstAutoProgWeight + t - 1, v); });
@@ -401,30 +423,91 @@ void TFMainZelmar::BindChannel(int channel)
     connect(c.crossfadeMin, &QSpinBox::valueChanged, this, [channel](int v) { Options.CrossfadeMin[channel] = v; });
 }
 
-// Every named control's visible text, in the form the language files key it.
-QStringList TFMainZelmar::TranslatableProperties() const
+// The device, mixer, device report and style windows and the file search, opened from their buttons.
+void TFMainZelmar::BindDeviceButtons()
 {
-    QStringList lines;
-    auto add = [&](const QObject* o, const char* property) {
-        if (!o->objectName().isEmpty())
-            lines << WindowName + QLatin1Char('.') + o->objectName() + QLatin1Char('.') + QLatin1String(property);
-    };
-    for (const QObject* o : findChildren<QObject*>()) {
-        // Qt's own parts of tab bars and menu bars are no components of this window.
-        if (o->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<const QTabBar*>(o->parent()))
-            continue;
-        if (qobject_cast<const RadioGroup*>(o)) {
-            add(o, "Caption");
-            add(o, "Items");
-        } else if (qobject_cast<const QAbstractButton*>(o) || qobject_cast<const QLabel*>(o)
-                   || qobject_cast<const QGroupBox*>(o) || qobject_cast<const QAction*>(o)
-                   || qobject_cast<const QMenu*>(o)) {
-            add(o, "Caption");
-        } else if (o->objectName().startsWith(QLatin1String("TS"))) {
-            add(o, "Caption"); // a page: its tab's text
+    for (int c = 1; c <= ChannelCount; ++c)
+        connect(channels_[c].device, &QPushButton::clicked, this, [c] {
+            if (FSelectDevice) {
+                FSelectDevice->SetPlayer(c);
+                FSelectDevice->show();
+                FSelectDevice->raise();
+            }
+        });
+    connect(BPFLDevice, &QPushButton::clicked, this, [] {
+        if (FSelectDevice) {
+            FSelectDevice->SetPlayer(PlayerCount);
+            FSelectDevice->show();
+            FSelectDevice->raise();
         }
+    });
+    connect(LMDBWindowsMixer, &QPushButton::clicked, this, [] { OpenWindowsMixer(QString()); });
+    connect(LMDBMixer, &QPushButton::clicked, this, [] {
+        if (FMixer) {
+            FMixer->show();
+            FMixer->raise();
+        }
+    });
+    connect(LMDBDevInfo, &QPushButton::clicked, this, [] {
+        if (FDeviceInformation)
+            FDeviceInformation->exec();
+    });
+    connect(LMDBSetFonts, &QPushButton::clicked, this, [] {
+        if (FFontsColorsChoose)
+            FFontsColorsChoose->exec();
+    });
+    connect(MISearchFiles, &QAction::triggered, this, [] {
+        if (FSearchFiles) {
+            FSearchFiles->show();
+            FSearchFiles->raise();
+        }
+    });
+}
+
+void TFMainZelmar::BindMasterVolume()
+{
+    connect(TBMainVolumen, &QSlider::valueChanged, this, &TFMainZelmar::TBMainVolumenChange);
+    connect(TBMainBalance, &QSlider::valueChanged, this, &TFMainZelmar::TBMainBalanceChange);
+    connect(CBAll, &QCheckBox::toggled, ssMainVolumeController1, &TssVolumeController::SetMute);
+    connect(ssMainVolumeController1, &TssVolumeController::ChangedOutside, this,
+            &TFMainZelmar::ShowMasterVolumeChangedOutside);
+}
+
+void TFMainZelmar::TBMainVolumenChange(int position)
+{
+    store_.SetShownValue(SettingsRows::MasterVolume, position);
+    ssMainVolumeController1->SetVolume(position);
+}
+
+void TFMainZelmar::TBMainBalanceChange(int position)
+{
+    store_.SetShownValue(SettingsRows::MasterBalance, position);
+    ssMainVolumeController1->SetBalance(-position);
+}
+
+// Another program moved the master volume: the bars and the mute box follow,
+// and the save keeps what they show, without writing anything back.
+void TFMainZelmar::ShowMasterVolumeChangedOutside()
+{
+    const int volume = ssMainVolumeController1->Volume();
+    const int position = -ssMainVolumeController1->Balance();
+    Quietly(TBMainVolumen, [volume](QSlider* s) { s->setValue(volume); });
+    Quietly(TBMainBalance, [position](QSlider* s) { s->setValue(position); });
+    Quietly(CBAll, [this](QCheckBox* b) { b->setChecked(ssMainVolumeController1->Mute()); });
+    store_.SetShownValue(SettingsRows::MasterVolume, TBMainVolumen->value());
+    store_.SetShownValue(SettingsRows::MasterBalance, TBMainBalance->value());
+}
+
+// A click on the label "Volume" puts the volume bar in the middle; one on
+// "Balance" centres the balance.
+bool TFMainZelmar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && (watched == LVolume || watched == LBalance)) {
+        QSlider* bar = watched == LVolume ? TBMainVolumen : TBMainBalance;
+        bar->setValue((bar->maximum() + bar->minimum()) / 2);
+        return true;
     }
-    return lines;
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFMainZelmar::showEvent(QShowEvent* event)
@@ -505,11 +588,21 @@ void TFMainZelmar::ShowTitleAndPlayers(const QString& title)
     setWindowTitle(title);
 }
 
+// The master volume takes the saved volume and balance, and the bars show
+// them as read back; the bars' change handlers apply their positions. Without
+// a speakers line the bars show the saved values, so the next save keeps them.
 void TFMainZelmar::ShowMasterVolume(int volume, int balance)
 {
-    Quietly(TBMainVolumen, [volume](QSlider* s) { s->setValue(volume); });
-    Quietly(TBMainBalance, [balance](QSlider* s) { s->setValue(balance); });
-    // Needs: TssVolumeController (the bars' change handlers set the master volume and balance).
+    TssVolumeController& master = *ssMainVolumeController1;
+    if (!master.HasSpeakers()) {
+        Quietly(TBMainVolumen, [volume](QSlider* s) { s->setValue(volume); });
+        Quietly(TBMainBalance, [balance](QSlider* s) { s->setValue(balance); });
+        return;
+    }
+    master.SetVolume(volume);
+    master.SetBalance(balance);
+    TBMainVolumen->setValue(master.Volume());
+    TBMainBalance->setValue(master.Balance());
 }
 
 void TFMainZelmar::ShowReadHoursOClock(bool read)
@@ -523,17 +616,21 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
     if (found.isEmpty())
         return false;
     LBLanguages->setCurrentItem(found.first());
-    langMain_->SetLanguageFile(LanguageFilePath(found.first()->text()));
-    langMain_->Translate();
-    for (ChannelWindow* channel : std::initializer_list<ChannelWindow*>{FChannel1, FChannel2, FChannel3}) {
-        if (!channel)
-            continue;
-        channel->LangChannel()->SetLanguageFile(LanguageFilePath(found.first()->text()));
-        channel->LangChannel()->Translate();
-    }
-    // Needs: the other windows' languages, in this order: clock,
-    // windows bar, folders, combinations, file search, fonts and colours,
-    // scheduler, program editor, program warning box.
+    const QString file = LanguageFilePath(found.first()->text());
+    auto translate = [&file](TLanguage* language) {
+        language->SetLanguageFile(file);
+        language->Translate();
+    };
+    translate(langMain_);
+    for (ChannelWindow* channel : std::initializer_list<ChannelWindow*>{FChannel1, FChannel2, FChannel3})
+        if (channel)
+            translate(channel->LangChannel());
+    // Needs: the languages of the clock, the windows bar, the folders and the combinations, here.
+    if (FSearchFiles)
+        translate(FSearchFiles->Lang());
+    if (FFontsColorsChoose)
+        translate(FFontsColorsChoose->Lang());
+    // Needs: the languages of the scheduler, the program editor and the program warning box, here.
     return true;
 }
 

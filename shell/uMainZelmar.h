@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -17,6 +18,7 @@ class QTabWidget;
 class QVBoxLayout;
 class RadioGroup;
 class TLanguage;
+class TssVolumeController;
 
 // The settings window: pages of controls bound to the options, the log view,
 // skins, languages, launchers and the device and utility buttons. Its first
@@ -32,6 +34,8 @@ public:
     SettingsStore::LoadResult LoadSettings(bool reload) { return store_.LoadSettings(reload); }
     bool SaveSettings() { return store_.SaveSettings(); }
     TLanguage* LangMain() const { return langMain_; }
+    // The master volume, balance and mute of the machine's speakers.
+    TssVolumeController& MasterVolume() { return *ssMainVolumeController1; }
     // Makes a window the main one of the layout: 0 settings, 1 folders,
     // 2 combinations, 3 scheduler, 4..6 channels 1..3. Asks first.
     void SetAsMainWindow(int index);
@@ -50,6 +54,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct ChannelControls {
@@ -80,7 +85,11 @@ private:
     QWidget* BuildVoicePage();
     void BindToOptions();
     void BindChannel(int channel);
-    QStringList TranslatableProperties() const;
+    void BindDeviceButtons();
+    void BindMasterVolume();
+    void TBMainVolumenChange(int position);
+    void TBMainBalanceChange(int position);
+    void ShowMasterVolumeChangedOutside();
     void AppendLogLine(const QString& line);
 
     SettingsStore store_;
@@ -94,14 +103,23 @@ private:
     QCheckBox* CBMainFixVolume = nullptr;
     QCheckBox* CB2 = nullptr;
     QCheckBox* CB3 = nullptr;
+    QCheckBox* CBAll = nullptr;
     QSlider* TBMainVolumen = nullptr;
     QSlider* TBMainBalance = nullptr;
+    QLabel* LVolume = nullptr;
+    QLabel* LBalance = nullptr;
+    TssVolumeController* ssMainVolumeController1 = nullptr;
     QListWidget* LBLanguages = nullptr;
     QPlainTextEdit* MemoLog = nullptr;
     RadioGroup* RGLogLevel = nullptr;
     QListWidget* LBSkin = nullptr;
     QCheckBox* CBSetPCDatetimeAtStartup = nullptr;
     QPushButton* BPFLDevice = nullptr;
+    QPushButton* LMDBWindowsMixer = nullptr;
+    QPushButton* LMDBMixer = nullptr;
+    QPushButton* LMDBDevInfo = nullptr;
+    QPushButton* LMDBSetFonts = nullptr;
+    QAction* MISearchFiles = nullptr;
     QSpinBox* SEAutoProg[AutoProgTabCount + 1] = {};
     QCheckBox* CBReadHoursOClock = nullptr;
     ChannelControls channels_[ChannelCount + 1];

@@ -55,6 +55,11 @@ void TssVolumeController::OpenSpeakerControls()
     }
 }
 
+bool TssVolumeController::HasSpeakers() const
+{
+    return speakers_ >= 0 && mixer_->LineLevel(FirstMixer, speakers_, SpeakersLine).CanSetVolume;
+}
+
 void TssVolumeController::SetMute(bool on)
 {
     mute_ = on;

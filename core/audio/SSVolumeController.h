@@ -40,6 +40,8 @@ public:
     // Finds the speakers line and un-mutes it: the program starts with its speakers on.
     explicit TssVolumeController(AudioMixer* mixer, QObject* parent = nullptr);
 
+    // False without a mixer, a speakers line on it or a volume control there.
+    bool HasSpeakers() const;
     // The mute state last written or last seen changed outside.
     bool Mute() const { return mute_; }
     void SetMute(bool on);

@@ -2,6 +2,7 @@
 
 #include "core/IniFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <array>
 
@@ -36,6 +37,21 @@ QString LineKey(int number)
     return QStringLiteral("l") + QString::number(number);
 }
 
+// Why a sidecar that exists cannot be taken as one: a pipe or a device (which
+// would block the read), or a file that is no text; empty when it can.
+QString UnusableSidecar(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.isFile())
+        return fileName + QStringLiteral(" is not a regular file");
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Cannot read ") + fileName + QStringLiteral(": ") + file.errorString();
+    if (file.readAll().contains('\0'))
+        return fileName + QStringLiteral(" is not a text file");
+    return QString();
+}
+
 } // namespace
 
 TExtendedFileInfo::TExtendedFileInfo(const QString& mediaFilePath) : fileName_(mediaFilePath + QStringLiteral(".zmr"))
@@ -45,8 +61,11 @@ bool TExtendedFileInfo::Load(TExtendedFile& record)
 {
     record = TExtendedFile{};
     lastError_.clear();
-    if (!QFileInfo::exists(fileName_))
+    if (!QFileInfo::exists(fileName_) && !QFileInfo(fileName_).isSymLink())
         return true;
+    lastError_ = UnusableSidecar(fileName_);
+    if (!lastError_.isEmpty())
+        return false;
     const IniFile ini(fileName_);
     if (!ini.WasRead()) {
         lastError_ = QStringLiteral("Cannot read ") + fileName_;
@@ -65,7 +84,16 @@ bool TExtendedFileInfo::Load(TExtendedFile& record)
 
 bool TExtendedFileInfo::Save(const TExtendedFile& record)
 {
+    // A sidecar that cannot be read is never saved over: its bytes stay for the operator.
     lastError_.clear();
+    if (QFileInfo::exists(fileName_) || QFileInfo(fileName_).isSymLink())
+        lastError_ = UnusableSidecar(fileName_);
+    // Marked read-only by its owner: kept so, also for a program run with every right.
+    if (lastError_.isEmpty() && QFileInfo::exists(fileName_)
+        && !(QFileInfo(fileName_).permissions() & QFileDevice::WriteOwner))
+        lastError_ = fileName_ + QStringLiteral(" is read-only");
+    if (!lastError_.isEmpty())
+        return false;
     IniFile ini(fileName_);
     for (int i = 0; i < static_cast<int>(kTextKeys.size()); ++i) {
         ini.WriteString(kMain, QString::fromLatin1(kTextKeys[i].key), record.*kTextKeys[i].field);

@@ -7,6 +7,7 @@
 #include "core/uZelmarGeneral.h"
 #include "players/ChannelWindow.h"
 #include "shell/ProgramWindows.h"
+#include "tests/support/FakeAudioMixer.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -64,11 +66,17 @@ public:
         ChannelWindowDependencies& d = DefaultChannelWindowDependencies();
         d.Mixer = &mixer_;
         d.RecordInput = [](int, bool) { return false; };
+        mixers_.Devices.push_back(FakeAudioMixer::SoundCard("Card"));
+        Program program;
+        program.Mixers = &mixers_;
+        program_.emplace(std::move(program));
     }
     ~MachineKeptAway() { DefaultChannelWindowDependencies() = ChannelWindowDependencies(); }
 
 private:
     NoLinesMixer mixer_;
+    FakeAudioMixer mixers_;
+    std::optional<ScopedProgram> program_;
 };
 
 // Settings that put every player on the silent device, so a started program
@@ -94,6 +102,8 @@ protected:
         WriteSilentSettings(home.path());
         environment.insert("XDG_RUNTIME_DIR", runtime.path());
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        // The started program leaves the machine's volumes alone.
+        environment.insert("ZELMAR_MIXER", "none");
         first.setProcessEnvironment(environment);
         first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         first.start(ProgramPath(), {});
