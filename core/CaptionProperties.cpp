@@ -11,8 +11,11 @@ namespace {
 
 bool HasCaption(const QObject* o)
 {
-    return qobject_cast<const QAbstractButton*>(o) || qobject_cast<const QLabel*>(o)
-           || qobject_cast<const QGroupBox*>(o) || qobject_cast<const QAction*>(o) || qobject_cast<const QMenu*>(o)
+    // A button that shows only a picture (a check box beside its own label) has no caption.
+    if (const auto* button = qobject_cast<const QAbstractButton*>(o))
+        return !button->text().isEmpty();
+    return qobject_cast<const QLabel*>(o) || qobject_cast<const QLabel*>(o) || qobject_cast<const QGroupBox*>(o)
+           || qobject_cast<const QAction*>(o) || qobject_cast<const QMenu*>(o)
            || o->objectName().startsWith(QLatin1String("TS")); // a page: its tab's text
 }
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 
 // A temporary program folder for one test: ZELMAR_HOME points at it while the
 // object lives, so nothing the test does reaches a real program folder.
@@ -59,3 +60,7 @@ private:
 
 // Runs a fixture-making tool (sox, ffmpeg, lame) with an argument list; true on exit code 0.
 bool RunTool(const QString& program, const QStringList& arguments, QString* output = nullptr);
+
+// Runs the event loop until done() holds or the time is up (generous: a loaded
+// machine runs late); false when the time ran out.
+bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 30000);
