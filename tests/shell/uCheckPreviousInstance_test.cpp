@@ -5,8 +5,12 @@
 #include "core/audio/SourceLineMixer.h"
 #include "core/uLog.h"
 #include "core/uZelmarGeneral.h"
+#include "library/uFSearchFiles.h"
 #include "players/ChannelWindow.h"
+#include "shell/MixerLineControl.h"
 #include "shell/ProgramWindows.h"
+#include "shell/uMainZelmar.h"
+#include "shell/uMixer.h"
 #include "tests/support/FakeAudioMixer.h"
 #include "tests/support/TestSupport.h"
 
@@ -18,6 +22,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -281,6 +286,37 @@ TEST(ProgramWindowsTest, StartUpNamesALogFolderThatCannotBeCreated)
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts().first().contains(folder.FilePath("logs"))) << qPrintable(boxes.Texts().first());
     EXPECT_TRUE(Log.Closed);
+    Log.Level = LogLevelNone;
+    LogFolder.clear();
+    Log.FileName.clear();
+}
+
+TEST(ProgramWindowsTest, StartUpLinksTheSearchAndInformationWindowsAndKeepsTheSearchFolder)
+{
+    TempProgramFolder folder;
+    WriteSilentSettings(folder.Path());
+    MachineKeptAway machine;
+    MessageBoxRecorder boxes;
+    {
+        ProgramWindows windows;
+        windows.CreateWindows();
+        ASSERT_NE(FSearchFiles, nullptr);
+        ASSERT_TRUE(TheProgram().ToggleSearchWindow);
+        ASSERT_TRUE(TheProgram().ShowThemeInfo);
+        TheProgram().ToggleSearchWindow();
+        EXPECT_TRUE(FSearchFiles->isVisible());
+        TheProgram().ToggleSearchWindow();
+        EXPECT_FALSE(FSearchFiles->isVisible());
+        FSearchFiles->findChild<QLineEdit*>("EInitialPath")->setText("/srv/jingles/");
+        ASSERT_TRUE(FMainZelmar->SaveSettings());
+        EXPECT_EQ(IniFile(IniFileName).ReadString("main", "lastsearchdir", ""), "/srv/jingles/");
+        // The mixer window works on the registry's mixers, not the machine's.
+        ASSERT_NE(FMixer, nullptr);
+        EXPECT_EQ(FMixer->Line().DeviceNames(), QStringList{"Card"});
+    }
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
+    EXPECT_FALSE(TheProgram().ShowThemeInfo);
+    CloseLogFile();
     Log.Level = LogLevelNone;
     LogFolder.clear();
     Log.FileName.clear();
