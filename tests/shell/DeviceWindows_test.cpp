@@ -5,7 +5,6 @@
 #include "core/Program.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
-#include "core/audio/SourceLineMixer.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "players/uChannel2.h"
@@ -18,6 +17,7 @@
 #include "tests/support/AudioTestDevice.h"
 #include "tests/support/FakeAudioMixer.h"
 #include "tests/support/ManualTime.h"
+#include "tests/support/NoLinesMixer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -34,16 +34,6 @@ namespace {
 
 constexpr int Speakers = 0;
 constexpr int Recording = 1;
-
-class NoInputs : public SourceLineMixer {
-public:
-    int MixerCount() const override { return 0; }
-    void SelectMixer(int) override {}
-    QString ProductName() const override { return {}; }
-    int SourceLineCount(int) const override { return 0; }
-    MixerLineInfo SourceLine(int, int) const override { return {}; }
-    void SetLineMute(int, int, bool) override {}
-};
 
 template <typename W>
 W* Child(const QObject* window, const char* name)
@@ -235,7 +225,7 @@ protected:
     TempProgramFolder folder;
     MessageBoxRecorder boxes;
     ManualTime timers;
-    NoInputs inputs;
+    NoLinesMixer inputs;
     QRandomGenerator random{3};
     std::optional<ScopedProgram> program;
     std::vector<QString> openedDevices; // the slot's device name at each opening

@@ -3,7 +3,6 @@
 
 #include "core/Program.h"
 #include "core/audio/ChannelPlayback.h"
-#include "core/audio/SourceLineMixer.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
 #include "players/ChannelListBox.h"
@@ -13,6 +12,7 @@
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTestDevice.h"
 #include "tests/support/ManualTime.h"
+#include "tests/support/NoLinesMixer.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -26,16 +26,6 @@
 
 namespace {
 
-class NoInputs : public SourceLineMixer {
-public:
-    int MixerCount() const override { return 0; }
-    void SelectMixer(int) override {}
-    QString ProductName() const override { return {}; }
-    int SourceLineCount(int) const override { return 0; }
-    MixerLineInfo SourceLine(int, int) const override { return {}; }
-    void SetLineMute(int, int, bool) override {}
-};
-
 const QColor Chosen(10, 200, 30);
 
 class FontsColorsTest : public ::testing::Test {
@@ -43,7 +33,7 @@ protected:
     TempProgramFolder folder;
     MessageBoxRecorder boxes;
     ManualTime timers;
-    NoInputs inputs;
+    NoLinesMixer inputs;
     QRandomGenerator random{5};
     std::optional<ScopedProgram> program;
     std::unique_ptr<TFChannel1> channel;

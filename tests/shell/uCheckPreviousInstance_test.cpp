@@ -2,7 +2,6 @@
 #include "core/HandedOverFiles.h"
 #include "core/IniFile.h"
 #include "core/Program.h"
-#include "core/audio/SourceLineMixer.h"
 #include "core/uLog.h"
 #include "core/uZelmarGeneral.h"
 #include "library/uFSearchFiles.h"
@@ -12,6 +11,7 @@
 #include "shell/uMainZelmar.h"
 #include "shell/uMixer.h"
 #include "tests/support/FakeAudioMixer.h"
+#include "tests/support/NoLinesMixer.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -54,16 +54,6 @@ QString ProgramPath()
 
 // A machine with no mixer lines and no microphone, for the windows the
 // start-up makes in this process.
-class NoLinesMixer : public SourceLineMixer {
-public:
-    int MixerCount() const override { return 0; }
-    void SelectMixer(int) override {}
-    QString ProductName() const override { return {}; }
-    int SourceLineCount(int) const override { return 0; }
-    MixerLineInfo SourceLine(int, int) const override { return {}; }
-    void SetLineMute(int, int, bool) override {}
-};
-
 class MachineKeptAway {
 public:
     MachineKeptAway()
