@@ -1,5 +1,6 @@
 #include "core/IniFile.h"
 
+#include "core/RegularFile.h"
 #include "core/TextFiles.h"
 
 #include <QFile>
@@ -12,6 +13,8 @@ bool SameName(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
+
+const QByteArray LineEnd = QByteArrayLiteral("\r\n");
 
 } // namespace
 
@@ -66,32 +69,49 @@ void IniFile::Reload()
     sections_.clear();
     modified_ = false;
     wasRead_ = false;
-    QFile file(fileName_);
-    if (file.open(QIODevice::ReadOnly)) {
-        Parse(DecodeText(file.readAll()));
+    readFailed_ = false;
+    QFile file;
+    switch (OpenRegularFile(fileName_, file)) {
+    case RegularFileOpen::Opened: {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            readFailed_ = true;
+            return;
+        }
+        Parse(bytes);
         wasRead_ = true;
+        return;
+    }
+    case RegularFileOpen::Refused:
+        readFailed_ = true;
+        break;
+    case RegularFileOpen::Missing:
+        break;
     }
 }
 
-void IniFile::Parse(const QString& text)
+// Each line is decoded on its own: one line written by an older Windows tool
+// must not turn the UTF-8 of every other line into mojibake at the next save.
+void IniFile::Parse(const QByteArray& bytes)
 {
     sections_.push_back(Section{});
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QList<QByteArray> lines = bytes.split('\n');
     for (int i = 0; i < lines.size(); ++i) {
-        QString raw = lines[i];
-        if (raw.endsWith(QLatin1Char('\r')))
-            raw.chop(1);
-        if (i == lines.size() - 1 && raw.isEmpty())
+        QByteArray bytesOfLine = lines[i];
+        if (bytesOfLine.endsWith('\r'))
+            bytesOfLine.chop(1);
+        if (i == lines.size() - 1 && bytesOfLine.isEmpty())
             break; // the newline that ends the last line starts no line of its own
+        const QString raw = DecodeText(bytesOfLine);
         const QString t = raw.trimmed();
         if (t.startsWith(QLatin1Char('['))) {
             const int close = t.indexOf(QLatin1Char(']'));
             if (close > 0) {
-                sections_.push_back(Section{t.mid(1, close - 1).trimmed(), raw, {}});
+                sections_.push_back(Section{t.mid(1, close - 1).trimmed(), raw, bytesOfLine, {}});
                 continue;
             }
         }
-        Line line{raw, {}, {}};
+        Line line{raw, {}, {}, bytesOfLine};
         const int eq = raw.indexOf(QLatin1Char('='));
         if (!t.startsWith(QLatin1Char(';')) && eq > 0) {
             line.key = raw.left(eq).trimmed();
@@ -101,18 +121,20 @@ void IniFile::Parse(const QString& text)
     }
 }
 
-QString IniFile::Serialise() const
+QByteArray IniFile::Serialise() const
 {
-    QString out;
+    QByteArray out;
     for (const Section& s : sections_) {
         if (!s.header.isEmpty())
-            out += s.header + QLatin1String("\r\n");
+            out += (s.rawHeader.isNull() ? s.header.toUtf8() : s.rawHeader) + LineEnd;
         for (const Line& l : s.lines) {
-            if (l.key.isEmpty())
-                out += l.text;
+            if (!l.raw.isNull())
+                out += l.raw;
+            else if (l.key.isEmpty())
+                out += l.text.toUtf8();
             else
-                out += l.key + QLatin1Char('=') + l.value;
-            out += QLatin1String("\r\n");
+                out += (l.key + QLatin1Char('=') + l.value).toUtf8();
+            out += LineEnd;
         }
     }
     return out;
@@ -178,13 +200,14 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
 
     Section* s = FindSection(section);
     if (!s) {
-        sections_.push_back(Section{section, QLatin1Char('[') + section + QLatin1Char(']'), {}});
+        sections_.push_back(Section{section, QLatin1Char('[') + section + QLatin1Char(']'), {}, {}});
         s = &sections_.back();
     }
     for (Line& l : s->lines) {
         if (!l.key.isEmpty() && SameName(l.key, key)) {
             if (l.value != clean) {
                 l.value = clean;
+                l.raw = QByteArray();
                 modified_ = true;
             }
             return;
@@ -194,7 +217,7 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
     auto pos = s->lines.end();
     while (pos != s->lines.begin() && std::prev(pos)->key.isEmpty() && std::prev(pos)->text.trimmed().isEmpty())
         --pos;
-    s->lines.insert(pos, Line{QString(), key, clean});
+    s->lines.insert(pos, Line{QString(), key, clean, {}});
     modified_ = true;
 }
 
@@ -274,19 +297,31 @@ void IniFile::DeleteKey(const QString& section, const QString& key)
     }
 }
 
+bool IniFile::Fail(const QString& error)
+{
+    lastError_ = error;
+    return false;
+}
+
+// Every step is checked before the new file takes the old one's place: a
+// write that only fills the buffer succeeds on a full disk, and the failure
+// shows only at the flush.
 bool IniFile::UpdateFile()
 {
     lastError_.clear();
+    if (readFailed_)
+        return Fail(QStringLiteral("The file could not be read, so it is not written over"));
     QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        lastError_ = file.errorString();
-        return false;
+    if (!file.open(QIODevice::WriteOnly))
+        return Fail(file.errorString());
+    const QByteArray bytes = Serialise();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return Fail(error);
     }
-    file.write(Serialise().toUtf8());
-    if (!file.commit()) {
-        lastError_ = file.errorString();
-        return false;
-    }
+    if (!file.commit())
+        return Fail(file.errorString());
     modified_ = false;
     return true;
 }

@@ -15,6 +15,12 @@
 // reach the disk through UpdateFile(), which replaces the file atomically so a
 // crash never leaves half a file. The destructor writes pending changes too,
 // but only UpdateFile() tells whether the write succeeded.
+//
+// A save never makes the file worse: a failed write (a full disk) leaves the
+// old file whole, a file that exists but could not be read is never saved
+// over, and every line the program did not change keeps its bytes, whatever
+// their encoding (each line is read as UTF-8 when it is valid UTF-8, else as
+// Windows-1252).
 class IniFile {
 public:
     explicit IniFile(const QString& fileName);
@@ -25,6 +31,9 @@ public:
     const QString& FileName() const { return fileName_; }
     // True when the file existed and could be read on construction (or Reload).
     bool WasRead() const { return wasRead_; }
+    // True when something of the file's name exists but could not be read (no
+    // access, a pipe, a folder): UpdateFile() refuses to write over it.
+    bool ReadFailed() const { return readFailed_; }
 
     QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
     int ReadInteger(const QString& section, const QString& key, int defaultValue) const;
@@ -57,22 +66,26 @@ private:
         QString text; // the line as read, for lines that are not key=value
         QString key;  // empty for comments, blanks and section headers
         QString value;
+        QByteArray raw; // the line's bytes as read; null once the program changed the line
     };
     struct Section {
         QString name;   // empty name: lines before the first section header
         QString header; // the header line as read
+        QByteArray rawHeader;
         std::vector<Line> lines;
     };
 
     Section* FindSection(const QString& name);
     const Section* FindSection(const QString& name) const;
     static const Line* FindKey(const Section& s, const QString& key);
-    void Parse(const QString& text);
-    QString Serialise() const;
+    void Parse(const QByteArray& bytes);
+    QByteArray Serialise() const;
+    bool Fail(const QString& error);
 
     QString fileName_;
     std::vector<Section> sections_;
     bool wasRead_ = false;
+    bool readFailed_ = false;
     bool modified_ = false;
     QString lastError_;
 };

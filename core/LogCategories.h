@@ -5,6 +5,6 @@
 // Developer diagnostics (stderr, or wherever Qt's message handler sends them),
 // apart from the operator's activity log and message boxes. Enable the debug
 // lines with QT_LOGGING_RULES="zelmar.*.debug=true".
-Q_DECLARE_LOGGING_CATEGORY(LogAudio)    // zelmar.audio: the sound library and its decoders
+Q_DECLARE_LOGGING_CATEGORY(LogAudio)    // zelmar.audio: the sound engine and its decoders
 Q_DECLARE_LOGGING_CATEGORY(LogSettings) // zelmar.settings: settings and other files the program keeps
 Q_DECLARE_LOGGING_CATEGORY(LogLibrary)  // zelmar.library: the media library (folder scans, the file search)

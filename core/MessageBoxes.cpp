@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -11,6 +13,14 @@ MessageBoxHandler& CurrentHandler()
     static MessageBoxHandler handler;
     return handler;
 }
+
+bool answerByDefault = false;
+
+struct OpenBox {
+    QPointer<QMessageBox> box;
+    int defaultButton;
+};
+std::vector<OpenBox> openBoxes;
 
 QMessageBox::StandardButtons ToQt(int buttons)
 {
@@ -58,14 +68,18 @@ QMessageBox::Icon IconOf(MessageBoxKind kind)
 
 int ShowWithQt(const MessageBoxRequest& r)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (answerByDefault || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "%s\n", qUtf8Printable(r.text));
         return r.defaultButton;
     }
     QMessageBox box(IconOf(r.kind), r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text,
                     ToQt(r.buttons), r.parent);
-    box.setDefaultButton(static_cast<QMessageBox::StandardButton>(int(ToQt(r.defaultButton))));
-    return FromQt(box.exec());
+    const int defaultButton = int(ToQt(r.defaultButton));
+    box.setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));
+    openBoxes.push_back({&box, defaultButton});
+    const int answer = FromQt(box.exec());
+    std::erase_if(openBoxes, [&box](const OpenBox& open) { return open.box == &box; });
+    return answer;
 }
 
 } // namespace
@@ -92,6 +106,14 @@ bool AskYesNo(const QString& text, QWidget* parent, bool defaultYes)
     const int answer =
         ShowMessageBox({MessageBoxKind::Question, QString(), text, MbYes | MbNo, defaultYes ? MbYes : MbNo, parent});
     return answer == MbYes;
+}
+
+void AnswerMessageBoxesByDefault()
+{
+    answerByDefault = true;
+    for (const OpenBox& open : openBoxes)
+        if (open.box)
+            open.box->done(open.defaultButton);
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)

@@ -41,6 +41,11 @@ void ShowMessage(const QString& text, QWidget* parent = nullptr);
 void ShowError(const QString& text, QWidget* parent = nullptr);
 bool AskYesNo(const QString& text, QWidget* parent = nullptr, bool defaultYes = false);
 
+// For a program told to end (a signal): every open box closes with its
+// default answer and later boxes are answered so without being shown, so the
+// end never waits for an operator who is not there.
+void AnswerMessageBoxesByDefault();
+
 // Replaces the way boxes are shown; returns the previous handler. Without a
 // handler, a box is shown with QMessageBox when a GUI application runs, and
 // otherwise written to stderr and answered with its default button.

@@ -15,6 +15,13 @@ class QColor;
 class QRandomGenerator;
 class QWidget;
 class SourceLineMixer;
+class TFDeviceInformation;
+class TFFontsColorsChoose;
+class TFMainZelmar;
+class TFMixer;
+class TFSearchFiles;
+class TFSelectDevice;
+class TFThemeInfo;
 class TOFileData;
 class TimerSource;
 class WallClock;
@@ -22,13 +29,26 @@ struct TStyleFont;
 struct TTemaData;
 
 // The one way a part of the program reaches the rest of the program and the
-// machine: this registry, reached through TheProgram().
+// machine: this registry, reached through TheProgram(). No part takes its
+// timers, mixer or neighbours as constructor arguments, default links or
+// globals of its own; it asks here.
 //
 // The start-up (shell/ProgramWindows.cpp) builds every part in the program's
 // order, registers it here, and puts the machine's own services in (the ALSA
 // mixer, the recording inputs, the output devices). A test builds the parts it
 // needs over fakes and installs them with ScopedProgram, so nothing it runs
 // reaches the real clock, mixer, devices or dialogs.
+//
+// The registry holds parts and services, not data. The program's named data
+// records stay global records, as every part has always shared them: the
+// options (Options), the player slots (Channels), the log (Log), the style
+// fonts and colours, the device tables (RecordDevices, OutputDevices) and the
+// play counter (PlayCounter).
+//
+// A window other parts call is registered under its instance name
+// (FMainZelmar), so a reader finds it as the program's design names it; the
+// three channel windows are the exception, kept by number in ChannelWindows
+// (FChannel1 is ChannelWindows[1]) because their callers pick them by number.
 //
 // Nothing here is owned. A null part is one that does not exist (yet): its
 // callers leave the action out, as when its window is missing. A part in a
@@ -51,6 +71,12 @@ struct Program {
     // The cards' mixers (lines, volumes, mutes) of the mixer window, the device
     // report and the master volume; null: the machine has no mixer.
     AudioMixer* Mixers = nullptr;
+    // Switches a recording device's microphone input (device number, on); true
+    // when it could. Null switches nothing.
+    std::function<bool(int device, bool on)> RecordInput;
+    // Opens a player slot's output device for a window; false (after telling
+    // the operator) when it cannot. Null opens nothing.
+    std::function<bool(int slot, void* window)> OpenOutputDevice;
 
     // Dialogs of the desktop: several existing files, one existing file, a line
     // of text (nothing when cancelled). A test gives the ones it uses; a null one
@@ -67,6 +93,16 @@ struct Program {
     std::function<bool(QWidget* parent, QColor& color)> ChooseColor;
 
     // ---- The program's parts -------------------------------------------------------------
+    // The settings window.
+    TFMainZelmar* FMainZelmar = nullptr;
+    // The file search and the file information windows.
+    TFSearchFiles* FSearchFiles = nullptr;
+    TFThemeInfo* FThemeInfo = nullptr;
+    // The fonts and colours dialog, and the device selection, device information and mixer windows.
+    TFFontsColorsChoose* FFontsColorsChoose = nullptr;
+    TFSelectDevice* FSelectDevice = nullptr;
+    TFDeviceInformation* FDeviceInformation = nullptr;
+    TFMixer* FMixer = nullptr;
     // The three channels (index 1..3; 0 unused) and their windows.
     std::array<ChannelPlayer*, 4> ChannelPlayers{};
     std::array<ChannelWindow*, 4> ChannelWindows{};
@@ -91,7 +127,7 @@ struct Program {
     std::function<void()> ShowStreamStatus;
     // Starts a stream entry's address on a slot (ChannelPlayURL with the status
     // window's callbacks bound): its length in seconds and an error text come back.
-    std::function<bool(int slot, const QString& url, int dspHandle, int& length, QString& errorText)> PlayURL;
+    std::function<bool(int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText)> PlayURL;
     // The line-in event dialog: the item string of the event, nothing when cancelled.
     std::function<std::optional<QString>(QWidget* parent)> AskLineInEvent;
     // The stream address dialog: the address and its length in seconds, nothing when cancelled.
@@ -109,13 +145,15 @@ struct Program {
 };
 
 // The program's registry. Its clock, timers, random generator and dialogs start
-// as the machine's; everything else starts empty.
+// as the machine's; everything else starts empty, the machine's mixer, inputs
+// and output devices too, until the start-up puts them in.
 Program& TheProgram();
 
 // Replaces the program's registry for a scope (a test, a rig) and puts the
 // previous one back at its end. Members left unset in the replacement take the
-// machine's clock, timers and random generator; dialogs stay unset, so no test
-// ever opens one it did not ask for.
+// machine's clock, timers and random generator; dialogs, the mixer, the
+// recording inputs and the output devices stay unset, so no test ever opens a
+// dialog or touches a device it did not ask for.
 class ScopedProgram {
 public:
     explicit ScopedProgram(Program replacement);

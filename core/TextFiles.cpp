@@ -1,5 +1,7 @@
 #include "core/TextFiles.h"
 
+#include "core/RegularFile.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -40,8 +42,8 @@ QString DecodeText(const QByteArray& bytes)
 
 bool ReadTextFile(const QString& fileName, QString& text)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFileForReading(fileName, file))
         return false;
     text = DecodeText(file.readAll());
     return true;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -38,6 +39,15 @@ QString FolderOfPath(const QString& path)
     if (path.endsWith(Slash) || info.isDir())
         return path;
     return info.path();
+}
+
+// Without screens (no display at all) a window keeps the place it asked for.
+QList<QRect> AvailableScreenAreas()
+{
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas << screen->availableGeometry();
+    return areas;
 }
 
 } // namespace
@@ -217,10 +227,46 @@ void LoadFormPosition(int mode, IniFile& ini, QWidget* form, const QString& sect
     const int top = ini.ReadInteger(section, QStringLiteral("top"), form->y());
     const int width = ini.ReadInteger(section, QStringLiteral("width"), outer.width());
     const int height = ini.ReadInteger(section, QStringLiteral("height"), outer.height());
-    form->move(left, top);
+    // The frame counts too (known once the window has been shown).
+    const QSize frame = outer.size() - form->size();
+    const QSize wanted = mode == 1 ? QSize(width, height) : form->size();
+    const QSize size = wanted.expandedTo(QSize(1, 1)).boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) + frame;
+    const QRect place = PlaceOnScreen(QPoint(left, top), size, AvailableScreenAreas());
+    form->move(place.topLeft());
     if (mode == 1)
-        form->resize(width, height);
+        form->resize(place.size() - frame);
     form->setVisible(ini.ReadBool(section, QStringLiteral("visible"), true));
+}
+
+QRect PlaceOnScreen(const QPoint& wantedPlace, const QSize& wantedSize, const QList<QRect>& screens)
+{
+    const int wantedWidth = qMax(1, wantedSize.width());
+    const int wantedHeight = qMax(1, wantedSize.height());
+    if (screens.isEmpty())
+        return QRect(wantedPlace, QSize(qMin(wantedWidth, QWIDGETSIZE_MAX), qMin(wantedHeight, QWIDGETSIZE_MAX)));
+    // Corners are worked out in 64 bits: the sizes may be as large as an int holds.
+    auto overlap = [&](const QRect& screen) {
+        const qint64 w = qMin(qint64(wantedPlace.x()) + wantedWidth, qint64(screen.x()) + screen.width())
+                         - qMax(wantedPlace.x(), screen.x());
+        const qint64 h = qMin(qint64(wantedPlace.y()) + wantedHeight, qint64(screen.y()) + screen.height())
+                         - qMax(wantedPlace.y(), screen.y());
+        return w > 0 && h > 0 ? w * h : 0;
+    };
+    QRect screen = screens.first();
+    qint64 best = 0;
+    for (const QRect& s : screens) {
+        if (overlap(s) > best) {
+            best = overlap(s);
+            screen = s;
+        }
+    }
+    const int width = qMin(wantedWidth, screen.width());
+    const int height = qMin(wantedHeight, screen.height());
+    const int left =
+        int(qBound(qint64(screen.x()), qint64(wantedPlace.x()), qint64(screen.x()) + screen.width() - width));
+    const int top =
+        int(qBound(qint64(screen.y()), qint64(wantedPlace.y()), qint64(screen.y()) + screen.height() - height));
+    return QRect(left, top, width, height);
 }
 
 void WaitSeconds(int n)

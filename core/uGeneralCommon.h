@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QRandomGenerator>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -107,7 +108,16 @@ void SaveFormPosition(IniFile& ini, QWidget* form, const QString& section);
 // Mode 1: place and size the window from the section; any other mode: only
 // move it. Then show or hide it after "visible" (default shown). Missing keys
 // default to the window's current place and outer size.
+// Whatever the file holds, the window comes back on a screen and no larger
+// than that screen (see PlaceOnScreen).
 void LoadFormPosition(int mode, IniFile& ini, QWidget* form, const QString& section);
+// The place of a window that wants `wanted`: on the screen holding most of it
+// (the first screen when none does), no larger than that screen's available
+// area and no smaller than 1 x 1, moved inside it as little as needed. A place
+// from another screen layout or a damaged file never puts a window out of
+// reach or makes it allocate more than a screen's worth.
+// Place and size come apart: a damaged size would overflow a QRect's corner.
+QRect PlaceOnScreen(const QPoint& wantedPlace, const QSize& wantedSize, const QList<QRect>& screens);
 // Waits n seconds while the interface keeps running. Never call it in the
 // middle of an operation that must not see other events: use a timer there.
 void WaitSeconds(int n);

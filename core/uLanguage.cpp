@@ -2,6 +2,7 @@
 
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
+#include "core/RegularFile.h"
 #include "core/TranslatableProperties.h"
 #include "core/uOptions.h"
 
@@ -30,12 +31,13 @@ bool SameName(const QString& a, const QString& b)
 // text file: reading it as INI would only find garbage.
 std::unique_ptr<IniFile> OpenLanguageFile(const QString& fileName, QString& error)
 {
-    QFile file(fileName);
-    if (!file.exists()) {
+    QFile file;
+    const RegularFileOpen opened = OpenRegularFile(fileName, file);
+    if (opened == RegularFileOpen::Missing) {
         error = QStringLiteral("Language file not found: ") + fileName;
         return nullptr;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (opened != RegularFileOpen::Opened) {
         error = QStringLiteral("Language file can not be read: ") + fileName + QStringLiteral(" (") + file.errorString()
                 + QLatin1Char(')');
         return nullptr;

@@ -1,6 +1,9 @@
 #include "core/uLog.h"
 
+#include "core/LogCategories.h"
 #include "core/MessageBoxes.h"
+#include "core/Program.h"
+#include "core/WallClock.h"
 #include "core/uGeneralCommon.h"
 #include "core/uZelmarGeneral.h"
 
@@ -15,16 +18,22 @@ TLog Log;
 
 namespace {
 
-LogClock& CurrentClock()
-{
-    static LogClock clock;
-    return clock;
-}
-
+// Main thread only, as the registry is.
 QDateTime Now()
 {
-    const LogClock& clock = CurrentClock();
-    return clock ? clock() : QDateTime::currentDateTime();
+    return TheProgram().Clock->Now();
+}
+
+// The file, the listeners and the clock belong to the main thread; a call from
+// any other thread is handed over to it. True when it was.
+template <typename Call>
+bool HandedToMainThread(Call call)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() == application->thread())
+        return false;
+    QMetaObject::invokeMethod(application, std::move(call), Qt::QueuedConnection);
+    return true;
 }
 
 bool LevelLetsThrough(int logLevel, int messageLevel)
@@ -56,12 +65,24 @@ void SetError(QString* error, const QString& text)
         *error = text;
 }
 
+// A line that cannot be written (a full disk) is reported once, when the
+// trouble starts, not once a line; a line written again ends the trouble.
+void NoteWriteResult(bool written)
+{
+    if (written || Log.WriteFailed) {
+        Log.WriteFailed = !written;
+        return;
+    }
+    Log.WriteFailed = true;
+    qCWarning(LogSettings).noquote() << "Cannot write the activity log" << Log.FileName << ":"
+                                     << Log.TextFile.errorString() << "- its lines are lost until it can";
+}
+
 void WriteToFile(const QString& line)
 {
-    Log.TextFile.write(line.toUtf8());
-    Log.TextFile.write("\r\n", 2);
-    if (Log.FlushEachLine)
-        Log.TextFile.flush();
+    const QByteArray bytes = line.toUtf8() + "\r\n";
+    const bool written = Log.TextFile.write(bytes) == bytes.size() && (!Log.FlushEachLine || Log.TextFile.flush());
+    NoteWriteResult(written);
 }
 
 } // namespace
@@ -70,11 +91,6 @@ LogLineSignal* LogLines()
 {
     static LogLineSignal signal;
     return &signal;
-}
-
-void SetLogClock(LogClock clock)
-{
-    CurrentClock() = std::move(clock);
 }
 
 QString LogDateText(const QDateTime& when)
@@ -93,6 +109,8 @@ QString LogTimeText(const QDateTime& when)
 
 void WriteLogLine(int level, int v1, int v2, int v3, int v4, const QString& text)
 {
+    if (HandedToMainThread([=] { WriteLogLine(level, v1, v2, v3, v4, text); }))
+        return;
     const QDateTime when = Now();
     const QString line = LogDateText(when) + QLatin1Char(' ') + LogTimeText(when) + QLatin1Char(' ')
                          + QString::number(v1) + QLatin1Char(' ') + QString::number(v2) + QLatin1Char(' ')
@@ -103,14 +121,8 @@ void WriteLogLine(int level, int v1, int v2, int v3, int v4, const QString& text
 
 void WriteLog(int level, const QString& line)
 {
-    // The file and the listeners belong to the main thread; a line from any
-    // other thread is handed over to it.
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application && QThread::currentThread() != application->thread()) {
-        QMetaObject::invokeMethod(
-            application, [level, line] { WriteLog(level, line); }, Qt::QueuedConnection);
+    if (HandedToMainThread([level, line] { WriteLog(level, line); }))
         return;
-    }
     CheckLogFileDate();
     if (Log.Closed || !LevelLetsThrough(Log.Level, level))
         return;

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QObject>
 #include <QString>
-#include <functional>
 
 // The station's activity log: one plain-text file a day, LogFolder + "ddmmyy.log",
 // one line per event: "<date> <time> <v1> <v2> <v3> <v4> <text>". Every window
@@ -19,6 +18,7 @@ struct TLog {
     QFile TextFile;             // the daily file, open for appending
     int Level = 0;              // -1 every line, 0 none, 1 simple, 2 complex
     bool OpenFailed = false;    // the last open failed: the next line tries again
+    bool WriteFailed = false;   // the last line could not be written (reported once)
 };
 
 extern TLog Log;
@@ -38,13 +38,10 @@ signals:
 };
 LogLineSignal* LogLines();
 
-// The clock the log reads its dates and times from; tests set their own. An
-// empty function restores the system clock.
-using LogClock = std::function<QDateTime()>;
-void SetLogClock(LogClock clock);
-
-// Builds the line from the current date and time, the four integers and the
-// text (its line breaks made blanks) and hands it to WriteLog. Never fails.
+// Builds the line from the program's clock (its current date and time), the
+// four integers and the text (its line breaks made blanks) and hands it to
+// WriteLog. Never fails. Called from another thread, the line is built and
+// written by the main thread later, with the time it is built at.
 void WriteLogLine(int level, int v1, int v2, int v3, int v4, const QString& text);
 // Writes the line when the log level lets a message of this level through.
 // Called from another thread, the line is written by the main thread later.

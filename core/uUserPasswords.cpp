@@ -1,6 +1,7 @@
 #include "core/uUserPasswords.h"
 
 #include "core/ProgramFolder.h"
+#include "core/RegularFile.h"
 
 #include <sodium.h>
 #include <QDir>
@@ -195,8 +196,8 @@ bool CreateFolder(const QString& path)
 
 bool CopyFileTo(const QString& source, const QString& dest)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!OpenRegularFileForReading(source, in))
         return false;
     QSaveFile out(dest);
     if (!out.open(QIODevice::WriteOnly))

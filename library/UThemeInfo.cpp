@@ -1,9 +1,9 @@
 #include "library/UThemeInfo.h"
 
 #include "core/MessageBoxes.h"
-#include "core/NamedWidget.h"
 #include "core/Program.h"
 #include "core/WallClock.h"
+#include "core/WindowControls.h"
 #include "core/audio/AudioCD.h"
 #include "core/media/MediaFileTypes.h"
 #include "core/media/OFileData.h"
@@ -21,8 +21,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-TFThemeInfo* FThemeInfo = nullptr;
 
 namespace {
 
@@ -66,14 +64,6 @@ TFThemeInfo::TFThemeInfo(QWidget* parent)
     connect(ok, &QPushButton::clicked, this, &TFThemeInfo::BCloseClick);
     connect(PCInfo, &QTabWidget::currentChanged, this, &TFThemeInfo::PCInfoChange);
     resize(560, 460);
-    if (!FThemeInfo)
-        FThemeInfo = this;
-}
-
-TFThemeInfo::~TFThemeInfo()
-{
-    if (FThemeInfo == this)
-        FThemeInfo = nullptr;
 }
 
 QWidget* TFThemeInfo::BuildGeneralPage()

@@ -18,7 +18,6 @@ class TFThemeInfo : public QDialog {
     Q_OBJECT
 public:
     explicit TFThemeInfo(QWidget* parent = nullptr);
-    ~TFThemeInfo() override;
 
     // Fills the window for a file read without error; the caller then shows it modally.
     void ShowFileInfo(const TOFileData& file);
@@ -65,6 +64,3 @@ private:
     QPlainTextEdit* MCDDBInformation = nullptr;
     QPlainTextEdit* MCDTextInformation = nullptr;
 };
-
-// The one file information window, made at start-up.
-extern TFThemeInfo* FThemeInfo;

@@ -1,8 +1,8 @@
 #include "library/uFSearchFiles.h"
 
-#include "core/NamedWidget.h"
 #include "core/Program.h"
 #include "core/ProgramFolder.h"
+#include "core/WindowControls.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
@@ -22,8 +22,6 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
-
-TFSearchFiles* FSearchFiles = nullptr;
 
 namespace {
 
@@ -48,14 +46,6 @@ TFSearchFiles::TFSearchFiles(QWidget* parent)
     BuildListMenu();
     lang_->SetProperties(TranslatableProperties());
     resize(DesignWidth, DesignHeight);
-    if (!FSearchFiles)
-        FSearchFiles = this;
-}
-
-TFSearchFiles::~TFSearchFiles()
-{
-    if (FSearchFiles == this)
-        FSearchFiles = nullptr;
 }
 
 void TFSearchFiles::BuildControls()

@@ -20,7 +20,6 @@ class TFSearchFiles : public QWidget {
     Q_OBJECT
 public:
     explicit TFSearchFiles(QWidget* parent = nullptr);
-    ~TFSearchFiles() override;
 
     FileSearch& Search() { return *search_; }
     TLanguage* Lang() const { return lang_; }
@@ -58,6 +57,3 @@ private:
     QStatusBar* SB = nullptr;
     QMenu* PMSearchFiles = nullptr;
 };
-
-// The one file search window, made at start-up.
-extern TFSearchFiles* FSearchFiles;

@@ -16,15 +16,21 @@ bool PlaysNothing(const ChannelPlayer& channel)
 
 void TakeHandedOverFile(ChannelPlayer& channel, const QString& path)
 {
+    TakeHandedOverFiles(channel, QStringList{path});
+}
+
+void TakeHandedOverFiles(ChannelPlayer& channel, const QStringList& paths)
+{
     const bool idle = PlaysNothing(channel);
     const int firstNew = channel.Count();
-    channel.AddItem(path, true);
+    for (const QString& path : paths)
+        channel.AddItem(path, true);
     if (channel.Count() <= firstNew)
         return;
     // Moving on from an idle channel would pass over the new entry (or empty
     // the list at its end): the new entry is played itself.
     if (idle) {
-        channel.PlayItemNow(firstNew);
+        channel.StartItem(firstNew);
         return;
     }
     PostWindowMessage(&channel, WM_RECALCTIMES);

@@ -37,6 +37,20 @@ int ChannelListBox::FocusedRow() const
     return index.isValid() ? index.row() : -1;
 }
 
+void ChannelListBox::SelectRows(const QList<int>& rows)
+{
+    if (!selectionModel() || !model())
+        return;
+    QItemSelection selection;
+    for (int row : rows) {
+        const QModelIndex index = model()->index(row, 0);
+        selection.select(index, index);
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (!rows.isEmpty())
+        selectionModel()->setCurrentIndex(model()->index(rows.first(), 0), QItemSelectionModel::NoUpdate);
+}
+
 int ChannelListBox::DropRow(const QPoint& viewportPoint) const
 {
     const QModelIndex index = indexAt(viewportPoint);

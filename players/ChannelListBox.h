@@ -16,6 +16,8 @@ public:
     QList<int> SelectedRows() const;
     // The row with the focus, -1 when none.
     int FocusedRow() const;
+    // Selects exactly these rows; the focus goes to the first of them.
+    void SelectRows(const QList<int>& rows);
     // The row a drop at this point of the viewport goes before: the row under
     // it, or the row count below the last row.
     int DropRow(const QPoint& viewportPoint) const;

@@ -36,18 +36,29 @@ void DrawText(QPainter& painter, const QRect& rect, int slot, const QString& tex
 
 } // namespace
 
-void PaintChannelRow(QPainter& painter, const QRect& rect, const ChannelRowLook& look)
+int ChannelRowTitleWidth(const ChannelRowLook& look, int rowWidth)
 {
-    painter.save();
-    painter.setClipRect(rect);
     // The length and a letter's width of space stand at the right; the title is cut before them.
     const QFontMetrics infoMetrics(StyleFont(SlotChannelsInfo).ToQFont());
     const int timeWidth = infoMetrics.horizontalAdvance(look.DurationText);
     const int gap = QFontMetrics(StyleFont(RowSlot(look)).ToQFont()).horizontalAdvance(QLatin1Char('k'));
-    const int timeLeft = rect.right() + 1 - timeWidth - gap;
+    return qMax(0, rowWidth - timeWidth - gap);
+}
+
+QString ChannelRowTitleText(const ChannelRowLook& look, int rowWidth)
+{
+    const QFontMetrics metrics(StyleFont(RowSlot(look)).ToQFont());
+    return metrics.elidedText(look.Title, Qt::ElideRight, ChannelRowTitleWidth(look, rowWidth));
+}
+
+void PaintChannelRow(QPainter& painter, const QRect& rect, const ChannelRowLook& look)
+{
+    painter.save();
+    painter.setClipRect(rect);
+    const int timeLeft = rect.left() + ChannelRowTitleWidth(look, rect.width());
     painter.fillRect(rect, ColorToQColor(StyleColors[RowSlot(look)]));
-    DrawText(painter, QRect(rect.left(), rect.top(), qMax(0, timeLeft - rect.left()), rect.height()), RowSlot(look),
-             look.Title);
+    DrawText(painter, QRect(rect.left(), rect.top(), timeLeft - rect.left(), rect.height()), RowSlot(look),
+             ChannelRowTitleText(look, rect.width()));
     DrawText(painter, QRect(timeLeft, rect.top(), rect.right() + 1 - timeLeft, rect.height()), SlotChannelsInfo,
              look.DurationText);
     if (Options.DrawRowLines) {

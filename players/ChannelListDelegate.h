@@ -16,6 +16,12 @@ struct ChannelRowLook {
 };
 
 void PaintChannelRow(QPainter& painter, const QRect& rect, const ChannelRowLook& look);
+// Where a row of this width shows its title: from the left up to the length's
+// column and a letter's width of space before it.
+int ChannelRowTitleWidth(const ChannelRowLook& look, int rowWidth);
+// The title as the row shows it: whole when it fits, else cut with an
+// ellipsis so it never runs into the length's column.
+QString ChannelRowTitleText(const ChannelRowLook& look, int rowWidth);
 
 // The height of every row: the tallest of the four channel-list fonts plus 5 pixels.
 int ChannelRowHeight();

@@ -1,5 +1,6 @@
 #include "players/ChannelMicrophone.h"
 
+#include "core/Program.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/MixerInputs.h"
 #include "core/audio/PlayerSlots.h"
@@ -9,10 +10,8 @@ namespace {
 constexpr int MsPerSecond = 1000;
 }
 
-ChannelMicrophone::ChannelMicrophone(int channelNumber, SourceLineMixer* mixer, RecordInputSwitch recordInput,
-                                     TimerSource& timers)
-    : channelNumber_(channelNumber), mixer_(mixer), recordInput_(std::move(recordInput)),
-      closeTimer_(timers.CreateTimer())
+ChannelMicrophone::ChannelMicrophone(int channelNumber)
+    : channelNumber_(channelNumber), closeTimer_(TheProgram().Timers->CreateTimer())
 {
     closeTimer_->SetHandler([this] {
         closeTimer_->Stop();
@@ -46,13 +45,14 @@ void ChannelMicrophone::MicOff(bool wait)
 void ChannelMicrophone::SwitchInput(bool on)
 {
     inputOpen_ = on;
-    if (mixer_) {
+    const Program& program = TheProgram();
+    if (program.LineMixer) {
         int mixerIndex = 0;
         int destination = 0;
         int line = 0;
-        SetMixerSourceLine(*mixer_, SourceMicrophone, Channels[channelNumber_].DeviceName, mixerIndex, destination,
-                           line, on);
+        SetMixerSourceLine(*program.LineMixer, SourceMicrophone, Channels[channelNumber_].DeviceName, mixerIndex,
+                           destination, line, on);
     }
-    if (recordInput_)
-        recordInput_(channelNumber_, on);
+    if (program.RecordInput)
+        program.RecordInput(channelNumber_, on);
 }

@@ -2,21 +2,17 @@
 
 #include "core/ProgramTimers.h"
 
-#include <functional>
 #include <memory>
-
-class SourceLineMixer;
 
 // The microphone of a channel: while it is open the channel's music is ducked
 // to a low volume and the card's microphone is heard. Closing it brings the
 // music back to the volume it had and, when asked to wait, leaves the
-// microphone open for two more seconds so the last words are not cut.
+// microphone open for two more seconds so the last words are not cut. The
+// card's mixer, the recording input and the timer come from the program's
+// registry.
 class ChannelMicrophone {
 public:
-    // Switches the recording device's microphone input (device number, on); true when it could.
-    using RecordInputSwitch = std::function<bool(int device, bool on)>;
-
-    ChannelMicrophone(int channelNumber, SourceLineMixer* mixer, RecordInputSwitch recordInput, TimerSource& timers);
+    explicit ChannelMicrophone(int channelNumber);
 
     void MicOn(int knobPosition);
     void MicOff(bool wait);
@@ -32,8 +28,6 @@ private:
     void SwitchInput(bool on);
 
     const int channelNumber_;
-    SourceLineMixer* mixer_;
-    RecordInputSwitch recordInput_;
     std::unique_ptr<ProgramTimer> closeTimer_;
     int savedVolume_ = 0;
     bool inputOpen_ = false;

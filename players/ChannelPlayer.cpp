@@ -1,5 +1,7 @@
 #include "players/ChannelPlayer.h"
 
+#include "core/LogEvents.h"
+#include "core/Program.h"
 #include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/ChannelSyncs.h"
@@ -13,18 +15,9 @@
 #include "players/PlayCounter.h"
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <climits>
 
 namespace {
-
-// The log lines of the channel: level and the four values of each event.
-constexpr int LogFileEvent = 10;
-constexpr int LogFileStarted = 100;
-constexpr int LogStop = 113;
-constexpr int LogPause = 103;
-constexpr int LogResume = 101;
-constexpr int LogListEventBase = 199; // + channel: repeating and randomizing
 
 constexpr int PositionTimerMs = 500;
 constexpr int StoppedTrackBarPosition = 1;
@@ -36,12 +29,10 @@ QString Quoted(const QString& text)
 
 } // namespace
 
-ChannelPlayer::ChannelPlayer(int channelNumber, Dependencies dependencies, QObject* parent)
-    : QObject(parent), channelNumber_(channelNumber),
-      randomGenerator_(dependencies.Random ? dependencies.Random : QRandomGenerator::global()),
-      mixer_(dependencies.Mixer)
+ChannelPlayer::ChannelPlayer(int channelNumber, QObject* parent)
+    : QObject(parent), channelNumber_(channelNumber), microphone_(channelNumber)
 {
-    TimerSource& timers = dependencies.Timers ? *dependencies.Timers : QtTimerSource::Shared();
+    TimerSource& timers = *TheProgram().Timers;
     positionTimer_ = timers.CreateTimer();
     lineInTimer_ = timers.CreateTimer();
     urlTimer_ = timers.CreateTimer();
@@ -76,6 +67,7 @@ bool ChannelPlayer::event(QEvent* event)
 
 void ChannelPlayer::AdvanceToNext()
 {
+    fadeSync_ = 0; // a fade under way has ended (or the list moves on without it)
     if (entries_.isEmpty())
         return;
     if (CurrentIndex() > 0)
@@ -110,8 +102,7 @@ bool ChannelPlayer::WrapForRepeat()
         ShowDisplay();
         return false;
     }
-    WriteLogLine(LogLevelSimple, 0, LogListEventBase + channelNumber_, channelNumber_, -1,
-                 QStringLiteral("Repeating themes"));
+    WriteLogLine(LogEvents::ListRepeatedOrShuffled(channelNumber_), QStringLiteral("Repeating themes"));
     times_.RemainingTime = times_.TotalTime;
     RemoveUnkeptEntries();
     if (entries_.isEmpty()) {
@@ -180,9 +171,9 @@ void ChannelPlayer::PlayTheme(int index)
     if (!Settings().CrossfadeEnabled)
         ChannelHalt(slot);
     if (!QFileInfo(entry.FileName).isFile()) {
-        WriteLogLine(LogLevelSimple, 1, LogFileEvent, LogFileStarted, channelNumber_,
-                     QStringLiteral("Opening theme. No such file ") + Quoted(entry.FileName)
-                         + QStringLiteral(". Go to next theme."));
+        WriteLogLine(LogEvents::FileFailed(channelNumber_), QStringLiteral("Opening theme. No such file ")
+                                                                + Quoted(entry.FileName)
+                                                                + QStringLiteral(". Go to next theme."));
         times_.RemainingTime = qMax<qint64>(times_.RemainingTime - entry.Duration * MSecsPerSecond, 0);
         display_.RemainingText = FormatMSecs(times_.RemainingTime);
         ShowDisplay();
@@ -195,18 +186,20 @@ void ChannelPlayer::PlayTheme(int index)
     ShowDisplay();
     QString errorText;
     if (!ChannelPlayFile(slot, entry.FileName, entry.Title, dspHandle_, currentLength_, errorText)) {
-        WriteLogLine(LogLevelSimple, 1, LogFileEvent, LogFileStarted, channelNumber_,
+        WriteLogLine(LogEvents::FileFailed(channelNumber_),
                      QStringLiteral("Opening theme. BAD theme? ") + Quoted(entry.FileName));
         SkipEntry();
         return;
     }
     skippedInARow_ = 0;
     SetFileEnding(index);
-    emit StreamStarted(index);
+    // The effects window puts its effects on channel 1's new stream.
+    if (channelNumber_ == 1 && TheProgram().ApplyEffects)
+        TheProgram().ApplyEffects();
     if (pitchStep_ != 1)
         ChannelSetPitch(slot, float(pitchStep_));
     ++PlayCounter;
-    WriteLogLine(LogLevelSimple, 0, LogFileEvent, LogFileStarted, channelNumber_,
+    WriteLogLine(LogEvents::FileStarted(channelNumber_),
                  entry.FileName + QStringLiteral(" (") + QString::number(PlayCounter) + QLatin1Char(')'));
 }
 
@@ -276,11 +269,13 @@ void ChannelPlayer::PlayURL(int index)
     const TTemaData entry = entries_[index];
     urlTimer_->Start(int(qBound<qint64>(0, entry.Duration, INT_MAX / MSecsPerSecond) * MSecsPerSecond));
     ClearSoundBox();
-    emit StreamStatusWindowRequested();
+    const Program& program = TheProgram();
+    if (program.ShowStreamStatus)
+        program.ShowStreamStatus();
     // The stream status window reports a failure; the entry still lasts its length.
     QString errorText;
-    if (playURL_)
-        playURL_(channelNumber_, entry.Title, dspHandle_, currentLength_, errorText);
+    if (program.PlayURL)
+        program.PlayURL(channelNumber_, entry.Title, dspHandle_, currentLength_, errorText);
 }
 
 void ChannelPlayer::URLTimerFired()
@@ -298,13 +293,14 @@ void ChannelPlayer::StopTheme()
         return;
     if (CurrentIndex() < 0)
         SetItemIndex(0);
-    WriteLogLine(LogLevelComplex, 0, LogFileEvent, LogStop, channelNumber_, MessageText(QStringLiteral("stopping")));
+    WriteLogLine(LogEvents::ChannelStopped(channelNumber_), MessageText(QStringLiteral("stopping")));
     if (HasCurrentEntry()) {
         const quint32 kind = entries_[CurrentIndex()].Kind;
         if ((kind == lkAudioFile || kind == lkMusicURL) && ChannelIsPlayingOrPaused(channelNumber_))
             ChannelHalt(channelNumber_);
     }
     StopInputsAndTimers();
+    fadeSync_ = 0;
     SetOnAir(false);
     ClearSoundBox();
     display_.TrackBarPosition = StoppedTrackBarPosition;
@@ -330,7 +326,7 @@ void ChannelPlayer::PauseTheme()
 {
     if (!HasCurrentEntry())
         return;
-    WriteLogLine(LogLevelComplex, 0, LogFileEvent, LogPause, channelNumber_, MessageText(QStringLiteral("pausing")));
+    WriteLogLine(LogEvents::ChannelPaused(channelNumber_), MessageText(QStringLiteral("pausing")));
     if (entries_[CurrentIndex()].Kind == lkAudioFile)
         ChannelPause(channelNumber_);
 }
@@ -339,7 +335,7 @@ void ChannelPlayer::ResumeTheme()
 {
     if (!HasCurrentEntry())
         return;
-    WriteLogLine(LogLevelComplex, 0, LogFileEvent, LogResume, channelNumber_, MessageText(QStringLiteral("resuming")));
+    WriteLogLine(LogEvents::ChannelResumed(channelNumber_), MessageText(QStringLiteral("resuming")));
     if (entries_[CurrentIndex()].Kind == lkAudioFile)
         ChannelResume(channelNumber_);
 }
@@ -366,13 +362,13 @@ void ChannelPlayer::LineInOff()
 void ChannelPlayer::SwitchLineInput(bool on)
 {
     lineInputOn_ = on;
-    if (!mixer_)
+    SourceLineMixer* mixer = TheProgram().LineMixer;
+    if (!mixer)
         return;
     int mixerIndex = 0;
     int destination = 0;
     int line = 0;
-    SetMixerSourceLine(*mixer_, SourceLineInput, Channels[channelNumber_].DeviceName, mixerIndex, destination, line,
-                       on);
+    SetMixerSourceLine(*mixer, SourceLineInput, Channels[channelNumber_].DeviceName, mixerIndex, destination, line, on);
 }
 
 void ChannelPlayer::SetOnAir(bool on)
@@ -433,6 +429,10 @@ QString ChannelPlayer::MessageText(const QString& id) const
 
 void ChannelPlayer::ShowDisplay()
 {
+    if (batchDepth_ > 0) {
+        displayPending_ = true;
+        return;
+    }
     emit DisplayChanged();
 }
 

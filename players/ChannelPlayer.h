@@ -2,18 +2,20 @@
 
 #include "core/ProgramTimers.h"
 #include "core/audio/uxBass.h"
+#include "players/ChannelMicrophone.h"
 #include "players/ChannelTimes.h"
 #include "players/TemaData.h"
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 
-class QRandomGenerator;
-class SourceLineMixer;
 class TOFileData;
 
 // What a channel window shows; the window only draws these.
@@ -31,42 +33,26 @@ struct TChannelDisplay {
     int Volume = 100; // the volume knob, 0..100
 };
 
-// Where a channel gets its timers, its randomness and the mixer that switches
-// the line input. Null members take the program's own.
-struct ChannelPlayerDependencies {
-    TimerSource* Timers = nullptr;
-    QRandomGenerator* Random = nullptr;
-    SourceLineMixer* Mixer = nullptr; // none: line-in events switch no input
-};
-
 // One channel: its list of entries, its times and the state machine that
 // plays entry after entry on the channel's player slot. The channel window
 // shows it and forwards the operator's commands; the folders, scheduler,
 // clock and settings windows call its public operations. It lives on the
-// main thread; the sound library's sync callbacks reach it only through
+// main thread; the sound engine's sync callbacks reach it only through
 // posted WM_PLAYNEXT events.
+//
+// Its timers, random generator and line mixer, the combinations, the stream
+// start and the windows it calls come from the program's registry.
 class ChannelPlayer : public QObject {
     Q_OBJECT
 public:
-    using Dependencies = ChannelPlayerDependencies;
-
-    // Looks up a combination's files and their lengths by name; false when there is none.
-    using CombinationFilesSource = std::function<bool(const QString& name, QStringList& files, QStringList& durations)>;
     // A language text by its id.
     using MessageTextSource = std::function<QString(const QString& id)>;
-    // Starts an internet stream on the slot (ChannelPlayURL): its length in
-    // seconds and an error text come back.
-    using PlayURLRoutine =
-        std::function<bool(int slot, const QString& url, int dspHandle, int& length, QString& errorText)>;
 
-    explicit ChannelPlayer(int channelNumber, Dependencies dependencies = {}, QObject* parent = nullptr);
+    explicit ChannelPlayer(int channelNumber, QObject* parent = nullptr);
     ~ChannelPlayer() override;
 
-    void SetCombinationSource(CombinationFilesSource source) { combinations_ = std::move(source); }
+    // The channel's log texts are its window's translations.
     void SetMessageTextSource(MessageTextSource source) { messages_ = std::move(source); }
-    void SetPlayURLRoutine(PlayURLRoutine routine) { playURL_ = std::move(routine); }
-    // The streaming-server plug-in of the channel's output, -1 when none.
-    void SetDSPHandle(int handle) { dspHandle_ = handle; }
 
     int ChannelNumber() const { return channelNumber_; }
 
@@ -87,7 +73,10 @@ public:
     // An entry made from a file's information, as drops from the file search, folder pages
     // and tren blocks make it (the read status is not examined); operation is the UpdateTimes
     // operation of the drop source. Result: the new entry's index.
-    int AddFileEntry(const TOFileData& file, int operation);
+    int AddFileEntry(const TOFileData& file, TTimesOperation operation);
+    // Appends tren block 1..8 of the channel between the labels "BEGIN <caption>" and
+    // "END <caption>"; nothing for a block without files (or when the blocks do not exist).
+    void AddTrenBlock(int block);
 
     int CurrentIndex() const;
     int Count() const { return int(entries_.size()); }
@@ -100,7 +89,8 @@ public:
     void DeleteAllEntries();
     void ClearList();
     // Moves the selected entries, in their order, to stand before the entry at position.
-    void MoveEntries(const QList<int>& selected, int position);
+    // Result: the rows where the moved entries now stand, so a selection can follow them.
+    QList<int> MoveEntries(const QList<int>& selected, int position);
     // Shuffles the whole list (all) or only the selected positions among themselves.
     void ShuffleEntries(bool all, const QList<int>& selected = {});
     // The clean-up of a repeat pass: entries whose keep flag is off go.
@@ -121,20 +111,41 @@ public:
     void StopAndPlayNext(); // the stop button: ends the current entry, the next one plays
     void FadeOut();         // the fade-out button: the next entry starts when the fade ends
     void StopAll();         // "Stop full playing": idle, the list kept
-    // Stops what plays and plays entry index at once.
+    // Stops what plays and plays entry index at once (through a posted WM_PLAYNEXT).
     void PlayItemNow(int index);
+    // The same without the posted message: the entry plays before this returns,
+    // so whatever comes next sees the channel on air.
+    void StartItem(int index);
     // The handler of WM_RECALCTIMES: times counted from the end of the current entry, then stop.
     void RecalcTimesAndStop();
     void SetLineInButton(bool down);
     void SetVolume(int percent);
     void SetMuted(bool mute);
+    // The microphone: the music ducks while it is open; closing it brings the
+    // volume back and, when asked to wait, keeps the input open two more seconds.
+    void MicOn();
+    void MicOff(bool wait);
+    const ChannelMicrophone& Microphone() const { return microphone_; }
+
+    // ---- Device and the window's life -----------------------------------------------------
+    // Opens the channel's output device (for the window, which a failure's box
+    // belongs to), then moves the channel on to its next entry on it.
+    void InitOutputDevice(void* window);
+    // The set-up of the window's first show: an emptied, idle list at the
+    // volume of the settings, the output device open, line and microphone closed.
+    void SetUpAtFirstShow(void* window);
+    // The program ends: the microphone and the line input close and the channel stops.
+    void CloseInputsAndStop();
     void SetRepeat(bool on) { repeat_ = on; }
     void SetRandom(bool on) { random_ = on; }
     bool Repeat() const { return repeat_; }
     bool Random() const { return random_; }
 
     // ---- Times, position and pitch --------------------------------------------------------
-    void UpdateTimes(int operation, qint64 d = 0);
+    // value: an entry's length for the operations that add or remove one (a
+    // Duration in seconds, std::chrono::seconds(entry.Duration)), the playing
+    // position for the timer tick; unused by the others.
+    void UpdateTimes(TTimesOperation operation, std::chrono::milliseconds value = std::chrono::milliseconds::zero());
     bool CrossfadeApplies(qint64 durationSeconds) const;
     // The 500 ms position timer's tick.
     void PositionTimerTick();
@@ -145,6 +156,9 @@ public:
     void PitchDown();
     void PitchReset();
     int PitchStep() const { return pitchStep_; }
+    // The samples of what plays now for a scope (0 circle, 1 oscilloscope: 2048 bytes of
+    // samples; 2 spectrum: 512 FFT bins). False while nothing plays or the library has none.
+    bool ReadScopeData(int scopeMode, QByteArray& data) const;
 
     // ---- State ----------------------------------------------------------------------------
     bool OnAir() const { return onAir_; }
@@ -153,6 +167,7 @@ public:
     qint64 TotalTime() const { return times_.TotalTime; }
     qint64 RemainingTime() const { return times_.RemainingTime; }
     const QString& CurrentFile() const { return currentFile_; }
+    // The length in seconds of the stream started last.
     int CurrentLength() const { return currentLength_; }
     const TChannelDisplay& Display() const { return display_; }
 
@@ -164,10 +179,6 @@ signals:
     void SelectionCleared();
     // A file entry is about to start (the visualisation window takes its title).
     void ThemeStarting(int index);
-    // A file entry's stream has started (the effects window applies its effects on channel 1).
-    void StreamStarted(int index);
-    // A music-URL entry starts: the stream status window is shown.
-    void StreamStatusWindowRequested();
 
 protected:
     bool event(QEvent* event) override;
@@ -178,6 +189,20 @@ private:
         bool Append = true;
         int Index = 0;
     };
+    // While one lives, the list's change signal, the recount of the times and
+    // the display wait for its end and then happen once: a playlist of
+    // 100,000 entries must not recount 100,000 times on the main thread,
+    // where the next entry's start waits meanwhile.
+    class ListBatch {
+    public:
+        explicit ListBatch(ChannelPlayer& channel);
+        ~ListBatch();
+        ListBatch(const ListBatch&) = delete;
+        ListBatch& operator=(const ListBatch&) = delete;
+
+    private:
+        ChannelPlayer& channel_;
+    };
 
     // List building (ChannelPlayerList.cpp).
     int PutItem(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead);
@@ -187,6 +212,9 @@ private:
     int PutCombinationFiles(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead);
     int PutEntry(Placement& at, const TTemaData& entry);
     void EntriesChanged();
+    void RecalcTimesAfterAppend();
+    bool ReadFileEntry(const QString& path, TTemaData& entry);
+    void LogUnreadableFile(const QString& errorText, const QString& path) const;
     void KeepLastEntryEnding();
 
     // Playback (ChannelPlayer.cpp).
@@ -206,6 +234,8 @@ private:
     void StopInputsAndTimers();
     void SwitchLineInput(bool on);
     void PostPlayNext();
+    // Stops what plays and stands before entry index; false when there is none.
+    bool StandBefore(int index);
     void SetItemIndex(int index);
     void MoveItemIndex(int index);
     bool HasCurrentEntry() const;
@@ -215,14 +245,11 @@ private:
     TChannelTimeSettings Settings() const;
 
     const int channelNumber_;
-    QRandomGenerator* randomGenerator_;
-    SourceLineMixer* mixer_;
     std::unique_ptr<ProgramTimer> positionTimer_;
     std::unique_ptr<ProgramTimer> lineInTimer_;
     std::unique_ptr<ProgramTimer> urlTimer_;
-    CombinationFilesSource combinations_;
+    ChannelMicrophone microphone_;
     MessageTextSource messages_;
-    PlayURLRoutine playURL_;
 
     QList<TTemaData> entries_;
     TChannelTimes times_;
@@ -232,9 +259,9 @@ private:
     bool repeat_ = false;
     bool random_ = false;
     bool lineInputOn_ = false;
-    int dspHandle_ = -1;
+    int dspHandle_ = -1; // the streaming-server plug-in of the channel's output, -1 when none
     QString currentFile_;
-    int currentLength_ = 0;
+    int currentLength_ = 0; // seconds
     int pitchStep_ = 1;
     int savedVolume_ = 0;
     bool muted_ = false;
@@ -245,4 +272,10 @@ private:
     // and unplayable files): a repeating list of nothing playable stops
     // instead of cycling through itself for ever.
     int skippedInARow_ = 0;
+    // ListBatch's bookkeeping.
+    int batchDepth_ = 0;
+    bool listChangePending_ = false;
+    bool recalcPending_ = false;
+    bool displayPending_ = false;
+    QHash<QString, TTemaData> filesReadInBatch_;
 };

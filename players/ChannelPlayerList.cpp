@@ -1,20 +1,22 @@
 #include "players/ChannelPlayer.h"
 
+#include "core/LogEvents.h"
+#include "core/Program.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/ChannelSyncs.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/media/M3UPlaylist.h"
 #include "core/media/MediaFileTypes.h"
 #include "core/media/OFileData.h"
+#include "core/media/PlaylistItems.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLog.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
+#include <utility>
 
 namespace {
-
-constexpr int LogListEventBase = 199; // + channel: repeating and randomizing
 
 // Sorted, without repeats, only indexes of the list.
 QList<int> ValidIndexes(QList<int> indexes, int count)
@@ -68,10 +70,39 @@ TTemaData URLEntry(const QString& url, qint64 seconds, bool keep)
 
 } // namespace
 
+// ---- Batches of changes -------------------------------------------------------------------
+
+ChannelPlayer::ListBatch::ListBatch(ChannelPlayer& channel) : channel_(channel)
+{
+    ++channel_.batchDepth_;
+}
+
+ChannelPlayer::ListBatch::~ListBatch()
+{
+    if (--channel_.batchDepth_ > 0)
+        return;
+    channel_.filesReadInBatch_.clear();
+    if (std::exchange(channel_.recalcPending_, false))
+        channel_.UpdateTimes(toRecalcFromPosition);
+    if (std::exchange(channel_.listChangePending_, false))
+        channel_.EntriesChanged();
+    if (std::exchange(channel_.displayPending_, false))
+        channel_.ShowDisplay();
+}
+
+void ChannelPlayer::RecalcTimesAfterAppend()
+{
+    if (batchDepth_ > 0)
+        recalcPending_ = true;
+    else
+        UpdateTimes(toRecalcFromPosition);
+}
+
 // ---- Appending and inserting --------------------------------------------------------------
 
 int ChannelPlayer::AddItem(const QString& item, bool keep)
 {
+    const ListBatch batch(*this);
     Placement at;
     QSet<QString> playlistsRead;
     return PutItem(at, item, keep, playlistsRead);
@@ -79,6 +110,7 @@ int ChannelPlayer::AddItem(const QString& item, bool keep)
 
 void ChannelPlayer::InsertItem(int index, const QString& item, bool keep)
 {
+    const ListBatch batch(*this);
     Placement at;
     at.Append = false;
     at.Index = qBound(0, index, Count());
@@ -94,6 +126,7 @@ int ChannelPlayer::AddFile(const QString& path, bool keep)
 
 int ChannelPlayer::AddFileByType(const QString& path, bool keep)
 {
+    const ListBatch batch(*this);
     Placement at;
     QSet<QString> playlistsRead;
     return PutFileByType(at, path, keep, playlistsRead);
@@ -101,6 +134,7 @@ int ChannelPlayer::AddFileByType(const QString& path, bool keep)
 
 int ChannelPlayer::AddPlaylist(const QString& path, bool keep)
 {
+    const ListBatch batch(*this);
     Placement at;
     QSet<QString> playlistsRead;
     return PutPlaylist(at, path, keep, playlistsRead);
@@ -124,7 +158,7 @@ int ChannelPlayer::AddURL(const QString& url, int seconds, bool keep)
     return PutEntry(at, URLEntry(url, seconds, keep));
 }
 
-int ChannelPlayer::AddFileEntry(const TOFileData& file, int operation)
+int ChannelPlayer::AddFileEntry(const TOFileData& file, TTimesOperation operation)
 {
     Placement at;
     TTemaData entry;
@@ -135,8 +169,25 @@ int ChannelPlayer::AddFileEntry(const TOFileData& file, int operation)
     entry.Duration = file.Duration;
     entry.Keep = file.Keep;
     const int index = PutEntry(at, entry);
-    UpdateTimes(operation, entry.Duration);
+    UpdateTimes(operation, std::chrono::seconds(entry.Duration));
     return index;
+}
+
+void ChannelPlayer::AddTrenBlock(int block)
+{
+    const Program& program = TheProgram();
+    if (!program.TrenBlock)
+        return;
+    QString caption;
+    QStringList files;
+    if (!program.TrenBlock(channelNumber_, block, caption, files) || files.isEmpty())
+        return;
+    AddLabel(MakeLabelLine(QStringLiteral("BEGIN ") + caption), true);
+    for (const QString& path : std::as_const(files)) {
+        const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
+        AddFileEntry(*file, toDroppedFromSearch);
+    }
+    AddLabel(MakeLabelLine(QStringLiteral("END ") + caption), true);
 }
 
 int ChannelPlayer::PutItem(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead)
@@ -162,27 +213,47 @@ int ChannelPlayer::PutItem(Placement& at, const QString& item, bool keep, QSet<Q
     return 0;
 }
 
-int ChannelPlayer::PutFile(Placement& at, const QString& path, bool keep)
+void ChannelPlayer::LogUnreadableFile(const QString& errorText, const QString& path) const
 {
+    WriteLogLine(LogEvents::FileUnreadable(channelNumber_), errorText + QStringLiteral(": ") + path);
+}
+
+// Within one batch a file named again (a long playlist repeats its songs) is
+// read once: it cannot have changed between two lines of one playlist.
+bool ChannelPlayer::ReadFileEntry(const QString& path, TTemaData& entry)
+{
+    if (const auto known = filesReadInBatch_.constFind(path); known != filesReadInBatch_.cend()) {
+        entry = known.value();
+        return true;
+    }
     const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
     QString errorText;
     if (file->GetError(errorText) > 0) {
-        WriteLogLine(LogLevelSimple, 1, channelNumber_, -1, -1, errorText);
-        return -1;
+        LogUnreadableFile(errorText, path);
+        return false;
     }
-    TTemaData entry;
     entry.Title = file->Name;
     entry.FileName = file->FullPath;
     entry.Duration = file->Duration;
     entry.BitRate = file->BitRate;
-    entry.Keep = keep;
     entry.Kind = lkAudioFile;
+    if (batchDepth_ > 0)
+        filesReadInBatch_.insert(path, entry);
+    return true;
+}
+
+int ChannelPlayer::PutFile(Placement& at, const QString& path, bool keep)
+{
+    TTemaData entry;
+    if (!ReadFileEntry(path, entry))
+        return -1;
+    entry.Keep = keep;
     const bool append = at.Append;
     const int index = PutEntry(at, entry);
     if (append)
-        UpdateTimes(toRecalcFromPosition);
+        RecalcTimesAfterAppend();
     else
-        UpdateTimes(toEntryInserted, entry.Duration);
+        UpdateTimes(toEntryInserted, std::chrono::seconds(entry.Duration));
     return index;
 }
 
@@ -201,7 +272,10 @@ int ChannelPlayer::PutFileByType(Placement& at, const QString& path, bool keep, 
 int ChannelPlayer::PutPlaylist(Placement& at, const QString& path, bool keep, QSet<QString>& playlistsRead)
 {
     QStringList lines;
-    ReadM3U(path, lines, &playlistsRead);
+    QStringList missing;
+    ReadM3U(path, lines, &playlistsRead, &missing);
+    for (const QString& file : std::as_const(missing))
+        LogUnreadableFile(QStringLiteral("File not found"), file);
     for (const QString& line : std::as_const(lines))
         PutItem(at, line, keep, playlistsRead);
     return int(lines.size());
@@ -209,11 +283,12 @@ int ChannelPlayer::PutPlaylist(Placement& at, const QString& path, bool keep, QS
 
 int ChannelPlayer::PutCombinationFiles(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead)
 {
-    if (!combinations_)
+    const Program& program = TheProgram();
+    if (!program.CombinationFiles)
         return 0;
     QStringList files;
     QStringList durations;
-    if (!combinations_(GetPlaylistLineField(item, 2), files, durations))
+    if (!program.CombinationFiles(GetPlaylistLineField(item, 2), files, durations))
         return 0;
     for (const QString& path : std::as_const(files))
         PutFileByType(at, path, keep, playlistsRead);
@@ -234,6 +309,10 @@ int ChannelPlayer::PutEntry(Placement& at, const TTemaData& entry)
 
 void ChannelPlayer::EntriesChanged()
 {
+    if (batchDepth_ > 0) {
+        listChangePending_ = true;
+        return;
+    }
     SetChannelEntryCount(channelNumber_, Count());
     emit ListChanged();
 }
@@ -252,7 +331,7 @@ void ChannelPlayer::DeleteEntries(const QList<int>& indexes)
         ShowDisplay();
     }
     for (int index : doomed)
-        UpdateTimes(toEntryRemoved, entries_[index].Duration);
+        UpdateTimes(toEntryRemoved, std::chrono::seconds(entries_[index].Duration));
     for (qsizetype k = doomed.size() - 1; k >= 0; --k)
         entries_.removeAt(doomed[k]);
     EntriesChanged();
@@ -296,20 +375,24 @@ void ChannelPlayer::ClearList()
     EntriesChanged();
 }
 
-void ChannelPlayer::MoveEntries(const QList<int>& selected, int position)
+QList<int> ChannelPlayer::MoveEntries(const QList<int>& selected, int position)
 {
     const QList<int> moving = ValidIndexes(selected, Count());
     if (moving.isEmpty())
-        return;
+        return {};
     int at = qBound(0, position, Count()) - CountBelow(moving, qBound(0, position, Count()));
     QList<TTemaData> taken;
     for (int index : moving)
         taken.append(entries_[index]);
     for (qsizetype k = moving.size() - 1; k >= 0; --k)
         entries_.removeAt(moving[k]);
-    for (const TTemaData& entry : std::as_const(taken))
+    QList<int> rows;
+    for (const TTemaData& entry : std::as_const(taken)) {
+        rows.append(at);
         entries_.insert(at++, entry);
+    }
     EntriesChanged();
+    return rows;
 }
 
 void ChannelPlayer::ShuffleEntries(bool all, const QList<int>& selected)
@@ -323,12 +406,11 @@ void ChannelPlayer::ShuffleEntries(bool all, const QList<int>& selected)
     }
     if (positions.isEmpty())
         return;
-    WriteLogLine(LogLevelSimple, 0, LogListEventBase + channelNumber_, channelNumber_, -1,
-                 QStringLiteral("Randomizing themes"));
+    WriteLogLine(LogEvents::ListRepeatedOrShuffled(channelNumber_), QStringLiteral("Randomizing themes"));
     QList<TTemaData> taking;
     for (int index : std::as_const(positions))
         taking.append(entries_[index]);
-    const QList<TTemaData> shuffled = ShuffledCopy(taking, *randomGenerator_);
+    const QList<TTemaData> shuffled = ShuffledCopy(taking, *TheProgram().Random);
     for (qsizetype k = 0; k < positions.size(); ++k)
         entries_[positions[k]] = shuffled[k];
     EntriesChanged();

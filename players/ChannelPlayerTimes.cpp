@@ -2,16 +2,22 @@
 
 #include "core/audio/ChannelPlayback.h"
 
-// The channel's time bookkeeping, its position timer, seeking and pitch.
+// The channel's time bookkeeping, its position timer, seeking, pitch and the
+// samples its scopes show.
 
 namespace {
 constexpr int LowestPitchStep = -60;
 constexpr int HighestPitchStep = 60;
+constexpr int CircleScope = 0;
+constexpr int OscilloScope = 1;
+constexpr std::uint32_t SampleDataBytes = 2048;
+constexpr int FftBins = 512;
 } // namespace
 
-void ChannelPlayer::UpdateTimes(int operation, qint64 d)
+void ChannelPlayer::UpdateTimes(TTimesOperation operation, std::chrono::milliseconds value)
 {
     const TChannelTimeSettings settings = Settings();
+    const qint64 entrySeconds = std::chrono::duration_cast<std::chrono::seconds>(value).count();
     switch (operation) {
     case toReset:
         times_ = TChannelTimes();
@@ -34,13 +40,13 @@ void ChannelPlayer::UpdateTimes(int operation, qint64 d)
     case toEntryInserted:
     case toDroppedFromSearch:
     case toDroppedFromFolder:
-        AddEntryTime(times_, settings, d, Count());
+        AddEntryTime(times_, settings, entrySeconds, Count());
         break;
     case toEntryRemoved:
-        RemoveEntryTime(times_, settings, d, Count());
+        RemoveEntryTime(times_, settings, entrySeconds, Count());
         break;
     case toTimerTick:
-        display_.CountdownText = FormatMSecs(qint64(currentLength_) * MSecsPerSecond - d);
+        display_.CountdownText = FormatMSecs(qint64(currentLength_) * MSecsPerSecond - value.count());
         times_.RemainingTime -= TimerTickMs;
         break;
     case toFadeOutStarted:
@@ -75,7 +81,7 @@ void ChannelPlayer::PositionTimerTick()
     const qint64 position = qint64(ChannelGetPositionSeconds(channelNumber_)) * MSecsPerSecond;
     if (currentLength_ > 0)
         display_.TrackBarPosition = PlayedPercent(position, currentLength_);
-    UpdateTimes(toTimerTick, position);
+    UpdateTimes(toTimerTick, std::chrono::milliseconds(position));
 }
 
 void ChannelPlayer::Seek(int percent)
@@ -105,4 +111,16 @@ void ChannelPlayer::ShowPitch(int step)
     display_.PitchText = QString::number(step) + QLatin1Char('x');
     ShowDisplay();
     ChannelSetPitch(channelNumber_, float(step));
+}
+
+bool ChannelPlayer::ReadScopeData(int scopeMode, QByteArray& data) const
+{
+    if (Count() == 0 || !ChannelIsPlaying(channelNumber_))
+        return false;
+    if (scopeMode == CircleScope || scopeMode == OscilloScope) {
+        data.resize(SampleDataBytes);
+        return ChannelGetData(channelNumber_, data.data(), SampleDataBytes) >= 0;
+    }
+    data.resize(FftBins * int(sizeof(float)));
+    return ChannelGetData(channelNumber_, data.data(), BassDataFft1024) >= 0;
 }

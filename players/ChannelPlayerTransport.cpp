@@ -1,11 +1,14 @@
 #include "players/ChannelPlayer.h"
 
+#include "core/Program.h"
+#include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/ChannelSyncs.h"
+#include "core/uOptions.h"
 #include "players/ChannelTransitions.h"
 
-// The operator's transport commands and the entry points other windows use
-// to steer the channel.
+// The operator's transport commands, the entry points other windows use to
+// steer the channel, the microphone and the output device.
 
 void ChannelPlayer::PlayPause()
 {
@@ -56,7 +59,9 @@ void ChannelPlayer::StopAndPlayNext()
 
 void ChannelPlayer::FadeOut()
 {
-    if (entries_.isEmpty())
+    // A second press during the fade would add a second end of fade, and the
+    // list would move on twice: the entry after the next would start at once.
+    if (entries_.isEmpty() || fadeSync_ != 0)
         return;
     // The fading stream loses its end and crossfade syncs: only the end of
     // the fade moves the channel on.
@@ -72,16 +77,28 @@ void ChannelPlayer::StopAll()
     SetItemIndex(-1);
 }
 
-void ChannelPlayer::PlayItemNow(int index)
+bool ChannelPlayer::StandBefore(int index)
 {
     if (index < 0 || index >= Count())
-        return;
+        return false;
     // The entry that is cut short must not move the channel on later by its timer.
     StopInputsAndTimers();
     SetItemIndex(index - 1);
     emit SelectionCleared();
     ChannelHalt(channelNumber_);
-    PostPlayNext();
+    return true;
+}
+
+void ChannelPlayer::PlayItemNow(int index)
+{
+    if (StandBefore(index))
+        PostPlayNext();
+}
+
+void ChannelPlayer::StartItem(int index)
+{
+    if (StandBefore(index))
+        AdvanceToNext();
 }
 
 void ChannelPlayer::RecalcTimesAndStop()
@@ -123,4 +140,45 @@ void ChannelPlayer::SetMuted(bool mute)
     }
     SetVolume(savedVolume_);
     savedVolume_ = 0;
+}
+
+void ChannelPlayer::MicOn()
+{
+    microphone_.MicOn(display_.Volume);
+}
+
+void ChannelPlayer::MicOff(bool wait)
+{
+    microphone_.MicOff(wait);
+}
+
+void ChannelPlayer::InitOutputDevice(void* window)
+{
+    const Program& program = TheProgram();
+    if (!program.OpenOutputDevice || !program.OpenOutputDevice(channelNumber_, window))
+        return;
+    // The streaming-server plug-in is not part of the program yet: the channel
+    // plays without one whatever the setting says.
+    dspHandle_ = -1;
+    PostPlayNext();
+}
+
+void ChannelPlayer::SetUpAtFirstShow(void* window)
+{
+    StopTheme();
+    ClearList();
+    SetVolume(Options.Volume[channelNumber_]);
+    InitOutputDevice(window);
+    LineInOff();
+    MicOff(false);
+    // Switching the line input off counts as going on air; the channel is idle.
+    StopAll();
+}
+
+void ChannelPlayer::CloseInputsAndStop()
+{
+    MicOff(false);
+    if (lineInputOn_)
+        LineInOff();
+    StopTheme();
 }

@@ -10,7 +10,7 @@ class ChannelSoundBox : public QWidget {
     Q_OBJECT
 public:
     // Draws one kind of scope (0 circle, 1 oscilloscope, 2 spectrum) from the
-    // data the sound library gave for it, into the box's area.
+    // data the sound engine gave for it, into the box's area.
     using ScopeDrawer =
         std::function<void(QPainter& painter, const QRect& area, int scopeMode, const QByteArray& data)>;
 

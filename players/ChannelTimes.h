@@ -8,16 +8,17 @@
 // the window's list and player state go in, the new times come out. List
 // durations are whole seconds; every time here is in milliseconds.
 
-// The operations of UpdateTimes, by the numbers its callers pass.
+// The operations of UpdateTimes, by the numbers its callers pass. The value
+// UpdateTimes takes with them is a duration with its unit in its type.
 enum TTimesOperation : int {
     toReset = 0,                  // all times zero
     toRecalcFromEndOfCurrent = 1, // full recompute, the current entry counted to its end
-    toEntryAppended = 2,
-    toEntryInserted = 3,
-    toEntryRemoved = 4,
-    toDroppedFromSearch = 5,
-    toDroppedFromFolder = 6,
-    toTimerTick = 7, // D is the playing position in ms
+    toEntryAppended = 2,          // value: the entry's length
+    toEntryInserted = 3,          // value: the entry's length
+    toEntryRemoved = 4,           // value: the entry's length
+    toDroppedFromSearch = 5,      // value: the entry's length
+    toDroppedFromFolder = 6,      // value: the entry's length
+    toTimerTick = 7,              // value: the playing position
     toFadeOutStarted = 8,
     toRecalcFromPosition = 10, // full recompute, the current entry counted from its position
 };

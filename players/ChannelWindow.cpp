@@ -1,10 +1,7 @@
 #include "players/ChannelWindow.h"
 
 #include "core/Program.h"
-#include "core/audio/AudioEngine.h"
-#include "core/audio/ChannelPlayback.h"
-#include "core/audio/SoundDevices.h"
-#include "core/audio/SystemSourceLineMixer.h"
+#include "core/WindowControls.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
@@ -31,6 +28,8 @@
 
 namespace {
 
+constexpr int VolumeKnobSide = 15;
+
 constexpr int DrawSoundIntervalMs = 33;
 constexpr int InfoScrollSpeedMs = 50;
 constexpr int InfoScrollJump = 2;
@@ -46,12 +45,12 @@ const QString LedStyle = QStringLiteral(
     "background-color: black; color: %1; font-family: monospace; "
     "font-weight: bold; font-size: %2pt; padding: 1px 4px;");
 
-template <typename W, typename... Args>
-W* Named(const QString& name, Args&&... args)
+// A row of controls without margins of its own.
+QHBoxLayout* RowLayout(QWidget* row)
 {
-    auto* w = new W(std::forward<Args>(args)...);
-    w->setObjectName(name);
-    return w;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
 }
 
 QToolButton* SpeedButton(const QString& name, const QString& caption, bool checkable)
@@ -72,53 +71,13 @@ QLabel* Led(const QString& name, const QString& caption, const char* colour, int
     return l;
 }
 
-// Sets a control from the channel's state without it looking like the operator's change.
-template <typename W, typename F>
-void Quietly(W* w, F set)
-{
-    const bool was = w->blockSignals(true);
-    set(w);
-    w->blockSignals(was);
-}
-
 } // namespace
 
-ChannelWindowDependencies& DefaultChannelWindowDependencies()
-{
-    static ChannelWindowDependencies defaults;
-    return defaults;
-}
-
-ChannelWindow::ChannelWindow(int channelNumber, const QString& formName, Dependencies dependencies, QWidget* parent)
-    : QWidget(parent, Qt::Window), channelNumber_(channelNumber), dependencies_(std::move(dependencies))
+ChannelWindow::ChannelWindow(int channelNumber, const QString& formName, QWidget* parent)
+    : QWidget(parent, Qt::Window), channelNumber_(channelNumber)
 {
     setObjectName(formName);
-    const ChannelWindowDependencies& defaults = DefaultChannelWindowDependencies();
-    if (!dependencies_.Timers)
-        dependencies_.Timers = defaults.Timers;
-    if (!dependencies_.Random)
-        dependencies_.Random = defaults.Random;
-    if (!dependencies_.Mixer)
-        dependencies_.Mixer = defaults.Mixer;
-    if (!dependencies_.RecordInput)
-        dependencies_.RecordInput = defaults.RecordInput;
-    if (!dependencies_.InitDevice)
-        dependencies_.InitDevice = defaults.InitDevice;
-    if (!dependencies_.Mixer)
-        dependencies_.Mixer = &SystemSourceLineMixer::Shared();
-    if (!dependencies_.RecordInput)
-        dependencies_.RecordInput = [](int device, bool on) { return SetRecordInput(device, on); };
-    if (!dependencies_.InitDevice)
-        dependencies_.InitDevice = [](int slot, void* window) { return InitPlayerOutputDevice(slot, window); };
-
-    ChannelPlayerDependencies player;
-    player.Timers = dependencies_.Timers;
-    player.Random = dependencies_.Random;
-    player.Mixer = dependencies_.Mixer;
-    channel_ = std::make_unique<ChannelPlayer>(channelNumber_, player);
-    TimerSource& timers = dependencies_.Timers ? *dependencies_.Timers : QtTimerSource::Shared();
-    microphone_ =
-        std::make_unique<ChannelMicrophone>(channelNumber_, dependencies_.Mixer, dependencies_.RecordInput, timers);
+    channel_ = std::make_unique<ChannelPlayer>(channelNumber_);
 
     langChannel_ = Named<TLanguage>(QStringLiteral("LangChannel"), this);
     langChannel_->SetSeparator(QStringLiteral(","));
@@ -136,13 +95,9 @@ ChannelWindow::ChannelWindow(int channelNumber, const QString& formName, Depende
     TDrawSound->start();
 }
 
-// The program ends: the microphone and line input close and the channel stops.
 ChannelWindow::~ChannelWindow()
 {
-    MicOff(false);
-    if (channel_->LineInputOn())
-        channel_->LineInOff();
-    channel_->StopTheme();
+    channel_->CloseInputsAndStop();
 }
 
 // ---- Building -----------------------------------------------------------------------------
@@ -176,8 +131,7 @@ void ChannelWindow::BuildControls()
 QWidget* ChannelWindow::BuildButtonRow()
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = RowLayout(row);
     layout->setSpacing(1);
     const int base = SpeedButtonTagBase(channelNumber_);
     for (int block = 0; block < TrenBlockCount; ++block) {
@@ -208,8 +162,7 @@ QWidget* ChannelWindow::BuildButtonRow()
 QWidget* ChannelWindow::BuildTimesRow()
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = RowLayout(row);
     STOnAir = Named<QLabel>(QStringLiteral("STOnAir"), QStringLiteral(" ON AIR "));
     STOnAir->setAlignment(Qt::AlignCenter);
     STOnAir->setMinimumWidth(70);
@@ -231,8 +184,7 @@ QWidget* ChannelWindow::BuildTimesRow()
 QWidget* ChannelWindow::BuildInfoRow()
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = RowLayout(row);
     LInfo = Named<TNKScrollLabel>(QStringLiteral("LInfo"));
     LInfo->SetDirection(sdRightToLeft);
     LInfo->SetSpeed(InfoScrollSpeedMs);
@@ -253,8 +205,7 @@ QWidget* ChannelWindow::BuildInfoRow()
 QWidget* ChannelWindow::BuildPositionRow()
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = RowLayout(row);
     TB = Named<QSlider>(QStringLiteral("TB"), Qt::Horizontal);
     TB->setRange(0, 100);
     TB->setTickInterval(5);
@@ -285,11 +236,9 @@ QWidget* ChannelWindow::BuildPositionRow()
 QWidget* ChannelWindow::BuildTransportRow()
 {
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = RowLayout(row);
     auto* buttons = new QWidget;
-    auto* grid = new QHBoxLayout(buttons);
-    grid->setContentsMargins(0, 0, 0, 0);
+    auto* grid = RowLayout(buttons);
     grid->setSpacing(2);
     BPlayPause = SpeedButton(QStringLiteral("BPlayPause"), QStringLiteral("Play"), true);
     BStop = SpeedButton(QStringLiteral("BStop"), QStringLiteral("Stop"), true);
@@ -323,8 +272,12 @@ QWidget* ChannelWindow::BuildTransportRow()
     LVol = Named<QLabel>(QStringLiteral("LVol"), QStringLiteral("Volume"));
     LVol->setAlignment(Qt::AlignCenter);
     VolumeCtrl = Named<TKnob>(QStringLiteral("VolumeCtrl"));
+    VolumeCtrl->setFixedSize(VolumeKnobSide, VolumeKnobSide);
     VolumeCtrl->SetParams(100, 0, 100);
     VolumeCtrl->SetCaption(QStringLiteral("%"));
+    // Page Up and Page Down go from silence to full volume at once; Tab passes the knob by.
+    VolumeCtrl->SetPageSize(100);
+    VolumeCtrl->SetTabStop(false);
     LVol2 = Named<QLabel>(QStringLiteral("LVol2"));
     LVol2->setAlignment(Qt::AlignCenter);
     VolumeCtrl->SetPositionLabel(LVol2);
@@ -436,22 +389,6 @@ QStringList ChannelWindow::TranslatableProperties() const
 void ChannelWindow::ConnectChannel()
 {
     channel_->SetMessageTextSource([this](const QString& id) { return langChannel_->MessageText(id); });
-    channel_->SetCombinationSource([](const QString& name, QStringList& files, QStringList& durations) {
-        const Program& links = TheProgram();
-        return links.CombinationFiles && links.CombinationFiles(name, files, durations);
-    });
-    channel_->SetPlayURLRoutine([](int slot, const QString& url, int dspHandle, int& length, QString& errorText) {
-        const Program& links = TheProgram();
-        return links.PlayURL && links.PlayURL(slot, url, dspHandle, length, errorText);
-    });
-    connect(channel_.get(), &ChannelPlayer::StreamStarted, this, [this] {
-        if (channelNumber_ == 1 && TheProgram().ApplyEffects)
-            TheProgram().ApplyEffects();
-    });
-    connect(channel_.get(), &ChannelPlayer::StreamStatusWindowRequested, this, [] {
-        if (TheProgram().ShowStreamStatus)
-            TheProgram().ShowStreamStatus();
-    });
     connect(channel_.get(), &ChannelPlayer::DisplayChanged, this, &ChannelWindow::ShowDisplay);
     connect(channel_.get(), &ChannelPlayer::SoundBoxCleared, PSound, &ChannelSoundBox::Clear);
     connect(channel_.get(), &ChannelPlayer::ListChanged, LB->viewport(), qOverload<>(&QWidget::update));
@@ -522,15 +459,8 @@ void ChannelWindow::RunFirstShow()
     langChannel_->SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
     langChannel_->Translate();
     ShowCaption();
-    channel_->StopTheme();
-    channel_->ClearList();
     ApplyStyle();
-    channel_->SetVolume(Options.Volume[channelNumber_]);
-    InitOutputDevice();
-    channel_->LineInOff();
-    MicOff(false);
-    // Switching the line input off counts as going on air; the channel is idle.
-    channel_->StopAll();
+    channel_->SetUpAtFirstShow(this);
     EnableLinkedItems();
 }
 

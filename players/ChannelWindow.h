@@ -1,10 +1,8 @@
 #pragma once
 
-#include "players/ChannelMicrophone.h"
 #include "players/ChannelPlayer.h"
 
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class ChannelListBox;
@@ -22,36 +20,18 @@ class TKnob;
 class TLanguage;
 class TNKScrollLabel;
 
-// Where a channel window gets what touches the machine; null members take
-// the program's own (the ALSA mixers, the recording device's microphone
-// input, the sound library's output devices, timers of the event loop).
-struct ChannelWindowDependencies {
-    TimerSource* Timers = nullptr;
-    QRandomGenerator* Random = nullptr;
-    SourceLineMixer* Mixer = nullptr;
-    ChannelMicrophone::RecordInputSwitch RecordInput;
-    // Opens the slot's output device for the window; false (after telling the operator) on failure.
-    std::function<bool(int slot, void* window)> InitDevice;
-};
-
-// What windows made without their own dependencies use (the windows the
-// program makes at start-up); empty members there take the program's own.
-// Tests of the start-up put fakes here so no window reaches the machine.
-ChannelWindowDependencies& DefaultChannelWindowDependencies();
-
 // One of the three channel windows. It owns its channel (the list, the times
 // and the playback, ChannelPlayer), shows what the channel reports and
 // passes the operator's commands on: the transport buttons, the list and its
 // menu, drops, the volume knob, the microphone and line input, the output
 // device. Closing the window only hides it; it lives as long as the program.
+// What touches the machine (the mixer, the microphone input, the output
+// device, the timers) comes from the program's registry.
 class ChannelWindow : public QWidget {
     Q_OBJECT
 public:
-    using Dependencies = ChannelWindowDependencies;
-
     // formName is the window's name in the language files ("FChannel1").
-    ChannelWindow(int channelNumber, const QString& formName, Dependencies dependencies = {},
-                  QWidget* parent = nullptr);
+    ChannelWindow(int channelNumber, const QString& formName, QWidget* parent = nullptr);
     ~ChannelWindow() override;
 
     ChannelPlayer& Channel() { return *channel_; }
@@ -66,9 +46,9 @@ public:
     // Mutes the channel by its knob; unmuting gives the knob its position back.
     void SetMuted(bool mute);
     // Opens the channel's output device, then moves the channel on.
-    void InitOutputDevice();
-    void MicOn();
-    void MicOff(bool wait);
+    void InitOutputDevice() { channel_->InitOutputDevice(this); }
+    void MicOn() { channel_->MicOn(); }
+    void MicOff(bool wait) { channel_->MicOff(wait); }
     // The list's fonts, colours and row height from the channel-list styles.
     void ApplyStyle();
 
@@ -141,15 +121,13 @@ private:
     void SpeedButtonDropped(int tag);
     void SpeedButtonAction(int tag);
     const TTemaData* FocusedEntry() const;
+    const TTemaData* FocusedFileEntry();
     QString MessageText(const QString& id, const QString& english) const;
 
     const int channelNumber_;
-    Dependencies dependencies_;
     std::unique_ptr<ChannelPlayer> channel_;
-    std::unique_ptr<ChannelMicrophone> microphone_;
     bool firstShow_ = true;
     int scopeMode_ = 2;
-    int dspHandle_ = -1;
 
     TLanguage* langChannel_ = nullptr;
     ChannelListModel* model_ = nullptr;

@@ -2,8 +2,6 @@
 
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
-#include "core/WindowMessages.h"
-#include "core/audio/ChannelPlayback.h"
 #include "core/media/OFileData.h"
 #include "core/media/PlaylistItems.h"
 #include "core/uGeneralCommon.h"
@@ -22,10 +20,6 @@
 namespace {
 
 constexpr int ScopeModeCount = 3;
-constexpr int CircleScope = 0;
-constexpr int OscilloScope = 1;
-constexpr std::uint32_t SampleDataBytes = 2048;
-constexpr int FftBins = 512;
 const QString PlaylistFilter = QStringLiteral("All playlist files (*.m3u)");
 const QString NoInfoForURLs = QStringLiteral("No info for URLs. Sorry.");
 
@@ -84,16 +78,6 @@ void ChannelWindow::BMicClick()
         MicOff(true);
 }
 
-void ChannelWindow::MicOn()
-{
-    microphone_->MicOn(VolumeCtrl->Position());
-}
-
-void ChannelWindow::MicOff(bool wait)
-{
-    microphone_->MicOff(wait);
-}
-
 void ChannelWindow::VolumeCtrlChange()
 {
     channel_->SetVolume(VolumeCtrl->Position());
@@ -102,17 +86,6 @@ void ChannelWindow::VolumeCtrlChange()
 void ChannelWindow::SetMuted(bool mute)
 {
     channel_->SetMuted(mute);
-}
-
-void ChannelWindow::InitOutputDevice()
-{
-    if (!dependencies_.InitDevice(channelNumber_, this))
-        return;
-    // The streaming-server plug-in is not part of the program yet: the channel
-    // plays without one whatever the setting says.
-    dspHandle_ = -1;
-    channel_->SetDSPHandle(dspHandle_);
-    PostWindowMessage(channel_.get(), WM_PLAYNEXT);
 }
 
 // ---- Sound box ----------------------------------------------------------------------------
@@ -124,19 +97,9 @@ void ChannelWindow::PSoundClick()
 
 void ChannelWindow::TDrawSoundTimer()
 {
-    if (channel_->Count() == 0 || !ChannelIsPlaying(channelNumber_))
-        return;
     QByteArray data;
-    if (scopeMode_ == CircleScope || scopeMode_ == OscilloScope) {
-        data.resize(SampleDataBytes);
-        if (ChannelGetData(channelNumber_, data.data(), SampleDataBytes) < 0)
-            return;
-    } else {
-        data.resize(FftBins * int(sizeof(float)));
-        if (ChannelGetData(channelNumber_, data.data(), BassDataFft1024) < 0)
-            return;
-    }
-    PSound->ShowScope(scopeMode_, data);
+    if (channel_->ReadScopeData(scopeMode_, data))
+        PSound->ShowScope(scopeMode_, data);
 }
 
 // ---- The list menu ------------------------------------------------------------------------
@@ -255,15 +218,23 @@ void ChannelWindow::PMThemePFLClick()
     TheProgram().PFLPlay(entry->FileName, entry->Kind);
 }
 
-void ChannelWindow::PMThemeInformationClick()
+// The focused entry when it names a file; a stream entry gets the operator
+// told that it has none.
+const TTemaData* ChannelWindow::FocusedFileEntry()
 {
     const TTemaData* entry = FocusedEntry();
+    if (entry && entry->Kind == lkMusicURL) {
+        ShowMessage(NoInfoForURLs, this);
+        return nullptr;
+    }
+    return entry;
+}
+
+void ChannelWindow::PMThemeInformationClick()
+{
+    const TTemaData* entry = FocusedFileEntry();
     if (!entry)
         return;
-    if (entry->Kind == lkMusicURL) {
-        ShowMessage(NoInfoForURLs, this);
-        return;
-    }
     const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(entry->FileName, true);
     QString errorText;
     if (file->GetError(errorText) >= 1) {
@@ -282,14 +253,8 @@ void ChannelWindow::PMThemeSearchClick()
 
 void ChannelWindow::PMLaunchClick()
 {
-    const TTemaData* entry = FocusedEntry();
-    if (!entry)
-        return;
-    if (entry->Kind == lkMusicURL) {
-        ShowMessage(NoInfoForURLs, this);
-        return;
-    }
-    ShellOpenFile(entry->FileName);
+    if (const TTemaData* entry = FocusedFileEntry())
+        ShellOpenFile(entry->FileName);
 }
 
 void ChannelWindow::BFxClick()
@@ -300,9 +265,11 @@ void ChannelWindow::BFxClick()
 
 // ---- Drops --------------------------------------------------------------------------------
 
+// The selection goes with the moved entries: left on the old rows, a
+// "delete selected" would delete other entries, perhaps the one playing.
 void ChannelWindow::EntriesDropped(const QList<int>& rows, int position)
 {
-    channel_->MoveEntries(rows, position);
+    LB->SelectRows(channel_->MoveEntries(rows, position));
 }
 
 // Files from the desktop are appended in the order dropped; the list keeps
@@ -341,18 +308,8 @@ void ChannelWindow::SpeedButtonAction(int tag)
     default:
         break;
     }
-    if (tag < FirstTrenBlockTag || tag > LastTrenBlockTag || !TheProgram().TrenBlock)
-        return;
-    QString caption;
-    QStringList files;
-    if (!TheProgram().TrenBlock(channelNumber_, tag, caption, files) || files.isEmpty())
-        return;
-    channel_->AddLabel(MakeLabelLine(QStringLiteral("BEGIN ") + caption), true);
-    for (const QString& path : std::as_const(files)) {
-        const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
-        channel_->AddFileEntry(*file, toDroppedFromSearch);
-    }
-    channel_->AddLabel(MakeLabelLine(QStringLiteral("END ") + caption), true);
+    if (tag >= FirstTrenBlockTag && tag <= LastTrenBlockTag)
+        channel_->AddTrenBlock(tag);
 }
 
 void ChannelWindow::PMSetAsMainWindowClick()

@@ -1,26 +1,13 @@
 #include "players/uChannel1.h"
 
 #include "core/HandedOverFiles.h"
+#include "core/Program.h"
 #include "players/ChannelHandOver.h"
-#include "players/uChannel2.h"
-#include "players/uChannel3.h"
 
 #include <QFileInfo>
 
-TFChannel1* FChannel1 = nullptr;
-
-TFChannel1::TFChannel1(Dependencies dependencies, QWidget* parent)
-    : ChannelWindow(1, QStringLiteral("FChannel1"), std::move(dependencies), parent)
-{
-    if (!FChannel1)
-        FChannel1 = this;
-}
-
-TFChannel1::~TFChannel1()
-{
-    if (FChannel1 == this)
-        FChannel1 = nullptr;
-}
+TFChannel1::TFChannel1(QWidget* parent) : ChannelWindow(1, QStringLiteral("FChannel1"), parent)
+{}
 
 // The files are taken once the messages already posted are handled: the
 // device's opening moves the channel on, and a file taken before that would
@@ -41,8 +28,7 @@ void TFChannel1::TakeHandOvers()
 {
     if (!takingHandOvers_)
         return;
-    for (const QString& path : ChannelOneHandOvers()->TakeAll())
-        TakeHandedOverFile(Channel(), path);
+    TakeHandedOverFiles(Channel(), ChannelOneHandOvers()->TakeAll());
 }
 
 // A window that the settings keep hidden would otherwise be set up only when
@@ -50,7 +36,7 @@ void TFChannel1::TakeHandOvers()
 // other windows had put into the channel by then would be lost.
 void SetUpChannelWindows()
 {
-    for (ChannelWindow* window : std::initializer_list<ChannelWindow*>{FChannel1, FChannel2, FChannel3})
+    for (ChannelWindow* window : TheProgram().ChannelWindows)
         if (window)
             window->EnsureSetUp();
 }
@@ -63,6 +49,6 @@ void OpenCommandLineFile(const QStringList& arguments)
         const QFileInfo file(argument);
         ChannelOneHandOvers()->Add(file.exists() ? file.absoluteFilePath() : argument);
     }
-    if (FChannel1)
-        FChannel1->StartTakingHandOvers();
+    if (auto* channelOne = qobject_cast<TFChannel1*>(TheProgram().ChannelWindows[1]))
+        channelOne->StartTakingHandOvers();
 }

@@ -6,12 +6,12 @@
 
 // Channel 1's window. Besides what every channel window does, it takes the
 // files handed to the program from outside (its command line, a second start
-// of the program) into its list.
+// of the program) into its list. The start-up makes the one instance
+// (FChannel1) and registers it as the program's ChannelWindows[1].
 class TFChannel1 : public ChannelWindow {
     Q_OBJECT
 public:
-    explicit TFChannel1(Dependencies dependencies = {}, QWidget* parent = nullptr);
-    ~TFChannel1() override;
+    explicit TFChannel1(QWidget* parent = nullptr);
 
     // From now on files handed over are taken at once; those waiting are taken now.
     void StartTakingHandOvers();
@@ -22,14 +22,11 @@ private:
     bool takingHandOvers_ = false;
 };
 
-// The one channel 1 window, made at start-up.
-extern TFChannel1* FChannel1;
-
-// Runs the first-show set-up of every channel window that has not been shown.
+// Runs the first-show set-up of every registered channel window that has not been shown.
 void SetUpChannelWindows();
 
 // Called once the first settings load is done: every channel window is set up
 // (SetUpChannelWindows), the file given on the program's command line (the
 // first argument after the program's own name) goes to channel 1, and channel
-// 1 takes hand-overs from now on.
+// 1's window (when registered) takes hand-overs from now on.
 void OpenCommandLineFile(const QStringList& arguments);

@@ -2,13 +2,10 @@
 
 #include "players/ChannelWindow.h"
 
-// Channel 2's window.
+// Channel 2's window. The start-up makes the one instance (FChannel2) and
+// registers it as the program's ChannelWindows[2].
 class TFChannel2 : public ChannelWindow {
     Q_OBJECT
 public:
-    explicit TFChannel2(Dependencies dependencies = {}, QWidget* parent = nullptr);
-    ~TFChannel2() override;
+    explicit TFChannel2(QWidget* parent = nullptr);
 };
-
-// The one channel 2 window, made at start-up.
-extern TFChannel2* FChannel2;

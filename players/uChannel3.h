@@ -2,13 +2,10 @@
 
 #include "players/ChannelWindow.h"
 
-// Channel 3's window.
+// Channel 3's window. The start-up makes the one instance (FChannel3) and
+// registers it as the program's ChannelWindows[3].
 class TFChannel3 : public ChannelWindow {
     Q_OBJECT
 public:
-    explicit TFChannel3(Dependencies dependencies = {}, QWidget* parent = nullptr);
-    ~TFChannel3() override;
+    explicit TFChannel3(QWidget* parent = nullptr);
 };
-
-// The one channel 3 window, made at start-up.
-extern TFChannel3* FChannel3;

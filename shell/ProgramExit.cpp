@@ -1,6 +1,7 @@
 #include "shell/ProgramExit.h"
 
 #include "core/MessageBoxes.h"
+#include "core/Program.h"
 #include "core/audio/AudioEngine.h"
 #include "shell/uMainZelmar.h"
 
@@ -25,7 +26,7 @@ void ShutDownProgram()
     done = true;
     // The save refuses by itself before the first load, so an early exit can
     // never write empty settings over the file.
-    if (FMainZelmar)
-        FMainZelmar->SaveSettings();
+    if (TFMainZelmar* settings = TheProgram().FMainZelmar)
+        settings->SaveSettings();
     FreeAudioEngine();
 }

@@ -2,10 +2,14 @@
 
 #include "core/HandedOverFiles.h"
 #include "core/IniFile.h"
+#include "core/LogEvents.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/audio/AlsaAudioMixer.h"
+#include "core/audio/AudioEngine.h"
 #include "core/audio/ChannelPlayURL.h"
+#include "core/audio/SoundDevices.h"
+#include "core/audio/SystemSourceLineMixer.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
@@ -26,28 +30,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// The settings keep a channel window's place and visibility, and save its
-// knob as the channel's volume.
-void PlaceChannel(ChannelWindow* channel, PlacedWindow place)
-{
-    const int slot = channel->ChannelNumber();
-    TheProgram().ChannelWindows[slot] = channel;
-    TheProgram().ChannelPlayers[slot] = &channel->Channel();
-    if (!FMainZelmar)
-        return;
-    FMainZelmar->Settings().SetPlacedWindow(place, channel);
-    const int number = channel->ChannelNumber();
-    const QPointer<ChannelWindow> window(channel);
-    FMainZelmar->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(number), [window, number] {
-        return QString::number(window ? window->VolumePosition() : Options.Volume[number]);
-    });
-}
-
-} // namespace
 
 ProgramWindows::ProgramWindows() = default;
 
@@ -55,6 +39,13 @@ ProgramWindows::~ProgramWindows()
 {
     TheProgram().ChannelWindows = {};
     TheProgram().ChannelPlayers = {};
+    TheProgram().FMainZelmar = nullptr;
+    TheProgram().FSearchFiles = nullptr;
+    TheProgram().FFontsColorsChoose = nullptr;
+    TheProgram().FSelectDevice = nullptr;
+    TheProgram().FDeviceInformation = nullptr;
+    TheProgram().FMixer = nullptr;
+    TheProgram().FThemeInfo = nullptr;
     TheProgram().ShowThemeInfo = nullptr;
     TheProgram().ToggleSearchWindow = nullptr;
     // Later windows may refer to earlier ones while they go.
@@ -62,6 +53,12 @@ ProgramWindows::~ProgramWindows()
         windows_.pop_back();
     if (machineMixers_ && TheProgram().Mixers == machineMixers_.get())
         TheProgram().Mixers = nullptr;
+}
+
+void ProgramWindows::ShowSplash()
+{
+    splash_ = std::make_unique<TFSplash>();
+    splash_->ShowSplash();
 }
 
 void ProgramWindows::CreateWindows()
@@ -73,36 +70,120 @@ void ProgramWindows::CreateWindows()
     // FNetURLData, FVoiceSetup, then FCombinations->SetRunMode(0), then
     // FChannel2, FChannel3, FProgramationMain, FProgramationEditProgram,
     // FProgramationMsg, FFolders, FAbout, FLogo, FClock, FThemeInfo, FMessage,
-    // FMyAbout. Each is created here with Create(F..) in that order; creating a
-    // window only builds it, its first show does the expensive set-up.
+    // FMyAbout. Each is created here with Create<TF..>() in that order and
+    // registered in the program's registry under its instance name (the
+    // channel windows by number); creating a window only builds it, its first
+    // show does the expensive set-up.
 
     // The login window's creation opens the day's log; until it exists, the
     // program body does.
     OpenLogWithoutLogin();
-    OpenMachineMixers();
+    InstallMachine();
 
-    Create(FMainZelmar);
-    // Stream entries play through the sound library's stream start; the
+    TheProgram().FMainZelmar = Create<TFMainZelmar>();
+    SetUpSettingsWindow();
+    // Stream entries play through the sound engine's stream start; the
     // stream status window and its callbacks join in when that window exists.
-    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& length, QString& errorText) {
-        return ChannelPlayURL(slot, url, dspHandle, length, errorText, nullptr, nullptr, nullptr);
+    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText) {
+        return ChannelPlayURL(slot, url, dspHandle, lengthSeconds, errorText, nullptr, nullptr, nullptr);
     };
     TheProgram().SetAsMainWindow = [](int index) {
-        if (FMainZelmar)
-            FMainZelmar->SetAsMainWindow(index);
+        if (TFMainZelmar* settings = TheProgram().FMainZelmar)
+            settings->SetAsMainWindow(index);
     };
-    PlaceChannel(Create(FChannel1), PlacedWindow::Channel1);
-    Create(FSearchFiles);
-    Create(FFontsColorsChoose);
-    Create(FSelectDevice);
-    Create(FDeviceInformation);
-    Create(FMixer);
-    PlaceChannel(Create(FChannel2), PlacedWindow::Channel2);
-    PlaceChannel(Create(FChannel3), PlacedWindow::Channel3);
-    Create(FThemeInfo);
+    Program& program = TheProgram();
+    PlaceChannel(Create<TFChannel1>(), PlacedWindow::Channel1);
+    program.FSearchFiles = Create<TFSearchFiles>();
+    program.FFontsColorsChoose = Create<TFFontsColorsChoose>();
+    program.FSelectDevice = Create<TFSelectDevice>();
+    program.FDeviceInformation = Create<TFDeviceInformation>();
+    program.FMixer = Create<TFMixer>();
+    PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
+    PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
+    program.FThemeInfo = Create<TFThemeInfo>();
     LinkLibraryWindows();
 
     FinishStartUp();
+}
+
+// The machine's own services, where the registry has none yet: a test that
+// starts the program puts its fakes in first, and they stay. The machine's
+// mixers are left out when the environment asks for none (ZELMAR_MIXER=none:
+// a program that must leave the machine's volumes alone).
+void ProgramWindows::InstallMachine()
+{
+    Program& program = TheProgram();
+    if (!program.Mixers && qEnvironmentVariable("ZELMAR_MIXER") != QLatin1String("none")) {
+        machineMixers_ = std::make_unique<AlsaAudioMixer>();
+        program.Mixers = machineMixers_.get();
+    }
+    if (!program.LineMixer)
+        program.LineMixer = &SystemSourceLineMixer::Shared();
+    if (!program.RecordInput)
+        program.RecordInput = [](int device, bool on) { return SetRecordInput(device, on); };
+    if (!program.OpenOutputDevice)
+        program.OpenOutputDevice = [](int slot, void* window) { return InitPlayerOutputDevice(slot, window); };
+}
+
+// The channel and its window join the registry; the settings keep the
+// window's place and visibility, and save its knob as the channel's volume.
+void ProgramWindows::PlaceChannel(ChannelWindow* channel, PlacedWindow place)
+{
+    const int number = channel->ChannelNumber();
+    TheProgram().ChannelWindows[number] = channel;
+    TheProgram().ChannelPlayers[number] = &channel->Channel();
+    TFMainZelmar* settings = TheProgram().FMainZelmar;
+    if (!settings)
+        return;
+    settings->Settings().SetPlacedWindow(place, channel);
+    const QPointer<ChannelWindow> window(channel);
+    settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(number), [window, number] {
+        return QString::number(window ? window->VolumePosition() : Options.Volume[number]);
+    });
+}
+
+// The settings load lays the windows out and ends the start through the
+// start-up, which holds the windows and the splash.
+void ProgramWindows::SetUpSettingsWindow()
+{
+    SettingsStore::StartUpSteps steps;
+    steps.layOutFirstInstall = [this] { TileChannelWindows(); };
+    steps.firstLoadDone = [this] { CloseSplash(); };
+    TheProgram().FMainZelmar->Settings().SetStartUpSteps(std::move(steps));
+}
+
+// At a first installation nothing has a place yet and the windows bar, which
+// would tile the windows, is not part of the program: the channel windows are
+// shown side by side so the operator can reach them at once, below the
+// settings window, which stays on top and would hide them. The settings
+// window is still being shown here, so the tiling waits for its final size.
+void ProgramWindows::TileChannelWindows()
+{
+    QWidget* settings = TheProgram().FMainZelmar;
+    auto tile = [settings] {
+        const int top = settings && settings->isVisible() ? settings->frameGeometry().bottom() + 1 : 0;
+        int left = 0;
+        for (ChannelWindow* w : TheProgram().ChannelWindows) {
+            if (!w)
+                continue;
+            w->move(left, top);
+            w->show();
+            left += w->frameGeometry().width();
+        }
+    };
+    if (!settings) {
+        tile();
+        return;
+    }
+    QTimer::singleShot(0, settings, tile);
+}
+
+void ProgramWindows::CloseSplash()
+{
+    if (!splash_)
+        return;
+    splash_->hide();
+    splash_.reset();
 }
 
 QWidget* ProgramWindows::MainWindow() const
@@ -135,7 +216,7 @@ void ProgramWindows::RaiseMainWindow()
 void ProgramWindows::ReceiveHandOver(const QString& path)
 {
     if (!path.isEmpty()) {
-        WriteLogLine(LogLevelSimple, 0, -1, -1, -1, QStringLiteral("File handed over: ") + path);
+        WriteLogLine(LogEvents::FileHandedOver(), QStringLiteral("File handed over: ") + path);
         ChannelOneHandOvers()->Add(path);
     }
     RaiseMainWindow();
@@ -153,48 +234,38 @@ void ProgramWindows::OpenLogWithoutLogin()
     Log.Level = settings.ReadInteger(QStringLiteral("log"), QStringLiteral("level"), LogLevelSimple);
 }
 
-// The mixer window, the device report and the master volume work on the
-// machine's mixers unless the registry holds others (a test's) or the
-// environment asks for none (ZELMAR_MIXER=none: a program that must leave the
-// machine's volumes alone).
-void ProgramWindows::OpenMachineMixers()
-{
-    if (TheProgram().Mixers || qEnvironmentVariable("ZELMAR_MIXER") == QLatin1String("none"))
-        return;
-    machineMixers_ = std::make_unique<AlsaAudioMixer>();
-    TheProgram().Mixers = machineMixers_.get();
-}
-
 // The file search and the file information window serve the channels, and
 // the settings keep the search's start folder.
 void ProgramWindows::LinkLibraryWindows()
 {
-    TheProgram().ToggleSearchWindow = [] {
-        if (FSearchFiles)
-            FSearchFiles->ToggleVisible();
+    Program& program = TheProgram();
+    program.ToggleSearchWindow = [] {
+        if (TFSearchFiles* search = TheProgram().FSearchFiles)
+            search->ToggleVisible();
     };
-    TheProgram().ShowThemeInfo = [](const TOFileData& file) {
-        if (!FThemeInfo)
+    program.ShowThemeInfo = [](const TOFileData& file) {
+        TFThemeInfo* information = TheProgram().FThemeInfo;
+        if (!information)
             return;
-        FThemeInfo->ShowFileInfo(file);
-        FThemeInfo->exec();
+        information->ShowFileInfo(file);
+        information->exec();
     };
-    if (FMainZelmar)
-        FMainZelmar->Settings().SetWindowValueSource(SettingsSources::SearchInitialPath, [] {
-            return FSearchFiles ? FSearchFiles->GetInitialPath() : Options.LastSearchDir;
+    if (TFMainZelmar* settings = program.FMainZelmar)
+        settings->Settings().SetWindowValueSource(SettingsSources::SearchInitialPath, [] {
+            TFSearchFiles* search = TheProgram().FSearchFiles;
+            return search ? search->GetInitialPath() : Options.LastSearchDir;
         });
 }
 
 void ProgramWindows::FinishStartUp()
 {
-    if (FMainZelmar) {
+    if (TFMainZelmar* settings = TheProgram().FMainZelmar) {
         // What the login does when nobody has to log in: show the settings
         // window, whose first show loads the settings and frees the splash.
-        FMainZelmar->show();
+        settings->show();
         return;
     }
-    delete FSplash;
-    FSplash = nullptr;
+    CloseSplash();
     if (!windows_.empty())
         return;
     // With no window of the program to show, a plain window with the title

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/SettingsStore.h"
+
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -7,6 +9,8 @@
 #include <vector>
 
 class AudioMixer;
+class ChannelWindow;
+class TFSplash;
 
 // The program's windows: one instance of each, created once at start in a
 // fixed order and alive until the program ends. The first one created is the
@@ -17,6 +21,9 @@ public:
     ProgramWindows();
     ~ProgramWindows() override;
 
+    // Shows the splash window while the program starts; the first settings
+    // load (or a start without a settings window) ends it.
+    void ShowSplash();
     // Creates every window in the program's order (see the .cpp), then ends
     // the start-up: the splash goes, and a plain title window stands in while
     // no window of the program can be shown.
@@ -30,14 +37,18 @@ public:
 
 private:
     template <typename Form>
-    Form* Create(Form*& instance)
+    Form* Create()
     {
-        instance = new Form();
+        auto* instance = new Form();
         windows_.emplace_back(instance);
         return instance;
     }
+    void InstallMachine();
+    void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
+    void SetUpSettingsWindow();
+    void TileChannelWindows();
+    void CloseSplash();
     void OpenLogWithoutLogin();
-    void OpenMachineMixers();
     void LinkLibraryWindows();
     void FinishStartUp();
 
@@ -45,4 +56,5 @@ private:
     std::unique_ptr<AudioMixer> machineMixers_;
     std::vector<std::unique_ptr<QWidget>> windows_;
     std::unique_ptr<QWidget> standIn_;
+    std::unique_ptr<TFSplash> splash_;
 };

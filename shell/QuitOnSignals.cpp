@@ -1,5 +1,7 @@
 #include "shell/QuitOnSignals.h"
 
+#include "core/MessageBoxes.h"
+
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QCoreApplication>
@@ -38,6 +40,9 @@ void QuitOnSignals::Quit()
 {
     char buffer[16];
     while (::read(pipeEnds[1], buffer, sizeof(buffer)) > 0) {}
+    requested_ = true;
+    // A start-up message box would otherwise hold the program for ever.
+    AnswerMessageBoxesByDefault();
     // exit(), not quit(): quit() closes the windows first, and a window that
     // asks before closing would hold the shutdown.
     QCoreApplication::exit(0);

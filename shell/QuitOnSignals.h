@@ -15,8 +15,13 @@ public:
     explicit QuitOnSignals(std::initializer_list<int> signalNumbers, QObject* parent = nullptr);
     ~QuitOnSignals() override;
 
+    // True once a signal came. A signal during the start-up (before the event
+    // loop runs) cannot end the loop; the start-up asks this before entering it.
+    bool Requested() const { return requested_; }
+
 private:
     void Quit();
 
     QSocketNotifier* notifier_ = nullptr;
+    bool requested_ = false;
 };

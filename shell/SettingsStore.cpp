@@ -1,8 +1,10 @@
 #include "shell/SettingsStore.h"
 
 #include "core/IniFile.h"
+#include "core/LogCategories.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramFolder.h"
+#include "core/RegularFile.h"
 #include "core/audio/AudioEngine.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/SoundDevices.h"
@@ -11,11 +13,9 @@
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
 #include "core/uZelmarGeneral.h"
-#include "shell/uSplash.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 #include <QWidget>
 #include <cstdlib>
 #include <exception>
@@ -68,6 +68,22 @@ const WindowPlace SaveOrder[] = {
 bool IsNotText(const QByteArray& bytes)
 {
     return bytes.contains('\0');
+}
+
+// Moves the file to the first free name "<file>.bad", "<file>.bad2", ... and
+// returns that name; empty when it could not be moved.
+QString MoveAside(const QString& fileName)
+{
+    constexpr int MaxTries = 1000;
+    for (int n = 1; n <= MaxTries; ++n) {
+        const QString aside = fileName + NotTextSuffix + (n == 1 ? QString() : QString::number(n));
+        // rename() never replaces an existing file.
+        if (QFile::rename(fileName, aside))
+            return aside;
+        if (!QFileInfo::exists(aside))
+            return QString(); // the file itself cannot be moved
+    }
+    return QString();
 }
 
 } // namespace
@@ -129,20 +145,43 @@ SettingsStore::LoadResult SettingsStore::LoadSettings(bool reload)
     return LoadResult::Loaded;
 }
 
+// A settings file that cannot be read stays as it is and is never saved over:
+// the operator's settings may still be in it. One that is no text is moved
+// aside (never over an earlier one), so the next save writes a whole file.
 void SettingsStore::OpenSettingsFile()
 {
-    QFile file(IniFileName);
-    if (file.exists()) {
-        if (!file.open(QIODevice::ReadOnly)) {
-            ShowMessage(QStringLiteral("Error opening ") + IniFileName);
-        } else if (IsNotText(file.readAll())) {
-            file.close();
-            ShowMessage(QStringLiteral("Error opening ") + IniFileName);
-            QFile::remove(IniFileName + NotTextSuffix);
-            QFile::rename(IniFileName, IniFileName + NotTextSuffix);
+    saveRefused_ = false;
+    QFile file;
+    switch (OpenRegularFile(IniFileName, file)) {
+    case RegularFileOpen::Missing:
+        break;
+    case RegularFileOpen::Refused:
+        RefuseSaving(QString());
+        break;
+    case RegularFileOpen::Opened:
+        if (!IsNotText(file.readAll()))
+            break;
+        file.close();
+        if (const QString aside = MoveAside(IniFileName); !aside.isEmpty()) {
+            qCWarning(LogSettings) << "the settings file" << IniFileName << "is no text; set aside as" << aside;
+            ShowMessage(QStringLiteral("Error opening ") + IniFileName
+                        + QStringLiteral(": it is no text file and was moved to ") + aside);
+        } else {
+            RefuseSaving(QStringLiteral(": it is no text file"));
         }
+        break;
     }
     SettingsIni = std::make_unique<IniFile>(IniFileName);
+    if (SettingsIni->ReadFailed() && !saveRefused_)
+        RefuseSaving(QString());
+}
+
+void SettingsStore::RefuseSaving(const QString& reason)
+{
+    saveRefused_ = true;
+    qCWarning(LogSettings) << "the settings file" << IniFileName << "cannot be read; it is not saved over" << reason;
+    ShowMessage(QStringLiteral("Error opening ") + IniFileName + reason
+                + QStringLiteral(". The settings will not be saved over this file."));
 }
 
 void SettingsStore::ReadRows(int first, int last)
@@ -223,34 +262,8 @@ void SettingsStore::LayOutWindows()
     }
     Options.MainWindow = FolderWindowIndex;
     // Needs: TFWindowsBar::SetArrangement(0), SetBarPosition(WindowsBarEdge) and showing the bar.
-    TileChannelWindows();
-}
-
-// At a first installation nothing has a place yet and the windows bar, which
-// would tile the windows, is not part of the program: the channel windows are
-// shown side by side so the operator can reach them at once, below the
-// settings window, which stays on top and would hide them. The settings
-// window is still being shown here, so the tiling waits for its final size.
-void SettingsStore::TileChannelWindows()
-{
-    QWidget* settings = PlacedWindowOf(PlacedWindow::MainZelmar);
-    auto tile = [this, settings] {
-        const int top = settings && settings->isVisible() ? settings->frameGeometry().bottom() + 1 : 0;
-        int left = 0;
-        for (PlacedWindow which : {PlacedWindow::Channel1, PlacedWindow::Channel2, PlacedWindow::Channel3}) {
-            QWidget* w = PlacedWindowOf(which);
-            if (!w)
-                continue;
-            w->move(left, top);
-            w->show();
-            left += w->frameGeometry().width();
-        }
-    };
-    if (!settings) {
-        tile();
-        return;
-    }
-    QTimer::singleShot(0, settings, tile);
+    if (startUp_.layOutFirstInstall)
+        startUp_.layOutFirstInstall();
 }
 
 // The master-volume component belongs to the settings window, which sets it
@@ -262,11 +275,8 @@ void SettingsStore::ShowMasterVolume()
 
 void SettingsStore::FinishFirstLoad()
 {
-    if (FSplash) {
-        FSplash->hide();
-        delete FSplash;
-        FSplash = nullptr;
-    }
+    if (startUp_.firstLoadDone)
+        startUp_.firstLoadDone();
     if (view_->ApplyLanguage(Options.Language))
         languageInUse_ = Options.Language;
     // Needs: the "set as main window" menu item (SC_SETMAINWINDOW).
@@ -295,16 +305,25 @@ bool SettingsStore::SaveSettings()
 {
     if (!loaded_ || halted_ || !SettingsIni)
         return true;
+    if (saveRefused_) {
+        ShowError(QStringLiteral("Error saving ") + SettingsIni->FileName()
+                  + QStringLiteral(": the file could not be read, so it is not written over"));
+        return false;
+    }
     SaveOtherWindows();
     SaveStyles();
+    // A failing key drops the rest of its block; the window places are still
+    // saved, and the file is still written with what was set.
     try {
         SaveSettingsBlock();
-    } catch (const std::exception&) {
-        // A failing key drops the rest of its block; the window places are still saved.
+    } catch (const std::exception& e) {
+        qCWarning(LogSettings) << "saving the settings stopped in the settings block:" << e.what();
     }
     try {
         SaveWindowPositions();
-    } catch (const std::exception&) {}
+    } catch (const std::exception& e) {
+        qCWarning(LogSettings) << "saving the settings stopped in the window places:" << e.what();
+    }
     return WriteFile();
 }
 
@@ -354,6 +373,7 @@ bool SettingsStore::WriteFile()
 {
     if (SettingsIni->UpdateFile())
         return true;
+    qCWarning(LogSettings) << "cannot save the settings file" << SettingsIni->FileName() << SettingsIni->LastError();
     ShowError(QStringLiteral("Error saving ") + SettingsIni->FileName() + QStringLiteral(": ")
               + SettingsIni->LastError());
     return false;
@@ -389,4 +409,71 @@ void SettingsStore::SetPlacedWindow(PlacedWindow which, QWidget* window)
 QWidget* SettingsStore::PlacedWindowOf(PlacedWindow which) const
 {
     return windows_[size_t(which)];
+}
+
+namespace {
+
+// A channel's own option; a number that names no channel changes nothing.
+template <typename T, int First, int Last>
+void SetChannelOption(TIndexedArray<T, First, Last>& option, int channel, T value)
+{
+    if (channel >= First && channel <= Last)
+        option[channel] = value;
+}
+
+} // namespace
+
+void SettingsStore::SetPlayAtStartup(bool on)
+{
+    Options.PlayAtStartup = on;
+}
+
+void SettingsStore::SetMainFixVolume(bool on)
+{
+    Options.MainFixVolume = on;
+}
+
+void SettingsStore::SetPCDatetimeAtStartup(bool on)
+{
+    Options.SetPCDatetimeAtStartup = on;
+}
+
+void SettingsStore::SetReadHoursOClock(bool on)
+{
+    Options.VoiceReadHourOClock = on;
+}
+
+void SettingsStore::SetLogLevel(int level)
+{
+    Log.Level = level;
+}
+
+void SettingsStore::SetFixedVolume(int channel, bool on)
+{
+    SetChannelOption(Options.FixVolume, channel, on);
+}
+
+void SettingsStore::SetFixedVolumeLevel(int channel, int volume)
+{
+    SetChannelOption(Options.FixDefVolume, channel, volume);
+}
+
+void SettingsStore::SetFadeInterval(int channel, int seconds)
+{
+    SetChannelOption(Options.FadeInterval, channel, seconds);
+}
+
+void SettingsStore::SetCrossfadeEnabled(int channel, bool on)
+{
+    SetChannelOption(Options.CrossfadeEnabled, channel, on);
+}
+
+void SettingsStore::SetCrossfadeInterval(int channel, int seconds)
+{
+    SetChannelOption(Options.CrossfadeInterval, channel, seconds);
+}
+
+void SettingsStore::SetCrossfadeMin(int channel, int seconds)
+{
+    SetChannelOption(Options.CrossfadeMin, channel, seconds);
 }

@@ -66,7 +66,7 @@ class SettingsStore {
 public:
     enum class LoadResult {
         Loaded,
-        Halted, // the sound library is not the one the program needs: the program ends
+        Halted, // the sound engine is not the one the program needs: the program ends
     };
 
     explicit SettingsStore(SettingsView* view = nullptr);
@@ -112,7 +112,31 @@ public:
     // How a halt ends the program; tests replace it.
     void SetHaltHandler(std::function<void()> halt) { halt_ = std::move(halt); }
 
-    // The sound library's start: the version check of every load, and the
+    // What the start-up does at two steps of a load: lay the windows out for a
+    // first installation (every load that finds one), and end the start (the
+    // first load only: the splash goes). A store without them does neither.
+    struct StartUpSteps {
+        std::function<void()> layOutFirstInstall;
+        std::function<void()> firstLoadDone;
+    };
+    void SetStartUpSteps(StartUpSteps steps) { startUp_ = std::move(steps); }
+
+    // The settings window's controls change the options through these, as the
+    // operator edits them; the next save writes them.
+    void SetPlayAtStartup(bool on);
+    void SetMainFixVolume(bool on);
+    void SetPCDatetimeAtStartup(bool on);
+    void SetReadHoursOClock(bool on);
+    void SetLogLevel(int level);
+    // Per channel 1..3; another number changes nothing.
+    void SetFixedVolume(int channel, bool on);
+    void SetFixedVolumeLevel(int channel, int volume);
+    void SetFadeInterval(int channel, int seconds);
+    void SetCrossfadeEnabled(int channel, bool on);
+    void SetCrossfadeInterval(int channel, int seconds);
+    void SetCrossfadeMin(int channel, int seconds);
+
+    // The sound engine's start: the version check of every load, and the
     // configuration and device lists of the first load. Tests replace it so
     // that no test opens the machine's sound cards.
     struct SoundLibraryStart {
@@ -124,6 +148,7 @@ public:
 
 private:
     void OpenSettingsFile();
+    void RefuseSaving(const QString& reason);
     void ReadRows(int first, int last);
     void ReadStyles();
     void SetFixedOptions();
@@ -132,7 +157,6 @@ private:
     void FillSkins();
     void BringIntoControlRanges();
     void LayOutWindows();
-    void TileChannelWindows();
     void ShowMasterVolume();
     void FinishFirstLoad();
 
@@ -146,6 +170,7 @@ private:
     SettingsView* view_;
     bool loaded_ = false;
     bool halted_ = false;
+    bool saveRefused_ = false; // the file could not be read: it is never saved over
     QString languageInUse_;
     QStringList skinNames_;
     SkinStyle skin_;
@@ -154,4 +179,5 @@ private:
     std::array<QWidget*, PlacedWindowCount> windows_{};
     std::function<void()> halt_;
     SoundLibraryStart sound_;
+    StartUpSteps startUp_;
 };

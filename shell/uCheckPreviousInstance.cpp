@@ -17,6 +17,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <cerrno>
@@ -41,9 +42,15 @@ bool IsPrivateFolder(const QString& folder)
     return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 0077) == 0;
 }
 
-QString PrivateTempFolder()
+// The user's own cache folder cannot be taken by another user, as a fixed
+// name in the shared temporary folder could.
+QString PrivateCacheFolder()
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/zelmar-") + QString::number(::getuid());
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!QDir::isAbsolutePath(cache))
+        return QString();
+    QDir().mkpath(cache);
+    const QString folder = QDir::cleanPath(cache) + QStringLiteral("/zelmarprof-runtime");
     ::mkdir(QFile::encodeName(folder).constData(), 0700);
     return folder;
 }
@@ -159,7 +166,8 @@ InstanceNames InstanceNamesFor(const QByteArray& programPath, const QString& pro
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (QDir::isAbsolutePath(runtime))
         candidates << QDir::cleanPath(runtime);
-    candidates << PrivateTempFolder();
+    if (const QString cache = PrivateCacheFolder(); !cache.isEmpty())
+        candidates << cache;
     for (const QString& folder : candidates) {
         const QString socketFile = folder + base + QStringLiteral(".sock");
         if (!IsPrivateFolder(folder) || QFile::encodeName(socketFile).size() > MaxSocketPathBytes)
@@ -169,8 +177,10 @@ InstanceNames InstanceNamesFor(const QByteArray& programPath, const QString& pro
         names.lockFile = folder + base + QStringLiteral(".lock");
         return names;
     }
-    names.error = QStringLiteral("No private runtime folder for the single-instance check (tried %1)")
+    names.error = QStringLiteral("No private runtime folder for handing files over (tried %1)")
                       .arg(candidates.join(QStringLiteral(", ")));
+    names.lockFile = QDir(programFolder)
+                         .filePath(QStringLiteral(".zelmarprof-") + QString::fromLatin1(key) + QStringLiteral(".lock"));
     return names;
 }
 
@@ -188,17 +198,23 @@ bool PeerIsSameUser(qintptr socketDescriptor)
     return size == sizeof(credentials) && credentials.uid == ::getuid();
 }
 
-bool SendToRunningInstance(const QString& socketFile, const QByteArray& frame, int timeoutMs)
+HandOverResult SendToRunningInstance(const QString& socketFile, const QByteArray& frame, int timeoutMs)
 {
+    if (frame.size() > HeaderSize + HandOver::MaxPayload)
+        return HandOverResult::Refused; // the instance would refuse it unread
     const QDeadlineTimer deadline(timeoutMs);
     const int fd = ConnectTo(socketFile);
     if (fd < 0)
-        return false;
-    char reply = 0;
-    const bool delivered = PeerIsSameUser(fd) && SendAll(fd, frame, deadline) && WaitFor(fd, POLLIN, deadline)
-                           && ::recv(fd, &reply, 1, 0) == 1 && reply == HandOver::Accepted;
+        return HandOverResult::NotReached;
+    HandOverResult result = HandOverResult::NotReached;
+    if (PeerIsSameUser(fd) && SendAll(fd, frame, deadline)) {
+        char reply = 0;
+        result = HandOverResult::NoAnswer;
+        if (WaitFor(fd, POLLIN, deadline) && ::recv(fd, &reply, 1, 0) == 1)
+            result = reply == HandOver::Accepted ? HandOverResult::Accepted : HandOverResult::Refused;
+    }
     ::close(fd);
-    return delivered;
+    return result;
 }
 
 // ---- InstanceServer ---------------------------------------------------------
@@ -270,15 +286,15 @@ void InstanceServer::Answer(QLocalSocket* socket, char reply)
 SingleInstance::SingleInstance(InstanceNames names) : names_(std::move(names))
 {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    StopListening();
+}
 
 InstanceCheck SingleInstance::CheckPreviousInstance(const QByteArray& firstArgument, int timeoutMs)
 {
-    if (!names_.error.isEmpty()) {
-        // Better two instances than no program on air.
+    if (!names_.error.isEmpty())
         std::fprintf(stderr, "%s\n", qUtf8Printable(names_.error));
-        return InstanceCheck::Running;
-    }
     lock_ = std::make_unique<QLockFile>(names_.lockFile);
     // Only a lock whose process is gone is stale, however old it is.
     lock_->setStaleLockTime(0);
@@ -288,26 +304,63 @@ InstanceCheck SingleInstance::CheckPreviousInstance(const QByteArray& firstArgum
         if (lock_->tryLock(0))
             return InstanceCheck::Running;
         if (lock_->error() != QLockFile::LockFailedError) {
+            // Better on air without the check than not on air at all.
             std::fprintf(stderr, "Cannot use the lock file %s\n", qUtf8Printable(names_.lockFile));
             return InstanceCheck::Running;
         }
-        // The running instance may still be starting, or just ending: try both ways until the time is up.
-        if (SendToRunningInstance(names_.socketFile, frame, Remaining(deadline)))
+        if (names_.socketFile.isEmpty())
+            return InstanceCheck::NotReached;
+        // The running instance may just be ending (its lock not yet gone): try again until the time is up.
+        // Anything sent is never sent again, so a slow answer cannot put the file in twice.
+        switch (SendToRunningInstance(names_.socketFile, frame, Remaining(deadline))) {
+        case HandOverResult::Accepted:
             return InstanceCheck::HandedOver;
-        if (deadline.hasExpired())
+        case HandOverResult::Refused:
+            return InstanceCheck::Refused;
+        case HandOverResult::NoAnswer:
             return InstanceCheck::NoAnswer;
+        case HandOverResult::NotReached:
+            break;
+        }
+        if (deadline.hasExpired())
+            return InstanceCheck::NotReached;
         QThread::msleep(ulong(qMin(RetryPauseMs, Remaining(deadline))));
     }
 }
 
-InstanceServer* SingleInstance::Listen()
+bool SingleInstance::Listen(std::function<void(const QString&)> onHandOver)
 {
-    if (!lock_ || !lock_->isLocked())
-        return nullptr;
-    // Owned by the application, so the socket closes while the event loop's machinery still exists.
-    auto* server = new InstanceServer(QCoreApplication::instance());
-    if (!server->Listen(names_.socketFile))
-        std::fprintf(stderr, "Cannot listen on %s: %s\n", qUtf8Printable(names_.socketFile),
-                     qUtf8Printable(server->ErrorString()));
-    return server;
+    if (!lock_ || !lock_->isLocked() || names_.socketFile.isEmpty() || listenerThread_)
+        return false;
+    listenerThread_ = std::make_unique<QThread>();
+    listenerThread_->setObjectName(QStringLiteral("HandOverListener"));
+    auto* server = new InstanceServer();
+    // Queued to the main thread's event queue, which keeps the files in order until the start-up handles them.
+    QObject::connect(server, &InstanceServer::HandedOver, QCoreApplication::instance(), std::move(onHandOver),
+                     Qt::QueuedConnection);
+    QObject::connect(listenerThread_.get(), &QThread::finished, server, &QObject::deleteLater);
+    server->moveToThread(listenerThread_.get());
+    listenerThread_->start();
+    bool listening = false;
+    QString error;
+    QMetaObject::invokeMethod(
+        server,
+        [&] {
+            listening = server->Listen(names_.socketFile);
+            error = server->ErrorString();
+        },
+        Qt::BlockingQueuedConnection);
+    if (!listening)
+        std::fprintf(stderr, "Cannot listen on %s: %s\n", qUtf8Printable(names_.socketFile), qUtf8Printable(error));
+    return listening;
+}
+
+void SingleInstance::StopListening()
+{
+    if (!listenerThread_)
+        return;
+    // The server goes with its thread's end, closing the socket and removing its file.
+    listenerThread_->quit();
+    listenerThread_->wait();
+    listenerThread_.reset();
 }

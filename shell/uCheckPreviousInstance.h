@@ -3,11 +3,13 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
+class QThread;
 
 // One running instance per user and program copy. The first start takes a lock
 // and listens on a local socket, both named after the program's full path (and
@@ -34,12 +36,14 @@ QByteArray Frame(char kind, const QByteArray& payload);
 struct InstanceNames {
     QString folder; // private to the user (0700)
     QString lockFile;
-    QString socketFile;
-    QString error; // why no private folder could be used (empty when fine)
+    QString socketFile; // empty when there is no private folder: no hand-over is possible
+    QString error;      // why no private folder could be used (empty when fine)
 };
 // Names for the program file and program folder given; the runtime folder is
-// XDG_RUNTIME_DIR when it is private to the user, else a private folder below
-// the temporary folder.
+// XDG_RUNTIME_DIR when it is private to the user, else a private folder in the
+// user's cache folder. Never a shared folder such as /tmp, where another user
+// could take the name first. With neither, the lock lies in the program
+// folder itself, so two instances still never run on one program folder.
 InstanceNames InstanceNamesFor(const QByteArray& programPath, const QString& programFolder);
 // Names for this process: its executable and AppFolder().
 InstanceNames CurrentInstanceNames();
@@ -47,8 +51,9 @@ InstanceNames CurrentInstanceNames();
 // True when the peer on a connected local socket runs as the same user as we do.
 bool PeerIsSameUser(qintptr socketDescriptor);
 
-// Receives hand-overs in the running instance (main thread, needs the
-// application object).
+// Receives hand-overs in the running instance. Every method runs on the
+// thread the object lives in (the listener thread in the program, the test's
+// own thread in tests), which needs the application object and an event loop.
 class InstanceServer : public QObject {
     Q_OBJECT
 public:
@@ -71,10 +76,20 @@ private:
     QLocalServer* server_;
 };
 
+// How one hand-over to the running instance ended.
+enum class HandOverResult {
+    Accepted,   // the instance has the file
+    Refused,    // the instance answered that it does not take it (or it is too long to send)
+    NotReached, // no connection: the instance has certainly not got it
+    NoAnswer,   // sent, but no answer in time: the instance may still take it
+};
+
 enum class InstanceCheck {
     Running,    // no other instance: this one goes on as the running instance
     HandedOver, // another instance runs and has the argument: end now
-    NoAnswer,   // another instance holds the lock but took no hand-over in time
+    Refused,    // another instance runs and refused the argument
+    NotReached, // another instance holds the lock but could not be reached
+    NoAnswer,   // another instance got the argument but did not answer in time
 };
 
 // The single-instance check of a start. Call before the application object
@@ -88,17 +103,24 @@ public:
 
     // Takes the lock, or hands firstArgument (absolute, or empty) to the
     // running instance within timeoutMs.
-    InstanceCheck CheckPreviousInstance(const QByteArray& firstArgument, int timeoutMs = 1800);
-    // Running instance only, once the application object exists: starts
-    // accepting hand-overs. The server belongs to the application object.
-    InstanceServer* Listen();
+    InstanceCheck CheckPreviousInstance(const QByteArray& firstArgument, int timeoutMs = 5000);
+    // Running instance only, as soon as the application object exists:
+    // accepts hand-overs on a thread of its own, so a start made while this
+    // one is still loading its windows (or shows a message) is answered at
+    // once. Each file reaches onHandOver on the main thread, in the order
+    // sent, whenever the main thread next handles events: nothing handed over
+    // is lost while the start-up runs. False when it cannot listen.
+    bool Listen(std::function<void(const QString&)> onHandOver);
+    // Stops accepting hand-overs and removes the socket; before the
+    // application object goes.
+    void StopListening();
     const InstanceNames& Names() const { return names_; }
 
 private:
     InstanceNames names_;
     std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<QThread> listenerThread_;
 };
 
 // Sends one frame to the running instance's socket and waits for its answer.
-// True when the instance accepted it.
-bool SendToRunningInstance(const QString& socketFile, const QByteArray& frame, int timeoutMs);
+HandOverResult SendToRunningInstance(const QString& socketFile, const QByteArray& frame, int timeoutMs);

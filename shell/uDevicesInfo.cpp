@@ -2,8 +2,8 @@
 
 #include "core/CaptionProperties.h"
 #include "core/MessageBoxes.h"
-#include "core/NamedWidget.h"
 #include "core/Program.h"
+#include "core/WindowControls.h"
 #include "core/uLanguage.h"
 #include "shell/DeviceReport.h"
 
@@ -11,8 +11,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
-
-TFDeviceInformation* FDeviceInformation = nullptr;
 
 namespace {
 
@@ -54,14 +52,6 @@ TFDeviceInformation::TFDeviceInformation(QWidget* parent) : QDialog(parent, Qt::
     LBMemo->addItems(DeviceReportLines(TheProgram().Mixers));
     resize(520, 420);
     lang_->SetProperties(CaptionProperties(this, WindowName));
-    if (!FDeviceInformation)
-        FDeviceInformation = this;
-}
-
-TFDeviceInformation::~TFDeviceInformation()
-{
-    if (FDeviceInformation == this)
-        FDeviceInformation = nullptr;
 }
 
 void TFDeviceInformation::showEvent(QShowEvent* event)

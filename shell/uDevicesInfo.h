@@ -12,7 +12,6 @@ class TFDeviceInformation : public QDialog {
     Q_OBJECT
 public:
     explicit TFDeviceInformation(QWidget* parent = nullptr);
-    ~TFDeviceInformation() override;
 
     QStringList ReportLines() const;
     // Asks for a file and writes the report into it; a failed write is
@@ -27,6 +26,3 @@ private:
     TLanguage* lang_ = nullptr;
     QListWidget* LBMemo = nullptr;
 };
-
-// The one device information window, made at start-up.
-extern TFDeviceInformation* FDeviceInformation;

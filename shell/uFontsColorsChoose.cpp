@@ -1,8 +1,8 @@
 #include "shell/uFontsColorsChoose.h"
 
 #include "core/CaptionProperties.h"
-#include "core/NamedWidget.h"
 #include "core/Program.h"
+#include "core/WindowControls.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "players/ChannelWindow.h"
@@ -13,8 +13,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-TFFontsColorsChoose* FFontsColorsChoose = nullptr;
 
 namespace {
 
@@ -90,14 +88,6 @@ TFFontsColorsChoose::TFFontsColorsChoose(QWidget* parent)
     connect(apply, &QPushButton::clicked, this, &TFFontsColorsChoose::BApplyClick);
 
     lang_->SetProperties(CaptionProperties(this, WindowName));
-    if (!FFontsColorsChoose)
-        FFontsColorsChoose = this;
-}
-
-TFFontsColorsChoose::~TFFontsColorsChoose()
-{
-    if (FFontsColorsChoose == this)
-        FFontsColorsChoose = nullptr;
 }
 
 QWidget* TFFontsColorsChoose::BuildPage(int page)

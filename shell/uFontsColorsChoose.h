@@ -17,7 +17,6 @@ class TFFontsColorsChoose : public QDialog {
     Q_OBJECT
 public:
     explicit TFFontsColorsChoose(QWidget* parent = nullptr);
-    ~TFFontsColorsChoose() override;
 
     TLanguage* Lang() const { return lang_; }
     void BOkClick();
@@ -40,6 +39,3 @@ private:
     QTabWidget* PC = nullptr;
     std::array<QLabel*, StyleSlotCount + 1> examples_{};
 };
-
-// The one fonts and colours dialog, made at start-up.
-extern TFFontsColorsChoose* FFontsColorsChoose;

@@ -3,8 +3,7 @@
 #include "core/CaptionProperties.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
-#include "shell/ProgramExit.h"
-
+#include "core/WindowControls.h"
 #include "core/audio/SSVolumeController.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
@@ -13,8 +12,7 @@
 #include "core/uStyleFonts.h"
 #include "library/uFSearchFiles.h"
 #include "players/uChannel1.h"
-#include "players/uChannel2.h"
-#include "players/uChannel3.h"
+#include "shell/ProgramExit.h"
 #include "shell/RadioGroup.h"
 #include "shell/uDevicesInfo.h"
 #include "shell/uFontsColorsChoose.h"
@@ -42,20 +40,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TFMainZelmar* FMainZelmar = nullptr;
-
 namespace {
 
 constexpr int LauncherCount = 12;
 const QString WindowName = QStringLiteral("TFMainZelmar");
-
-template <typename W, typename... Args>
-W* Named(const QString& name, Args&&... args)
-{
-    auto* w = new W(std::forward<Args>(args)...);
-    w->setObjectName(name);
-    return w;
-}
 
 QWidget* Page(const QString& name, QLayout* layout)
 {
@@ -86,21 +74,20 @@ QCheckBox* MuteBox(const QString& name, const QString& caption, int tag)
     return b;
 }
 
+// A window the operator asked for comes to the front; a window that does not exist leaves the command out.
+void ShowAndRaise(QWidget* window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+}
+
 void SetTabVisible(QTabWidget* tabs, const QString& pageName, bool visible)
 {
     for (int i = 0; i < tabs->count(); ++i)
         if (tabs->widget(i)->objectName() == pageName)
             tabs->setTabVisible(i, visible);
-}
-
-// Setting a control from the options must not look like an operator's edit
-// that the change handlers pass on; only the value shows.
-template <typename W, typename F>
-void Quietly(W* w, F set)
-{
-    const bool was = w->blockSignals(true);
-    set(w);
-    w->blockSignals(was);
 }
 
 } // namespace
@@ -134,15 +121,11 @@ TFMainZelmar::TFMainZelmar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
     BindDeviceButtons();
     BindMasterVolume();
     store_.SetPlacedWindow(PlacedWindow::MainZelmar, this);
-    if (!FMainZelmar)
-        FMainZelmar = this;
 }
 
 TFMainZelmar::~TFMainZelmar()
 {
     FreeStyleFonts();
-    if (FMainZelmar == this)
-        FMainZelmar = nullptr;
 }
 
 void TFMainZelmar::BuildMenu(QVBoxLayout* layout)
@@ -395,17 +378,19 @@ QWidget* TFMainZelmar::BuildVoicePage()
     return Page(QStringLiteral("TSVoice"), l);
 }
 
-// The controls write straight into the options, as the operator changes them.
+// The controls pass the operator's edits to the settings store as they happen.
 void TFMainZelmar::BindToOptions()
 {
-    connect(CBPlayAtStartup, &QCheckBox::toggled, this, [](bool on) { Options.PlayAtStartup = on; });
-    connect(CBMainFixVolume, &QCheckBox::toggled, this, [](bool on) { Options.MainFixVolume = on; });
-    connect(CBSetPCDatetimeAtStartup, &QCheckBox::toggled, this, [](bool on) { Options.SetPCDatetimeAtStartup = on; });
-    connect(CBReadHoursOClock, &QCheckBox::toggled, this, [](bool on) { Options.VoiceReadHourOClock = on; });
-    connect(RGLogLevel, &RadioGroup::ItemIndexChanged, this, [](int index) { Log.Level = index; });
+    SettingsStore* store = &store_;
+    connect(CBPlayAtStartup, &QCheckBox::toggled, this, [store](bool on) { store->SetPlayAtStartup(on); });
+    connect(CBMainFixVolume, &QCheckBox::toggled, this, [store](bool on) { store->SetMainFixVolume(on); });
+    connect(CBSetPCDatetimeAtStartup, &QCheckBox::toggled, this,
+            [store](bool on) { store->SetPCDatetimeAtStartup(on); });
+    connect(CBReadHoursOClock, &QCheckBox::toggled, this, [store](bool on) { store->SetReadHoursOClock(on); });
+    connect(RGLogLevel, &RadioGroup::ItemIndexChanged, this, [store](int index) { store->SetLogLevel(index); });
     for (int t = 1; t <= AutoProgTabCount; ++t)
         connect(SEAutoProg[t], &QSpinBox::valueChanged, this,
-                [this, t](int v) { store_.SetShownValue(SettingsRows::FirstAutoProgWeight + t - 1, v); });
+                [store, t](int v) { store->SetShownValue(SettingsRows::FirstAutoProgWeight + t - 1, v); });
     for (int c = 1; c <= ChannelCount; ++c)
         BindChannel(c);
 }
@@ -413,55 +398,44 @@ void TFMainZelmar::BindToOptions()
 void TFMainZelmar::BindChannel(int channel)
 {
     const ChannelControls& c = channels_[channel];
-    connect(c.fixedVolume, &QCheckBox::toggled, this, [channel](bool on) { Options.FixVolume[channel] = on; });
-    connect(c.fixedVolumeLevel, &QSlider::valueChanged, this, [channel](int v) { Options.FixDefVolume[channel] = v; });
-    connect(c.fadeInterval, &QSpinBox::valueChanged, this, [channel](int v) { Options.FadeInterval[channel] = v; });
+    SettingsStore* store = &store_;
+    connect(c.fixedVolume, &QCheckBox::toggled, this,
+            [store, channel](bool on) { store->SetFixedVolume(channel, on); });
+    connect(c.fixedVolumeLevel, &QSlider::valueChanged, this,
+            [store, channel](int v) { store->SetFixedVolumeLevel(channel, v); });
+    connect(c.fadeInterval, &QSpinBox::valueChanged, this,
+            [store, channel](int v) { store->SetFadeInterval(channel, v); });
     connect(c.crossfadeEnabled, &QCheckBox::toggled, this,
-            [channel](bool on) { Options.CrossfadeEnabled[channel] = on; });
+            [store, channel](bool on) { store->SetCrossfadeEnabled(channel, on); });
     connect(c.crossfadeInterval, &QSpinBox::valueChanged, this,
-            [channel](int v) { Options.CrossfadeInterval[channel] = v; });
-    connect(c.crossfadeMin, &QSpinBox::valueChanged, this, [channel](int v) { Options.CrossfadeMin[channel] = v; });
+            [store, channel](int v) { store->SetCrossfadeInterval(channel, v); });
+    connect(c.crossfadeMin, &QSpinBox::valueChanged, this,
+            [store, channel](int v) { store->SetCrossfadeMin(channel, v); });
 }
 
 // The device, mixer, device report and style windows and the file search, opened from their buttons.
 void TFMainZelmar::BindDeviceButtons()
 {
+    auto showDevice = [](int player) {
+        if (TFSelectDevice* devices = TheProgram().FSelectDevice) {
+            devices->SetPlayer(player);
+            ShowAndRaise(devices);
+        }
+    };
     for (int c = 1; c <= ChannelCount; ++c)
-        connect(channels_[c].device, &QPushButton::clicked, this, [c] {
-            if (FSelectDevice) {
-                FSelectDevice->SetPlayer(c);
-                FSelectDevice->show();
-                FSelectDevice->raise();
-            }
-        });
-    connect(BPFLDevice, &QPushButton::clicked, this, [] {
-        if (FSelectDevice) {
-            FSelectDevice->SetPlayer(PlayerCount);
-            FSelectDevice->show();
-            FSelectDevice->raise();
-        }
-    });
+        connect(channels_[c].device, &QPushButton::clicked, this, [showDevice, c] { showDevice(c); });
+    connect(BPFLDevice, &QPushButton::clicked, this, [showDevice] { showDevice(PlayerCount); });
     connect(LMDBWindowsMixer, &QPushButton::clicked, this, [] { OpenWindowsMixer(QString()); });
-    connect(LMDBMixer, &QPushButton::clicked, this, [] {
-        if (FMixer) {
-            FMixer->show();
-            FMixer->raise();
-        }
-    });
+    connect(LMDBMixer, &QPushButton::clicked, this, [] { ShowAndRaise(TheProgram().FMixer); });
     connect(LMDBDevInfo, &QPushButton::clicked, this, [] {
-        if (FDeviceInformation)
-            FDeviceInformation->exec();
+        if (TFDeviceInformation* report = TheProgram().FDeviceInformation)
+            report->exec();
     });
     connect(LMDBSetFonts, &QPushButton::clicked, this, [] {
-        if (FFontsColorsChoose)
-            FFontsColorsChoose->exec();
+        if (TFFontsColorsChoose* styles = TheProgram().FFontsColorsChoose)
+            styles->exec();
     });
-    connect(MISearchFiles, &QAction::triggered, this, [] {
-        if (FSearchFiles) {
-            FSearchFiles->show();
-            FSearchFiles->raise();
-        }
-    });
+    connect(MISearchFiles, &QAction::triggered, this, [] { ShowAndRaise(TheProgram().FSearchFiles); });
 }
 
 void TFMainZelmar::BindMasterVolume()
@@ -622,14 +596,14 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
         language->Translate();
     };
     translate(langMain_);
-    for (ChannelWindow* channel : std::initializer_list<ChannelWindow*>{FChannel1, FChannel2, FChannel3})
+    for (ChannelWindow* channel : TheProgram().ChannelWindows)
         if (channel)
             translate(channel->LangChannel());
     // Needs: the languages of the clock, the windows bar, the folders and the combinations, here.
-    if (FSearchFiles)
-        translate(FSearchFiles->Lang());
-    if (FFontsColorsChoose)
-        translate(FFontsColorsChoose->Lang());
+    if (TFSearchFiles* search = TheProgram().FSearchFiles)
+        translate(search->Lang());
+    if (TFFontsColorsChoose* styles = TheProgram().FFontsColorsChoose)
+        translate(styles->Lang());
     // Needs: the languages of the scheduler, the program editor and the program warning box, here.
     return true;
 }

@@ -23,7 +23,8 @@ class TssVolumeController;
 // The settings window: pages of controls bound to the options, the log view,
 // skins, languages, launchers and the device and utility buttons. Its first
 // show makes the first settings load; the load and save themselves live in
-// SettingsStore, the window only shows and edits what they hold.
+// SettingsStore, the window only shows and edits what they hold. The start-up
+// makes the one instance and registers it as the program's FMainZelmar.
 class TFMainZelmar : public QWidget, public SettingsView {
     Q_OBJECT
 public:
@@ -124,6 +125,3 @@ private:
     QCheckBox* CBReadHoursOClock = nullptr;
     ChannelControls channels_[ChannelCount + 1];
 };
-
-// The one settings window, made at start-up.
-extern TFMainZelmar* FMainZelmar;

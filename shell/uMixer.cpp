@@ -2,8 +2,8 @@
 
 #include "core/CaptionProperties.h"
 #include "core/MessageBoxes.h"
-#include "core/NamedWidget.h"
 #include "core/Program.h"
+#include "core/WindowControls.h"
 #include "core/audio/AudioMixer.h"
 #include "core/uLanguage.h"
 #include "shell/MixerLineControl.h"
@@ -16,8 +16,6 @@
 #include <QSlider>
 #include <QTimer>
 
-TFMixer* FMixer = nullptr;
-
 namespace {
 
 const QString WindowName = QStringLiteral("FMixer");
@@ -26,11 +24,11 @@ const QString NoMixer = QStringLiteral("No mixer present in the system !");
 // Shows the lines of a list without it looking like the operator's choice.
 void ShowItems(QComboBox* box, const QStringList& items, int current)
 {
-    const bool was = box->blockSignals(true);
-    box->clear();
-    box->addItems(items);
-    box->setCurrentIndex(current);
-    box->blockSignals(was);
+    Quietly(box, [&items, current](QComboBox* b) {
+        b->clear();
+        b->addItems(items);
+        b->setCurrentIndex(current);
+    });
 }
 
 } // namespace
@@ -84,14 +82,6 @@ TFMixer::TFMixer(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOn
         connect(line_, &MixerLineControl::LinesChanged, this, &TFMixer::ShowLines);
         connect(line_, &MixerLineControl::LevelChanged, this, &TFMixer::ShowLevel);
     }
-    if (!FMixer)
-        FMixer = this;
-}
-
-TFMixer::~TFMixer()
-{
-    if (FMixer == this)
-        FMixer = nullptr;
 }
 
 void TFMixer::showEvent(QShowEvent* event)
@@ -128,10 +118,6 @@ void TFMixer::ShowLevel()
     CB->setVisible(level.CanSetMute);
     LMuteSelect->setVisible(level.CanSetMute);
     LCannotsetMuteSelect->setVisible(!level.CanSetMute);
-    const bool barWas = TB->blockSignals(true);
-    TB->setValue(level.Left);
-    TB->blockSignals(barWas);
-    const bool boxWas = CB->blockSignals(true);
-    CB->setChecked(level.Mute);
-    CB->blockSignals(boxWas);
+    Quietly(TB, [&level](QSlider* bar) { bar->setValue(level.Left); });
+    Quietly(CB, [&level](QCheckBox* box) { box->setChecked(level.Mute); });
 }

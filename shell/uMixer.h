@@ -17,7 +17,6 @@ class TFMixer : public QWidget {
     Q_OBJECT
 public:
     explicit TFMixer(QWidget* parent = nullptr);
-    ~TFMixer() override;
 
     MixerLineControl& Line() { return *line_; }
 
@@ -42,6 +41,3 @@ private:
     QLabel* LMuteSelect = nullptr;
     QLabel* LCannotsetMuteSelect = nullptr;
 };
-
-// The one mixer window, made at start-up.
-extern TFMixer* FMixer;

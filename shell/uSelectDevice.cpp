@@ -1,8 +1,8 @@
 #include "shell/uSelectDevice.h"
 
 #include "core/CaptionProperties.h"
-#include "core/NamedWidget.h"
 #include "core/Program.h"
+#include "core/WindowControls.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/SoundDevices.h"
 #include "core/uLanguage.h"
@@ -15,8 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-TFSelectDevice* FSelectDevice = nullptr;
 
 namespace {
 
@@ -69,14 +67,6 @@ TFSelectDevice::TFSelectDevice(QWidget* parent) : QWidget(parent, Qt::Window | Q
     connect(cancel, &QPushButton::clicked, this, &TFSelectDevice::BCancelClick);
 
     lang_->SetProperties(CaptionProperties(this, WindowName));
-    if (!FSelectDevice)
-        FSelectDevice = this;
-}
-
-TFSelectDevice::~TFSelectDevice()
-{
-    if (FSelectDevice == this)
-        FSelectDevice = nullptr;
 }
 
 void TFSelectDevice::SetPlayer(int player)

@@ -20,7 +20,6 @@ class TFSelectDevice : public QWidget {
     Q_OBJECT
 public:
     explicit TFSelectDevice(QWidget* parent = nullptr);
-    ~TFSelectDevice() override;
 
     // 1..3 the channels, 4 the pre-listen player.
     void SetPlayer(int player);
@@ -47,6 +46,3 @@ private:
     QComboBox* CBOutputDevices = nullptr;
     QCheckBox* CBOutputToShoutcastServer = nullptr;
 };
-
-// The one device selection window, made at start-up.
-extern TFSelectDevice* FSelectDevice;

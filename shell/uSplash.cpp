@@ -6,8 +6,6 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TFSplash* FSplash = nullptr;
-
 TFSplash::TFSplash(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), LTitle(new QLabel(this))
 {

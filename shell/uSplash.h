@@ -5,7 +5,7 @@
 class QLabel;
 
 // The borderless window centred on the screen while the program starts. The
-// first settings load hides and frees it.
+// start-up (ProgramWindows) shows it and frees it at the first settings load.
 class TFSplash : public QWidget {
     Q_OBJECT
 public:
@@ -16,7 +16,3 @@ public:
 private:
     QLabel* LTitle;
 };
-
-// The one splash window; created directly by the program start (never the main
-// window) and freed by the first settings load.
-extern TFSplash* FSplash;

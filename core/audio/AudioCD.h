@@ -15,7 +15,7 @@
 //   /dev/sr1:/TRACK01.CDA
 //   /home/radio/discs/album.cue:/TRACK02.CDA    a cue sheet and album.bin beside it, read like a disc
 // The extension keeps such paths typed as CD tracks (type code 5) and the name gives the track number.
-// Drive numbers are the sound library's CD drive indexes; tracks are 0-based.
+// Drive numbers are the sound engine's CD drive indexes; tracks are 0-based.
 
 constexpr qint64 CDBytesPerSecond = 176400; // 44100 Hz x 2 channels x 2 bytes
 

@@ -20,15 +20,15 @@ struct ConfigValue {
     std::uint32_t value;
 };
 constexpr ConfigValue SettingsBeforeAgent[] = {
-    {zsound::ConfigFloatDsp, 1},      // DSPs get float samples
-    {zsound::ConfigUpdatePeriod, 10}, // refill every 10 ms
-    {zsound::ConfigBuffer, 1000},     // 1 s playback buffer
-    {zsound::ConfigCurveVolume, 0},   // linear volume: 0.5 is half the amplitude
+    {BassConfigFloatDsp, 1},      // DSPs get float samples
+    {BassConfigUpdatePeriod, 10}, // refill every 10 ms
+    {BassConfigBuffer, 1000},     // 1 s playback buffer
+    {BassConfigCurveVolume, 0},   // linear volume: 0.5 is half the amplitude
 };
 constexpr ConfigValue SettingsAfterAgent[] = {
-    {zsound::ConfigNetBuffer, 1000},
-    {zsound::ConfigNetPassive, 0},
-    {zsound::ConfigNetPrebuffer, 0}, // the engine waits for the pre-buffer itself
+    {BassConfigNetBuffer, 1000},
+    {BassConfigNetPassive, 0},
+    {BassConfigNetPrebuffer, 0}, // the engine waits for the pre-buffer itself
 };
 
 void FreeSlotDevice(int slot)
@@ -66,15 +66,15 @@ bool CheckBassVersion()
 
 bool ConfigureBass()
 {
-    // Every decoder is built into the library; the plug-in load is kept so the
-    // library sees the same start-up as always and ignores it.
+    // Every decoder is built into the engine; the plug-in load is kept so the
+    // engine sees the same start-up as always and ignores it.
     BassPluginLoad(QStringLiteral("basswma.dll"));
     for (const ConfigValue& setting : SettingsBeforeAgent)
         BassSetConfig(setting.option, setting.value);
-    BassSetConfigText(zsound::ConfigNetAgent, Options.NetAgent.isEmpty() ? DefaultNetAgent : Options.NetAgent);
+    BassSetConfigText(BassConfigNetAgent, Options.NetAgent.isEmpty() ? DefaultNetAgent : Options.NetAgent);
     for (const ConfigValue& setting : SettingsAfterAgent)
         BassSetConfig(setting.option, setting.value);
-    BassSetConfigText(zsound::ConfigNetProxy, QString()); // no proxy
+    BassSetConfigText(BassConfigNetProxy, QString()); // no proxy
     // CD-track items learn their length and CD-Text from the disc from now on.
     InstallCDTrackReader();
     return true;

@@ -4,15 +4,15 @@
 
 // Start-up, shut-down and the error box of the audio engine.
 
-// True when the sound library is version 2.4 (high word 0x0204).
+// True when the sound engine is version 2.4 (high word 0x0204).
 bool CheckBassVersion();
-// Applies the library settings the program runs with, in their fixed order.
+// Applies the sound engine settings the program runs with, in their fixed order.
 // The network agent is the options record's agent text. Always true.
 bool ConfigureBass();
 // Stops and frees every player's output device and the recording devices,
-// then the library's plug-ins.
+// then the engine's plug-ins.
 void FreeAudioEngine();
-// The sound library's last error code on the calling thread.
+// The sound engine's last error code on the calling thread.
 int GetBassErrorCode();
 // Shows the audio error box ("Media Error") with text and the last error code.
 void ShowBassError(const QString& text);

@@ -3,7 +3,6 @@
 #include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
-#include "core/audio/SoundDevices.h"
 #include "core/audio/URLStreamStart.h"
 
 #include <QPointer>
@@ -47,23 +46,14 @@ void CancelURLStart(int slot)
     start->Cancel();
 }
 
-bool ChannelPlayURL(int slot, const QString& url, int pluginHandle, int& length, QString& errorText,
+bool ChannelPlayURL(int slot, const QString& url, int pluginHandle, int& lengthSeconds, QString& errorText,
                     BassDownloadProc downloadProc, BassSyncProc metaSyncProc, QObject* statusWindow,
                     URLStartFinished finished)
 {
-    errorText.clear();
-    length = 0;
-    if (!IsValidSlot(slot)) {
-        errorText = QStringLiteral("Can not set output device");
+    lengthSeconds = 0;
+    int device = 0;
+    if (!ClearSlotForNewStream(slot, device, errorText))
         return false;
-    }
-    CancelURLStart(slot);
-    BassStreamFree(GetChannelStream(slot));
-    const int device = FindDeviceIndex(OutputDevices, Channels[slot].DeviceName);
-    if (!SelectOutputDevice(device)) {
-        errorText = QStringLiteral("Can not set output device");
-        return false;
-    }
     SetChannelStream(slot, 0);
     if (!IsStreamAddress(url)) {
         if (statusWindow)

@@ -26,12 +26,12 @@
 
 // Called on the main thread when a start has ended: success, the length in whole seconds (0 for a stream without
 // one) and the error text ("Can not play the file" on failure). Not called for a cancelled start.
-using URLStartFinished = std::function<void(bool ok, int length, const QString& errorText)>;
+using URLStartFinished = std::function<void(bool ok, int lengthSeconds, const QString& errorText)>;
 
 constexpr int PreBufferLimitMs = 5000;
 constexpr int PreBufferPercent = 76;
 
-bool ChannelPlayURL(int slot, const QString& url, int pluginHandle, int& length, QString& errorText,
+bool ChannelPlayURL(int slot, const QString& url, int pluginHandle, int& lengthSeconds, QString& errorText,
                     BassDownloadProc downloadProc, BassSyncProc metaSyncProc, QObject* statusWindow,
                     URLStartFinished finished = {});
 

@@ -62,21 +62,31 @@ void AttachStreamPlugin(int pluginHandle, StreamHandle stream, const QString& ti
         PluginAttacher()(pluginHandle, stream, title);
 }
 
-bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, int pluginHandle, int& length,
-                     QString& errorText)
+bool ClearSlotForNewStream(int slot, int& device, QString& errorText)
 {
     errorText.clear();
-    length = 0;
+    device = 0;
     if (!IsValidSlot(slot)) {
         errorText = QStringLiteral("Can not set output device");
         return false;
     }
     CancelURLStart(slot);
     BassStreamFree(CurrentStream(slot));
-    if (!SelectOutputDevice(FindDeviceIndex(OutputDevices, Channels[slot].DeviceName))) {
+    device = FindDeviceIndex(OutputDevices, Channels[slot].DeviceName);
+    if (!SelectOutputDevice(device)) {
         errorText = QStringLiteral("Can not set output device");
         return false;
     }
+    return true;
+}
+
+bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, int pluginHandle, int& lengthSeconds,
+                     QString& errorText)
+{
+    lengthSeconds = 0;
+    int device = 0;
+    if (!ClearSlotForNewStream(slot, device, errorText))
+        return false;
     const StreamHandle stream = GetFileTypeCode(fileName) == ftCDTrack
                                     ? BassCDStreamCreateFile(fileName, BassStreamAutoFree)
                                     : BassStreamCreateFile(fileName, BassStreamAutoFree);
@@ -85,7 +95,7 @@ bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, in
         errorText = QStringLiteral("Can not play the file");
         return false;
     }
-    length = ChannelGetLengthSeconds(slot);
+    lengthSeconds = ChannelGetLengthSeconds(slot);
     AttachStreamPlugin(pluginHandle, stream, title);
     BassChannelPlay(stream);
     return true;

@@ -16,10 +16,18 @@
 // stream (the item two before), selects the slot's output device and starts
 // the new auto-free stream. The caller sets the volume afterwards. On failure
 // errorText is "Can not set output device" or "Can not play the file" and the
-// library's error code tells why (2 missing file, 41 not audio). A CD-track
+// engine's error code tells why (2 missing file, 41 not audio). A CD-track
 // path (type code 5, see AudioCD.h) plays the track through the CD reader.
-bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, int pluginHandle, int& length,
+// lengthSeconds: the file's length in whole seconds, 0 on failure.
+bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, int pluginHandle, int& lengthSeconds,
                      QString& errorText);
+
+// The start that playing a file and playing an internet stream share: a
+// stream start still under way on the slot is cancelled, the slot's current
+// handle's previous stream is freed and the slot's output device (its number
+// comes back in device) is selected. False with errorText "Can not set output
+// device" for a slot that does not exist or a device that cannot be selected.
+bool ClearSlotForNewStream(int slot, int& device, QString& errorText);
 
 // The streaming-server plug-in layer attaches a plug-in (handle 0 or more) to
 // each new stream with its song title. Until one is registered, plug-in

@@ -14,7 +14,7 @@ namespace {
 constexpr int SecondsToMs = 1000;
 constexpr int DefaultFadeIntervalMs = 5000;
 
-// What a slot's sync callbacks need, readable from the library's thread.
+// What a slot's sync callbacks need, readable from the engine's thread.
 struct SlotSyncTarget {
     int slot = 0;
     std::mutex receiverLock; // held only while a message is posted or the receiver changes

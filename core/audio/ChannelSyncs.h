@@ -4,10 +4,10 @@
 
 #include <QObject>
 
-// The syncs that move a player on. Their callbacks run on the sound library's
+// The syncs that move a player on. Their callbacks run on the sound engine's
 // thread and only ever post WM_PLAYNEXT to the receiver registered for the
 // slot (the channel or pre-listen player); the crossfade callback first starts
-// the fade of the ending stream. They act on the stream the library names, so
+// the fade of the ending stream. They act on the stream the engine names, so
 // a sync that fires while the slot already plays something else cannot touch
 // the new item.
 

@@ -15,7 +15,7 @@ struct TChannel {
     std::uint32_t VisHandle = 0; // visualisation drawn for this slot
     QString DeviceName;          // name of the slot's output device as in OutputDevices
     // Index of the list entry now playing, -1 when none. Only the channel
-    // windows write it; the sync callbacks read it on the library's thread.
+    // windows write it; the sync callbacks read it on the engine's thread.
     std::atomic<std::int32_t> ItemIndex{0};
 
     // Back to the state of the first settings load: no streams, no device, index 0.

@@ -14,10 +14,10 @@ struct TSource {
 
 using TSources = std::array<TSource, 10>;
 
-// One sound device. Entry N of a table is the sound library's device number N;
+// One sound device. Entry N of a table is the sound engine's device number N;
 // output device 0 is "No sound" and the machine's devices start at 1.
 struct TDevice {
-    QString Name;               // the library's name of the device; empty for a free entry
+    QString Name;               // the engine's name of the device; empty for a free entry
     QString Description;        // the system's identifier of the device shown beside it
     std::int32_t Status = -1;   // -1 free entry, 1 recording device, 0 output device
     std::int32_t FloatFlag = 0; // output devices: 256 when a float stream could be made on it
@@ -41,12 +41,12 @@ using TDeviceTable = std::array<TDevice, DeviceTableSize>;
 extern TDeviceTable RecordDevices;
 extern TDeviceTable OutputDevices;
 
-// The system's identifiers of the recording and output devices, in the library's order
+// The system's identifiers of the recording and output devices, in the engine's order
 // (output identifiers start with device 1, the first real card).
 void ListWaveInNames(QStringList& names);
 void ListWaveOutNames(QStringList& names);
 
-// Fill the tables from the sound library. A device that cannot be initialised
+// Fill the tables from the sound engine. A device that cannot be initialised
 // or selected shows the audio error box and ends the filling; the entries
 // filled so far stay.
 void InitRecordDevices(TDeviceTable& table);
@@ -66,7 +66,7 @@ bool InitRecordDevice(int device);
 // Switches the recording device's first microphone input; false when it has none.
 bool SetRecordInput(int device, bool on);
 
-// The library calls that fill the output table, replaceable so that the
+// The engine calls that fill the output table, replaceable so that the
 // filling rules can be checked against any set of devices.
 struct OutputDeviceCalls {
     std::function<bool(int, QString&)> DeviceName;

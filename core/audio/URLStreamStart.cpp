@@ -16,7 +16,7 @@ constexpr int StatusBuffering = 2;
 constexpr int StatusStationName = 3;
 constexpr int StatusBitRate = 4;
 
-// The workers that open streams. They are joined when the program ends, so none outlives the sound library.
+// The workers that open streams. They are joined when the program ends, so none outlives the sound engine.
 class OpenWorkers {
 public:
     static OpenWorkers& Instance()
@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    // First used by a stream start, after the sound library is up: so it goes before the library at the end.
+    // First used by a stream start, after the sound engine is up: so it goes before the engine at the end.
     OpenWorkers() = default;
     struct Worker {
         std::thread thread;
@@ -138,7 +138,7 @@ void URLStreamStart::Poll()
         waitClock_.start();
     const qint64 waitedMs = waitClock_.elapsed();
     const std::uint64_t end = BassStreamGetFilePosition(stream_, BassFilePosEnd);
-    if (end == 0 || end == zsound::InvalidPosition) {
+    if (end == 0 || end == BassInvalidPosition) {
         StartPlaying();
         return;
     }

@@ -1,5 +1,7 @@
 #include "core/audio/uxBass.h"
 
+#include "core/audio/engine/zsound.h"
+
 #include <cstring>
 
 #include <QFile>
@@ -7,10 +9,47 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+
+// The binding's names stand for zsound's values; a change on either side
+// must not go unnoticed.
+static_assert(std::is_same_v<StreamHandle, zsound::Handle>);
+static_assert(std::is_same_v<BassSyncProc, zsound::SyncProc>);
+static_assert(std::is_same_v<BassDspProc, zsound::DspProc>);
+static_assert(std::is_same_v<BassDownloadProc, zsound::DownloadProc>);
+static_assert(BassStreamAutoFree == zsound::StreamAutoFree && BassStreamDecode == zsound::StreamDecode
+              && BassStreamFloat == zsound::StreamFloat);
+static_assert(BassSyncPos == zsound::SyncPosition && BassSyncEnd == zsound::SyncEnd && BassSyncMeta == zsound::SyncMeta
+              && BassSyncSlide == zsound::SyncSlide && BassSyncOnce == zsound::SyncOnce);
+static_assert(BassAttribFreq == zsound::AttribFrequency && BassAttribVol == zsound::AttribVolume);
+static_assert(BassActiveStopped == zsound::ActiveStopped && BassActivePlaying == zsound::ActivePlaying
+              && BassActiveStalled == zsound::ActiveStalled && BassActivePaused == zsound::ActivePaused);
+static_assert(BassFilePosCurrent == zsound::FilePosCurrent && BassFilePosDownload == zsound::FilePosDownload
+              && BassFilePosEnd == zsound::FilePosEnd && BassInvalidPosition == zsound::InvalidPosition);
+static_assert(BassTagsIcy == zsound::TagsIcy && BassCDIdCddb == zsound::CdIdCddb && BassCDIdCddb2 == zsound::CdIdCddb2);
+static_assert(BassFxParamEq == zsound::FxParamEq && BassFxReverb == zsound::FxReverb
+              && BassDataFft1024 == zsound::DataFft1024);
+static_assert(BassInputTypeMask == zsound::InputTypeMask && BassInputTypeMic == zsound::InputTypeMicrophone);
+static_assert(BassErrorAlready == zsound::ErrorAlready);
+static_assert(BassConfigBuffer == zsound::ConfigBuffer && BassConfigUpdatePeriod == zsound::ConfigUpdatePeriod
+              && BassConfigCurveVolume == zsound::ConfigCurveVolume && BassConfigFloatDsp == zsound::ConfigFloatDsp
+              && BassConfigNetBuffer == zsound::ConfigNetBuffer && BassConfigNetPrebuffer == zsound::ConfigNetPrebuffer
+              && BassConfigNetAgent == zsound::ConfigNetAgent && BassConfigNetProxy == zsound::ConfigNetProxy
+              && BassConfigNetPassive == zsound::ConfigNetPassive);
 
 namespace {
 
-std::int64_t FromLibraryPosition(std::uint64_t position)
+zsound::ParamEqParameters ToEngine(const BassParamEqParameters& p)
+{
+    return {p.center, p.bandwidth, p.gain};
+}
+
+zsound::ReverbParameters ToEngine(const BassReverbParameters& p)
+{
+    return {p.inGain, p.reverbMix, p.reverbTime, p.highFreqRatio};
+}
+
+std::int64_t FromEnginePosition(std::uint64_t position)
 {
     if (position == zsound::InvalidPosition
         || position > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
@@ -18,7 +57,7 @@ std::int64_t FromLibraryPosition(std::uint64_t position)
     return static_cast<std::int64_t>(position);
 }
 
-QString FromLibraryText(const std::string& text)
+QString FromEngineText(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -33,7 +72,7 @@ bool DeviceName(bool recording, int device, QString& name)
     zsound::DeviceInfo info;
     if (!DeviceInfoOf(recording, device, info))
         return false;
-    name = FromLibraryText(info.name);
+    name = FromEngineText(info.name);
     return true;
 }
 
@@ -42,11 +81,11 @@ bool DeviceDriver(bool recording, int device, QString& driver)
     zsound::DeviceInfo info;
     if (!DeviceInfoOf(recording, device, info))
         return false;
-    driver = FromLibraryText(info.driver);
+    driver = FromEngineText(info.driver);
     return true;
 }
 
-// The 16-bit sample the library gives for a float sample: rounded to the
+// The 16-bit sample the engine gives for a float sample: rounded to the
 // nearest of x * 32768, within -32768..32767.
 int Sample16(float value)
 {
@@ -254,12 +293,12 @@ bool BassChannelSlideVolume(StreamHandle stream, float value, std::uint32_t time
 
 std::int64_t BassChannelGetLength(StreamHandle stream)
 {
-    return FromLibraryPosition(zsound::ChannelGetLength(stream, zsound::PosByte));
+    return FromEnginePosition(zsound::ChannelGetLength(stream, zsound::PosByte));
 }
 
 std::int64_t BassChannelGetPosition(StreamHandle stream)
 {
-    return FromLibraryPosition(zsound::ChannelGetPosition(stream, zsound::PosByte));
+    return FromEnginePosition(zsound::ChannelGetPosition(stream, zsound::PosByte));
 }
 
 bool BassChannelSetPosition(StreamHandle stream, std::int64_t position)
@@ -278,7 +317,7 @@ float BassChannelBytes2Seconds(StreamHandle stream, std::int64_t position)
 
 std::int64_t BassChannelSeconds2Bytes(StreamHandle stream, float seconds)
 {
-    return FromLibraryPosition(zsound::ChannelSeconds2Bytes(stream, static_cast<double>(seconds)));
+    return FromEnginePosition(zsound::ChannelSeconds2Bytes(stream, static_cast<double>(seconds)));
 }
 
 std::int32_t BassChannelGetData(StreamHandle stream, void* buffer, std::uint32_t length)
@@ -324,22 +363,32 @@ FxHandle BassChannelSetFX(StreamHandle stream, std::uint32_t type, int priority)
 
 bool BassFXSetParameters(FxHandle fx, const BassParamEqParameters& parameters)
 {
-    return zsound::FXSetParameters(fx, &parameters);
+    const zsound::ParamEqParameters engine = ToEngine(parameters);
+    return zsound::FXSetParameters(fx, &engine);
 }
 
 bool BassFXSetParameters(FxHandle fx, const BassReverbParameters& parameters)
 {
-    return zsound::FXSetParameters(fx, &parameters);
+    const zsound::ReverbParameters engine = ToEngine(parameters);
+    return zsound::FXSetParameters(fx, &engine);
 }
 
 bool BassFXGetParameters(FxHandle fx, BassParamEqParameters& parameters)
 {
-    return zsound::FXGetParameters(fx, &parameters);
+    zsound::ParamEqParameters engine;
+    if (!zsound::FXGetParameters(fx, &engine))
+        return false;
+    parameters = {engine.center, engine.bandwidth, engine.gain};
+    return true;
 }
 
 bool BassFXGetParameters(FxHandle fx, BassReverbParameters& parameters)
 {
-    return zsound::FXGetParameters(fx, &parameters);
+    zsound::ReverbParameters engine;
+    if (!zsound::FXGetParameters(fx, &engine))
+        return false;
+    parameters = {engine.inGain, engine.reverbMix, engine.reverbTime, engine.highFreqRatio};
+    return true;
 }
 
 int GetFilePeak(const QString& fileName, int& peak)

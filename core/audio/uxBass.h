@@ -1,55 +1,83 @@
 #pragma once
 
-// The binding unit: one thin routine per call of the sound library that the
-// program makes. Nothing else of the program calls the library. The routines
-// fix the arguments the program always passes, turn the library's results into
+// The binding unit: one thin routine per call of the sound engine that the
+// program makes. Nothing else of the program calls the engine. The routines
+// fix the arguments the program always passes, turn the engine's results into
 // the program's types and never show messages: callers read the error code
 // (BassErrorGetCode) and decide.
-
-#include "core/audio/engine/SoundLibrary.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 
-using StreamHandle = zsound::Handle;
-using SyncHandle = zsound::Handle;
-using DspHandle = zsound::Handle;
-using FxHandle = zsound::Handle;
-using BassSyncProc = zsound::SyncProc;
-using BassDspProc = zsound::DspProc;
-using BassDownloadProc = zsound::DownloadProc;
-using BassParamEqParameters = zsound::ParamEqParameters;
-using BassReverbParameters = zsound::ReverbParameters;
+// The binding's own names for what it hands over; uxBass.cpp checks each
+// against zsound's, so the two cannot drift apart.
+using StreamHandle = std::uint32_t;
+using SyncHandle = std::uint32_t;
+using DspHandle = std::uint32_t;
+using FxHandle = std::uint32_t;
+// A sync fired: on the device's dispatcher thread; data is the metadata text of a metadata sync, else 0.
+using BassSyncProc = void (*)(SyncHandle sync, StreamHandle channel, std::uintptr_t data, void* user);
+// Float stereo at the stream's own rate, in place, on the device's mixer thread.
+using BassDspProc = void (*)(DspHandle dsp, StreamHandle channel, float* buffer, std::uint32_t bytes, void* user);
+// Downloaded data of an internet stream, on its download thread; its answer lines on the creating thread.
+using BassDownloadProc = void (*)(const void* buffer, std::uint32_t length, void* user);
+
+// Parametric equaliser band: centre frequency (Hz), bandwidth (semitones), gain (dB).
+struct BassParamEqParameters {
+    float center = 8000.0f;
+    float bandwidth = 12.0f;
+    float gain = 0.0f;
+};
+
+// Reverb: input gain (dB), reverb mix (dB), reverb time (ms), high-frequency time ratio.
+struct BassReverbParameters {
+    float inGain = 0.0f;
+    float reverbMix = 0.0f;
+    float reverbTime = 1000.0f;
+    float highFreqRatio = 0.001f;
+};
 
 // Values the program passes.
-constexpr std::uint32_t BassStreamAutoFree = zsound::StreamAutoFree;
-constexpr std::uint32_t BassStreamDecode = zsound::StreamDecode;
-constexpr std::uint32_t BassStreamFloat = zsound::StreamFloat;
-constexpr std::uint32_t BassSyncPos = zsound::SyncPosition;
-constexpr std::uint32_t BassSyncEnd = zsound::SyncEnd;
-constexpr std::uint32_t BassSyncMeta = zsound::SyncMeta;
-constexpr std::uint32_t BassSyncSlide = zsound::SyncSlide;
-constexpr std::uint32_t BassSyncOnce = zsound::SyncOnce;
-constexpr std::uint32_t BassAttribFreq = zsound::AttribFrequency;
-constexpr std::uint32_t BassAttribVol = zsound::AttribVolume;
-constexpr std::uint32_t BassActiveStopped = zsound::ActiveStopped;
-constexpr std::uint32_t BassActivePlaying = zsound::ActivePlaying;
-constexpr std::uint32_t BassActiveStalled = zsound::ActiveStalled;
-constexpr std::uint32_t BassActivePaused = zsound::ActivePaused;
-constexpr std::uint32_t BassFilePosCurrent = zsound::FilePosCurrent;
-constexpr std::uint32_t BassFilePosDownload = zsound::FilePosDownload;
-constexpr std::uint32_t BassFilePosEnd = zsound::FilePosEnd;
-constexpr std::uint32_t BassTagsIcy = zsound::TagsIcy;
-constexpr std::uint32_t BassCDIdCddb = zsound::CdIdCddb;
-constexpr std::uint32_t BassCDIdCddb2 = zsound::CdIdCddb2;
-constexpr std::uint32_t BassFxParamEq = zsound::FxParamEq;
-constexpr std::uint32_t BassFxReverb = zsound::FxReverb;
-constexpr std::uint32_t BassDataFft1024 = zsound::DataFft1024;
-constexpr std::uint32_t BassInputTypeMask = zsound::InputTypeMask;
-constexpr std::uint32_t BassInputTypeMic = zsound::InputTypeMicrophone;
-constexpr int BassErrorAlready = zsound::ErrorAlready;
+constexpr std::uint32_t BassStreamAutoFree = 0x40000;
+constexpr std::uint32_t BassStreamDecode = 0x200000;
+constexpr std::uint32_t BassStreamFloat = 256;
+constexpr std::uint32_t BassSyncPos = 0;
+constexpr std::uint32_t BassSyncEnd = 2;
+constexpr std::uint32_t BassSyncMeta = 4;
+constexpr std::uint32_t BassSyncSlide = 5;
+constexpr std::uint32_t BassSyncOnce = 0x80000000;
+constexpr std::uint32_t BassAttribFreq = 1;
+constexpr std::uint32_t BassAttribVol = 2;
+constexpr std::uint32_t BassActiveStopped = 0;
+constexpr std::uint32_t BassActivePlaying = 1;
+constexpr std::uint32_t BassActiveStalled = 2;
+constexpr std::uint32_t BassActivePaused = 3;
+constexpr std::uint32_t BassFilePosCurrent = 0;
+constexpr std::uint32_t BassFilePosDownload = 1;
+constexpr std::uint32_t BassFilePosEnd = 2;
+constexpr std::uint64_t BassInvalidPosition = UINT64_MAX; // a file position that is not known
+constexpr std::uint32_t BassTagsIcy = 4;
+constexpr std::uint32_t BassCDIdCddb = 2;
+constexpr std::uint32_t BassCDIdCddb2 = 3;
+constexpr std::uint32_t BassFxParamEq = 7;
+constexpr std::uint32_t BassFxReverb = 8;
+constexpr std::uint32_t BassDataFft1024 = 0x80000002;
+constexpr std::uint32_t BassInputTypeMask = 0xFF000000;
+constexpr std::uint32_t BassInputTypeMic = 0x03000000;
+constexpr int BassErrorAlready = 14;
 constexpr int BassDefaultFrequency = 44100;
+
+// Settings (BassSetConfig, BassSetConfigText).
+constexpr std::uint32_t BassConfigBuffer = 0;       // playback buffer, ms
+constexpr std::uint32_t BassConfigUpdatePeriod = 1; // mixing period, ms
+constexpr std::uint32_t BassConfigCurveVolume = 7;  // 0: linear volume
+constexpr std::uint32_t BassConfigFloatDsp = 9;     // DSPs get float samples
+constexpr std::uint32_t BassConfigNetBuffer = 12;   // internet stream buffer, ms
+constexpr std::uint32_t BassConfigNetPrebuffer = 15;
+constexpr std::uint32_t BassConfigNetAgent = 16; // text
+constexpr std::uint32_t BassConfigNetProxy = 17; // text
+constexpr std::uint32_t BassConfigNetPassive = 18;
 
 // Set-up and devices.
 std::uint32_t BassGetVersion();
@@ -122,7 +150,7 @@ bool BassFXSetParameters(FxHandle fx, const BassReverbParameters& parameters);
 bool BassFXGetParameters(FxHandle fx, BassParamEqParameters& parameters);
 bool BassFXGetParameters(FxHandle fx, BassReverbParameters& parameters);
 
-// Audio CD. Drives are the library's CD drive indexes; tracks are 0-based.
+// Audio CD. Drives are the engine's CD drive indexes; tracks are 0-based.
 // A stream of the CD track a track path names ("D:\TRACK03.CDA", "/dev/sr0:/TRACK03.CDA", "disc.cue:/TRACK02.CDA").
 StreamHandle BassCDStreamCreateFile(const QString& trackPath, std::uint32_t flags);
 // The drive's letter number (0 = "A"; -1 for a drive named by path); false past the last drive.
@@ -140,6 +168,6 @@ std::uint32_t BassCDGetTrackLength(int drive, int track);
 
 // The loudest 16-bit sample of the whole decoded file, 0..32768 (a sample of
 // -32768 gives 32768). The file is decoded in blocks of 40000 bytes into one
-// reused buffer. Returns 0, or the library's error code when the file
+// reused buffer. Returns 0, or the engine's error code when the file
 // cannot be opened or decoded (peak is then 0).
 int GetFilePeak(const QString& fileName, int& peak);

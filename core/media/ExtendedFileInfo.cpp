@@ -1,6 +1,7 @@
 #include "core/media/ExtendedFileInfo.h"
 
 #include "core/IniFile.h"
+#include "core/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,16 +38,20 @@ QString LineKey(int number)
     return QStringLiteral("l") + QString::number(number);
 }
 
-// Why a sidecar that exists cannot be taken as one: a pipe or a device (which
-// would block the read), or a file that is no text; empty when it can.
+// Why a sidecar cannot be taken as one: a pipe or a device (opened never, so
+// nothing waits on it), no access, or a file that is no text; empty when it
+// can, or when there is none.
 QString UnusableSidecar(const QString& fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.isFile())
-        return fileName + QStringLiteral(" is not a regular file");
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot read ") + fileName + QStringLiteral(": ") + file.errorString();
+    QFile file;
+    switch (OpenRegularFile(fileName, file)) {
+    case RegularFileOpen::Missing:
+        return QString();
+    case RegularFileOpen::Refused:
+        return fileName + QStringLiteral(" cannot be read as a file");
+    case RegularFileOpen::Opened:
+        break;
+    }
     if (file.readAll().contains('\0'))
         return fileName + QStringLiteral(" is not a text file");
     return QString();
@@ -60,12 +65,11 @@ TExtendedFileInfo::TExtendedFileInfo(const QString& mediaFilePath) : fileName_(m
 bool TExtendedFileInfo::Load(TExtendedFile& record)
 {
     record = TExtendedFile{};
-    lastError_.clear();
-    if (!QFileInfo::exists(fileName_) && !QFileInfo(fileName_).isSymLink())
-        return true;
     lastError_ = UnusableSidecar(fileName_);
     if (!lastError_.isEmpty())
         return false;
+    if (!QFileInfo::exists(fileName_))
+        return true;
     const IniFile ini(fileName_);
     if (!ini.WasRead()) {
         lastError_ = QStringLiteral("Cannot read ") + fileName_;
@@ -85,9 +89,7 @@ bool TExtendedFileInfo::Load(TExtendedFile& record)
 bool TExtendedFileInfo::Save(const TExtendedFile& record)
 {
     // A sidecar that cannot be read is never saved over: its bytes stay for the operator.
-    lastError_.clear();
-    if (QFileInfo::exists(fileName_) || QFileInfo(fileName_).isSymLink())
-        lastError_ = UnusableSidecar(fileName_);
+    lastError_ = UnusableSidecar(fileName_);
     // Marked read-only by its owner: kept so, also for a program run with every right.
     if (lastError_.isEmpty() && QFileInfo::exists(fileName_)
         && !(QFileInfo(fileName_).permissions() & QFileDevice::WriteOwner))

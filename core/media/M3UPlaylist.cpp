@@ -1,5 +1,6 @@
 #include "core/media/M3UPlaylist.h"
 
+#include "core/RegularFile.h"
 #include "core/TextFiles.h"
 #include "core/media/MediaFileTypes.h"
 
@@ -130,7 +131,7 @@ bool IsPlaylistAlreadyRead(const QString& path, const QString& self, const QSet<
 
 } // namespace
 
-bool ReadM3U(const QString& playlistPath, QStringList& list, QSet<QString>* alreadyRead)
+bool ReadM3U(const QString& playlistPath, QStringList& list, QSet<QString>* alreadyRead, QStringList* missing)
 {
     list.clear();
     const QString self = CanonicalPath(playlistPath);
@@ -139,8 +140,8 @@ bool ReadM3U(const QString& playlistPath, QStringList& list, QSet<QString>* alre
             return true;
         alreadyRead->insert(self);
     }
-    QFile file(playlistPath);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFileForReading(playlistPath, file))
         return true;
     const QString folder = ExtractFilePath(playlistPath);
     LineReader reader(file);
@@ -153,6 +154,8 @@ bool ReadM3U(const QString& playlistPath, QStringList& list, QSet<QString>* alre
         if (!IsWanted(line))
             continue;
         const QString path = ExistingEntry(line, folder);
+        if (path.isEmpty() && missing)
+            missing->append(EntryPath(line, folder));
         if (path.isEmpty() || IsPlaylistAlreadyRead(path, self, alreadyRead))
             continue;
         list.append(path);

@@ -13,4 +13,7 @@
 // A playlist never lists itself. To read nested playlists once each, pass the
 // same alreadyRead set to every ReadM3U of one expansion: a playlist already in
 // it reads as empty, and names of playlists in it are left out of the list.
-bool ReadM3U(const QString& playlistPath, QStringList& list, QSet<QString>* alreadyRead = nullptr);
+// Lines that name a media file that does not exist are left out; with
+// `missing`, their paths are collected there so the caller can say which.
+bool ReadM3U(const QString& playlistPath, QStringList& list, QSet<QString>* alreadyRead = nullptr,
+             QStringList* missing = nullptr);

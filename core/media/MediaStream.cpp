@@ -1,5 +1,7 @@
 #include "core/media/MediaStream.h"
 
+#include "core/RegularFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -30,11 +32,7 @@ bool MediaStream::ReadExactly(qint64 offset, qint64 length, QByteArray& out)
 
 bool OpenMediaFile(const QString& fileName, QFile& file)
 {
-    const QFileInfo info(fileName);
-    if (!info.isFile())
-        return false;
-    file.setFileName(fileName);
-    return file.open(QIODevice::ReadOnly);
+    return OpenRegularFileForReading(fileName, file);
 }
 
 quint8 ByteAt(const QByteArray& block, qsizetype at)

@@ -4,11 +4,48 @@
 #include "shell/ProgramWindows.h"
 #include "shell/QuitOnSignals.h"
 #include "shell/uCheckPreviousInstance.h"
-#include "shell/uSplash.h"
 
 #include <QApplication>
 #include <csignal>
 #include <cstdio>
+
+namespace {
+
+// What a second start says about its file: the whole of a normal path, the
+// start of an overlong one.
+QByteArray Shown(const QByteArray& argument)
+{
+    constexpr int MaxShown = 300;
+    return argument.size() <= MaxShown
+               ? argument
+               : argument.left(MaxShown) + "... (" + QByteArray::number(argument.size()) + " bytes)";
+}
+
+// Exit status of a second start: 0 handed over, 1 not handed over, 2 not known.
+int ReportHandOver(InstanceCheck check, const QByteArray& argument)
+{
+    const char* what = nullptr;
+    int status = 1;
+    switch (check) {
+    case InstanceCheck::Running:
+    case InstanceCheck::HandedOver:
+        return 0;
+    case InstanceCheck::Refused:
+        what = "Zelmar Professional is running and refused the file";
+        break;
+    case InstanceCheck::NotReached:
+        what = "Zelmar Professional is running but could not be reached; the file was not handed over";
+        break;
+    case InstanceCheck::NoAnswer:
+        what = "Zelmar Professional is running but did not confirm in time; it may still take the file";
+        status = 2;
+        break;
+    }
+    std::fprintf(stderr, "%s: %s\n", what, Shown(argument).constData());
+    return status;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,34 +55,30 @@ int main(int argc, char** argv)
     // Another instance running: it gets the file (or only comes to the front)
     // and this start ends without a window or a log line.
     SingleInstance instance;
-    switch (instance.CheckPreviousInstance(firstArgument)) {
-    case InstanceCheck::HandedOver:
-        return 0;
-    case InstanceCheck::NoAnswer:
-        std::fprintf(stderr, "Zelmar Professional is running but did not answer; not handed over: %s\n",
-                     firstArgument.constData());
-        return 1;
-    case InstanceCheck::Running:
-        break;
-    }
+    const InstanceCheck check = instance.CheckPreviousInstance(firstArgument);
+    if (check != InstanceCheck::Running)
+        return ReportHandOver(check, firstArgument);
 
     QApplication app(argc, argv);
     QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
 
-    FSplash = new TFSplash();
-    FSplash->ShowSplash();
+    // Hand-overs are taken from the first moment: a start made while this one
+    // loads its windows waits in the event queue, then in channel 1's list.
+    ProgramWindows windows;
+    instance.Listen([&windows](const QString& path) { windows.ReceiveHandOver(path); });
+    windows.ShowSplash();
 
     AudioFileFilter = DefaultAudioFileFilter();
+    // Every caption starts with the program's name itself (TitlePrefix). No
+    // display name is set: the X11 platform would append it to each caption
+    // a second time.
     QApplication::setApplicationName(QStringLiteral("Zelmar Professional"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zelmar Professional"));
 
-    ProgramWindows windows;
     windows.CreateWindows();
 
-    if (InstanceServer* server = instance.Listen())
-        QObject::connect(server, &InstanceServer::HandedOver, &windows, &ProgramWindows::ReceiveHandOver);
-
-    const int result = app.exec();
+    // A signal during the start-up cannot end a loop that was not running yet.
+    const int result = quitOnSignals.Requested() ? 0 : app.exec();
+    instance.StopListening();
     // A quit by signal skips the exit question but not the save.
     ShutDownProgram();
     CloseLogFile();

@@ -1,8 +1,10 @@
 #include "core/IniFile.h"
 #include "core/TextFiles.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 
 namespace {
 
@@ -109,6 +111,66 @@ TEST_F(IniFileTest, ReadsWindows1252AndUtf8)
     folder.WriteFile("test.ini", "\xEF\xBB\xBF[s]\nname=Caf\xc3\xa9\n");
     IniFile utf8(Path());
     EXPECT_EQ(utf8.ReadString("s", "name", ""), QString::fromUtf8("Café"));
+}
+
+TEST_F(IniFileTest, AFullDiskLeavesTheOldFileWhole)
+{
+    const QByteArray good = "[main]\r\nlanguage=english\r\nvolume=80\r\n";
+    folder.WriteFile("test.ini", good);
+    // Small files (buffered until the flush) and large ones (written at once) fail differently.
+    for (const int valueLength : {40, 200000}) {
+        IniFile ini(Path());
+        ini.WriteString("main", "skin", QString(valueLength, QLatin1Char('x')));
+        {
+            const ScopedFileSizeLimit fullDisk(16);
+            EXPECT_FALSE(ini.UpdateFile()) << valueLength;
+        }
+        EXPECT_FALSE(ini.LastError().isEmpty());
+        EXPECT_TRUE(ini.IsModified());
+        EXPECT_EQ(folder.ReadFile("test.ini"), good) << valueLength;
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files), QStringList{"test.ini"}) << "no temporary file left";
+        ini.Reload(); // the destructor would save the change, on a disk with room again
+    }
+}
+
+TEST_F(IniFileTest, ASaveKeepsTheBytesOfLinesItDidNotChange)
+{
+    // One line from an older Windows tool in an otherwise UTF-8 file.
+    const QByteArray utf8Line = "device=Caf\xc3\xa9 USB";
+    const QByteArray latinLine = "title=Caf\xe9";
+    folder.WriteFile("test.ini", "[main]\r\n" + utf8Line + "\r\n" + latinLine + "\r\nvolume=10\r\n");
+    IniFile ini(Path());
+    EXPECT_EQ(ini.ReadString("main", "device", ""), QString::fromUtf8("Café USB"));
+    EXPECT_EQ(ini.ReadString("main", "title", ""), QString::fromUtf8("Café"));
+    ini.WriteInteger("main", "volume", 80);
+    ini.WriteString("main", "user", QString::fromUtf8("José"));
+    ASSERT_TRUE(ini.UpdateFile()) << qPrintable(ini.LastError());
+    EXPECT_EQ(folder.ReadFile("test.ini"),
+              "[main]\r\n" + utf8Line + "\r\n" + latinLine + "\r\nvolume=80\r\nuser=Jos\xc3\xa9\r\n");
+    IniFile again(Path());
+    EXPECT_EQ(again.ReadString("main", "device", ""), QString::fromUtf8("Café USB"));
+    EXPECT_EQ(again.ReadString("main", "user", ""), QString::fromUtf8("José"));
+}
+
+TEST_F(IniFileTest, WhatCannotBeReadIsNeitherWaitedOnNorSavedOver)
+{
+    ASSERT_TRUE(MakeNamedPipe(Path()));
+    ASSERT_TRUE(ReturnsWithoutWaitingOnPipe(Path(), [this] {
+        IniFile ini(Path());
+        EXPECT_FALSE(ini.WasRead());
+        EXPECT_TRUE(ini.ReadFailed());
+        ini.WriteString("s", "k", "v");
+        EXPECT_FALSE(ini.UpdateFile());
+        EXPECT_FALSE(ini.LastError().isEmpty());
+    }));
+    QDir(folder.Path()).mkdir("folder.ini");
+    IniFile ini(folder.FilePath("folder.ini"));
+    EXPECT_TRUE(ini.ReadFailed());
+    ini.WriteString("s", "k", "v");
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_TRUE(QFileInfo(folder.FilePath("folder.ini")).isDir());
+    IniFile missing(folder.FilePath("missing.ini"));
+    EXPECT_FALSE(missing.ReadFailed());
 }
 
 TEST(TextFiles, SplitLinesAcceptsEveryLineEnd)

@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -222,6 +225,47 @@ TEST(GeneralWindows, FormPositionRoundTrip)
     EXPECT_EQ(clock.pos(), QPoint(70, 80));
     EXPECT_EQ(clock.size(), QSize(100, 40));
     EXPECT_TRUE(clock.isVisible());
+}
+
+TEST(GeneralWindows, PlaceOnScreenKeepsEveryWindowReachable)
+{
+    const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    constexpr int Huge = std::numeric_limits<int>::max();
+    struct Case {
+        const char* what;
+        QPoint place;
+        QSize size;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"fits: unchanged", QPoint(100, 50), QSize(600, 400), QRect(100, 50, 600, 400)},
+        {"on the second screen", QPoint(2000, 100), QSize(500, 300), QRect(2000, 100, 500, 300)},
+        {"huge size from a damaged file", QPoint(10, 10), QSize(Huge, Huge), QRect(0, 0, 1920, 1080)},
+        {"larger than its screen", QPoint(2000, 0), QSize(1600, 1200), QRect(1920, 0, 1280, 1024)},
+        {"far off every screen", QPoint(-50000, 90000), QSize(300, 200), QRect(0, 880, 300, 200)},
+        {"at the int limits", QPoint(Huge - 10, Huge - 10), QSize(300, 200), QRect(1620, 880, 300, 200)},
+        {"hanging off the right edge", QPoint(3100, 900), QSize(400, 300), QRect(2800, 724, 400, 300)},
+        {"negative size", QPoint(5, 5), QSize(-40, 0), QRect(5, 5, 1, 1)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceOnScreen(c.place, c.size, screens), c.expected) << c.what;
+    EXPECT_EQ(PlaceOnScreen(QPoint(1, 2), QSize(3, 4), {}), QRect(1, 2, 3, 4));
+}
+
+TEST(GeneralWindows, ADamagedSizeIsNeitherShownNorSavedBack)
+{
+    TempProgramFolder folder;
+    folder.WriteFile("Zelmarprof.ini",
+                     "[channel1]\r\nleft=-99999\r\ntop=5\r\nwidth=2147483647\r\nheight=2147483647\r\n");
+    IniFile ini(folder.FilePath("Zelmarprof.ini"));
+    QWidget form;
+    form.show();
+    LoadFormPosition(1, ini, &form, "channel1");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(form.frameGeometry()));
+    SaveFormPosition(ini, &form, "channel1");
+    EXPECT_LE(ini.ReadInteger("channel1", "width", 0), screen.width());
+    EXPECT_LE(ini.ReadInteger("channel1", "height", 0), screen.height());
 }
 
 TEST(GeneralShared, ExtensionListsAndFilter)

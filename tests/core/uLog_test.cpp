@@ -1,5 +1,8 @@
 #include "core/uLog.h"
+#include "core/Program.h"
+#include "core/WallClock.h"
 #include "core/uZelmarGeneral.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +21,22 @@ void ResetLog()
     Log.Level = LogLevelNone;
     Log.FlushEachLine = false;
     Log.OpenFailed = false;
+    Log.WriteFailed = false;
     LogFolder.clear();
+}
+
+// A wall clock that shows whatever time the test sets.
+class SetClock : public WallClock {
+public:
+    QDateTime now;
+    QDateTime Now() const override { return now; }
+};
+
+Program WithClock(WallClock& clock)
+{
+    Program program;
+    program.Clock = &clock;
+    return program;
 }
 
 // A started log in a temporary program folder, on a clock the test sets.
@@ -27,16 +45,11 @@ protected:
     void SetUp() override
     {
         now = QDateTime(QDate(2024, 3, 7), QTime(10, 20, 30));
-        SetLogClock([this] { return now; });
         ASSERT_TRUE(StartLog());
         Log.Level = LogLevelSimple;
     }
 
-    void TearDown() override
-    {
-        ResetLog();
-        SetLogClock({});
-    }
+    void TearDown() override { ResetLog(); }
 
     QStringList FileLines(const QString& name) const
     {
@@ -52,7 +65,9 @@ protected:
     QString Stamp() const { return LogDateText(now) + " " + LogTimeText(now); }
 
     TempProgramFolder folder;
-    QDateTime now;
+    SetClock clock;
+    ScopedProgram program{WithClock(clock)};
+    QDateTime& now = clock.now;
 };
 
 } // namespace
@@ -174,6 +189,31 @@ TEST_F(LogTest, LinesFromOtherThreadsAreWrittenByTheMainThread)
     EXPECT_TRUE(FileLines("070324.log").isEmpty());
     QCoreApplication::processEvents();
     EXPECT_EQ(FileLines("070324.log"), QStringList{Stamp() + " 1 2 -1 -1 from a worker"});
+}
+
+TEST_F(LogTest, LinesThatCannotBeWrittenAreReportedOnce)
+{
+    QStringList warnings;
+    static QStringList* captured = nullptr;
+    captured = &warnings;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg)
+                captured->append(text);
+        });
+    {
+        const ScopedFileSizeLimit fullDisk(0);
+        for (int i = 0; i < 3; ++i)
+            WriteLogLine(LogLevelSimple, 0, -1, -1, -1, "lost");
+    }
+    WriteLogLine(LogLevelSimple, 0, -1, -1, -1, "kept");
+    {
+        const ScopedFileSizeLimit fullDisk(0);
+        WriteLogLine(LogLevelSimple, 0, -1, -1, -1, "lost again");
+    }
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(warnings.size(), 2) << qPrintable(warnings.join('\n'));
+    EXPECT_TRUE(warnings[0].contains(Log.FileName)) << qPrintable(warnings[0]);
 }
 
 TEST(LogUnstarted, WritesNothingAnywhere)

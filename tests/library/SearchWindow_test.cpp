@@ -165,9 +165,8 @@ TEST_F(SearchWindowTest, AFoundFileSentToChannelOnePlaysThere)
     Options.Volume[1] = 100;
     Options.CrossfadeMin[1] = 60;
     ManualTime timers;
-    ChannelPlayerDependencies dependencies;
-    dependencies.Timers = &timers;
-    ChannelPlayer channel(1, dependencies);
+    program->Get().Timers = &timers;
+    ChannelPlayer channel(1);
     program->Get().ChannelPlayers[1] = &channel;
 
     const QString root = MakeTree();

@@ -85,9 +85,49 @@ TEST_F(ChannelListTest, AFileThatCannotBeReadIsLoggedAndNotAdded)
     EXPECT_EQ(channel.AddItem(empty, true), -1);
     channel.InsertItem(0, empty, true);
     EXPECT_EQ(channel.Count(), 0);
-    const auto lines = rig.LinesWith(" 1 1 -1 -1 ");
+    const auto lines = rig.LinesOf(LogEvents::FileUnreadable(Slot));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(lines[1].text.endsWith("File empty")) << lines[1].text.toStdString();
+    // Each line names the file it is about.
+    EXPECT_TRUE(lines[0].text.endsWith("File empty: " + rig.folder.FilePath("gone.wav")))
+        << lines[0].text.toStdString();
+    EXPECT_TRUE(lines[1].text.endsWith("File empty: " + empty)) << lines[1].text.toStdString();
+
+    // A playlist's line naming a file that is not there is logged too, by name.
+    const QString list = Playlist("list.m3u", {"#EXTM3U", "missing.wav", File("here.wav")});
+    channel.AddItem(list, true);
+    EXPECT_EQ(Titles(), QStringList{"here.wav"});
+    const auto missing = rig.LinesWith("File not found: " + rig.folder.FilePath("missing.wav"));
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_TRUE(missing[0].text.contains(" 1 1 -1 -1 ")) << missing[0].text.toStdString();
+}
+
+TEST_F(ChannelListTest, ABigPlaylistChangesTheListAndCountsTheTimesOnce)
+{
+    const QString a = File("a.wav", 2.0);
+    const QString b = File("b.wav", 3.0);
+    QStringList lines{"#EXTM3U"};
+    constexpr int Pairs = 2000;
+    for (int i = 0; i < Pairs; ++i)
+        lines << a << b;
+    const QString list = Playlist("big.m3u", lines);
+    int listChanges = 0;
+    int displayChanges = 0;
+    QObject::connect(&channel, &ChannelPlayer::ListChanged, [&] { ++listChanges; });
+    QObject::connect(&channel, &ChannelPlayer::DisplayChanged, [&] { ++displayChanges; });
+    EXPECT_EQ(channel.AddItem(list, true), 2 * Pairs);
+    EXPECT_EQ(channel.Count(), 2 * Pairs);
+    EXPECT_EQ(listChanges, 1);
+    EXPECT_EQ(displayChanges, 1);
+    EXPECT_EQ(channel.TotalTime(), Pairs * 5000LL);
+    EXPECT_EQ(channel.Entries()[1].FileName, b);
+    EXPECT_EQ(channel.Entries()[2 * Pairs - 1].Duration, 3);
+
+    // Inserted the same way, and the same again: the list still counts right.
+    listChanges = 0;
+    channel.InsertItem(1, list, true);
+    EXPECT_EQ(channel.Count(), 4 * Pairs);
+    EXPECT_EQ(listChanges, 1);
+    EXPECT_EQ(channel.TotalTime(), 2 * Pairs * 5000LL);
 }
 
 TEST_F(ChannelListTest, PlaylistsExpandInFileOrderAndOneThatListsItselfIsReadOnce)
@@ -113,13 +153,13 @@ TEST_F(ChannelListTest, InsertedPlaylistsAndCombinationsStandFromTheIndexInTheir
     const QString l2 = File("l2.wav", 2.0);
     const QString l3 = File("l3.wav", 2.0);
     const QString list = Playlist("list.m3u", {l1, l2, l3});
-    channel.SetCombinationSource([&](const QString& name, QStringList& files, QStringList& durations) {
+    rig.program.Get().CombinationFiles = [&](const QString& name, QStringList& files, QStringList& durations) {
         if (name != "Morning")
             return false;
         files = {l3, l1, rig.folder.FilePath("x.avi"), list};
         durations = {"2", "2", "0", "0"};
         return true;
-    });
+    };
     AddLabels(4);
     channel.InsertItem(2, list, true);
     EXPECT_EQ(Titles().mid(2, 3), QStringList({"l1.wav", "l2.wav", "l3.wav"}));
@@ -132,6 +172,30 @@ TEST_F(ChannelListTest, InsertedPlaylistsAndCombinationsStandFromTheIndexInTheir
     EXPECT_EQ(channel.Count(), 12);
     channel.InsertItem(99, MakeLabelLine("end"), true);
     EXPECT_EQ(Titles().last(), MakeLabelLine("end"));
+}
+
+TEST_F(ChannelListTest, ATrenBlockStandsBetweenItsBeginAndEndLabels)
+{
+    channel.AddTrenBlock(1);
+    EXPECT_EQ(channel.Count(), 0) << "no tren blocks known";
+
+    const QString one = File("one.wav", 2.0);
+    const QString two = File("two.wav", 3.0);
+    std::vector<std::pair<int, int>> asked;
+    rig.program.Get().TrenBlock = [&](int number, int block, QString& caption, QStringList& files) {
+        asked.emplace_back(number, block);
+        caption = "Morning";
+        files = block == 3 ? QStringList{one, two} : QStringList{};
+        return true;
+    };
+    channel.AddTrenBlock(2);
+    EXPECT_EQ(channel.Count(), 0) << "a block without files adds nothing";
+    channel.AddTrenBlock(3);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{Slot, 2}, {Slot, 3}}));
+    EXPECT_EQ(Titles(),
+              QStringList({MakeLabelLine("BEGIN Morning"), "one.wav", "two.wav", MakeLabelLine("END Morning")}));
+    EXPECT_EQ(channel.Entries()[1].FileName, one);
+    EXPECT_EQ(channel.TotalTime(), 5000);
 }
 
 TEST_F(ChannelListTest, DeletingLowersThePlayingIndexByTheEntriesBeforeIt)
@@ -202,7 +266,7 @@ TEST_F(ChannelListTest, RandomizingTheSelectionPermutesOnlyThosePositions)
     moved.sort();
     original.sort();
     EXPECT_EQ(moved, original);
-    EXPECT_EQ(rig.LinesWith(" 0 200 1 -1 Randomizing themes").size(), 1u);
+    EXPECT_EQ(rig.LinesOf(LogEvents::ListRepeatedOrShuffled(Slot), "Randomizing themes").size(), 1u);
     channel.ShuffleEntries(false, {});
     EXPECT_EQ(rig.LinesWith("Randomizing themes").size(), 1u) << "nothing selected: nothing logged";
 }

@@ -189,14 +189,14 @@ TEST_F(ChannelPlayoutTest, AMusicURLEntryLastsItsLengthWhetherOrNotItsStreamPlay
 {
     MakeSongs(1.0);
     QStringList asked;
-    channel.SetPlayURLRoutine([&asked](int slot, const QString& url, int dsp, int& length, QString& error) {
+    rig.program.Get().PlayURL = [&asked](int slot, const QString& url, int dsp, int& length, QString& error) {
         asked << QStringLiteral("%1 %2 %3").arg(slot).arg(url).arg(dsp);
         length = 0;
         error = "Can not play the URL";
         return false; // a stream that fails still occupies its length
-    });
+    };
     int statusWindowShown = 0;
-    QObject::connect(&channel, &ChannelPlayer::StreamStatusWindowRequested, [&] { ++statusWindowShown; });
+    rig.program.Get().ShowStreamStatus = [&] { ++statusWindowShown; };
     channel.AddItem(a, true);
     channel.AddItem(MakeMusicUrlLine("http://radio.example/live", 2), true);
     channel.AddItem(b, true);
@@ -265,10 +265,10 @@ TEST_F(ChannelPlayoutTest, MissingAndUndecodableFilesAreLoggedAndPassedOver)
     ExpectStartsAt(b, 4000);
     const auto missingLines = rig.LinesWith("Opening theme. No such file \"" + missing + "\". Go to next theme.");
     ASSERT_EQ(missingLines.size(), 1u);
-    EXPECT_TRUE(missingLines[0].text.contains(" 1 10 100 1 "));
+    EXPECT_TRUE(missingLines[0].text.contains(rig.Values(LogEvents::FileFailed(Slot))));
     const auto badLines = rig.LinesWith("Opening theme. BAD theme? \"" + corrupt + "\"");
     ASSERT_EQ(badLines.size(), 1u);
-    EXPECT_TRUE(badLines[0].text.contains(" 1 10 100 1 "));
+    EXPECT_TRUE(badLines[0].text.contains(rig.Values(LogEvents::FileFailed(Slot))));
     EXPECT_EQ(rig.Starts().size(), 2u);
     EXPECT_EQ(channel.Count(), 0);
 }
@@ -352,7 +352,7 @@ TEST_F(ChannelPlayoutTest, StopEndsTheEntryAndPlaysTheNextOneOnTheLastItEmptiesT
     rig.Run(1.0);
     ExpectStartsAt(b, 1000);
     EXPECT_LT(AmplitudeAt(A, 1.5), Silent);
-    EXPECT_EQ(rig.LinesWith(" 0 10 113 1 stopping").size(), 1u);
+    EXPECT_EQ(rig.LinesOf(LogEvents::ChannelStopped(Slot), "stopping").size(), 1u);
 
     channel.StopAndPlayNext();
     rig.Run(0.1);
@@ -411,8 +411,8 @@ TEST_F(ChannelPlayoutTest, PauseAndResumeDelayTheNextEntryByThePause)
     rig.Run(4.0);
 
     ExpectStartsAt(b, 6000);
-    EXPECT_EQ(rig.LinesWith(" 0 10 103 1 pausing").size(), 1u);
-    EXPECT_EQ(rig.LinesWith(" 0 10 101 1 resuming").size(), 1u);
+    EXPECT_EQ(rig.LinesOf(LogEvents::ChannelPaused(Slot), "pausing").size(), 1u);
+    EXPECT_EQ(rig.LinesOf(LogEvents::ChannelResumed(Slot), "resuming").size(), 1u);
 }
 
 TEST_F(ChannelPlayoutTest, AFadeOutInACrossfadedSongStartsTheNextOnceAndItIsNotCutLater)
@@ -432,6 +432,29 @@ TEST_F(ChannelPlayoutTest, AFadeOutInACrossfadedSongStartsTheNextOnceAndItIsNotC
     EXPECT_NEAR(AmplitudeAt(A, 1.5), Level / 2, 0.04);
     EXPECT_NEAR(AmplitudeAt(B, 4.0), Level, 0.03);
     EXPECT_EQ(rig.Starts().size(), 3u);
+}
+
+TEST_F(ChannelPlayoutTest, PressingFadeOutAgainDuringTheFadeMovesTheListOnOnce)
+{
+    MakeSongs();
+    for (const QString& path : {a, b, c})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    channel.FadeOut();
+    rig.Run(0.3);
+    channel.FadeOut();
+    channel.FadeOut();
+    rig.Run(1.5);
+    // The one fade ends at 2 s and starts B, which plays on: C is not reached by a second fade's end.
+    ExpectStartsAt(b, 2000);
+    EXPECT_EQ(channel.CurrentIndex(), 1);
+    EXPECT_EQ(rig.StartOf(c), -1);
+    EXPECT_NEAR(AmplitudeAt(B, 2.5), Level, 0.03);
+    // A fade-out of B later is a new fade.
+    channel.FadeOut();
+    rig.Run(1.5);
+    EXPECT_EQ(channel.CurrentIndex(), 2);
 }
 
 TEST_F(ChannelPlayoutTest, PlayItemNowCutsTheCurrentEntryAndPlaysTheChosenOne)

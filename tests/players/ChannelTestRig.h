@@ -4,6 +4,8 @@
 // mixer, the test-driven silent sound device with a capture of everything it
 // mixes, and a log that remembers when each line was written.
 
+#include "core/LogEvents.h"
+#include "core/Program.h"
 #include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/ChannelSyncs.h"
@@ -81,14 +83,50 @@ struct LoggedLine {
     QString text;
 };
 
+// The test's time line, moved period by period: after each period of mixing
+// the clock stands at its end and the main thread's work runs: posted
+// messages, then the timers that came due.
+class PeriodClock {
+public:
+    explicit PeriodClock(ManualTimerSource& timers) : timers_(timers) {}
+
+    void Run(double seconds)
+    {
+        const auto periods = std::llround(seconds * 1000.0 / double(PeriodMs));
+        for (qint64 i = 0; i < periods; ++i) {
+            zsound::testing::Advance(PeriodFrames);
+            nowMs_ += PeriodMs;
+            QCoreApplication::sendPostedEvents();
+            timers_.AdvanceTo(nowMs_);
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+    qint64 NowMs() const { return nowMs_; }
+
+private:
+    ManualTimerSource& timers_;
+    qint64 nowMs_ = 0;
+};
+
+// A program of the test's own: its timers, mixer and random generator.
+inline Program TestProgram(ManualTimerSource& timers, SourceLineMixer& mixer, QRandomGenerator& random)
+{
+    Program program;
+    program.Timers = &timers;
+    program.LineMixer = &mixer;
+    program.Random = &random;
+    return program;
+}
+
 // A channel on slot 1 of the test device with its own timers, mixer, random
-// generator and log, driven period by period.
+// generator and log in the program's registry, driven period by period.
 class ChannelRig {
 public:
     TempProgramFolder folder;
     ManualTimerSource timers;
     FakeLineMixer mixer;
     QRandomGenerator random{20240307};
+    ScopedProgram program{TestProgram(timers, mixer, random)};
     std::unique_ptr<ChannelPlayer> channel;
     std::vector<LoggedLine> log;
 
@@ -107,13 +145,9 @@ public:
         StartLog();
         Log.Level = LogLevelEverything;
         connection_ = QObject::connect(LogLines(), &LogLineSignal::LineWritten, [this](const QString& line) {
-            log.push_back({clock_, line});
+            log.push_back({clock_.NowMs(), line});
         });
-        ChannelPlayerDependencies dependencies;
-        dependencies.Timers = &timers;
-        dependencies.Random = &random;
-        dependencies.Mixer = &mixer;
-        channel = std::make_unique<ChannelPlayer>(Slot, dependencies);
+        channel = std::make_unique<ChannelPlayer>(Slot);
     }
 
     ~ChannelRig()
@@ -128,19 +162,7 @@ public:
         LogFolder.clear();
     }
 
-    // Mixes period by period; after each one the clock stands at its end and
-    // the main thread's work runs: posted messages, then timers come due.
-    void Run(double seconds)
-    {
-        const auto periods = std::llround(seconds * 1000.0 / double(PeriodMs));
-        for (qint64 i = 0; i < periods; ++i) {
-            zsound::testing::Advance(PeriodFrames);
-            clock_ += PeriodMs;
-            QCoreApplication::sendPostedEvents();
-            timers.AdvanceTo(clock_);
-            QCoreApplication::sendPostedEvents();
-        }
-    }
+    void Run(double seconds) { clock_.Run(seconds); }
 
     // Messages already posted (a stop that moves on) are handled.
     void Settle() { QCoreApplication::sendPostedEvents(); }
@@ -153,14 +175,15 @@ public:
         return path;
     }
 
-    // Times (ms) at which each file started, in order.
+    // Times (ms) at which each file started, in order, with the text of its line.
     std::vector<std::pair<qint64, QString>> Starts() const
     {
+        const QString values = Values(LogEvents::FileStarted(Slot));
         std::vector<std::pair<qint64, QString>> starts;
         for (const LoggedLine& line : log) {
-            const qsizetype at = line.text.indexOf(" 0 10 100 1 ");
+            const qsizetype at = line.text.indexOf(values);
             if (at >= 0)
-                starts.emplace_back(line.atMs, line.text.mid(at + 12));
+                starts.emplace_back(line.atMs, line.text.mid(at + values.size()));
         }
         return starts;
     }
@@ -185,9 +208,18 @@ public:
         return found;
     }
 
+    // Lines of the event whose text starts with the given text.
+    std::vector<LoggedLine> LinesOf(const TLogEvent& event, const QString& text = {}) const
+    {
+        return LinesWith(Values(event) + text);
+    }
+
+    // The event's values as a line carries them, between blanks.
+    static QString Values(const TLogEvent& event) { return " " + event.ValuesText() + " "; }
+
 private:
     QMetaObject::Connection connection_;
-    qint64 clock_ = 0;
+    PeriodClock clock_{timers};
 };
 
 } // namespace channeltest

@@ -92,6 +92,7 @@ protected:
     int deviceInits = 0;
     std::optional<ScopedProgram> program;
     std::unique_ptr<TFChannel1> window;
+    PeriodClock clock{timers};
 
     void SetUp() override
     {
@@ -119,8 +120,9 @@ protected:
         folder.CopyProgramDataFile("english.lng");
         CreateStyleFonts();
         // No desktop dialog ever opens in a test: each test gives the links it uses.
-        program.emplace(Program());
-        window = std::make_unique<TFChannel1>(Dependencies());
+        program.emplace(Machine());
+        window = std::make_unique<TFChannel1>();
+        Register(window.get());
     }
 
     void TearDown() override
@@ -132,36 +134,31 @@ protected:
         program.reset();
     }
 
-    ChannelWindowDependencies Dependencies()
+    // The machine as the windows see it: the test's timers, mixer, recording
+    // input and output devices.
+    Program Machine()
     {
-        ChannelWindowDependencies d;
-        d.Timers = &timers;
-        d.Random = &random;
-        d.Mixer = &mixer;
-        d.RecordInput = [this](int device, bool on) {
+        Program p = TestProgram(timers, mixer, random);
+        p.RecordInput = [this](int device, bool on) {
             recordInputs.emplace_back(device, on);
             return true;
         };
-        d.InitDevice = [this](int, void*) {
+        p.OpenOutputDevice = [this](int, void*) {
             ++deviceInits;
             return deviceOpens;
         };
-        return d;
+        return p;
     }
 
-    // Mixes period by period; after each one the posted messages and the due timers run.
-    void Run(double seconds)
+    // A channel window joins the program, as the start-up registers it.
+    void Register(ChannelWindow* channel)
     {
-        const auto periods = std::llround(seconds * 1000.0 / double(PeriodMs));
-        for (qint64 i = 0; i < periods; ++i) {
-            zsound::testing::Advance(PeriodFrames);
-            clock_ += PeriodMs;
-            QCoreApplication::sendPostedEvents();
-            timers.AdvanceTo(clock_);
-            QCoreApplication::sendPostedEvents();
-        }
+        program->Get().ChannelWindows[channel->ChannelNumber()] = channel;
+        program->Get().ChannelPlayers[channel->ChannelNumber()] = &channel->Channel();
     }
-    double Now() const { return double(clock_) / 1000.0; }
+
+    void Run(double seconds) { clock.Run(seconds); }
+    double Now() const { return double(clock.NowMs()) / 1000.0; }
 
     void ShowWindow()
     {
@@ -198,9 +195,6 @@ protected:
 
     bool Hears(double frequency) const { return AmplitudeAt(frequency, Now() - 0.05) > 0.1; }
     bool Silent() const { return AmplitudeAt(440, Now() - 0.05) < 0.01 && AmplitudeAt(660, Now() - 0.05) < 0.01; }
-
-private:
-    qint64 clock_ = 0;
 };
 
 // ---- First show ---------------------------------------------------------------------------
@@ -227,24 +221,20 @@ TEST_F(ChannelWindowTest, FirstShowTranslatesTitlesOpensTheDeviceAndTakesTheVolu
     EXPECT_EQ(deviceInits, 1);
 }
 
-TEST_F(ChannelWindowTest, WindowsMadeWithoutDependenciesTakeTheDefaults)
+TEST_F(ChannelWindowTest, WindowsTakeTheMachineFromTheProgram)
 {
-    DefaultChannelWindowDependencies() = Dependencies();
     recordInputs.clear();
-    {
-        TFChannel2 second;
-        second.show();
-        EXPECT_EQ(deviceInits, 1);
-        ASSERT_EQ(recordInputs.size(), 1u);
-        EXPECT_EQ(recordInputs[0], std::make_pair(2, false)); // the microphone closed at the first show
-    }
-    DefaultChannelWindowDependencies() = ChannelWindowDependencies();
+    TFChannel2 second;
+    second.show();
+    EXPECT_EQ(deviceInits, 1);
+    ASSERT_EQ(recordInputs.size(), 1u);
+    EXPECT_EQ(recordInputs[0], std::make_pair(2, false)); // the microphone closed at the first show
 }
 
 TEST_F(ChannelWindowTest, TheLanguageFileCarriesEveryTranslatableCaption)
 {
     const IniFile english(folder.FilePath("english.lng"));
-    TFChannel3 third(Dependencies());
+    TFChannel3 third;
     for (const ChannelWindow* w : {static_cast<ChannelWindow*>(window.get()), static_cast<ChannelWindow*>(&third)}) {
         ASSERT_FALSE(w->LangChannel()->Properties().isEmpty());
         for (const QString& property : w->LangChannel()->Properties())
@@ -374,6 +364,29 @@ TEST_F(ChannelWindowTest, DeletingThePlayingEntryStopsItAndKeepsTheRest)
     EXPECT_EQ(Text("LEDTheTiempoTotal"), "00:03");
 }
 
+TEST_F(ChannelWindowTest, TheVolumeKnobHasTheChannelWindowsOwnSettings)
+{
+    ShowWindow();
+    auto* knob = Control<TKnob>("VolumeCtrl");
+    EXPECT_EQ(knob->size(), QSize(15, 15));
+    EXPECT_EQ(knob->Max(), 100);
+    EXPECT_EQ(knob->Caption(), "%");
+    EXPECT_EQ(knob->PageSize(), 100);
+    EXPECT_FALSE(knob->TabStop());
+}
+
+TEST_F(ChannelWindowTest, TheSelectionFollowsEntriesMovedByADrag)
+{
+    ShowWindow();
+    for (const char* label : {"one", "two", "three", "four"})
+        window->Channel().AddLabel(MakeLabelLine(label), true);
+    List()->SelectRows({0, 1});
+    emit List()->EntriesDropped(List()->SelectedRows(), 4);
+    EXPECT_EQ(List()->SelectedRows(), (QList<int>{2, 3}));
+    Trigger("PMDelThemes");
+    EXPECT_EQ(Titles(), QStringList({MakeLabelLine("three"), MakeLabelLine("four")}));
+}
+
 TEST_F(ChannelWindowTest, TheInsertMenuAppendsChosenFilesPlaylistsAndLabels)
 {
     ShowWindow();
@@ -430,7 +443,7 @@ TEST_F(ChannelWindowTest, EntriesDraggedWithinTheListMoveInTheirOrder)
 TEST_F(ChannelWindowTest, ListsRefuseAnotherChannelsEntriesAndButtons)
 {
     ShowWindow();
-    TFChannel2 second(Dependencies());
+    TFChannel2 second;
     second.show();
     second.AddItem(Tone("a.wav", 1, 440), true);
     auto* secondList = second.findChild<ChannelListBox*>("LB");
@@ -558,6 +571,20 @@ TEST(ChannelRowDrawing, RowsTakeTheirStyleAndCarryRowAndMarginLines)
     Options = saved;
 }
 
+TEST(ChannelRowDrawing, ALongTitleIsCutWithAnEllipsisBeforeTheLength)
+{
+    CreateStyleFonts();
+    const ChannelRowLook longTitle{QString(200, QLatin1Char('W')), "03:00", 0, false, false};
+    const QString shown = ChannelRowTitleText(longTitle, 200);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << qPrintable(shown);
+    const QFontMetrics metrics(StyleFont(SlotChannels).ToQFont());
+    EXPECT_LE(metrics.horizontalAdvance(shown), ChannelRowTitleWidth(longTitle, 200));
+    EXPECT_LT(ChannelRowTitleWidth(longTitle, 200),
+              200 - QFontMetrics(StyleFont(SlotChannelsInfo).ToQFont()).horizontalAdvance("03:00"));
+    const ChannelRowLook shortTitle{"a.wav", "03:00", 0, false, false};
+    EXPECT_EQ(ChannelRowTitleText(shortTitle, 200), "a.wav");
+}
+
 TEST_F(ChannelWindowTest, TheListShowsEntriesWithTheirLengths)
 {
     ShowWindow();
@@ -643,7 +670,7 @@ TEST_F(ChannelWindowTest, TheSoundBoxCyclesItsScopesAndEffectsBelongToChannelOne
     }
     std::vector<int> shown;
     TheProgram().ShowEffects = [&shown](int channel) { shown.push_back(channel); };
-    TFChannel2 second(Dependencies());
+    TFChannel2 second;
     second.show();
     second.BFxClick();
     window->BFxClick();
@@ -675,6 +702,29 @@ TEST_F(ChannelWindowTest, AFileHandedToAnIdleChannelPlaysAtOnce)
     EXPECT_EQ(window->Channel().Count(), 2);
 }
 
+TEST_F(ChannelWindowTest, ABurstOfHandOversEndsInTheListInOrderWithOnePlaying)
+{
+    ShowWindow();
+    window->StartTakingHandOvers();
+    const QString a = Tone("a.wav", 30, 440);
+    const QString b = Tone("b.wav", 30, 660);
+    constexpr int Files = 50;
+    QStringList expected;
+    // Some arrive together, some each in an event-loop turn of its own, as fifty starts from a file manager do.
+    for (int i = 0; i < Files; ++i) {
+        ChannelOneHandOvers()->Add(i % 2 ? b : a);
+        expected << (i % 2 ? "b.wav" : "a.wav");
+        if (i % 7 == 0)
+            Run(0.02);
+    }
+    Run(0.5);
+    EXPECT_EQ(Titles(), expected);
+    EXPECT_TRUE(window->Channel().OnAir());
+    EXPECT_GE(window->Channel().CurrentIndex(), 0);
+    EXPECT_LT(window->Channel().CurrentIndex(), Files);
+    EXPECT_TRUE(Hears(440) || Hears(660));
+}
+
 TEST_F(ChannelWindowTest, AHandedOverPlaylistPlaysFromItsFirstEntryAfterTheOthers)
 {
     ShowWindow();
@@ -694,7 +744,8 @@ TEST_F(ChannelWindowTest, FilesHandedOverBeforeTheFirstLoadWaitForIt)
     const QString a = Tone("a.wav", 3, 440);
     ChannelOneHandOvers()->Add(a);
     EXPECT_EQ(window->Channel().Count(), 0);
-    TFChannel2 hidden(Dependencies());
+    TFChannel2 hidden;
+    Register(&hidden);
     OpenCommandLineFile({"zelmarprof"});
     EXPECT_TRUE(window->IsSetUp());
     // A channel the settings keep hidden is set up too, so showing it later empties nothing.
@@ -703,7 +754,7 @@ TEST_F(ChannelWindowTest, FilesHandedOverBeforeTheFirstLoadWaitForIt)
     hidden.show();
     EXPECT_EQ(hidden.Channel().Count(), 1);
     Run(0.3);
-    EXPECT_EQ(FChannel1, window.get());
+    EXPECT_EQ(TheProgram().ChannelWindows[1], window.get());
     EXPECT_EQ(window->Channel().Count(), 1);
     EXPECT_EQ(window->Channel().CurrentIndex(), 0);
     EXPECT_TRUE(Hears(440));

@@ -260,18 +260,18 @@ protected:
 
     void MakeChannel()
     {
-        ChannelWindowDependencies d;
-        d.Timers = &timers;
-        d.Random = &random;
-        d.Mixer = &inputs;
-        d.RecordInput = [](int, bool) { return true; };
-        d.InitDevice = [this](int slot, void*) {
+        Program& p = program->Get();
+        p.Timers = &timers;
+        p.Random = &random;
+        p.LineMixer = &inputs;
+        p.RecordInput = [](int, bool) { return true; };
+        p.OpenOutputDevice = [this](int slot, void*) {
             openedDevices.push_back(Channels[slot].DeviceName);
             return true;
         };
-        channel = std::make_unique<TFChannel2>(d);
-        program->Get().ChannelWindows[2] = channel.get();
-        program->Get().ChannelPlayers[2] = &channel->Channel();
+        channel = std::make_unique<TFChannel2>();
+        p.ChannelWindows[2] = channel.get();
+        p.ChannelPlayers[2] = &channel->Channel();
     }
 
     void Run(double seconds)

@@ -77,14 +77,14 @@ protected:
 
     void PlayTwoEntries()
     {
-        ChannelWindowDependencies d;
-        d.Timers = &timers;
-        d.Random = &random;
-        d.Mixer = &inputs;
-        d.RecordInput = [](int, bool) { return true; };
-        d.InitDevice = [](int, void*) { return true; };
-        channel = std::make_unique<TFChannel1>(d);
-        program->Get().ChannelWindows[1] = channel.get();
+        Program& p = program->Get();
+        p.Timers = &timers;
+        p.Random = &random;
+        p.LineMixer = &inputs;
+        p.RecordInput = [](int, bool) { return true; };
+        p.OpenOutputDevice = [](int, void*) { return true; };
+        channel = std::make_unique<TFChannel1>();
+        p.ChannelWindows[1] = channel.get();
         channel->show();
         QCoreApplication::sendPostedEvents();
         for (const char* name : {"a.wav", "b.wav"}) {

@@ -143,6 +143,7 @@ TEST_F(SettingsDevicesTest, WithoutAMixerTheSavedVolumeIsKept)
 TEST_F(SettingsDevicesTest, TheDeviceButtonsShowTheDeviceWindowForTheirPlayer)
 {
     TFSelectDevice devices;
+    program->Get().FSelectDevice = &devices;
     ShowWindow();
     const struct {
         const char* button;

@@ -4,7 +4,7 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
-#include "shell/uSplash.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -460,12 +460,17 @@ TEST_F(SettingsStoreTest, AWrongSoundLibraryEndsTheProgramWithoutSaving)
     EXPECT_EQ(SettingsBytes(), before);
 }
 
-TEST_F(SettingsStoreTest, TheFirstLoadEndsTheSplash)
+TEST_F(SettingsStoreTest, TheFirstLoadEndsTheStartAndAFirstInstallLaysTheWindowsOut)
 {
-    FSplash = new TFSplash;
-    FSplash->ShowSplash();
+    QStringList steps;
+    store.SetStartUpSteps({[&] { steps << "lay out"; }, [&] { steps << "start done"; }});
     Load();
-    EXPECT_EQ(FSplash, nullptr);
+    EXPECT_EQ(steps, QStringList({"lay out", "start done"}));
+    ASSERT_TRUE(store.SaveSettings());
+    // The saved file is no first installation any more: its windows have their places.
+    steps.clear();
+    Load(true);
+    EXPECT_TRUE(steps.isEmpty());
 }
 
 TEST_F(SettingsStoreTest, ReloadKeepsTheLanguageAndDevicesOfTheFirstLoad)
@@ -484,7 +489,7 @@ TEST_F(SettingsStoreTest, ReloadKeepsTheLanguageAndDevicesOfTheFirstLoad)
     EXPECT_EQ(Options.FadeInterval[1], 7);
     EXPECT_EQ(Channels[1].DeviceName, "First card");
     EXPECT_EQ(Channels[4].DeviceName, "Headphones");
-    EXPECT_EQ(deviceListings, 1); // the sound library is set up once
+    EXPECT_EQ(deviceListings, 1); // the sound engine is set up once
 
     ASSERT_TRUE(store.SaveSettings());
     IniFile saved(IniFileName);
@@ -544,7 +549,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeOpenedIsReportedAndItsSaveFailsLoudly
     ASSERT_TRUE(QDir().mkpath(IniFileName)); // a folder where the file should be
     Load();
     ASSERT_EQ(boxes.Texts().size(), 1);
-    EXPECT_EQ(boxes.Texts()[0], "Error opening " + IniFileName);
+    EXPECT_EQ(boxes.Texts()[0], "Error opening " + IniFileName + ". The settings will not be saved over this file.");
     ExpectDefaults();
     boxes.Clear();
     EXPECT_FALSE(store.SaveSettings());
@@ -557,9 +562,13 @@ TEST_F(SettingsStoreTest, AFileThatIsNoTextIsSetAsideAndReplacedByAWholeFile)
     QByteArray junk(300, '\0');
     junk += "[main]\nlanguage=\x01\x02";
     WriteSettings(junk);
+    DiagnosticsRecorder diagnostics;
     Load();
+    EXPECT_EQ(diagnostics.LinesWith("zelmar.settings", "set aside as").size(), 1)
+        << qPrintable(diagnostics.Lines().join('\n'));
     ASSERT_EQ(boxes.Texts().size(), 1);
-    EXPECT_EQ(boxes.Texts()[0], "Error opening " + IniFileName);
+    EXPECT_EQ(boxes.Texts()[0],
+              "Error opening " + IniFileName + ": it is no text file and was moved to " + IniFileName + ".bad");
     ExpectDefaults();
     EXPECT_EQ(folder.ReadFile("Zelmarprof.ini.bad"), junk);
 
@@ -570,14 +579,43 @@ TEST_F(SettingsStoreTest, AFileThatIsNoTextIsSetAsideAndReplacedByAWholeFile)
     EXPECT_EQ(IniFile(IniFileName).ReadString("main", "firstinstall", ""), "0");
 }
 
+TEST_F(SettingsStoreTest, AFileSetAsideNeverReplacesOneSetAsideBefore)
+{
+    const QByteArray first = QByteArray(10, '\0') + "first";
+    const QByteArray second = QByteArray(10, '\0') + "second";
+    folder.WriteFile("Zelmarprof.ini.bad", first);
+    WriteSettings(second);
+    Load();
+    EXPECT_EQ(folder.ReadFile("Zelmarprof.ini.bad"), first);
+    EXPECT_EQ(folder.ReadFile("Zelmarprof.ini.bad2"), second);
+}
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadIsNeverSavedOver)
+{
+    // A named pipe stands for any file that is there but cannot be read; opening it must not wait either.
+    ASSERT_TRUE(MakeNamedPipe(IniFileName));
+    ASSERT_TRUE(ReturnsWithoutWaitingOnPipe(IniFileName, [this] { Load(); }));
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].contains("will not be saved")) << qPrintable(boxes.Texts()[0]);
+    boxes.Clear();
+    EXPECT_FALSE(store.SaveSettings());
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].startsWith("Error saving " + IniFileName)) << qPrintable(boxes.Texts()[0]);
+    EXPECT_FALSE(QFileInfo(IniFileName).isFile()) << "the pipe is still there";
+}
+
 TEST_F(SettingsStoreTest, AFailedWriteIsReported)
 {
     IniFileName = folder.FilePath("gone/Zelmarprof.ini");
     Load();
     EXPECT_TRUE(boxes.Texts().isEmpty());
+    DiagnosticsRecorder diagnostics;
     EXPECT_FALSE(store.SaveSettings());
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts()[0].startsWith("Error saving " + IniFileName));
+    // The developer's diagnostics name the file too.
+    EXPECT_EQ(diagnostics.LinesWith("zelmar.settings", IniFileName).size(), 1)
+        << qPrintable(diagnostics.Lines().join('\n'));
 }
 
 TEST_F(SettingsStoreTest, PlayerVolumesComeFromTheirWindowsWhenThereAreAny)

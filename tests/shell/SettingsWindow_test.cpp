@@ -1,4 +1,5 @@
 #include "core/IniFile.h"
+#include "core/LogEvents.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/uLanguage.h"
 #include "core/uLog.h"
@@ -19,6 +20,22 @@
 
 namespace {
 
+// The operator's edits of a check box and of a spin box or track bar.
+void Toggle(QWidget* w)
+{
+    static_cast<QAbstractButton*>(w)->click();
+}
+
+std::function<void(QWidget*)> SetTo(int value)
+{
+    return [value](QWidget* w) {
+        if (auto* spin = qobject_cast<QSpinBox*>(w))
+            spin->setValue(value);
+        else
+            static_cast<QAbstractSlider*>(w)->setValue(value);
+    };
+}
+
 class SettingsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -30,7 +47,7 @@ protected:
         IniFileName = folder.FilePath("Zelmarprof.ini");
     }
 
-    // The window with a sound library start that opens none of the machine's cards.
+    // The window with a sound engine start that opens none of the machine's cards.
     void MakeWindow()
     {
         window = std::make_unique<TFMainZelmar>();
@@ -186,6 +203,8 @@ TEST_F(SettingsWindowTest, EnglishLanguageFileNamesEveryText)
     ASSERT_FALSE(window->LangMain()->Properties().isEmpty());
     for (const QString& property : window->LangMain()->Properties())
         EXPECT_TRUE(english.ValueExists("translations", property)) << qPrintable(property);
+    // The Sound page's mute group was left in Spanish once.
+    EXPECT_EQ(english.ReadString("translations", "TFMainZelmar.GBSilenciarCanales.Caption", ""), "Mute channels:");
 }
 
 TEST_F(SettingsWindowTest, PlacesOfTheMainWindowsAreRestoredAndSaved)
@@ -236,8 +255,9 @@ TEST_F(SettingsWindowTest, LogPageShowsTheActivityLog)
     window->show();
     ASSERT_TRUE(StartLog());
     Log.Level = LogLevelComplex;
-    WriteLogLine(1, 0, 16, 112, -1, "a program was sent");
-    EXPECT_TRUE(Control<QPlainTextEdit>("MemoLog")->toPlainText().endsWith("0 16 112 -1 a program was sent"));
+    WriteLogLine(LogEvents::ProgramSent(), "a program was sent");
+    EXPECT_TRUE(Control<QPlainTextEdit>("MemoLog")->toPlainText().endsWith(LogEvents::ProgramSent().ValuesText()
+                                                                           + " a program was sent"));
     CloseLogFile();
 }
 
@@ -248,6 +268,34 @@ TEST_F(SettingsWindowTest, LogLevelGroupSetsTheLevel)
     EXPECT_EQ(Log.Level, 1);
     window->findChild<RadioGroup*>("RGLogLevel")->SetItemIndex(0);
     EXPECT_EQ(Log.Level, 0);
+}
+
+TEST_F(SettingsWindowTest, EachOptionControlChangesItsOwnOption)
+{
+    MakeWindow();
+    window->show();
+    const TOptions loaded = Options;
+    const struct {
+        const char* control;
+        std::function<void(QWidget*)> edit;
+        std::function<bool()> changed;
+    } cases[] = {
+        {"CBPlayAtStartup", Toggle, [] { return Options.PlayAtStartup; }},
+        {"CBMainFixVolume", Toggle, [] { return Options.MainFixVolume; }},
+        {"CBSetPCDatetimeAtStartup", Toggle, [] { return Options.SetPCDatetimeAtStartup; }},
+        {"CBReadHoursOClock", Toggle, [] { return Options.VoiceReadHourOClock; }},
+        {"CBFixedVolumeChannel3", Toggle, [&] { return Options.FixVolume[3] != loaded.FixVolume[3]; }},
+        {"LMDTBFixedVolumeChannel2", SetTo(33), [] { return Options.FixDefVolume[2] == 33; }},
+        {"SEFadeInterval3", SetTo(8), [] { return Options.FadeInterval[3] == 8; }},
+        {"CBCrossfadeEnabled2", Toggle, [] { return Options.CrossfadeEnabled[2]; }},
+        {"SECrossfadeinterval1", SetTo(12), [] { return Options.CrossfadeInterval[1] == 12; }},
+        {"SECrossfademin3", SetTo(200), [] { return Options.CrossfadeMin[3] == 200; }},
+    };
+    for (const auto& c : cases) {
+        Options = loaded;
+        c.edit(Control<QWidget>(c.control));
+        EXPECT_TRUE(c.changed()) << c.control;
+    }
 }
 
 TEST_F(SettingsWindowTest, SetAsMainWindowAsksAndTakesTheIndexOnlyOnYes)

@@ -1,6 +1,7 @@
 #include "shell/uCheckPreviousInstance.h"
 #include "core/HandedOverFiles.h"
 #include "core/IniFile.h"
+#include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/uLog.h"
 #include "core/uZelmarGeneral.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -54,24 +56,26 @@ QString ProgramPath()
 
 // A machine with no mixer lines and no microphone, for the windows the
 // start-up makes in this process.
+// The program's registry with the machine's mixers and recording inputs
+// replaced; the start-up keeps what a test put there.
 class MachineKeptAway {
 public:
-    MachineKeptAway()
-    {
-        ChannelWindowDependencies& d = DefaultChannelWindowDependencies();
-        d.Mixer = &mixer_;
-        d.RecordInput = [](int, bool) { return false; };
-        mixers_.Devices.push_back(FakeAudioMixer::SoundCard("Card"));
-        Program program;
-        program.Mixers = &mixers_;
-        program_.emplace(std::move(program));
-    }
-    ~MachineKeptAway() { DefaultChannelWindowDependencies() = ChannelWindowDependencies(); }
+    MachineKeptAway() : program_(WithoutLines(mixer_, mixers_)) {}
 
 private:
+    static Program WithoutLines(NoLinesMixer& mixer, FakeAudioMixer& mixers)
+    {
+        Program program;
+        program.LineMixer = &mixer;
+        program.RecordInput = [](int, bool) { return false; };
+        mixers.Devices.push_back(FakeAudioMixer::SoundCard("Card"));
+        program.Mixers = &mixers;
+        return program;
+    }
+
     NoLinesMixer mixer_;
     FakeAudioMixer mixers_;
-    std::optional<ScopedProgram> program_;
+    ScopedProgram program_;
 };
 
 // Settings that put every player on the silent device, so a started program
@@ -111,7 +115,8 @@ protected:
     bool WaitUntilAnswering()
     {
         const QByteArray raise = HandOver::Frame(HandOver::KindFile, QByteArray());
-        return ProcessEventsUntil([&] { return SendToRunningInstance(SocketFile(), raise, 200); });
+        return ProcessEventsUntil(
+            [&] { return SendToRunningInstance(SocketFile(), raise, 200) == HandOverResult::Accepted; }, 30000);
     }
 
     void TearDown() override
@@ -130,7 +135,7 @@ protected:
     }
 
     // Starts a second instance and returns its exit code (-1 when it did not end in time).
-    int RunSecond(const QStringList& arguments, const QString& folder, qint64* elapsedMs)
+    int RunSecond(const QStringList& arguments, const QString& folder, qint64* elapsedMs, QByteArray* errors = nullptr)
     {
         QProcess second;
         second.setProcessEnvironment(environment);
@@ -138,10 +143,25 @@ protected:
         QElapsedTimer timer;
         timer.start();
         second.start(ProgramPath(), arguments);
-        if (!second.waitForFinished(5000))
+        if (!second.waitForFinished(30000))
             return -1;
         *elapsedMs = timer.elapsed();
+        if (errors)
+            *errors = second.readAllStandardError();
         return second.exitStatus() == QProcess::NormalExit ? second.exitCode() : -1;
+    }
+
+    // Restarts the first instance on a settings "file" that is a folder: its
+    // start-up then waits on the "Error opening" box that nobody answers.
+    void RestartFirstHeldByAStartUpMessage()
+    {
+        first.kill();
+        ASSERT_TRUE(first.waitForFinished(30000));
+        QFile::remove(home.filePath("Zelmarprof.ini"));
+        ASSERT_TRUE(QDir(home.path()).mkdir("Zelmarprof.ini"));
+        first.start(ProgramPath(), {});
+        ASSERT_TRUE(first.waitForStarted());
+        ASSERT_TRUE(WaitUntilAnswering());
     }
 
     QByteArray LogBytes() const
@@ -200,12 +220,43 @@ TEST(InstanceNaming, PrivateFolderPerProgramCopy)
 
     // A runtime folder others can enter is not used.
     ::chmod(QFile::encodeName(runtime.path()).constData(), 0755);
+    QTemporaryDir cache;
+    const QByteArray previousCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
     const InstanceNames open = InstanceNamesFor("/opt/zelmar/zelmarprof", "/opt/zelmar/");
+    qputenv("XDG_CACHE_HOME", previousCache);
     EXPECT_NE(open.folder, runtime.path());
+    // The user's own cache folder stands in, not a fixed name in the shared temporary folder,
+    // which another user could create first.
+    EXPECT_TRUE(open.folder.startsWith(cache.path() + "/")) << qPrintable(open.folder);
+    EXPECT_TRUE(open.error.isEmpty());
     struct stat info {};
     ASSERT_EQ(::lstat(QFile::encodeName(open.folder).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(info.st_uid, ::getuid());
     qputenv("XDG_RUNTIME_DIR", previous);
+}
+
+TEST(InstanceNaming, WithoutAPrivateFolderTwoInstancesStillNeverShareAProgramFolder)
+{
+    QTemporaryDir shared;
+    QTemporaryDir programFolder;
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray previousCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_RUNTIME_DIR", shared.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", "/proc/no-cache-here");
+    const InstanceNames names = InstanceNamesFor("/opt/zelmar/zelmarprof", programFolder.path());
+    qputenv("XDG_RUNTIME_DIR", previousRuntime);
+    qputenv("XDG_CACHE_HOME", previousCache);
+    EXPECT_FALSE(names.error.isEmpty());
+    EXPECT_TRUE(names.socketFile.isEmpty());
+    EXPECT_TRUE(names.lockFile.startsWith(programFolder.path())) << qPrintable(names.lockFile);
+
+    SingleInstance running(names);
+    EXPECT_EQ(running.CheckPreviousInstance("/x/a.mp3", 200), InstanceCheck::Running);
+    SingleInstance second(names);
+    EXPECT_EQ(second.CheckPreviousInstance("/x/a.mp3", 200), InstanceCheck::NotReached);
 }
 
 TEST(InstanceServerTest, AcceptsFramesAndRefusesOversizedOnes)
@@ -221,7 +272,7 @@ TEST(InstanceServerTest, AcceptsFramesAndRefusesOversizedOnes)
         std::atomic<bool> done = false;
         bool accepted = false;
         std::thread client([&] {
-            accepted = SendToRunningInstance(socketFile, frame, 3000);
+            accepted = SendToRunningInstance(socketFile, frame, 3000) == HandOverResult::Accepted;
             done = true;
         });
         ProcessEventsUntil([&] { return done.load(); });
@@ -230,8 +281,13 @@ TEST(InstanceServerTest, AcceptsFramesAndRefusesOversizedOnes)
     };
     EXPECT_TRUE(send(HandOver::Frame(HandOver::KindFile, "/tmp/a b/\xc3\xa4.mp3")));
     EXPECT_TRUE(send(HandOver::Frame(HandOver::KindFile, "")));
-    EXPECT_FALSE(send(HandOver::Frame(HandOver::KindFile, QByteArray(HandOver::MaxPayload + 1, 'x'))));
     EXPECT_FALSE(send(HandOver::Frame('?', "x")));
+    // A refusal is told apart from silence; an overlong frame is refused before it is sent.
+    EXPECT_EQ(SendToRunningInstance(
+                  socketFile, HandOver::Frame(HandOver::KindFile, QByteArray(HandOver::MaxPayload + 1, 'x')), 100),
+              HandOverResult::Refused);
+    EXPECT_EQ(SendToRunningInstance(runtime.path() + "/none.sock", HandOver::Frame(HandOver::KindFile, "x"), 100),
+              HandOverResult::NotReached);
     EXPECT_EQ(received, (QStringList{QString::fromUtf8("/tmp/a b/\xc3\xa4.mp3"), ""}));
 }
 
@@ -247,7 +303,9 @@ TEST(ProgramWindowsTest, HandOverIsLoggedAndWaitsForChannelOne)
     EXPECT_EQ(ChannelOneHandOvers()->TakeAll(), QStringList{QString::fromUtf8("/music/\xc3\xa4 b.mp3")});
     CloseLogFile();
     const QByteArray log = folder.ReadFile("logs/" + QFileInfo(Log.FileName).fileName());
-    EXPECT_TRUE(log.endsWith(" 0 -1 -1 -1 File handed over: /music/\xc3\xa4 b.mp3\r\n")) << log.constData();
+    EXPECT_TRUE(log.endsWith(" " + LogEvents::FileHandedOver().ValuesText().toUtf8()
+                             + " File handed over: /music/\xc3\xa4 b.mp3\r\n"))
+        << log.constData();
     EXPECT_EQ(log.count('\n'), 1);
     Log.Level = LogLevelNone;
     LogFolder.clear();
@@ -266,7 +324,7 @@ TEST(ProgramWindowsTest, StartUpNamesALogFolderThatCannotBeCreated)
         windows.CreateWindows();
         ASSERT_NE(windows.MainWindow(), nullptr);
         EXPECT_TRUE(windows.MainWindow()->isVisible());
-        // Stream entries of the channels reach the sound library's stream start.
+        // Stream entries of the channels reach the sound engine's stream start.
         ASSERT_TRUE(TheProgram().PlayURL);
         int length = -1;
         QString error;
@@ -290,22 +348,63 @@ TEST(ProgramWindowsTest, StartUpLinksTheSearchAndInformationWindowsAndKeepsTheSe
     {
         ProgramWindows windows;
         windows.CreateWindows();
-        ASSERT_NE(FSearchFiles, nullptr);
-        ASSERT_TRUE(TheProgram().ToggleSearchWindow);
-        ASSERT_TRUE(TheProgram().ShowThemeInfo);
-        TheProgram().ToggleSearchWindow();
-        EXPECT_TRUE(FSearchFiles->isVisible());
-        TheProgram().ToggleSearchWindow();
-        EXPECT_FALSE(FSearchFiles->isVisible());
-        FSearchFiles->findChild<QLineEdit*>("EInitialPath")->setText("/srv/jingles/");
-        ASSERT_TRUE(FMainZelmar->SaveSettings());
+        const Program& program = TheProgram();
+        ASSERT_NE(program.FSearchFiles, nullptr);
+        ASSERT_NE(program.FThemeInfo, nullptr);
+        ASSERT_TRUE(program.ToggleSearchWindow);
+        ASSERT_TRUE(program.ShowThemeInfo);
+        program.ToggleSearchWindow();
+        EXPECT_TRUE(program.FSearchFiles->isVisible());
+        program.ToggleSearchWindow();
+        EXPECT_FALSE(program.FSearchFiles->isVisible());
+        program.FSearchFiles->findChild<QLineEdit*>("EInitialPath")->setText("/srv/jingles/");
+        ASSERT_TRUE(program.FMainZelmar->SaveSettings());
         EXPECT_EQ(IniFile(IniFileName).ReadString("main", "lastsearchdir", ""), "/srv/jingles/");
         // The mixer window works on the registry's mixers, not the machine's.
-        ASSERT_NE(FMixer, nullptr);
-        EXPECT_EQ(FMixer->Line().DeviceNames(), QStringList{"Card"});
+        ASSERT_NE(program.FMixer, nullptr);
+        EXPECT_EQ(program.FMixer->Line().DeviceNames(), QStringList{"Card"});
     }
     EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
     EXPECT_FALSE(TheProgram().ShowThemeInfo);
+    EXPECT_EQ(TheProgram().FSearchFiles, nullptr);
+    CloseLogFile();
+    Log.Level = LogLevelNone;
+    LogFolder.clear();
+    Log.FileName.clear();
+}
+
+QWidget* TopLevelNamed(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndShowsTheChannelsSideBySideBelowTheSettings)
+{
+    TempProgramFolder folder;
+    WriteSilentSettings(folder.Path());
+    MachineKeptAway machine;
+    MessageBoxRecorder boxes;
+    {
+        ProgramWindows windows;
+        windows.ShowSplash();
+        ASSERT_NE(TopLevelNamed("FSplash"), nullptr);
+        windows.CreateWindows();
+        EXPECT_EQ(TopLevelNamed("FSplash"), nullptr) << "the first settings load ends the splash";
+
+        const QWidget* settings = TheProgram().FMainZelmar;
+        ASSERT_NE(settings, nullptr);
+        const auto& channels = TheProgram().ChannelWindows;
+        ASSERT_TRUE(ProcessEventsUntil([&] { return channels[3] && channels[3]->isVisible(); }));
+        int left = 0;
+        for (int n = 1; n <= 3; ++n) {
+            EXPECT_EQ(channels[n]->frameGeometry().topLeft(), QPoint(left, settings->frameGeometry().bottom() + 1))
+                << n;
+            left += channels[n]->frameGeometry().width();
+        }
+    }
     CloseLogFile();
     Log.Level = LogLevelNone;
     LogFolder.clear();
@@ -359,4 +458,52 @@ TEST_F(TwoProcesses, CrashedInstanceLeavesNothingInTheWay)
     qint64 elapsed = 0;
     EXPECT_EQ(RunSecond({"/x/after crash.mp3"}, work.path(), &elapsed), 0);
     EXPECT_TRUE(ProcessEventsUntil([&] { return LogBytes().contains("/x/after crash.mp3"); }));
+}
+
+TEST_F(TwoProcesses, AStartWhileTheFirstIsStillStartingIsKeptAndASignalStillEndsIt)
+{
+    RestartFirstHeldByAStartUpMessage();
+    QTemporaryDir work;
+    qint64 elapsed = 0;
+    EXPECT_EQ(RunSecond({"/x/during start-up.mp3"}, work.path(), &elapsed), 0);
+    EXPECT_TRUE(
+        ProcessEventsUntil([&] { return LogBytes().contains("File handed over: /x/during start-up.mp3"); }, 30000));
+    // Told to stop while the start-up box waits for an answer, it ends.
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+}
+
+TEST_F(TwoProcesses, ABurstOfStartsHandsEveryFileOver)
+{
+    QTemporaryDir work;
+    constexpr int Starts = 50;
+    std::vector<std::unique_ptr<QProcess>> seconds;
+    for (int i = 0; i < Starts; ++i) {
+        auto second = std::make_unique<QProcess>();
+        second->setProcessEnvironment(environment);
+        second->setWorkingDirectory(work.path());
+        second->start(ProgramPath(), {QStringLiteral("/burst/%1.mp3").arg(i)});
+        seconds.push_back(std::move(second));
+    }
+    for (auto& second : seconds) {
+        ASSERT_TRUE(second->waitForFinished(60000));
+        EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().constData();
+    }
+    ASSERT_TRUE(ProcessEventsUntil([&] { return LogBytes().count("File handed over: /burst/") == Starts; }, 30000))
+        << LogBytes().count("File handed over: /burst/");
+    for (int i = 0; i < Starts; ++i)
+        EXPECT_TRUE(LogBytes().contains(QStringLiteral("/burst/%1.mp3\r\n").arg(i).toUtf8())) << i;
+}
+
+TEST_F(TwoProcesses, ARefusedFileIsReportedAsRefusedAndShownShort)
+{
+    QTemporaryDir work;
+    qint64 elapsed = 0;
+    QByteArray errors;
+    const QString huge = "/" + QString(70 * 1024, 'x') + ".mp3";
+    EXPECT_EQ(RunSecond({huge}, work.path(), &elapsed, &errors), 1);
+    EXPECT_TRUE(errors.contains("refused")) << errors.left(400).constData();
+    EXPECT_LT(errors.size(), 1000);
 }

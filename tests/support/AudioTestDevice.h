@@ -5,6 +5,7 @@
 
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/SoundDevices.h"
+#include "core/audio/engine/zsoundTesting.h"
 #include "core/audio/uxBass.h"
 
 #include <QCoreApplication>

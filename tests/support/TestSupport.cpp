@@ -77,6 +77,43 @@ MessageBoxRecorder::~MessageBoxRecorder()
     SetMessageBoxHandler(previous_);
 }
 
+namespace {
+DiagnosticsRecorder* recordingDiagnostics = nullptr;
+}
+
+DiagnosticsRecorder::DiagnosticsRecorder()
+{
+    recordingDiagnostics = this;
+    previous_ = qInstallMessageHandler(&DiagnosticsRecorder::Record);
+}
+
+DiagnosticsRecorder::~DiagnosticsRecorder()
+{
+    qInstallMessageHandler(previous_);
+    recordingDiagnostics = nullptr;
+}
+
+QStringList DiagnosticsRecorder::LinesWith(const QString& category, const QString& text) const
+{
+    QStringList found;
+    for (const QString& line : lines_)
+        if (line.startsWith(category + QStringLiteral(": ")) && line.contains(text))
+            found << line;
+    return found;
+}
+
+void DiagnosticsRecorder::Record(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    DiagnosticsRecorder* recorder = recordingDiagnostics;
+    const QString category = QString::fromLatin1(context.category ? context.category : "");
+    if (recorder && category.startsWith(QStringLiteral("zelmar."))) {
+        recorder->lines_ << category + QStringLiteral(": ") + message;
+        return;
+    }
+    if (recorder && recorder->previous_)
+        recorder->previous_(type, context, message);
+}
+
 bool RunTool(const QString& program, const QStringList& arguments, QString* output)
 {
     QProcess p;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QtMessageHandler>
 #include <deque>
 #include <functional>
 
@@ -56,6 +57,27 @@ private:
     std::deque<int> answers_;
     QStringList texts_;
     std::vector<MessageBoxRequest> requests_;
+};
+
+// Keeps the program's developer diagnostics (the zelmar.* logging categories)
+// written while it lives, as "category: text"; other messages go on as before.
+// Main thread only.
+class DiagnosticsRecorder {
+public:
+    DiagnosticsRecorder();
+    ~DiagnosticsRecorder();
+    DiagnosticsRecorder(const DiagnosticsRecorder&) = delete;
+    DiagnosticsRecorder& operator=(const DiagnosticsRecorder&) = delete;
+
+    const QStringList& Lines() const { return lines_; }
+    // The lines of one category ("zelmar.settings") that contain the text.
+    QStringList LinesWith(const QString& category, const QString& text) const;
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+    QtMessageHandler previous_ = nullptr;
+    QStringList lines_;
 };
 
 // Runs a fixture-making tool (sox, ffmpeg, lame) with an argument list; true on exit code 0.

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/Internal.h"
+
+#include "core/audio/engine/zsoundTesting.h"
 
 namespace zsound::detail {
 

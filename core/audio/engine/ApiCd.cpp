@@ -1,10 +1,10 @@
 // Audio CD calls of the public interface: track streams, drive information, disc ids and CD-Text.
 #include "core/audio/engine/CdDrives.h"
 #include "core/audio/engine/CdSource.h"
+#include "core/audio/engine/Engine.h"
 #include "core/audio/engine/LastError.h"
-#include "core/audio/engine/Library.h"
 #include "core/audio/engine/ReadAheadSource.h"
-#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/zsound.h"
 
 namespace zsound {
 
@@ -16,7 +16,7 @@ Handle CdStreamCreateFile(const char* trackPath, uint32_t flags)
 {
     if (!trackPath)
         return Fail(ErrorFileOpen, Handle{0});
-    if (!(flags & StreamDecode) && detail::Library::Instance().CurrentDevice() < 0)
+    if (!(flags & StreamDecode) && detail::Engine::Instance().CurrentDevice() < 0)
         return Fail(ErrorInit, Handle{0});
     int track = -1;
     const int drive = CdDrives::Instance().DriveOfTrackPath(trackPath, track);

@@ -2,14 +2,14 @@
 #include <map>
 #include <mutex>
 
+#include "core/audio/engine/Engine.h"
 #include "core/audio/engine/LastError.h"
-#include "core/audio/engine/Library.h"
-#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/zsoundTesting.h"
 
 namespace zsound {
 
+using detail::Engine;
 using detail::Fail;
-using detail::Library;
 using detail::Succeed;
 
 namespace {
@@ -21,9 +21,9 @@ std::map<uint32_t, uint32_t> configValues = {{ConfigBuffer, 1000}, {ConfigUpdate
 
 std::shared_ptr<detail::Device> CurrentOpenDevice()
 {
-    Library& library = Library::Instance();
-    const int index = library.CurrentDevice();
-    return index < 0 ? nullptr : library.OpenDevice(index);
+    Engine& engine = Engine::Instance();
+    const int index = engine.CurrentDevice();
+    return index < 0 ? nullptr : engine.OpenDevice(index);
 }
 
 } // namespace
@@ -40,9 +40,9 @@ bool SetConfig(uint32_t option, uint32_t value)
         return Fail(ErrorIllegalType, false);
     configValues[option] = value;
     if (option == ConfigBuffer)
-        Library::Instance().bufferMs = value;
+        Engine::Instance().bufferMs = value;
     if (option == ConfigUpdatePeriod)
-        Library::Instance().periodMs = value;
+        Engine::Instance().periodMs = value;
     return Succeed(true);
 }
 
@@ -59,7 +59,7 @@ bool SetConfigText(uint32_t option, const char* value)
 {
     if (option != ConfigNetAgent && option != ConfigNetProxy)
         return Fail(ErrorIllegalType, false);
-    Library::Instance().SetText(option, value ? value : "");
+    Engine::Instance().SetText(option, value ? value : "");
     return Succeed(true);
 }
 
@@ -67,7 +67,7 @@ Handle PluginLoad(const char* file, uint32_t)
 {
     if (!file || !*file)
         return Fail(ErrorFileOpen, Handle{0});
-    return Succeed(Library::Instance().NextHandle());
+    return Succeed(Engine::Instance().NextHandle());
 }
 
 bool PluginFree(Handle)
@@ -84,7 +84,7 @@ int ErrorGetCode()
 
 bool GetDeviceInfo(int device, DeviceInfo* info)
 {
-    const auto list = Library::Instance().OutputDeviceList();
+    const auto list = Engine::Instance().OutputDeviceList();
     if (device < 0 || device >= static_cast<int>(list.size()))
         return Fail(ErrorDevice, false);
     if (info)
@@ -95,25 +95,25 @@ bool GetDeviceInfo(int device, DeviceInfo* info)
 bool Init(int device, uint32_t frequency, uint32_t, void*)
 {
     int error = 0;
-    if (!Library::Instance().InitDevice(device, frequency, error))
+    if (!Engine::Instance().InitDevice(device, frequency, error))
         return Fail(error, false);
     return Succeed(true);
 }
 
 bool SetDevice(int device)
 {
-    Library& library = Library::Instance();
-    if (device < 0 || (device > 0 && device >= static_cast<int>(library.OutputDeviceList().size())))
+    Engine& engine = Engine::Instance();
+    if (device < 0 || (device > 0 && device >= static_cast<int>(engine.OutputDeviceList().size())))
         return Fail(ErrorDevice, false);
-    if (!library.OpenDevice(device))
+    if (!engine.OpenDevice(device))
         return Fail(ErrorInit, false);
-    library.SetCurrentDevice(device);
+    engine.SetCurrentDevice(device);
     return Succeed(true);
 }
 
 int GetDevice()
 {
-    const int device = Library::Instance().CurrentDevice();
+    const int device = Engine::Instance().CurrentDevice();
     if (device < 0)
         return Fail(ErrorInit, -1);
     return Succeed(device);
@@ -139,9 +139,9 @@ bool Stop()
 
 bool Free()
 {
-    Library& library = Library::Instance();
-    const int device = library.CurrentDevice();
-    if (device < 0 || !library.FreeDevice(device))
+    Engine& engine = Engine::Instance();
+    const int device = engine.CurrentDevice();
+    if (device < 0 || !engine.FreeDevice(device))
         return Fail(ErrorInit, false);
     return Succeed(true);
 }
@@ -150,14 +150,14 @@ bool Free()
 
 bool RecordGetDeviceInfo(int device, DeviceInfo* info)
 {
-    const auto names = Library::Instance().RecordDeviceNames();
+    const auto names = Engine::Instance().RecordDeviceNames();
     if (device < 0 || device >= static_cast<int>(names.size()))
         return Fail(ErrorDevice, false);
     if (info) {
         *info = DeviceInfo{};
         info->name = names[static_cast<size_t>(device)];
         info->isDefault = device == 0;
-        info->initialised = Library::Instance().RecordDevice() == device;
+        info->initialised = Engine::Instance().RecordDevice() == device;
     }
     return Succeed(true);
 }
@@ -165,24 +165,24 @@ bool RecordGetDeviceInfo(int device, DeviceInfo* info)
 bool RecordInit(int device)
 {
     int error = 0;
-    if (!Library::Instance().RecordInit(device, error))
+    if (!Engine::Instance().RecordInit(device, error))
         return Fail(error, false);
     return Succeed(true);
 }
 
 bool RecordSetDevice(int device)
 {
-    Library& library = Library::Instance();
-    if (device < 0 || device >= static_cast<int>(library.RecordDeviceNames().size()))
+    Engine& engine = Engine::Instance();
+    if (device < 0 || device >= static_cast<int>(engine.RecordDeviceNames().size()))
         return Fail(ErrorDevice, false);
-    if (!library.RecordSetDevice(device))
+    if (!engine.RecordSetDevice(device))
         return Fail(ErrorInit, false);
     return Succeed(true);
 }
 
 int RecordGetDevice()
 {
-    const int device = Library::Instance().RecordDevice();
+    const int device = Engine::Instance().RecordDevice();
     if (device < 0)
         return Fail(ErrorInit, -1);
     return Succeed(device);
@@ -190,10 +190,10 @@ int RecordGetDevice()
 
 const char* RecordGetInputName(int input)
 {
-    Library& library = Library::Instance();
-    if (library.RecordDevice() < 0)
+    Engine& engine = Engine::Instance();
+    if (engine.RecordDevice() < 0)
         return Fail(ErrorInit, static_cast<const char*>(nullptr));
-    const char* name = library.RecordInputName(input);
+    const char* name = engine.RecordInputName(input);
     if (!name)
         return Fail(ErrorIllegalParam, name);
     return Succeed(name);
@@ -201,11 +201,11 @@ const char* RecordGetInputName(int input)
 
 uint32_t RecordGetInput(int input, float* volume)
 {
-    Library& library = Library::Instance();
-    const int device = library.RecordDevice();
+    Engine& engine = Engine::Instance();
+    const int device = engine.RecordDevice();
     if (device < 0)
         return Fail(ErrorInit, InputError);
-    const auto inputs = library.Recorder()->Inputs(device);
+    const auto inputs = engine.Recorder()->Inputs(device);
     if (input < 0 || input >= static_cast<int>(inputs.size()))
         return Fail(ErrorIllegalParam, InputError);
     const RecordInputLine& line = inputs[static_cast<size_t>(input)];
@@ -216,15 +216,15 @@ uint32_t RecordGetInput(int input, float* volume)
 
 bool RecordSetInput(int input, uint32_t flags, float)
 {
-    Library& library = Library::Instance();
-    const int device = library.RecordDevice();
+    Engine& engine = Engine::Instance();
+    const int device = engine.RecordDevice();
     if (device < 0)
         return Fail(ErrorInit, false);
-    const auto inputs = library.Recorder()->Inputs(device);
+    const auto inputs = engine.Recorder()->Inputs(device);
     if (input < 0 || input >= static_cast<int>(inputs.size()))
         return Fail(ErrorIllegalParam, false);
     if ((flags & InputOn) || (flags & InputOff)) {
-        if (!library.Recorder()->SetInput(device, input, (flags & InputOn) != 0))
+        if (!engine.Recorder()->SetInput(device, input, (flags & InputOn) != 0))
             return Fail(ErrorDriver, false);
     }
     return Succeed(true);
@@ -232,7 +232,7 @@ bool RecordSetInput(int input, uint32_t flags, float)
 
 bool RecordFree()
 {
-    if (!Library::Instance().RecordFree())
+    if (!Engine::Instance().RecordFree())
         return Fail(ErrorInit, false);
     return Succeed(true);
 }
@@ -243,21 +243,21 @@ namespace testing {
 
 bool SetTestMode(bool on)
 {
-    Library& library = Library::Instance();
-    if (library.OpenDevice(0))
+    Engine& engine = Engine::Instance();
+    if (engine.OpenDevice(0))
         return Fail(ErrorAlready, false);
-    library.testMode = on;
+    engine.testMode = on;
     return Succeed(true);
 }
 
 bool IsTestMode()
 {
-    return Library::Instance().testMode;
+    return Engine::Instance().testMode;
 }
 
 uint32_t Advance(uint32_t frames)
 {
-    auto device = Library::Instance().OpenDevice(0);
+    auto device = Engine::Instance().OpenDevice(0);
     if (!device || !device->IsTestDriven())
         return Fail(ErrorInit, 0u);
     return Succeed(device->Advance(frames));
@@ -265,7 +265,7 @@ uint32_t Advance(uint32_t frames)
 
 void SetOutputTap(int device, OutputTap tap, void* user)
 {
-    auto open = Library::Instance().OpenDevice(device);
+    auto open = Engine::Instance().OpenDevice(device);
     if (!open) {
         detail::SetLastError(ErrorInit);
         return;
@@ -276,18 +276,18 @@ void SetOutputTap(int device, OutputTap tap, void* user)
 
 void SetRecordBackend(std::shared_ptr<RecordBackend> backend)
 {
-    Library::Instance().SetRecorder(std::move(backend));
+    Engine::Instance().SetRecorder(std::move(backend));
 }
 
 uint64_t MixedFrames(int device)
 {
-    auto open = Library::Instance().OpenDevice(device);
+    auto open = Engine::Instance().OpenDevice(device);
     return open ? open->MixedFrames() : 0;
 }
 
 uint64_t UnderrunFrames(int device)
 {
-    auto open = Library::Instance().OpenDevice(device);
+    auto open = Engine::Instance().OpenDevice(device);
     return open ? open->UnderrunFrames() : 0;
 }
 

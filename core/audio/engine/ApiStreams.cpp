@@ -1,18 +1,18 @@
 // Streams, channels, syncs, DSPs, effects and data of the public interface.
 #include <cmath>
 
+#include "core/audio/engine/Engine.h"
 #include "core/audio/engine/Feeder.h"
 #include "core/audio/engine/FileSource.h"
 #include "core/audio/engine/LastError.h"
-#include "core/audio/engine/Library.h"
 #include "core/audio/engine/NetSource.h"
-#include "core/audio/engine/SoundLibrary.h"
 #include "core/audio/engine/UserSource.h"
+#include "core/audio/engine/zsound.h"
 
 namespace zsound {
 
+using detail::Engine;
 using detail::Fail;
-using detail::Library;
 using detail::Stream;
 using detail::Succeed;
 
@@ -24,7 +24,7 @@ std::shared_ptr<Stream> Find(Handle handle)
 {
     if (handle == 0)
         return nullptr;
-    return Library::Instance().FindStream(handle);
+    return Engine::Instance().FindStream(handle);
 }
 
 } // namespace
@@ -34,24 +34,24 @@ namespace detail {
 // Puts a new stream on the calling thread's device (decode-only streams need none) and hands back its handle.
 Handle RegisterStream(std::unique_ptr<StreamSource> source, uint32_t flags, UserSource* user)
 {
-    Library& library = Library::Instance();
+    Engine& engine = Engine::Instance();
     const bool decodeOnly = (flags & StreamDecode) != 0;
     std::shared_ptr<detail::Device> device;
     if (!decodeOnly) {
-        const int index = library.CurrentDevice();
-        device = index < 0 ? nullptr : library.OpenDevice(index);
+        const int index = engine.CurrentDevice();
+        device = index < 0 ? nullptr : engine.OpenDevice(index);
         if (!device)
             return Fail(ErrorInit, Handle{0});
     }
-    const Handle handle = library.NextHandle();
+    const Handle handle = engine.NextHandle();
     if (user)
         user->SetHandle(handle);
     const bool onDemand = device && device->IsTestDriven();
     const uint32_t ringFrames =
-        static_cast<uint32_t>(std::clamp<uint64_t>(library.bufferMs, 250, 5000) * source->Rate() / 1000);
+        static_cast<uint32_t>(std::clamp<uint64_t>(engine.bufferMs, 250, 5000) * source->Rate() / 1000);
     auto stream =
         std::make_shared<Stream>(handle, flags, device ? device->Index() : -1, std::move(source), onDemand, ringFrames);
-    library.AddStream(stream);
+    engine.AddStream(stream);
     if (device)
         device->AddStream(stream);
     if (device && !onDemand)
@@ -65,14 +65,14 @@ namespace {
 
 uint32_t DeviceRateOf(const Stream& stream)
 {
-    auto device = Library::Instance().OpenDevice(stream.Device());
+    auto device = Engine::Instance().OpenDevice(stream.Device());
     return device ? device->Rate() : stream.SourceRate();
 }
 
 void DeliverNow(detail::SyncEvents& events)
 {
     for (const auto& event : events)
-        Library::Instance().Deliver(event);
+        Engine::Instance().Deliver(event);
 }
 
 } // namespace
@@ -87,8 +87,8 @@ Handle StreamCreateFile(const char* file, uint64_t offset, uint64_t length, uint
     if (offset != 0 || length != 0)
         return Fail(ErrorNotAvailable, Handle{0});
     if (!(flags & StreamDecode)) {
-        Library& library = Library::Instance();
-        if (library.CurrentDevice() < 0)
+        Engine& engine = Engine::Instance();
+        if (engine.CurrentDevice() < 0)
             return Fail(ErrorInit, Handle{0});
     }
     int error = 0;
@@ -104,11 +104,11 @@ Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, Downloa
         return Fail(ErrorFileOpen, Handle{0});
     if (offset != 0)
         return Fail(ErrorNotAvailable, Handle{0});
-    Library& library = Library::Instance();
-    if (!(flags & StreamDecode) && library.CurrentDevice() < 0)
+    Engine& engine = Engine::Instance();
+    if (!(flags & StreamDecode) && engine.CurrentDevice() < 0)
         return Fail(ErrorInit, Handle{0});
     detail::NetSource::Settings settings;
-    const std::string agent = library.Text(ConfigNetAgent);
+    const std::string agent = engine.Text(ConfigNetAgent);
     if (!agent.empty())
         settings.agent = agent;
     settings.bufferMs = std::clamp<uint32_t>(GetConfig(ConfigNetBuffer), 1000, 60000);
@@ -135,7 +135,7 @@ Handle StreamCreate(uint32_t frequency, uint32_t channels, uint32_t flags, Strea
 
 bool StreamFree(Handle stream)
 {
-    if (stream == 0 || !Library::Instance().FreeStream(stream))
+    if (stream == 0 || !Engine::Instance().FreeStream(stream))
         return Fail(ErrorHandle, false);
     return Succeed(true);
 }
@@ -199,7 +199,7 @@ bool ChannelStop(Handle handle)
         return Fail(ErrorHandle, false);
     stream->Stop();
     if (stream->IsAutoFree())
-        Library::Instance().FreeStream(handle);
+        Engine::Instance().FreeStream(handle);
     return Succeed(true);
 }
 
@@ -377,9 +377,9 @@ Handle ChannelSetSync(Handle handle, uint32_t type, uint64_t param, SyncProc pro
         return Fail(ErrorIllegalType, Handle{0});
     if (!proc)
         return Fail(ErrorIllegalParam, Handle{0});
-    Library& library = Library::Instance();
-    const Handle sync = library.NextHandle();
-    library.AddObject(sync, handle, Library::Kind::Sync);
+    Engine& engine = Engine::Instance();
+    const Handle sync = engine.NextHandle();
+    engine.AddObject(sync, handle, Engine::Kind::Sync);
     const uint64_t frame = std::min<uint64_t>(param / kBytesPerFrame, static_cast<uint64_t>(INT64_MAX));
     stream->AddSync(sync, type, static_cast<int64_t>(frame), proc, user);
     return Succeed(sync);
@@ -390,7 +390,7 @@ bool ChannelRemoveSync(Handle handle, Handle sync)
     auto stream = Find(handle);
     if (!stream)
         return Fail(ErrorHandle, false);
-    const bool removed = Library::Instance().RemoveObject(sync, handle, Library::Kind::Sync);
+    const bool removed = Engine::Instance().RemoveObject(sync, handle, Engine::Kind::Sync);
     stream->RemoveSync(sync);
     if (!removed)
         return Fail(ErrorHandle, false);
@@ -404,20 +404,20 @@ Handle ChannelSetDSP(Handle handle, DspProc proc, void* user, int priority)
         return Fail(ErrorHandle, Handle{0});
     if (!proc)
         return Fail(ErrorIllegalParam, Handle{0});
-    Library& library = Library::Instance();
-    const Handle dsp = library.NextHandle();
-    library.AddObject(dsp, handle, Library::Kind::Dsp);
+    Engine& engine = Engine::Instance();
+    const Handle dsp = engine.NextHandle();
+    engine.AddObject(dsp, handle, Engine::Kind::Dsp);
     stream->AddDsp(dsp, priority, proc, user);
     return Succeed(dsp);
 }
 
 namespace {
-bool RemoveChainObject(Handle handle, Handle object, Library::Kind kind)
+bool RemoveChainObject(Handle handle, Handle object, Engine::Kind kind)
 {
     auto stream = Find(handle);
     if (!stream)
         return Fail(ErrorHandle, false);
-    if (!Library::Instance().RemoveObject(object, handle, kind))
+    if (!Engine::Instance().RemoveObject(object, handle, kind))
         return Fail(ErrorHandle, false);
     stream->RemoveChainEntry(object);
     return Succeed(true);
@@ -426,7 +426,7 @@ bool RemoveChainObject(Handle handle, Handle object, Library::Kind kind)
 
 bool ChannelRemoveDSP(Handle handle, Handle dsp)
 {
-    return RemoveChainObject(handle, dsp, Library::Kind::Dsp);
+    return RemoveChainObject(handle, dsp, Engine::Kind::Dsp);
 }
 
 Handle ChannelSetFX(Handle handle, uint32_t type, int priority)
@@ -437,22 +437,22 @@ Handle ChannelSetFX(Handle handle, uint32_t type, int priority)
     std::shared_ptr<detail::Effect> effect = detail::MakeEffect(type);
     if (!effect)
         return Fail(ErrorIllegalType, Handle{0});
-    Library& library = Library::Instance();
-    const Handle fx = library.NextHandle();
-    library.AddObject(fx, handle, Library::Kind::Fx, effect);
+    Engine& engine = Engine::Instance();
+    const Handle fx = engine.NextHandle();
+    engine.AddObject(fx, handle, Engine::Kind::Fx, effect);
     stream->AddEffect(fx, priority, effect);
     return Succeed(fx);
 }
 
 bool ChannelRemoveFX(Handle handle, Handle fx)
 {
-    return RemoveChainObject(handle, fx, Library::Kind::Fx);
+    return RemoveChainObject(handle, fx, Engine::Kind::Fx);
 }
 
 bool FXSetParameters(Handle fx, const void* parameters)
 {
     Handle owner = 0;
-    auto effect = Library::Instance().FindEffect(fx, &owner);
+    auto effect = Engine::Instance().FindEffect(fx, &owner);
     auto stream = effect ? Find(owner) : nullptr;
     if (!effect || !stream)
         return Fail(ErrorHandle, false);
@@ -466,7 +466,7 @@ bool FXSetParameters(Handle fx, const void* parameters)
 bool FXGetParameters(Handle fx, void* parameters)
 {
     Handle owner = 0;
-    auto effect = Library::Instance().FindEffect(fx, &owner);
+    auto effect = Engine::Instance().FindEffect(fx, &owner);
     auto stream = effect ? Find(owner) : nullptr;
     if (!effect || !stream)
         return Fail(ErrorHandle, false);

@@ -1,16 +1,18 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/audio/engine/CdToc.h"
-#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/zsound.h"
 
 namespace zsound::detail {
 
-// The CD drives the library reads: the machine's drives first, in the order the system lists them, each with a
+// The CD drives the engine reads: the machine's drives first, in the order the system lists them, each with a
 // drive letter from "D" on (so track paths kept from a machine whose first CD drive was D: still play from the
 // first drive here); then disc images (a .cue beside the .bin of the same name, .toc, .nrg) and devices named by
 // their path, added at their first use. Drive indexes never change while the program runs.

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/audio/engine/CdToc.h"
-#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/zsound.h"
 
 namespace zsound::detail {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@ namespace zsound::detail {
 
 // One audio track of a disc in a drive or a disc image, read through the paranoia layer, which re-reads and
 // matches overlapping sectors so a scratch or a jittery drive does not click. 44.1 kHz stereo.
-// Reads may take as long as the drive needs (spinning up); the library reads it ahead on a thread of its own.
+// Reads may take as long as the drive needs (spinning up); the engine reads it ahead on a thread of its own.
 class CdSource : public StreamSource {
 public:
     // nullptr with `error`: ErrorFileOpen (no disc there), ErrorIllegalParam (no such track), ErrorFileFormat (a

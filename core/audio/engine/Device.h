@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -10,8 +12,8 @@
 
 #include "core/audio/engine/Dispatcher.h"
 #include "core/audio/engine/OutputBackend.h"
-#include "core/audio/engine/SoundLibrary.h"
 #include "core/audio/engine/Stream.h"
+#include "core/audio/engine/zsoundTesting.h"
 
 namespace zsound::detail {
 

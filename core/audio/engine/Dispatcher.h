@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <deque>

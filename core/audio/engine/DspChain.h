@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "core/audio/engine/Effect.h"
-#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/zsound.h"
 
 namespace zsound::detail {
 

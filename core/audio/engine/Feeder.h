@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include <condition_variable>
 #include <memory>
 #include <mutex>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include <functional>
 #include <map>
 #include <memory>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,8 @@
 #pragma once
 
-// The calling thread's last error code: every call of the library sets it.
+#include "core/audio/engine/Internal.h"
+
+// The calling thread's last error code: every call of the engine sets it.
 
 namespace zsound::detail {
 

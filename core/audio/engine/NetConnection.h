@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -11,7 +13,7 @@ namespace zsound::detail {
 using Deadline = std::chrono::steady_clock::time_point;
 constexpr Deadline kNoDeadline = Deadline::max();
 
-// The parts of an internet stream's address the library needs. Only http and https are streams; every other
+// The parts of an internet stream's address the engine needs. Only http and https are streams; every other
 // scheme (file, ftp, rtsp, ...) is refused before anything is opened.
 struct HttpAddress {
     bool secure = false;

@@ -371,7 +371,7 @@ bool NetSource::OpenDecoder(Deadline, int& error)
     io_->seekable = 0;
     decoder_ = FileSource::OpenReader(io_, FormatOfContentType(HeaderValue("content-type")), error);
     if (!decoder_) {
-        // Nothing at all before the time-out is a server that does not send, not a format the library cannot read.
+        // Nothing at all before the time-out is a server that does not send, not a format the engine cannot decode.
         if (downloaded_ == 0)
             error = ErrorFileOpen;
         return false;

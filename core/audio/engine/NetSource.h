@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -14,8 +16,8 @@
 #include "core/audio/engine/IcyReader.h"
 #include "core/audio/engine/NetConnection.h"
 #include "core/audio/engine/SampleRing.h"
-#include "core/audio/engine/SoundLibrary.h"
 #include "core/audio/engine/StreamSource.h"
+#include "core/audio/engine/zsound.h"
 
 struct AVIOContext;
 

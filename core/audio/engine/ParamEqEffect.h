@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include "core/audio/engine/Effect.h"
-#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/zsound.h"
 
 namespace zsound::detail {
 

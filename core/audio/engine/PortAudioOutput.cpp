@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "core/audio/engine/PortAudioSystem.h"
-#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/zsound.h"
 
 namespace zsound::detail {
 

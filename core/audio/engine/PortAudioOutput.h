@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include "core/audio/engine/OutputBackend.h"
 
 namespace zsound::detail {

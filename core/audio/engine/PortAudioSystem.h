@@ -1,12 +1,14 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace zsound::detail {
 
-// PortAudio, initialised once on first use, and its device lists in the library's numbering.
+// PortAudio, initialised once on first use, and its device lists in the engine's numbering.
 class PortAudioSystem {
 public:
     struct Device {

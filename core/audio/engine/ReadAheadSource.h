@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -11,7 +13,7 @@
 namespace zsound::detail {
 
 // Runs a source whose reads may block for long (a CD drive spinning up) on a thread of its own, a little ahead of
-// the stream, so the library's feeder never waits on it and the other streams keep playing. When the reader falls
+// the stream, so the engine's feeder never waits on it and the other streams keep playing. When the reader falls
 // behind, the stream stalls with its position frozen rather than playing silence over the gap.
 //
 // Freeing never waits for a read under way either (the last reference to a stream may go on the mixer's thread):

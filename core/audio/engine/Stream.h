@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -9,9 +11,9 @@
 #include "core/audio/engine/DspChain.h"
 #include "core/audio/engine/RateConverter.h"
 #include "core/audio/engine/SampleRing.h"
-#include "core/audio/engine/SoundLibrary.h"
 #include "core/audio/engine/StreamSource.h"
 #include "core/audio/engine/SyncList.h"
+#include "core/audio/engine/zsound.h"
 
 namespace zsound::detail {
 

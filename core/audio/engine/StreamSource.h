@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,7 +9,7 @@
 namespace zsound::detail {
 
 // Where a stream's audio comes from (a file, a user procedure, later a network or CD reader). Every source delivers
-// interleaved float stereo at its own rate; callers never know which library decodes.
+// interleaved float stereo at its own rate; callers never know which decoder library does the work.
 class StreamSource {
 public:
     virtual ~StreamSource() = default;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include <vector>
 
-#include "core/audio/engine/SoundLibrary.h"
 #include "core/audio/engine/StreamSource.h"
+#include "core/audio/engine/zsound.h"
 
 namespace zsound::detail {
 

@@ -1,5 +1,6 @@
 #include "core/audio/AudioEngine.h"
 #include "core/audio/ChannelPlayback.h"
+#include "core/audio/engine/zsound.h"
 #include "core/uOptions.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTestDevice.h"
@@ -26,10 +27,10 @@ TEST(AudioEngine, FillingTheOutputTableAcceptsADeviceAPlayerOpenedBefore)
 {
     MessageBoxRecorder boxes;
     OpenTestDevice();
-    // Only device 0 of the library: the machine's own cards are never opened by a test.
+    // Only device 0 of the engine: the machine's own cards are never opened by a test.
     OutputDeviceCalls calls = LibraryOutputDeviceCalls();
-    const auto libraryName = calls.DeviceName;
-    calls.DeviceName = [libraryName](int device, QString& name) { return device == 0 && libraryName(device, name); };
+    const auto engineName = calls.DeviceName;
+    calls.DeviceName = [engineName](int device, QString& name) { return device == 0 && engineName(device, name); };
     TDeviceTable table;
     FillOutputDevices(table, {}, calls);
     EXPECT_TRUE(boxes.Texts().isEmpty()) << boxes.Texts().join("|").toStdString();
@@ -46,7 +47,7 @@ TEST(AudioEngine, PlayerDeviceOpeningCountsAnOpenDeviceAsOpenedAndReportsOthers)
     EXPECT_TRUE(InitPlayerOutputDevice(2, nullptr)); // open already
     EXPECT_TRUE(boxes.Texts().isEmpty());
 
-    // A table entry past the library's last device (a card gone since the table was filled).
+    // A table entry past the engine's last device (a card gone since the table was filled).
     int ghost = 0;
     QString name;
     while (ghost < DeviceTableSize && BassGetDeviceInfo(ghost, name))

@@ -3,8 +3,7 @@
 #include "core/audio/AudioCD.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
-#include "core/audio/engine/CdDrives.h"
-#include "core/audio/engine/CdToc.h"
+#include "core/audio/engine/zsound.h"
 #include "core/media/MediaFileTypes.h"
 #include "core/media/OFileData.h"
 #include "tests/support/AudioFixtures.h"
@@ -13,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -82,32 +82,43 @@ protected:
 
 TEST(CDTrackPath, TheDrivePartAndTheTrackNumberComeFromThePath)
 {
+    // An image in a folder whose name holds a blank, named by its path.
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("My Discs"));
+    const QString image = dir.filePath("My Discs/album.cue");
+    ASSERT_TRUE(WriteRawTone(dir.filePath("My Discs/album.bin"), 1.0, 440.0));
+    ASSERT_TRUE(WriteFile(image, "FILE \"album.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"));
+    const std::string imagePath = image.toStdString();
+    const int imageDrive = zsound::CdAddDrive(imagePath.c_str());
+    ASSERT_GE(imageDrive, 0);
+
     const struct {
-        const char* path;
+        std::string path;
         bool ok;
-        const char* drive;
         int number;
     } cases[] = {
-        {"D:\\TRACK03.CDA", true, "D", 3},
-        {"d:\\track03.cda", true, "d", 3},
-        {"/dev/sr0:/TRACK03.CDA", true, "/dev/sr0", 3},
-        {"/home/radio/My Discs/album.cue:/Track12.cda", true, "/home/radio/My Discs/album.cue", 12},
-        {"D:\\MUSIC\\TRACK03.CDA", false, "", 0},
-        {"/dev/sr0/TRACK03.CDA", false, "", 0},
-        {"D:\\TRACK.CDA", false, "", 0},
-        {"D:\\TRACK03.MP3", false, "", 0},
+        {"D:\\TRACK03.CDA", true, 3},         {"d:\\track03.cda", true, 3},
+        {"/dev/sr0:/TRACK03.CDA", true, 3},   {imagePath + ":/Track12.cda", true, 12},
+        {"D:\\MUSIC\\TRACK03.CDA", false, 0}, {"/dev/sr0/TRACK03.CDA", false, 0},
+        {"D:\\TRACK.CDA", false, 0},          {"D:\\TRACK03.MP3", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        std::string drive;
-        int number = 0;
-        EXPECT_EQ(zsound::detail::ParseCdTrackPath(c.path, drive, number), c.ok);
-        if (!c.ok)
+        int track = 0;
+        const int drive = zsound::CdDriveOfTrackPath(c.path.c_str(), &track);
+        EXPECT_EQ(track, c.ok ? c.number - 1 : -1);
+        if (!c.ok) {
+            EXPECT_EQ(drive, -1);
             continue;
-        EXPECT_EQ(drive, c.drive);
-        EXPECT_EQ(number, c.number);
-        EXPECT_EQ(GetFileTypeCode(QString::fromUtf8(c.path)), ftCDTrack) << "a track path keeps its type";
+        }
+        EXPECT_EQ(GetFileTypeCode(QString::fromStdString(c.path)), ftCDTrack) << "a track path keeps its type";
     }
+    int track = 0;
+    EXPECT_EQ(zsound::CdDriveOfTrackPath((imagePath + ":/Track12.cda").c_str(), &track), imageDrive)
+        << "the drive part names the image";
+    EXPECT_EQ(zsound::CdDriveOfTrackPath("d:\\track03.cda", &track),
+              zsound::CdDriveOfTrackPath("D:\\TRACK03.CDA", &track))
+        << "a drive letter in either case";
 }
 
 TEST(CDTrackPath, DriveLettersWalkTheMachinesDrivesAndTrackNumbersStayOneBasedInTheName)
@@ -126,11 +137,25 @@ TEST(CDTrackPath, DriveLettersWalkTheMachinesDrivesAndTrackNumbersStayOneBasedIn
 
 TEST(CDDBId, TheDiscIdOfAKnownTableOfContents)
 {
-    // Four tracks at frames 150, 11563, 25174 and 45863, lead-out at 55370.
-    const zsound::detail::CdToc toc{{150, 11563, 25174, 45863}, 55370};
-    EXPECT_EQ(zsound::detail::CddbDiscId(toc), 0x1f02e004u);
-    EXPECT_EQ(zsound::detail::CddbQueryText(toc), "1f02e004 4 150 11563 25174 45863 738");
-    EXPECT_EQ(zsound::detail::Cddb2IdText(toc), "1f02e004 4 150 11563 25174 45863 55370");
+    // Four tracks at frames 150, 11563, 25174 and 45863, lead-out at 55370: an image of that disc, its audio a sparse
+    // file of silence. The sheet counts from the end of the two-second lead-in.
+    QTemporaryDir dir;
+    QFile bin(dir.filePath("known.bin"));
+    ASSERT_TRUE(bin.open(QIODevice::WriteOnly) && bin.resize(qint64(55370 - 150) * 2352));
+    bin.close();
+    ASSERT_TRUE(WriteFile(dir.filePath("known.cue"),
+                          "FILE \"known.bin\" BINARY\r\n"
+                          "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                          "  TRACK 02 AUDIO\r\n    INDEX 01 02:32:13\r\n"
+                          "  TRACK 03 AUDIO\r\n    INDEX 01 05:33:49\r\n"
+                          "  TRACK 04 AUDIO\r\n    INDEX 01 10:09:38\r\n"));
+    const int drive = zsound::CdAddDrive(dir.filePath("known.cue").toStdString().c_str());
+    ASSERT_GE(drive, 0);
+    const char* query = zsound::CdGetId(drive, zsound::CdIdCddb);
+    ASSERT_NE(query, nullptr);
+    EXPECT_EQ(std::string(query).substr(0, 8), "1f02e004") << "the disc id";
+    EXPECT_STREQ(query, "1f02e004 4 150 11563 25174 45863 738");
+    EXPECT_STREQ(zsound::CdGetId(drive, zsound::CdIdCddb2), "1f02e004 4 150 11563 25174 45863 55370");
 }
 
 TEST_F(CDTracksTest, AnImagesTrackPlaysWithItsLength)

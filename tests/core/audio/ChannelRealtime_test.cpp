@@ -1,5 +1,5 @@
 // The silent device paced by the clock, as the program runs it: sync callbacks
-// arrive on the library's own thread and reach the player only as posted messages.
+// arrive on the engine's own thread and reach the player only as posted messages.
 #include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/ChannelSyncs.h"

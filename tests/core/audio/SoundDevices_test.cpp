@@ -1,6 +1,6 @@
 #include "core/audio/SoundDevices.h"
 #include "core/audio/AudioEngine.h"
-#include "core/audio/engine/FakeRecordBackend.h"
+#include "tests/support/FakeRecordBackend.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -142,10 +142,9 @@ TEST(SoundDevices, ListDeviceNamesStopsAtTheFirstFreeEntry)
 
 } // namespace
 
-// The recording side runs on the sound library with an in-memory recording back end.
+// The recording side runs on the sound engine with an in-memory recording back end.
 namespace {
 
-using zsound::FakeRecordBackend;
 using zsound::RecordInputLine;
 
 std::shared_ptr<FakeRecordBackend> TwoRecordingCards()

@@ -75,6 +75,56 @@ public:
                                                | QFileDevice::ReadOther | QFileDevice::WriteOther
                                                | QFileDevice::ExeOther | QFileDevice::ReadGroup
                                                | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+        // The free port is only free when it is chosen: another process may bind it before Icecast
+        // does, and then Icecast ends (or someone else answers). A new port is tried then.
+        for (int attempt = 1; !StartIcecast(); ++attempt) {
+            Stop(icecast_);
+            if (attempt == MaxAttempts)
+                return false;
+        }
+        // ffmpeg may reach the server before the mount takes sources; it is started again then.
+        for (int attempt = 1; !StartSource(); ++attempt) {
+            Stop(ffmpeg_);
+            if (attempt == MaxAttempts)
+                return false;
+        }
+        return true;
+    }
+
+    ~IcecastServer()
+    {
+        for (QProcess* process : {&ffmpeg_, &icecast_})
+            Stop(*process);
+    }
+
+    int Port() const { return port_; }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/live").arg(port_); }
+
+    // Sets the song title through the server's admin interface; true when the server took it.
+    bool SetTitle(const QByteArray& title)
+    {
+        const QByteArray credentials = QByteArray("admin:") + AdminPassword;
+        const QByteArray answer =
+            HttpGet(port_, "/admin/metadata?mount=/live&mode=updinfo&song=" + title.toPercentEncoding(),
+                    "Authorization: Basic " + credentials.toBase64() + "\r\n");
+        return answer.startsWith("HTTP/1.0 200") || answer.startsWith("HTTP/1.1 200");
+    }
+
+    QString Log() { return QString::fromUtf8(icecast_.readAll() + ffmpeg_.readAll()); }
+
+private:
+    static constexpr int MaxAttempts = 5;
+    // Generous: on a loaded machine (every test program at once) a start can take many seconds.
+    static constexpr int StartLimitMs = 60000;
+
+    static void Stop(QProcess& process)
+    {
+        process.kill();
+        process.waitForFinished(StartLimitMs);
+    }
+
+    bool StartIcecast()
+    {
         port_ = FreePort();
         const QString config = dir_.filePath("icecast.xml");
         QFile file(config);
@@ -84,8 +134,13 @@ public:
         file.close();
         icecast_.setProcessChannelMode(QProcess::MergedChannels);
         icecast_.start("/usr/bin/icecast2", {"-c", config});
-        if (!icecast_.waitForStarted(3000) || !WaitUntil([&] { return HttpGet(port_, "/", {}, 50).size() > 0; }))
-            return false;
+        // Ours answers with its own name; anyone else on the port does not.
+        return icecast_.waitForStarted(StartLimitMs)
+               && WaitUntil(icecast_, [&] { return HttpGet(port_, "/", {}, 200).contains("Icecast"); });
+    }
+
+    bool StartSource()
+    {
         const QString target = QStringLiteral("http://source:%1@127.0.0.1:%2/live").arg(SourcePassword).arg(port_);
         ffmpeg_.setProcessChannelMode(QProcess::MergedChannels);
         ffmpeg_.start("ffmpeg", {"-nostdin",
@@ -113,44 +168,23 @@ public:
                                  "-headers",
                                  "Ice-Name: Test Station\r\nIce-Bitrate: 128\r\nIce-Audio-Info: bitrate=128\r\n",
                                  target});
-        if (!ffmpeg_.waitForStarted(3000))
+        if (!ffmpeg_.waitForStarted(StartLimitMs))
             return false;
         // The mount is ready once a new listener gets a whole burst at once.
-        return WaitUntil([&] { return HttpGet(port_, "/live", {}, 300).size() > BurstBytes; });
+        return WaitUntil(ffmpeg_, [&] { return HttpGet(port_, "/live", {}, 300).size() > BurstBytes; });
     }
 
-    ~IcecastServer()
-    {
-        for (QProcess* process : {&ffmpeg_, &icecast_}) {
-            process->kill();
-            process->waitForFinished(3000);
-        }
-    }
-
-    int Port() const { return port_; }
-    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/live").arg(port_); }
-
-    // Sets the song title through the server's admin interface; true when the server took it.
-    bool SetTitle(const QByteArray& title)
-    {
-        const QByteArray credentials = QByteArray("admin:") + AdminPassword;
-        const QByteArray answer =
-            HttpGet(port_, "/admin/metadata?mount=/live&mode=updinfo&song=" + title.toPercentEncoding(),
-                    "Authorization: Basic " + credentials.toBase64() + "\r\n");
-        return answer.startsWith("HTTP/1.0 200") || answer.startsWith("HTTP/1.1 200");
-    }
-
-    QString Log() { return QString::fromUtf8(icecast_.readAll() + ffmpeg_.readAll()); }
-
-private:
+    // Waits for check() while the process runs; false at once when it ends.
     template <typename Check>
-    static bool WaitUntil(Check check, int boundMs = 8000)
+    static bool WaitUntil(QProcess& process, Check check)
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < boundMs) {
+        while (clock.elapsed() < StartLimitMs) {
             if (check())
                 return true;
+            if (process.state() == QProcess::NotRunning)
+                return false;
             QThread::msleep(20);
         }
         return false;

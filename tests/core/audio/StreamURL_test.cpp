@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <map>
 #include <mutex>
 
 using namespace audiotest;
@@ -57,10 +58,11 @@ public:
     }
 };
 
-// What the library hands the download and metadata callbacks (on its own threads).
+// What the engine hands the download and metadata callbacks (on its own threads).
 struct CallbackLog {
     std::mutex mutex;
     QStringList answerLines;
+    QByteArray audio; // the downloaded bytes, without the metadata blocks
     QStringList metadata;
     QStringList Metadata()
     {
@@ -76,9 +78,13 @@ CallbackLog& Log()
 
 void RecordDownload(const void* buffer, std::uint32_t length, void*)
 {
-    if (!buffer || length != 0)
+    if (!buffer)
         return;
     std::lock_guard lock(Log().mutex);
+    if (length > 0) {
+        Log().audio.append(static_cast<const char*>(buffer), length);
+        return;
+    }
     for (const char* text = static_cast<const char*>(buffer); *text; text += std::strlen(text) + 1)
         Log().answerLines << QString::fromUtf8(text);
 }
@@ -134,10 +140,11 @@ protected:
     void SetUp() override
     {
         OpenTestDevice();
-        BassSetConfig(zsound::ConfigNetBuffer, 1000); // as the program configures the library
+        BassSetConfig(BassConfigNetBuffer, 1000); // as the program configures the engine
         Channels[1].ItemIndex = 0;
         std::lock_guard lock(Log().mutex);
         Log().answerLines.clear();
+        Log().audio.clear();
         Log().metadata.clear();
     }
     void TearDown() override
@@ -272,7 +279,7 @@ TEST_F(StreamURLTest, AStopWhileTheStreamOpensKeepsItOffTheAir)
     EXPECT_EQ(GetChannelStream(1), 0u);
 }
 
-// ---- the library's own answers to broken stations -------------------------------------------------------------
+// ---- the engine's own answers to broken stations -------------------------------------------------------------
 
 QByteArray Mp3Body(double seconds)
 {
@@ -416,6 +423,58 @@ TEST_F(StreamURLTest, AnOggStationNamesItsSongsInTheStreamItself)
     EXPECT_EQ(Log().Metadata(), QStringList({"StreamTitle='Band - First';", "StreamTitle='Band - Second';"}));
     EXPECT_NEAR(static_cast<double>(BassChannelGetPosition(stream)) / 4 / Rate, 2.0, 0.1) << "both songs play";
     BassStreamFree(stream);
+}
+
+// The body a station sends when asked for metadata: `metaint` audio bytes, a length byte (times 16) and a block
+// of that length padded with zeros, again and again; `titles` go into the blocks at the given audio offsets, every
+// other block is empty.
+QByteArray IcyBody(const QByteArray& audio, int metaint, const std::map<int, QByteArray>& titles)
+{
+    QByteArray body;
+    for (int at = 0; at < audio.size(); at += metaint) {
+        body += audio.mid(at, metaint);
+        if (at + metaint > audio.size())
+            break;
+        const auto title = titles.lower_bound(at);
+        QByteArray block;
+        if (title != titles.end() && title->first < at + metaint)
+            block = title->second;
+        block.resize((block.size() + 15) / 16 * 16, '\0');
+        body += static_cast<char>(block.size() / 16) + block;
+    }
+    return body;
+}
+
+TEST_F(StreamURLTest, MetadataBlocksComeOutOfTheAudioWhereverTheyFall)
+{
+    const QByteArray audio = Mp3Body(0.5);
+    const QByteArray first = "StreamTitle='Artist - Song';StreamUrl='';";
+    const QByteArray second = "StreamTitle='B';";
+    // Intervals of a few bytes put the blocks' edges at every place of the reads; 0 sends no metadata at all.
+    for (const int metaint : {1, 3, 7, 2000, 0}) {
+        SCOPED_TRACE(metaint);
+        {
+            std::lock_guard lock(Log().mutex);
+            Log().audio.clear();
+            Log().metadata.clear();
+        }
+        const QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n"
+                                + (metaint > 0 ? "icy-metaint: " + QByteArray::number(metaint) + "\r\n" : "") + "\r\n";
+        const QByteArray body = metaint > 0 ? IcyBody(audio, metaint, {{0, first}, {audio.size() / 2, second}}) : audio;
+        CannedHttpServer station(head + body, false);
+        const StreamHandle stream =
+            zsound::StreamCreateURL(station.Url().toUtf8().constData(), 0, 0, RecordDownload, nullptr);
+        ASSERT_NE(stream, 0u) << BassErrorGetCode();
+        ASSERT_NE(BassChannelSetSync(stream, BassSyncMeta, 0, RecordMetadata, nullptr), 0u);
+        BassChannelPlay(stream);
+        ASSERT_TRUE(MixUntil(
+            stream, [&] { return BassChannelIsActive(stream) == BassActiveStopped; }, 5000));
+        BassStreamFree(stream);
+        std::lock_guard lock(Log().mutex);
+        EXPECT_TRUE(Log().audio == audio) << "the audio, every byte and nothing else";
+        EXPECT_EQ(Log().metadata,
+                  metaint > 0 ? QStringList({QString::fromLatin1(first), QString::fromLatin1(second)}) : QStringList());
+    }
 }
 
 } // namespace

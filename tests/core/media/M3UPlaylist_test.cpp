@@ -1,5 +1,10 @@
 #include "core/media/M3UPlaylist.h"
+#include "core/TextFiles.h"
+#include "core/media/MediaStream.h"
 #include "tests/core/media/ModelFixtures.h"
+#include "tests/support/FileFaults.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +108,23 @@ TEST_F(M3U, HugeOrBinaryPlaylistsStayBounded)
         many += "song.mp3\n";
     ASSERT_TRUE(WriteBytes(base_ + "lists/many.m3u", many));
     EXPECT_EQ(Read("lists/many.m3u").size(), 100000);
+}
+
+// A playlist, media file or peak file named by someone else may be a named
+// pipe: reading it must neither wait for a writer nor take it for a file.
+TEST_F(M3U, NamedPipesAreRefusedWithoutWaiting)
+{
+    const QString pipe = base_ + "lists/pipe.m3u";
+    ASSERT_TRUE(MakeNamedPipe(pipe));
+    EXPECT_TRUE(ReturnsWithoutWaitingOnPipe(pipe, [this] { EXPECT_EQ(Read("lists/pipe.m3u"), QStringList{}); }));
+    EXPECT_TRUE(ReturnsWithoutWaitingOnPipe(pipe, [&] {
+        QFile file;
+        EXPECT_FALSE(OpenMediaFile(pipe, file));
+    }));
+    EXPECT_TRUE(ReturnsWithoutWaitingOnPipe(pipe, [&] {
+        QString text;
+        EXPECT_FALSE(ReadTextFile(pipe, text));
+    }));
 }
 
 } // namespace

@@ -6,9 +6,10 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "core/audio/engine/FakeRecordBackend.h"
-#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/zsound.h"
+#include "core/audio/engine/zsoundTesting.h"
 #include "tests/core/audio/engine/WavFixture.h"
+#include "tests/support/FakeRecordBackend.h"
 
 using namespace zsound;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The test-driven device for the sound library's tests: device 0 in test mode, its mixed output collected.
+// The test-driven device for the sound engine's tests: device 0 in test mode, its mixed output collected.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/zsound.h"
+#include "core/audio/engine/zsoundTesting.h"
 #include "tests/core/audio/engine/WavFixture.h"
 
 class TestDeviceFixture : public ::testing::Test {

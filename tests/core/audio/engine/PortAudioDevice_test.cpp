@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/zsound.h"
+#include "core/audio/engine/zsoundTesting.h"
 #include "tests/core/audio/engine/WavFixture.h"
 
 using namespace zsound;
@@ -52,7 +53,7 @@ TEST(PortAudioDevice, ToneArrivesAtTheDevice)
                        .arg(kDeviceName, capture)
                        .toUtf8());
     }
-    // Must be in place before the library first looks at the sound system.
+    // Must be in place before the engine first looks at the sound system.
     const std::string path = "/usr/share/alsa/alsa.conf:" + config.toStdString();
     setenv("ALSA_CONFIG_PATH", path.c_str(), 1);
 

@@ -2,7 +2,7 @@
 // its callback did (here: the stream's volume set to 0). Measured on the test-driven device (goal 0) and on the
 // real-time "No sound" device (goal: at most one 10 ms period, 441 frames).
 //
-// Run by hand: build/bench/soundlib_sync_bench [trials]
+// Run by hand: build/bench/zsound_sync_bench [trials]
 
 #include <QTemporaryDir>
 
@@ -17,7 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/zsound.h"
+#include "core/audio/engine/zsoundTesting.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // dispatcher threads, the whole process) and on the test-driven device (decoding and mixing alone). Goal: under 5 %
 // of one core.
 //
-// Run by hand: build/bench/soundlib_load_bench [seconds]
+// Run by hand: build/bench/zsound_load_bench [seconds]
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,7 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/zsound.h"
+#include "core/audio/engine/zsoundTesting.h"
 
 namespace {
 

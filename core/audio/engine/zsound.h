@@ -1,6 +1,6 @@
 #pragma once
 
-// The program's own sound library: output devices, recording inputs, file streams, mixing, syncs, DSPs, effects and
+// The program's own sound engine: output devices, recording inputs, file streams, mixing, syncs, DSPs, effects and
 // sample data. Plain C++ without Qt; only the binding unit in core/audio calls it.
 //
 // Conventions every call follows:
@@ -39,7 +39,7 @@ constexpr int ErrorEmpty = 31;
 constexpr int ErrorCreate = 33;
 constexpr int ErrorNotAvailable = 37; // the request is not available on this object (or not built yet)
 constexpr int ErrorDecode = 38;       // the stream is decode-only / not decode-only as the call needs
-constexpr int ErrorFileFormat = 41;   // the file is not audio the library can decode
+constexpr int ErrorFileFormat = 41;   // the file is not audio the engine can decode
 constexpr int ErrorUnknown = -1;
 
 // ---- Constants ---------------------------------------------------------------------------------------------------
@@ -106,7 +106,7 @@ constexpr uint32_t InputError = 0xFFFFFFFF; // RecordGetInput failure
 // Configuration options (SetConfig).
 constexpr uint32_t ConfigBuffer = 0;       // playback buffer in ms
 constexpr uint32_t ConfigUpdatePeriod = 1; // mixing period in ms (5..100)
-constexpr uint32_t ConfigCurveVolume = 7;  // 0 linear (the only curve the library has)
+constexpr uint32_t ConfigCurveVolume = 7;  // 0 linear (the only curve the engine has)
 constexpr uint32_t ConfigFloatDsp = 9;     // DSPs get float samples (always so)
 constexpr uint32_t ConfigNetBuffer = 12;
 constexpr uint32_t ConfigNetPrebuffer = 15;
@@ -139,7 +139,7 @@ struct DeviceInfo {
 
 struct ChannelInfo {
     uint32_t frequency = 0; // the stream's own sample rate
-    uint32_t channels = 0;  // channels of the source (the library always mixes stereo)
+    uint32_t channels = 0;  // channels of the source (the engine always mixes stereo)
     uint32_t flags = 0;     // the creation flags
     int device = -1;        // output device of the stream, -1 for decode-only streams
 };
@@ -285,45 +285,5 @@ int CdDriveOfTrackPath(const char* trackPath, int* track); // drive index and 0-
 // for the drive.
 const char* CdGetId(int drive, uint32_t id);
 uint32_t CdGetTrackLength(int drive, int track); // bytes; UINT32_MAX on failure
-
-// ---- Recording back end (the machine's input devices and mixer switches) --------------------------------------------
-struct RecordInputLine {
-    std::string name;
-    uint32_t type = InputTypeUndefined; // InputType*
-    bool on = false;
-};
-
-// Where recording devices and their inputs come from. The real one reads PortAudio's input devices and the ALSA
-// mixer of their cards; tests use FakeRecordBackend (RecordBackend.h) and never touch the machine's mixer.
-class RecordBackend {
-public:
-    virtual ~RecordBackend() = default;
-    virtual std::vector<std::string> DeviceNames() = 0;
-    virtual std::vector<RecordInputLine> Inputs(int device) = 0;
-    virtual bool SetInput(int device, int input, bool on) = 0;
-};
-
-// ---- Test mode ------------------------------------------------------------------------------------------------------
-namespace testing {
-// With test mode on, device 0 has no thread: the test moves it forward with Advance. Decoders decode on demand in
-// the caller's thread and every sync and DSP fired in a step has been delivered when Advance returns. Switch it on
-// or off only while device 0 is not initialised.
-bool SetTestMode(bool on);
-bool IsTestMode();
-// Mixes `frames` frames on device 0 (test mode only); returns the frames mixed.
-uint32_t Advance(uint32_t frames);
-
-// Receives every mixed period of a device (interleaved float stereo at the device rate, after clipping), on the
-// mixer thread (in test mode inside Advance). nullptr removes the tap.
-using OutputTap = void (*)(int device, const float* samples, uint32_t frames, void* user);
-void SetOutputTap(int device, OutputTap tap, void* user);
-
-// Replaces the recording back end (nullptr: the machine's). Takes effect for the next RecordGetDeviceInfo/RecordInit.
-void SetRecordBackend(std::shared_ptr<RecordBackend> backend);
-
-// Counts of the device's period (for diagnostics and benchmarks): frames mixed so far and underrun frames.
-uint64_t MixedFrames(int device);
-uint64_t UnderrunFrames(int device);
-} // namespace testing
 
 } // namespace zsound

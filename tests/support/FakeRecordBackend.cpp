@@ -1,6 +1,4 @@
-#include "core/audio/engine/FakeRecordBackend.h"
-
-namespace zsound {
+#include "tests/support/FakeRecordBackend.h"
 
 std::vector<std::string> FakeRecordBackend::DeviceNames()
 {
@@ -11,7 +9,7 @@ std::vector<std::string> FakeRecordBackend::DeviceNames()
     return names;
 }
 
-std::vector<RecordInputLine> FakeRecordBackend::Inputs(int device)
+std::vector<zsound::RecordInputLine> FakeRecordBackend::Inputs(int device)
 {
     std::lock_guard lock(mutex_);
     if (device < 0 || device >= static_cast<int>(devices_.size()))
@@ -30,5 +28,3 @@ bool FakeRecordBackend::SetInput(int device, int input, bool on)
     inputs[static_cast<size_t>(input)].on = on;
     return true;
 }
-
-} // namespace zsound

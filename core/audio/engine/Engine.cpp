@@ -1,7 +1,6 @@
-#include "core/audio/engine/Library.h"
+#include "core/audio/engine/Engine.h"
 
 #include "core/audio/engine/AlsaRecordBackend.h"
-#include "core/audio/engine/FakeRecordBackend.h"
 #include "core/audio/engine/PortAudioOutput.h"
 #include "core/audio/engine/PortAudioSystem.h"
 #include "core/audio/engine/SilentOutput.h"
@@ -11,15 +10,23 @@ namespace zsound::detail {
 namespace {
 thread_local int currentDevice = -1;
 constexpr const char* kNoSoundName = "No sound";
+
+// The recording side of a machine without recording devices.
+class NoRecordDevices : public RecordBackend {
+public:
+    std::vector<std::string> DeviceNames() override { return {}; }
+    std::vector<RecordInputLine> Inputs(int) override { return {}; }
+    bool SetInput(int, int, bool) override { return false; }
+};
 } // namespace
 
-Library& Library::Instance()
+Engine& Engine::Instance()
 {
-    static Library library;
-    return library;
+    static Engine engine;
+    return engine;
 }
 
-Library::~Library()
+Engine::~Engine()
 {
     std::map<int, std::shared_ptr<Device>> devices;
     {
@@ -29,13 +36,13 @@ Library::~Library()
     devices.clear(); // joins the mixers before the streams go
 }
 
-void Library::SetText(uint32_t option, const std::string& value)
+void Engine::SetText(uint32_t option, const std::string& value)
 {
     std::lock_guard lock(mutex_);
     (option == ConfigNetAgent ? agent_ : proxy_) = value;
 }
 
-std::string Library::Text(uint32_t option)
+std::string Engine::Text(uint32_t option)
 {
     std::lock_guard lock(mutex_);
     return option == ConfigNetAgent ? agent_ : proxy_;
@@ -43,7 +50,7 @@ std::string Library::Text(uint32_t option)
 
 // ---- output devices ---------------------------------------------------------------------------------------------
 
-std::vector<DeviceInfo> Library::OutputDeviceList()
+std::vector<DeviceInfo> Engine::OutputDeviceList()
 {
     std::vector<DeviceInfo> list;
     {
@@ -77,7 +84,7 @@ std::vector<DeviceInfo> Library::OutputDeviceList()
     return list;
 }
 
-bool Library::InitDevice(int index, uint32_t rate, int& error)
+bool Engine::InitDevice(int index, uint32_t rate, int& error)
 {
     // The silent device needs no look at the machine's sound system.
     const auto list = index == 0 ? std::vector<DeviceInfo>(1) : OutputDeviceList();
@@ -117,14 +124,14 @@ bool Library::InitDevice(int index, uint32_t rate, int& error)
     return true;
 }
 
-std::shared_ptr<Device> Library::OpenDevice(int index)
+std::shared_ptr<Device> Engine::OpenDevice(int index)
 {
     std::lock_guard lock(mutex_);
     const auto it = devices_.find(index);
     return it == devices_.end() ? nullptr : it->second;
 }
 
-void Library::FreeStreamsOf(int device)
+void Engine::FreeStreamsOf(int device)
 {
     std::vector<Handle> handles;
     {
@@ -137,7 +144,7 @@ void Library::FreeStreamsOf(int device)
         FreeStream(handle);
 }
 
-bool Library::FreeDevice(int index)
+bool Engine::FreeDevice(int index)
 {
     std::shared_ptr<Device> device;
     {
@@ -155,7 +162,7 @@ bool Library::FreeDevice(int index)
     return true;
 }
 
-int Library::CurrentDevice()
+int Engine::CurrentDevice()
 {
     std::lock_guard lock(mutex_);
     if (currentDevice >= 0 && devices_.count(currentDevice))
@@ -163,27 +170,27 @@ int Library::CurrentDevice()
     return lastInitialised_;
 }
 
-void Library::SetCurrentDevice(int index)
+void Engine::SetCurrentDevice(int index)
 {
     currentDevice = index;
 }
 
 // ---- streams and objects ----------------------------------------------------------------------------------------
 
-void Library::AddStream(const std::shared_ptr<Stream>& stream)
+void Engine::AddStream(const std::shared_ptr<Stream>& stream)
 {
     std::lock_guard lock(mutex_);
     streams_[stream->GetHandle()] = stream;
 }
 
-std::shared_ptr<Stream> Library::FindStream(Handle handle)
+std::shared_ptr<Stream> Engine::FindStream(Handle handle)
 {
     std::lock_guard lock(mutex_);
     const auto it = streams_.find(handle);
     return it == streams_.end() ? nullptr : it->second;
 }
 
-bool Library::FreeStream(Handle handle)
+bool Engine::FreeStream(Handle handle)
 {
     std::shared_ptr<Stream> stream;
     std::shared_ptr<Device> device;
@@ -205,13 +212,13 @@ bool Library::FreeStream(Handle handle)
     return true;
 }
 
-void Library::AddObject(Handle object, Handle stream, Kind kind, std::shared_ptr<Effect> effect)
+void Engine::AddObject(Handle object, Handle stream, Kind kind, std::shared_ptr<Effect> effect)
 {
     std::lock_guard lock(mutex_);
     objects_[object] = Object{stream, kind, std::move(effect)};
 }
 
-bool Library::RemoveObject(Handle object, Handle stream, Kind kind)
+bool Engine::RemoveObject(Handle object, Handle stream, Kind kind)
 {
     std::lock_guard lock(mutex_);
     const auto it = objects_.find(object);
@@ -221,14 +228,14 @@ bool Library::RemoveObject(Handle object, Handle stream, Kind kind)
     return true;
 }
 
-bool Library::ObjectAlive(Handle object, Kind kind)
+bool Engine::ObjectAlive(Handle object, Kind kind)
 {
     std::lock_guard lock(mutex_);
     const auto it = objects_.find(object);
     return it != objects_.end() && it->second.kind == kind;
 }
 
-std::shared_ptr<Effect> Library::FindEffect(Handle fx, Handle* stream)
+std::shared_ptr<Effect> Engine::FindEffect(Handle fx, Handle* stream)
 {
     std::lock_guard lock(mutex_);
     const auto it = objects_.find(fx);
@@ -238,7 +245,7 @@ std::shared_ptr<Effect> Library::FindEffect(Handle fx, Handle* stream)
     return it->second.effect;
 }
 
-void Library::Deliver(const SyncEvent& event)
+void Engine::Deliver(const SyncEvent& event)
 {
     if (event.freeStream) {
         FreeStream(event.channel);
@@ -259,20 +266,20 @@ void Library::Deliver(const SyncEvent& event)
 
 // ---- recording --------------------------------------------------------------------------------------------------
 
-std::shared_ptr<RecordBackend> Library::Recorder()
+std::shared_ptr<RecordBackend> Engine::Recorder()
 {
     std::lock_guard lock(mutex_);
     // Tests never reach the machine's recording devices and their mixer
     // switches: in test mode a recorder with no devices stands in unless the
     // test sets one.
     if (!recorder_ && testMode)
-        recorder_ = std::make_shared<FakeRecordBackend>(std::vector<FakeRecordBackend::FakeDevice>{});
+        recorder_ = std::make_shared<NoRecordDevices>();
     if (!recorder_)
         recorder_ = std::make_shared<AlsaRecordBackend>();
     return recorder_;
 }
 
-void Library::SetRecorder(std::shared_ptr<RecordBackend> backend)
+void Engine::SetRecorder(std::shared_ptr<RecordBackend> backend)
 {
     std::lock_guard lock(mutex_);
     recorder_ = std::move(backend);
@@ -280,12 +287,12 @@ void Library::SetRecorder(std::shared_ptr<RecordBackend> backend)
     recordDevice_ = -1;
 }
 
-std::vector<std::string> Library::RecordDeviceNames()
+std::vector<std::string> Engine::RecordDeviceNames()
 {
     return Recorder()->DeviceNames();
 }
 
-bool Library::RecordInit(int device, int& error)
+bool Engine::RecordInit(int device, int& error)
 {
     auto recorder = Recorder();
     const auto names = recorder->DeviceNames();
@@ -304,7 +311,7 @@ bool Library::RecordInit(int device, int& error)
     return true;
 }
 
-bool Library::RecordSetDevice(int device)
+bool Engine::RecordSetDevice(int device)
 {
     std::lock_guard lock(mutex_);
     if (!recordInputs_.count(device))
@@ -313,13 +320,13 @@ bool Library::RecordSetDevice(int device)
     return true;
 }
 
-int Library::RecordDevice()
+int Engine::RecordDevice()
 {
     std::lock_guard lock(mutex_);
     return recordDevice_;
 }
 
-const char* Library::RecordInputName(int input)
+const char* Engine::RecordInputName(int input)
 {
     std::lock_guard lock(mutex_);
     const auto it = recordInputs_.find(recordDevice_);
@@ -328,7 +335,7 @@ const char* Library::RecordInputName(int input)
     return it->second[static_cast<size_t>(input)].name.c_str();
 }
 
-bool Library::RecordFree()
+bool Engine::RecordFree()
 {
     std::lock_guard lock(mutex_);
     if (!recordInputs_.count(recordDevice_))

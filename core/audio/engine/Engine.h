@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audio/engine/Internal.h"
+
 #include <atomic>
 #include <map>
 #include <memory>
@@ -10,12 +12,12 @@
 
 #include "core/audio/engine/Device.h"
 #include "core/audio/engine/Effect.h"
-#include "core/audio/engine/SoundLibrary.h"
 #include "core/audio/engine/Stream.h"
+#include "core/audio/engine/zsoundTesting.h"
 
 namespace zsound::detail {
 
-// The library's one instance: handles, open devices, settings and the recording side. Its lock is held only to
+// The engine's one instance: handles, open devices, settings and the recording side. Its lock is held only to
 // look up or change the tables, never while mixing, decoding or calling the program.
 class UserSource;
 
@@ -23,10 +25,10 @@ class UserSource;
 // 0 with ErrorInit when there is no device.
 Handle RegisterStream(std::unique_ptr<StreamSource> source, uint32_t flags, UserSource* user);
 
-class Library {
+class Engine {
 public:
-    static Library& Instance();
-    ~Library();
+    static Engine& Instance();
+    ~Engine();
 
     // Never 0; after four billion objects the counter would wrap, and 0 stays "none".
     Handle NextHandle()
@@ -76,7 +78,7 @@ public:
     bool RecordFree();
 
 private:
-    Library() = default;
+    Engine() = default;
     void FreeStreamsOf(int device);
 
     std::atomic<Handle> nextHandle_{1};

@@ -1,9 +1,9 @@
 // Opening internet streams and CD tracks: how long a start takes before the first audio is there.
-// A server on 127.0.0.1 answers like an Icecast mount (the whole MP3 sent at once, so only the library's own work
+// A server on 127.0.0.1 answers like an Icecast mount (the whole MP3 sent at once, so only the engine's own work
 // counts); a cue/bin image stands in for a disc. Prints the median and worst of repeated opens, and the time until
 // a playing stream's first second of audio has been read. Goal: a local stream well under 100 ms to open.
 //
-// Run by hand: build/bench/soundlib_stream_bench [opens]
+// Run by hand: build/bench/zsound_stream_bench [opens]
 
 #include <QByteArray>
 #include <QFile>
@@ -25,7 +25,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/audio/engine/SoundLibrary.h"
+#include "core/audio/engine/zsound.h"
+#include "core/audio/engine/zsoundTesting.h"
 
 namespace {
 
