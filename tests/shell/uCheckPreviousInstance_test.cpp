@@ -423,7 +423,8 @@ TEST_F(TwoProcesses, SecondStartHandsItsFileOverAndEnds)
 
     // A relative name is made absolute by the start that received it.
     EXPECT_EQ(RunSecond({QString::fromUtf8("rel \xc3\xbc.mp3")}, work.path(), &elapsed), 0);
-    EXPECT_TRUE(LogBytes().contains("File handed over: " + QFile::encodeName(work.path()) + "/rel \xc3\xbc.mp3\r\n"));
+    const QByteArray relativeLine = "File handed over: " + QFile::encodeName(work.path()) + "/rel \xc3\xbc.mp3\r\n";
+    EXPECT_TRUE(ProcessEventsUntil([&] { return LogBytes().contains(relativeLine); }));
 
     // Without an argument the running instance only comes to the front.
     const QByteArray before = LogBytes();
