@@ -13,6 +13,7 @@
 #include "shell/uDevicesInfo.h"
 #include "shell/uMixer.h"
 #include "shell/uSelectDevice.h"
+#include "tests/players/ChannelTestRig.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTestDevice.h"
 #include "tests/support/FakeAudioMixer.h"
@@ -260,18 +261,16 @@ protected:
 
     void MakeChannel()
     {
-        Program& p = program->Get();
-        p.Timers = &timers;
-        p.Random = &random;
-        p.LineMixer = &inputs;
-        p.RecordInput = [](int, bool) { return true; };
-        p.OpenOutputDevice = [this](int slot, void*) {
+        Program machine = channeltest::TestProgram(timers, inputs, random);
+        machine.RecordInput = [](int, bool) { return true; };
+        machine.OpenOutputDevice = [this](int slot, void*) {
             openedDevices.push_back(Channels[slot].DeviceName);
             return true;
         };
+        program.emplace(std::move(machine));
         channel = std::make_unique<TFChannel2>();
-        p.ChannelWindows[2] = channel.get();
-        p.ChannelPlayers[2] = &channel->Channel();
+        program->Get().ChannelWindows[2] = channel.get();
+        program->Get().ChannelPlayers[2] = &channel->Channel();
     }
 
     void Run(double seconds)

@@ -9,6 +9,7 @@
 #include "players/ChannelListDelegate.h"
 #include "players/uChannel1.h"
 #include "shell/uFontsColorsChoose.h"
+#include "tests/players/ChannelTestRig.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTestDevice.h"
 #include "tests/support/ManualTime.h"
@@ -77,14 +78,14 @@ protected:
 
     void PlayTwoEntries()
     {
-        Program& p = program->Get();
-        p.Timers = &timers;
-        p.Random = &random;
-        p.LineMixer = &inputs;
-        p.RecordInput = [](int, bool) { return true; };
-        p.OpenOutputDevice = [](int, void*) { return true; };
+        Program machine = channeltest::TestProgram(timers, inputs, random);
+        machine.RecordInput = [](int, bool) { return true; };
+        machine.OpenOutputDevice = [](int, void*) { return true; };
+        machine.ChooseColor = program->Get().ChooseColor;
+        machine.ChooseFont = program->Get().ChooseFont;
+        program.emplace(std::move(machine));
         channel = std::make_unique<TFChannel1>();
-        p.ChannelWindows[1] = channel.get();
+        program->Get().ChannelWindows[1] = channel.get();
         channel->show();
         QCoreApplication::sendPostedEvents();
         for (const char* name : {"a.wav", "b.wav"}) {
