@@ -1,11 +1,12 @@
-// Load: four player players each playing MP3 files one after another with a crossfade between them, as the channels
-// do on air. Prints the CPU time spent per second of audio, on the real-time "No sound" device (mixer, feeder and
-// dispatcher threads, the whole process) and on the test-driven device (decoding and mixing alone). Goal: under 5 %
-// of one core.
+// Load: the CPU the engine costs in real time, side by side with its anchor in one run.
+// - idle: device 0 open on its real-time clock, nothing playing (goal: under 0.1 % of one core);
+// - four players each playing an MP3 again and again with a crossfade into the next play, as the channels do on
+//   air (goal: under 1 % of one core), next to FFmpeg decoding the same files for the same audio time in-process;
+// - the same on the test-driven device, decoding and mixing alone.
+// Every real-time figure is for the whole process, with each thread's share after it.
 //
 // Run by hand: build/bench/zsound_load_bench [seconds]
 
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/BenchSupport.h"
 #include "core/audio/engine/zsound.h"
 #include "core/audio/engine/zsoundTesting.h"
 
@@ -22,25 +24,7 @@ namespace {
 
 constexpr int kSlots = 4;
 constexpr double kCrossfadeSeconds = 2.0;
-
-double CpuSeconds(clockid_t clock)
-{
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
-}
-
-bool MakeMp3(const QString& path, int seconds, int frequency)
-{
-    QProcess process;
-    process.start(
-        "ffmpeg",
-        {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-         QStringLiteral("sine=frequency=%1:sample_rate=44100:duration=%2").arg(frequency).arg(seconds), "-f", "lavfi",
-         "-i", QStringLiteral("anoisesrc=color=pink:amplitude=0.1:sample_rate=44100:duration=%1").arg(seconds),
-         "-filter_complex", "[0][1]amix=inputs=2,volume=4,aformat=channel_layouts=stereo", "-b:a", "192k", path});
-    return process.waitForFinished(-1) && process.exitCode() == 0;
-}
+constexpr int kFileSeconds = 8;
 
 // One slot: plays its file again and again, each time crossfading into the next play.
 struct Slot {
@@ -66,10 +50,22 @@ struct Slot {
     }
 };
 
-void Report(const char* device, double audioSeconds, double cpuSeconds, int plays)
+void Report(const char* what, double audioSeconds, double cpuSeconds, const char* goal, const std::string& detail)
 {
-    std::printf("%-22s audio %6.1f s  cpu %6.3f s  = %5.2f %% of one core  (%d plays, %d crossfades)\n", device,
-                audioSeconds, cpuSeconds, 100.0 * cpuSeconds / audioSeconds, plays, plays - kSlots);
+    std::printf("%-34s %6.3f %% of one core  (goal %s)\n", what, 100.0 * cpuSeconds / audioSeconds, goal);
+    if (!detail.empty())
+        std::printf("%-34s %s\n", "", detail.c_str());
+}
+
+// Process CPU over `seconds` of real time, with each thread's share.
+double MeasureRealTime(int seconds, std::string& threads)
+{
+    const auto before = bench::ThreadCpu();
+    const double cpuStart = bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double cpu = bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+    threads = bench::ThreadShares(before, bench::ThreadCpu(), seconds);
+    return cpu;
 }
 
 } // namespace
@@ -81,47 +77,54 @@ int main(int argc, char** argv)
     Slot players[kSlots];
     for (int i = 0; i < kSlots; ++i) {
         const QString path = dir.filePath(QStringLiteral("slot%1.mp3").arg(i));
-        if (!MakeMp3(path, 8, 300 + 100 * i)) {
+        if (!bench::MakeMusic(path, kFileSeconds, 300 + 100 * i)) {
             std::fprintf(stderr, "ffmpeg could not make the MP3 fixtures\n");
             return 1;
         }
         players[i].file = path.toStdString();
     }
+    std::printf("Four players of %d s MP3s with %.0f s crossfades, %d s each figure\n", kFileSeconds, kCrossfadeSeconds,
+                seconds);
 
-    // Real time: the whole process, all its threads.
+    // The anchor: FFmpeg decoding the four files for as long as they play, in this thread.
+    const double decodeStart = bench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    for (int round = 0; round < seconds / kFileSeconds; ++round)
+        for (const Slot& slot : players)
+            bench::FfmpegDecode(slot.file);
+    const double decodeCpu = bench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - decodeStart;
+    const double decodedSeconds = seconds / kFileSeconds * kFileSeconds;
+
     zsound::testing::SetTestMode(false);
     if (!zsound::Init(0, 44100, 0, nullptr))
         return 2;
-    const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    std::string threads;
+    const double idle = MeasureRealTime(seconds, threads);
+    Report("idle, device 0 open", seconds, idle, "< 0.1 %", threads);
+
     for (Slot& slot : players)
         slot.Start();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
+    const double playing = MeasureRealTime(seconds, threads);
     int plays = 0;
     for (Slot& slot : players)
         plays += slot.plays;
     const uint64_t underruns = zsound::testing::UnderrunFrames(0);
     zsound::Free();
-    Report("real-time No sound", seconds, cpu, plays);
-    std::printf("%-22s underrun frames %llu\n", "", static_cast<unsigned long long>(underruns));
+    Report("four crossfading players", seconds, playing, "< 1 %", threads);
+    Report("FFmpeg decoding the same files", decodedSeconds, decodeCpu, "anchor", "");
+    std::printf("%-34s %d plays, %d crossfades, %llu underrun frames\n", "", plays, plays - kSlots,
+                static_cast<unsigned long long>(underruns));
 
     // Test-driven: decoding and mixing in this thread only.
     zsound::testing::SetTestMode(true);
     if (!zsound::Init(0, 44100, 0, nullptr))
         return 2;
-    for (Slot& slot : players) {
-        slot.plays = 0;
-        slot.Start();
-    }
-    const double threadStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    const int driven = seconds * 3;
-    zsound::testing::Advance(static_cast<uint32_t>(driven * 44100));
-    const double threadCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
-    plays = 0;
     for (Slot& slot : players)
-        plays += slot.plays;
+        slot.Start();
+    const double threadStart = bench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    zsound::testing::Advance(static_cast<uint32_t>(seconds * 44100));
+    const double threadCpu = bench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
     zsound::Free();
     zsound::testing::SetTestMode(false);
-    Report("test-driven device", driven, threadCpu, plays);
+    Report("the same on the test-driven device", seconds, threadCpu, "decoding and mixing alone", "");
     return 0;
 }

@@ -19,6 +19,7 @@ class TFDeviceInformation;
 class TFFontsColorsChoose;
 class TFMainZelmar;
 class TFMixer;
+class TFProgramationMain;
 class TFSearchFiles;
 class TFSelectDevice;
 class TFThemeInfo;
@@ -103,6 +104,8 @@ struct Program {
     TFSelectDevice* FSelectDevice = nullptr;
     TFDeviceInformation* FDeviceInformation = nullptr;
     TFMixer* FMixer = nullptr;
+    // The scheduler window (with the scheduler it shows).
+    TFProgramationMain* FProgramationMain = nullptr;
     // The three channels (index 1..3; 0 unused) and their windows.
     std::array<ChannelPlayer*, 4> ChannelPlayers{};
     std::array<ChannelWindow*, 4> ChannelWindows{};

@@ -19,6 +19,7 @@
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
+#include "scheduler/uProgramationMain.h"
 #include "shell/SettingsSchema.h"
 #include "shell/uDevicesInfo.h"
 #include "shell/uFontsColorsChoose.h"
@@ -48,6 +49,7 @@ ProgramWindows::~ProgramWindows()
     TheProgram().FThemeInfo = nullptr;
     TheProgram().ShowThemeInfo = nullptr;
     TheProgram().ToggleSearchWindow = nullptr;
+    TheProgram().FProgramationMain = nullptr;
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -100,6 +102,9 @@ void ProgramWindows::CreateWindows()
     program.FMixer = Create<TFMixer>();
     PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
     PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
+    program.FProgramationMain = Create<TFProgramationMain>();
+    if (TFMainZelmar* settings = program.FMainZelmar)
+        settings->Settings().SetPlacedWindow(PlacedWindow::ProgramationMain, program.FProgramationMain);
     program.FThemeInfo = Create<TFThemeInfo>();
     LinkLibraryWindows();
 
@@ -147,7 +152,10 @@ void ProgramWindows::PlaceChannel(ChannelWindow* channel, PlacedWindow place)
 void ProgramWindows::SetUpSettingsWindow()
 {
     SettingsStore::StartUpSteps steps;
-    steps.layOutFirstInstall = [this] { TileChannelWindows(); };
+    steps.layOutFirstInstall = [this] {
+        TileChannelWindows();
+        ShowScheduler();
+    };
     steps.firstLoadDone = [this] { CloseSplash(); };
     TheProgram().FMainZelmar->Settings().SetStartUpSteps(std::move(steps));
 }
@@ -176,6 +184,15 @@ void ProgramWindows::TileChannelWindows()
         return;
     }
     QTimer::singleShot(0, settings, tile);
+}
+
+// The scheduler sends programs once its window has been shown. At a first
+// installation nothing has a saved place, and a window's saved visibility is on
+// unless it was saved off.
+void ProgramWindows::ShowScheduler()
+{
+    if (TFProgramationMain* scheduler = TheProgram().FProgramationMain)
+        scheduler->show();
 }
 
 void ProgramWindows::CloseSplash()

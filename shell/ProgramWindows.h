@@ -47,6 +47,7 @@ private:
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
     void SetUpSettingsWindow();
     void TileChannelWindows();
+    void ShowScheduler();
     void CloseSplash();
     void OpenLogWithoutLogin();
     void LinkLibraryWindows();

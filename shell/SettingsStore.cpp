@@ -329,7 +329,8 @@ bool SettingsStore::SaveSettings()
 
 void SettingsStore::SaveOtherWindows()
 {
-    // Needs: TFCombinations::SaveIfNamed and TFProgramationMain::SaveProgramation.
+    // Needs: TFCombinations::SaveIfNamed. The schedule is written at every change,
+    // so the scheduler has nothing left to save here.
 }
 
 void SettingsStore::SaveStyles()

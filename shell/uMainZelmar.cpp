@@ -12,6 +12,7 @@
 #include "core/uStyleFonts.h"
 #include "library/uFSearchFiles.h"
 #include "players/uChannel1.h"
+#include "scheduler/uProgramationMain.h"
 #include "shell/ProgramExit.h"
 #include "shell/RadioGroup.h"
 #include "shell/uDevicesInfo.h"
@@ -596,15 +597,18 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
         language->Translate();
     };
     translate(langMain_);
-    for (ChannelWindow* channel : TheProgram().ChannelWindows)
+    const Program& program = TheProgram();
+    for (ChannelWindow* channel : program.ChannelWindows)
         if (channel)
             translate(channel->LangChannel());
     // Needs: the languages of the clock, the windows bar, the folders and the combinations, here.
-    if (TFSearchFiles* search = TheProgram().FSearchFiles)
+    if (TFSearchFiles* search = program.FSearchFiles)
         translate(search->Lang());
-    if (TFFontsColorsChoose* styles = TheProgram().FFontsColorsChoose)
+    if (TFFontsColorsChoose* styles = program.FFontsColorsChoose)
         translate(styles->Lang());
-    // Needs: the languages of the scheduler, the program editor and the program warning box, here.
+    if (TFProgramationMain* scheduler = program.FProgramationMain)
+        translate(scheduler->LangProgramationMain());
+    // Needs: the languages of the program editor and the program warning box, here.
     return true;
 }
 

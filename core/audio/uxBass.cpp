@@ -1,5 +1,6 @@
 #include "core/audio/uxBass.h"
 
+#include "core/LogCategories.h"
 #include "core/audio/engine/zsound.h"
 
 #include <cstring>
@@ -38,6 +39,17 @@ static_assert(BassConfigBuffer == zsound::ConfigBuffer && BassConfigUpdatePeriod
               && BassConfigNetPassive == zsound::ConfigNetPassive);
 
 namespace {
+
+// The engine's failures and FFmpeg's warnings are developer diagnostics: they
+// go to zelmar.audio from the moment the program is loaded.
+void ToAudioLog(const char* text)
+{
+    qCWarning(LogAudio, "%s", text);
+}
+const bool diagnosticsRouted = [] {
+    zsound::SetDiagnosticProc(&ToAudioLog);
+    return true;
+}();
 
 zsound::ParamEqParameters ToEngine(const BassParamEqParameters& p)
 {

@@ -52,3 +52,8 @@ TCDTrackInfo ReadCDTrack(const QString& path)
     info.Track = CDTrackIndexFromName(path);
     return info;
 }
+
+bool CDTrackIsThere(const QString& path)
+{
+    return ReadCDTrack(path).LengthBytes > 0;
+}

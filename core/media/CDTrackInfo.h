@@ -23,6 +23,10 @@ using CDTrackReader = std::function<TCDTrackInfo(const QString& path)>;
 void SetCDTrackReader(CDTrackReader reader);
 TCDTrackInfo ReadCDTrack(const QString& path);
 
+// True when the CD routines find the track a CD-track path names on its disc:
+// such a path names no file, so this stands in for a file's existence.
+bool CDTrackIsThere(const QString& path);
+
 // The track index a CD track item's file name gives ("Track03.cda" -> 2), -1 when
 // the name is not of the form TRACKnn.CDA (any case).
 int CDTrackIndexFromName(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "core/RegularFile.h"
 #include "core/TextFiles.h"
+#include "core/media/CDTrackInfo.h"
 #include "core/media/MediaFileTypes.h"
 
 #include <QFile>
@@ -110,6 +111,9 @@ QString EntryPath(const QString& line, const QString& playlistFolder)
 // with "/" when it does not exist as written.
 QString ExistingEntry(const QString& line, const QString& playlistFolder)
 {
+    // A CD-track line names a track on a disc, not a file of the playlist's folder.
+    if (GetFileTypeCode(line) == ftCDTrack && CDTrackIsThere(line))
+        return line;
     const QString path = EntryPath(line, playlistFolder);
     if (QFileInfo(path).isFile())
         return path;

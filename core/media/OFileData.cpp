@@ -267,7 +267,8 @@ QString GetFileDisplayName(const TOFileData& data, bool useTags, bool showExtens
 
 qint32 GetFileDuration(const QString& fullPath)
 {
-    if (!QFileInfo::exists(fullPath))
+    // A CD track is no file: the CD routines tell whether it is there.
+    if (GetFileTypeCode(fullPath) != ftCDTrack && !QFileInfo::exists(fullPath))
         return 0;
     TOFileData data(fullPath, false);
     if (!data.ReadInfo())

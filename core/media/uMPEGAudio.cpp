@@ -86,6 +86,49 @@ bool AllZero(const QByteArray& window, qsizetype at, qsizetype count)
     return true;
 }
 
+constexpr qint64 kCountChunk = 64 * 1024;
+
+// The length of a frame of the same stream as `first` (version, layer and
+// sampling rate) whose header is at `at`; 0 when there is none.
+quint16 SameStreamFrameAt(const QByteArray& block, qsizetype at, const FrameData& first)
+{
+    if (!IsFrameAt(block, at))
+        return 0;
+    FrameData frame;
+    DecodeFrameHeader(BytesAt(block, at), frame);
+    if (frame.VersionID != first.VersionID || frame.LayerID != first.LayerID
+        || frame.SampleRateID != first.SampleRateID)
+        return 0;
+    return FrameLength(frame);
+}
+
+// True when a frame of another bit rate than the first frame's follows in the
+// block, walking from the frame at `at` as long as frames follow each other.
+bool OtherBitRateFrom(const QByteArray& block, qsizetype at, const FrameData& first)
+{
+    for (quint16 length; (length = SameStreamFrameAt(block, at, first)) != 0; at += length) {
+        if ((ByteAt(block, at + 2) >> 4) != first.BitRateID)
+            return true;
+    }
+    return false;
+}
+
+// The first frame in a block that another frame follows, as the frame search
+// believes them; -1 when there is none.
+qsizetype FirstFollowedFrame(const QByteArray& block)
+{
+    for (qsizetype at = 0; at < TMPEGaudio::kSearchPositions; ++at) {
+        if (!IsFrameAt(block, at))
+            continue;
+        FrameData candidate;
+        DecodeFrameHeader(BytesAt(block, at), candidate);
+        const quint16 length = FrameLength(candidate);
+        if (length != 0 && IsFrameAt(block, at + length))
+            return at;
+    }
+    return -1;
+}
+
 double RoundHalfEven(double value)
 {
     return std::nearbyint(value);
@@ -194,6 +237,8 @@ void TMPEGaudio::ResetData()
     vendorID_.clear();
     vbr_ = VBRData{};
     frame_ = FrameData{};
+    frameOffset_ = 0;
+    counted_ = CountedFrames{};
     frame_.VersionID = kVersionReserved;
     frame_.SampleRateID = 3;
     frame_.ModeID = 4;
@@ -227,13 +272,25 @@ bool TMPEGaudio::LoadFromDevice(QIODevice& device)
 bool TMPEGaudio::ReadFile(MediaStream& stream)
 {
     fileLength_ = stream.Size();
-    const QByteArray start = stream.ReadAt(id3v2_.Size(), kWindowSize);
-    FindFrame(start);
+    QByteArray window = stream.ReadAt(id3v2_.Size(), kWindowSize);
+    FindFrame(window);
+    frameOffset_ = id3v2_.Size() + frame_.Position;
+    bool inMiddle = false;
     // Some files start with other data (a picture, a broken tag): look in the middle too.
-    if (!frame_.Found && start.size() == kWindowSize)
-        FindFrame(stream.ReadAt((fileLength_ - id3v2_.Size()) / 2, kWindowSize));
+    if (!frame_.Found && window.size() == kWindowSize) {
+        const qint64 middle = (fileLength_ - id3v2_.Size()) / 2;
+        window = stream.ReadAt(middle, kWindowSize);
+        FindFrame(window);
+        frameOffset_ = middle + frame_.Position;
+        inMiddle = true;
+    }
     if (!frame_.Found || vbr_.Found)
         return true;
+    // Without a frame-count header the first frame's bit rate is the file's
+    // only when the file keeps to it: a variable-bit-rate file has its frames
+    // counted instead.
+    if (OtherBitRateFrom(window, frame_.Position, frame_) || (!inMiddle && BitRatesDiffer(stream)))
+        CountFrames(stream);
     const qint64 end = id3v1_.Exists() ? fileLength_ - kID3v1Size : fileLength_;
     if (end - kWindowSize < 0)
         return true; // too short for the vendor tag's window
@@ -244,35 +301,62 @@ bool TMPEGaudio::ReadFile(MediaStream& stream)
     return true;
 }
 
+bool TMPEGaudio::BitRatesDiffer(MediaStream& stream) const
+{
+    const qint64 middle = frameOffset_ + (AudioSize() + id3v2_.Size() - frameOffset_) / 2;
+    const QByteArray window = stream.ReadAt(middle, kWindowSize);
+    const qsizetype first = FirstFollowedFrame(window);
+    if (first < 0)
+        return false;
+    return (ByteAt(window, first + 2) >> 4) != frame_.BitRateID || OtherBitRateFrom(window, first, frame_);
+}
+
+// Counts the frames from the first one, one header after the other, up to
+// the end of the audio or the first damaged frame.
+void TMPEGaudio::CountFrames(MediaStream& stream)
+{
+    const qint64 end = id3v2_.Size() + AudioSize();
+    qint64 at = frameOffset_;
+    CountedFrames counted;
+    QByteArray chunk;
+    qint64 chunkStart = 0;
+    while (at < end) {
+        if (at + 4 > chunkStart + chunk.size()) {
+            chunkStart = at;
+            chunk = stream.ReadAt(at, qMin(kCountChunk, end - at));
+        }
+        const quint16 length = SameStreamFrameAt(chunk, at - chunkStart, frame_);
+        if (length == 0 || at + length > end)
+            break;
+        ++counted.Frames;
+        counted.Bytes += length;
+        at += length;
+    }
+    counted_ = counted;
+}
+
 void TMPEGaudio::FindFrame(const QByteArray& window)
 {
     frame_ = FrameData{};
-    for (qsizetype position = 0; position < kSearchPositions; ++position) {
-        if (!IsFrameAt(window, position))
-            continue;
-        FrameData candidate;
-        DecodeFrameHeader(BytesAt(window, position), candidate);
-        const quint16 length = FrameLength(candidate);
-        // A frame is believed only when the next one follows it; one whose
-        // successor lies beyond the bytes read is not.
-        if (length == 0 || !IsFrameAt(window, position + length))
-            continue;
-        frame_ = candidate;
-        frame_.Found = true;
-        frame_.Position = position;
-        frame_.Size = length;
-        frame_.ZeroAfterHeader = AllZero(window, position + 4, 6);
-        FindVBRHeader(window, position + VBRHeaderOffset(frame_));
+    // A frame is believed only when the next one follows it; one whose
+    // successor lies beyond the bytes read is not.
+    const qsizetype position = FirstFollowedFrame(window);
+    if (position < 0)
         return;
-    }
+    DecodeFrameHeader(BytesAt(window, position), frame_);
+    frame_.Found = true;
+    frame_.Position = position;
+    frame_.Size = FrameLength(frame_);
+    frame_.ZeroAfterHeader = AllZero(window, position + 4, 6);
+    FindVBRHeader(window, position + VBRHeaderOffset(frame_));
 }
 
 void TMPEGaudio::FindVBRHeader(const QByteArray& window, qsizetype at)
 {
     vbr_ = VBRData{};
-    if (HasIdentifier(window, at, "Xing")) {
+    if (HasIdentifier(window, at, "Xing") || HasIdentifier(window, at, "Info")) {
         vbr_.Found = true;
-        vbr_.ID = QByteArrayLiteral("Xing");
+        vbr_.ID = window.mid(at, 4);
         // The flags say which optional fields are there; each one present
         // moves the ones after it.
         const quint32 flags = BigEndian32(window, at + 4);
@@ -310,13 +394,20 @@ qint64 TMPEGaudio::AudioSize() const
 
 quint16 TMPEGaudio::BitRate() const
 {
+    if (counted_.Frames > 0) {
+        const double seconds = Duration();
+        return static_cast<quint16>(qBound(0.0, RoundHalfEven(counted_.Bytes * 8 / seconds / 1000), 65535.0));
+    }
     if (!(vbr_.Found && vbr_.Frames > 0))
         return HeaderBitRate(frame_);
     const quint16 sampleRate = HeaderSampleRate(frame_);
     if (sampleRate == 0)
         return 0;
     // A Xing header without its byte count: the audio that follows stands in.
-    const qint64 bytes = vbr_.Bytes > 0 ? vbr_.Bytes : AudioSize() - frame_.Position;
+    // Either count takes in the header's own frame, which the frame count
+    // leaves out: an Info frame's file of 128 kbit/s is 128, not 129.
+    const qint64 all = vbr_.Bytes > 0 ? vbr_.Bytes : AudioSize() - frame_.Position;
+    const qint64 bytes = all > frame_.Size ? all - frame_.Size : all;
     const double value =
         (double(bytes) / double(vbr_.Frames) - FramePadding(frame_)) * sampleRate / FrameCoefficient(frame_) / 1000.0;
     return static_cast<quint16>(qBound(0.0, RoundHalfEven(value), 65535.0));
@@ -329,6 +420,8 @@ quint16 TMPEGaudio::SampleRate() const
 
 qint64 TMPEGaudio::Frames() const
 {
+    if (counted_.Frames > 0)
+        return counted_.Frames;
     if (vbr_.Found)
         return vbr_.Frames;
     if (frame_.Size == 0)
@@ -340,9 +433,10 @@ double TMPEGaudio::Duration() const
 {
     if (!frame_.Found)
         return 0;
-    if (vbr_.Found && vbr_.Frames > 0) {
+    const qint64 frames = counted_.Frames > 0 ? counted_.Frames : vbr_.Found ? vbr_.Frames : 0;
+    if (frames > 0) {
         const quint16 sampleRate = HeaderSampleRate(frame_);
-        return sampleRate == 0 ? 0 : double(FrameCoefficient(frame_)) * double(vbr_.Frames) * 8 / sampleRate;
+        return sampleRate == 0 ? 0 : double(FrameCoefficient(frame_)) * double(frames) * 8 / sampleRate;
     }
     const quint16 bitRate = HeaderBitRate(frame_);
     if (bitRate == 0)
@@ -365,7 +459,7 @@ quint8 TMPEGaudio::VBREncoderID() const
         id = encLAME;
     if (vendor == "GOGO" || vendor == "MPGE")
         id = encGoGo;
-    if (vbr_.ID == "Xing" && !known)
+    if ((vbr_.ID == "Xing" || vbr_.ID == "Info") && !known)
         id = encXing;
     if (vbr_.ID == "VBRI")
         id = encFhG;

@@ -9,10 +9,11 @@
 
 class QIODevice;
 
-// A variable-bit-rate header found in the first frame.
+// A variable-bit-rate header found in the first frame. "Info" is the same
+// header as "Xing", written into constant-bit-rate files.
 struct VBRData {
     bool Found = false;
-    QByteArray ID; // "Xing" or "VBRI"
+    QByteArray ID; // "Xing", "Info" or "VBRI"
     qint64 Frames = 0;
     qint64 Bytes = 0;
     quint8 Scale = 0;
@@ -84,9 +85,20 @@ public:
     static constexpr int kWindowSize = 3458;
     static constexpr int kSearchPositions = 1730;
 
+    // The frames counted from the first to the end of a variable-bit-rate file
+    // without a frame-count header, where the first frame's bit rate says
+    // nothing of the file's; Frames 0 when they were not counted.
+    struct CountedFrames {
+        qint64 Frames = 0;
+        qint64 Bytes = 0;
+    };
+    const CountedFrames& Counted() const { return counted_; }
+
 private:
     bool ReadFile(MediaStream& stream);
     void FindFrame(const QByteArray& window);
+    bool BitRatesDiffer(MediaStream& stream) const;
+    void CountFrames(MediaStream& stream);
     void FindVBRHeader(const QByteArray& window, qsizetype at);
     qint64 AudioSize() const;
     quint8 VBREncoderID() const;
@@ -96,6 +108,8 @@ private:
     QByteArray vendorID_;
     VBRData vbr_;
     FrameData frame_;
+    qint64 frameOffset_ = 0; // where the first frame starts in the file
+    CountedFrames counted_;
     TID3v1 id3v1_;
     TID3v2 id3v2_;
 };

@@ -9,6 +9,17 @@ namespace {
 constexpr qint64 kRiffHeaderSize = 12;
 constexpr qint64 kChunkHeaderSize = 8;
 constexpr qint64 kFormatChunkMinimum = 16;
+// An extensible format chunk: the 16 bytes of the plain one, the extension's
+// size (22), valid bits, channel mask and the sub-format's GUID, whose first
+// two bytes are the format tag and whose other fourteen are fixed.
+constexpr qint64 kExtensibleChunkMinimum = 40;
+constexpr qint64 kSubFormatOffset = 24;
+const QByteArray kSubFormatTail = QByteArray::fromHex("000000001000800000aa00389b71");
+
+bool IsPlainFormat(quint16 tag)
+{
+    return tag == TWAVfile::kFormatPCM || tag == TWAVfile::kFormatFloat;
+}
 constexpr quint32 kUnknownDataSize = 0xFFFFFFFF;
 
 // RIFF chunks are padded to an even length.
@@ -60,27 +71,20 @@ bool TWAVfile::ReadChunks(MediaStream& stream)
         const quint32 size = LittleEndian32(header, 4);
         const qint64 content = position + kChunkHeaderSize;
         if (HasIdentifier(header, 0, "fmt ")) {
-            QByteArray format;
-            if (size < kFormatChunkMinimum || !stream.ReadExactly(content, kFormatChunkMinimum, format))
+            if (!ReadFormat(stream, content, size))
                 return false;
-            formatTag_ = LittleEndian16(format, 0);
-            channelNumber_ = LittleEndian16(format, 2);
-            sampleRate_ = LittleEndian32(format, 4);
-            bytesPerSecond_ = LittleEndian32(format, 8);
-            blockAlign_ = LittleEndian16(format, 12);
-            bitsPerSample_ = LittleEndian16(format, 14);
             haveFormat = true;
         } else if (HasIdentifier(header, 0, "fact") && size >= 4) {
             sampleNumber_ = LittleEndian32(stream.ReadAt(content, 4), 0);
         } else if (HasIdentifier(header, 0, "data")) {
-            if (!haveFormat || (formatTag_ != kFormatPCM && formatTag_ != kFormatADPCM))
+            if (!haveFormat || (!IsPlainFormat(formatTag_) && formatTag_ != kFormatADPCM))
                 return false;
             headerSize_ = content;
             // A writer that never finished leaves the size at 0 or unknown;
             // a size past the end of the file counts only what is there.
             const qint64 present = stream.Size() - content;
             dataSize_ = (size == 0 || size == kUnknownDataSize) ? present : qMin<qint64>(size, present);
-            if (formatTag_ == kFormatPCM)
+            if (IsPlainFormat(formatTag_))
                 sampleNumber_ = blockAlign_ > 0 ? dataSize_ / blockAlign_ : 0;
             valid_ = true;
             return true;
@@ -88,6 +92,30 @@ bool TWAVfile::ReadChunks(MediaStream& stream)
         position = content + PaddedChunkSize(size);
     }
     return false;
+}
+
+bool TWAVfile::ReadFormat(MediaStream& stream, qint64 content, quint32 size)
+{
+    QByteArray format;
+    if (size < kFormatChunkMinimum || !stream.ReadExactly(content, kFormatChunkMinimum, format))
+        return false;
+    formatTag_ = LittleEndian16(format, 0);
+    channelNumber_ = LittleEndian16(format, 2);
+    sampleRate_ = LittleEndian32(format, 4);
+    bytesPerSecond_ = LittleEndian32(format, 8);
+    blockAlign_ = LittleEndian16(format, 12);
+    bitsPerSample_ = LittleEndian16(format, 14);
+    if (formatTag_ != kFormatExtensible)
+        return true;
+    // Only PCM and float sub-formats are taken; anything else stays an
+    // unknown tag, which the data chunk then refuses.
+    QByteArray extended;
+    if (size < kExtensibleChunkMinimum || !stream.ReadExactly(content, kExtensibleChunkMinimum, extended))
+        return true;
+    const quint16 subFormat = LittleEndian16(extended, kSubFormatOffset);
+    if (extended.mid(kSubFormatOffset + 2) == kSubFormatTail && IsPlainFormat(subFormat))
+        formatTag_ = subFormat;
+    return true;
 }
 
 double TWAVfile::Duration() const

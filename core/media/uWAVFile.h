@@ -17,7 +17,7 @@ public:
     bool LoadFromDevice(QIODevice& device);
 
     bool Valid() const { return valid_; }
-    quint16 FormatTag() const { return formatTag_; }
+    quint16 FormatTag() const { return formatTag_; } // the sub-format of an extensible file
     quint16 ChannelNumber() const { return channelNumber_; }
     qint64 SampleRate() const { return sampleRate_; }
     qint64 BytesPerSecond() const { return bytesPerSecond_; }
@@ -31,9 +31,14 @@ public:
 
     static constexpr quint16 kFormatPCM = 1;
     static constexpr quint16 kFormatADPCM = 2;
+    static constexpr quint16 kFormatFloat = 3;
+    // The format tag of most 24-bit files and of sox's default: the real
+    // format (PCM or float) is the sub-format in the format chunk's extension.
+    static constexpr quint16 kFormatExtensible = 0xFFFE;
 
 private:
     bool ReadChunks(MediaStream& stream);
+    bool ReadFormat(MediaStream& stream, qint64 content, quint32 size);
 
     bool valid_ = false;
     quint16 formatTag_ = 0;

@@ -60,6 +60,7 @@ TEST_F(ChannelPlayoutTest, WithoutCrossfadeEachFileStartsWhenTheOneBeforeEnds)
     EXPECT_LT(AmplitudeAt(B, 3.9), Silent);
     EXPECT_NEAR(AmplitudeAt(B, 4.05), Level, 0.03);
     EXPECT_LT(AmplitudeAt(A, 4.05), Silent);
+    EXPECT_NEAR(AmplitudeAt(B, 4.0), Level, 0.03) << "B follows A's last frame without a gap";
     // Played to its end without repeat, the list is emptied and the channel idle.
     EXPECT_EQ(channel.Count(), 0);
     EXPECT_EQ(channel.CurrentIndex(), -1);

@@ -90,13 +90,15 @@ class PeriodClock {
 public:
     explicit PeriodClock(ManualTimerSource& timers) : timers_(timers) {}
 
+    // Mixes period by period; after each one the clock and the timers stand at
+    // its end and the main thread's work runs: timers come due, then the
+    // messages posted during the period and by the timers are handled.
     void Run(double seconds)
     {
         const auto periods = std::llround(seconds * 1000.0 / double(PeriodMs));
         for (qint64 i = 0; i < periods; ++i) {
             zsound::testing::Advance(PeriodFrames);
             nowMs_ += PeriodMs;
-            QCoreApplication::sendPostedEvents();
             timers_.AdvanceTo(nowMs_);
             QCoreApplication::sendPostedEvents();
         }

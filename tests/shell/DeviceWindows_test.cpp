@@ -18,7 +18,7 @@
 #include "tests/support/AudioTestDevice.h"
 #include "tests/support/FakeAudioMixer.h"
 #include "tests/support/ManualTime.h"
-#include "tests/support/NoLinesMixer.h"
+#include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCheckBox>
@@ -226,7 +226,7 @@ protected:
     TempProgramFolder folder;
     MessageBoxRecorder boxes;
     ManualTime timers;
-    NoLinesMixer inputs;
+    startup::NoLinesMixer inputs;
     QRandomGenerator random{3};
     std::optional<ScopedProgram> program;
     std::vector<QString> openedDevices; // the slot's device name at each opening

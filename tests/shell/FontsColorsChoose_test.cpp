@@ -13,7 +13,7 @@
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTestDevice.h"
 #include "tests/support/ManualTime.h"
-#include "tests/support/NoLinesMixer.h"
+#include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
@@ -34,7 +34,7 @@ protected:
     TempProgramFolder folder;
     MessageBoxRecorder boxes;
     ManualTime timers;
-    NoLinesMixer inputs;
+    startup::NoLinesMixer inputs;
     QRandomGenerator random{5};
     std::optional<ScopedProgram> program;
     std::unique_ptr<TFChannel1> channel;

@@ -11,8 +11,7 @@
 #include "shell/ProgramWindows.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uMixer.h"
-#include "tests/support/FakeAudioMixer.h"
-#include "tests/support/NoLinesMixer.h"
+#include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +34,14 @@
 
 namespace {
 
+using startup::MachineKeptAway;
+using startup::WriteSilentSettings;
+
+QString ProgramPath()
+{
+    return startup::BuiltProgramPath();
+}
+
 // Runs the event loop until done() holds or the time is up.
 bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
 {
@@ -47,45 +54,6 @@ bool ProcessEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000)
         loop.exec();
     }
     return true;
-}
-
-QString ProgramPath()
-{
-    return qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR") + QStringLiteral("/zelmarprof");
-}
-
-// A machine with no mixer lines and no microphone, for the windows the
-// start-up makes in this process.
-// The program's registry with the machine's mixers and recording inputs
-// replaced; the start-up keeps what a test put there.
-class MachineKeptAway {
-public:
-    MachineKeptAway() : program_(WithoutLines(mixer_, mixers_)) {}
-
-private:
-    static Program WithoutLines(NoLinesMixer& mixer, FakeAudioMixer& mixers)
-    {
-        Program program;
-        program.LineMixer = &mixer;
-        program.RecordInput = [](int, bool) { return false; };
-        mixers.Devices.push_back(FakeAudioMixer::SoundCard("Card"));
-        program.Mixers = &mixers;
-        return program;
-    }
-
-    NoLinesMixer mixer_;
-    FakeAudioMixer mixers_;
-    ScopedProgram program_;
-};
-
-// Settings that put every player on the silent device, so a started program
-// never opens a sound card or switches a mixer line of the machine.
-void WriteSilentSettings(const QString& programFolder)
-{
-    IniFile settings(programFolder + QStringLiteral("/Zelmarprof.ini"));
-    for (const char* section : {"channel1", "channel2", "channel3", "PFL"})
-        settings.WriteString(section, "device_out", "No sound");
-    ASSERT_TRUE(settings.UpdateFile());
 }
 
 // The built program started in a temporary program folder with a private
@@ -423,8 +391,10 @@ TEST_F(TwoProcesses, SecondStartHandsItsFileOverAndEnds)
 
     // A relative name is made absolute by the start that received it.
     EXPECT_EQ(RunSecond({QString::fromUtf8("rel \xc3\xbc.mp3")}, work.path(), &elapsed), 0);
-    const QByteArray relativeLine = "File handed over: " + QFile::encodeName(work.path()) + "/rel \xc3\xbc.mp3\r\n";
-    EXPECT_TRUE(ProcessEventsUntil([&] { return LogBytes().contains(relativeLine); }));
+    // The running instance logs it once its main thread takes it from the hand-over thread.
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        return LogBytes().contains("File handed over: " + QFile::encodeName(work.path()) + "/rel \xc3\xbc.mp3\r\n");
+    }));
 
     // Without an argument the running instance only comes to the front.
     const QByteArray before = LogBytes();

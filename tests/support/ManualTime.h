@@ -84,6 +84,11 @@ public:
     }
     void Advance(qint64 ms) { AdvanceTo(now_ + ms); }
 
+    // Moves the time line to `now` without firing anything, as when the event
+    // loop was busy: timers that fell due on the way fire late, at the next
+    // AdvanceTo.
+    void JumpTo(qint64 now) { now_ = std::max(now_, now); }
+
 private:
     std::vector<Timer*> timers_;
     QDateTime start_;

@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "core/audio/engine/Engine.h"
-#include "core/audio/engine/Feeder.h"
 #include "core/audio/engine/FileSource.h"
 #include "core/audio/engine/LastError.h"
 #include "core/audio/engine/NetSource.h"
@@ -55,7 +54,7 @@ Handle RegisterStream(std::unique_ptr<StreamSource> source, uint32_t flags, User
     if (device)
         device->AddStream(stream);
     if (device && !onDemand)
-        detail::Feeder::Instance().Add(stream);
+        engine.StreamFeeder().Add(stream);
     return Succeed(handle);
 }
 
@@ -105,9 +104,11 @@ Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, Downloa
     if (offset != 0)
         return Fail(ErrorNotAvailable, Handle{0});
     Engine& engine = Engine::Instance();
-    if (!(flags & StreamDecode) && engine.CurrentDevice() < 0)
+    const int device = (flags & StreamDecode) ? -1 : engine.CurrentDevice();
+    if (!(flags & StreamDecode) && device < 0)
         return Fail(ErrorInit, Handle{0});
     detail::NetSource::Settings settings;
+    settings.cancel = engine.BeginOpen(device);
     const std::string agent = engine.Text(ConfigNetAgent);
     if (!agent.empty())
         settings.agent = agent;
@@ -119,6 +120,8 @@ Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, Downloa
     auto source = detail::NetSource::Open(url, settings, error);
     if (!source)
         return Fail(error, Handle{0});
+    if (*settings.cancel) // its device was freed meanwhile
+        return Fail(ErrorInit, Handle{0});
     return detail::RegisterStream(std::move(source), flags, nullptr);
 }
 
@@ -189,6 +192,10 @@ bool ChannelPlay(Handle handle, bool restart)
         return Fail(ErrorDecode, false);
     if (!stream->Play(restart))
         return Fail(ErrorHandle, false);
+    Engine& engine = Engine::Instance();
+    engine.StreamFeeder().Wake(); // the ring holds only what play decoded: the feeder fills it up now
+    if (auto device = engine.OpenDevice(stream->Device()))
+        device->Wake();
     return Succeed(true);
 }
 
@@ -320,6 +327,7 @@ bool ChannelSetPosition(Handle handle, uint64_t position, uint32_t mode)
         return Fail(ErrorPosition, false);
     if (!stream->Seek(frame))
         return Fail(ErrorPosition, false);
+    Engine::Instance().StreamFeeder().Wake();
     return Succeed(true);
 }
 

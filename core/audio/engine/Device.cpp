@@ -1,4 +1,5 @@
 #include "core/audio/engine/Device.h"
+#include "core/audio/engine/ThreadName.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -28,12 +29,23 @@ Device::Device(int index, uint32_t rate, uint32_t periodFrames, std::unique_ptr<
 
 Device::~Device()
 {
+    Close();
+}
+
+void Device::Close()
+{
     stop_ = true;
-    if (thread_.joinable())
-        thread_.join();
-    if (output_)
-        output_->Close();
-    dispatcher_.reset();
+    Wake();
+    if (dispatcher_)
+        dispatcher_->Stop(); // a mixer waiting for a delivery goes on at once
+    if (thread_.joinable()) {
+        if (std::this_thread::get_id() == thread_.get_id())
+            thread_.detach(); // a DSP on the mixer thread freed the device; Run ends after this period
+        else
+            thread_.join();
+    }
+    if (dispatcher_)
+        dispatcher_->Join();
 }
 
 bool Device::Open(int& error)
@@ -46,7 +58,7 @@ bool Device::Open(int& error)
     if (!output_->Open(rate_, periodFrames_, error))
         return false;
     dispatcher_ = std::make_unique<Dispatcher>(deliver_);
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([self = shared_from_this()] { self->Run(); });
     return true;
 }
 
@@ -146,15 +158,59 @@ uint32_t Device::Advance(uint32_t frames)
     return done;
 }
 
+void Device::Wake()
+{
+    {
+        std::lock_guard lock(wakeMutex_);
+        woken_ = true;
+    }
+    wakeUp_.notify_one();
+}
+
+bool Device::HasWork() const
+{
+    if (paused_)
+        return false;
+    std::shared_ptr<const StreamList> list;
+    {
+        std::lock_guard lock(listMutex_);
+        list = streams_;
+    }
+    return std::any_of(list->begin(), list->end(), [](const std::shared_ptr<Stream>& stream) {
+        const uint32_t state = stream->State();
+        return state == ActivePlaying || state == ActiveStalled;
+    });
+}
+
+// A silent device with nothing to play would only wake a hundred times a second to mix silence; it sleeps until
+// a stream plays (or, as a safeguard, for a second at most) and its clock starts afresh.
+void Device::SleepUntilWork()
+{
+    std::unique_lock lock(wakeMutex_);
+    woken_ = false;
+    lock.unlock();
+    if (HasWork() || stop_)
+        return;
+    lock.lock();
+    wakeUp_.wait_for(lock, std::chrono::seconds(1), [&] { return woken_ || stop_.load(); });
+    lock.unlock();
+    output_->Resume();
+}
+
 void Device::Run()
 {
     // A real-time priority keeps the sound going while the machine is busy; without the right to it the mixer runs
     // at normal priority, which is fine on an idle machine.
+    NameThisThread("zs-mixer");
     sched_param parameter{};
     parameter.sched_priority = 10;
     pthread_setschedparam(pthread_self(), SCHED_FIFO, &parameter);
     std::vector<float> buffer(static_cast<size_t>(periodFrames_) * 2);
     while (!stop_) {
+        if (output_->MayIdle() && !HasWork()) {
+            SleepUntilWork();
+            continue;
+        }
         if (paused_)
             std::fill(buffer.begin(), buffer.end(), 0.0f);
         else
@@ -162,6 +218,7 @@ void Device::Run()
         Tap(buffer.data(), periodFrames_);
         output_->Write(buffer.data(), periodFrames_);
     }
+    output_->Close();
 }
 
 } // namespace zsound::detail

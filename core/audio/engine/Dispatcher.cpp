@@ -1,25 +1,32 @@
 #include "core/audio/engine/Dispatcher.h"
+#include "core/audio/engine/ThreadName.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 
 namespace zsound::detail {
 
-Dispatcher::Dispatcher(Deliver deliver) : deliver_(std::move(deliver)), thread_([this] { Run(); })
+struct Dispatcher::State {
+    explicit State(Deliver d) : deliver(std::move(d)) {}
+    const Deliver deliver;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable delivered;
+    std::deque<SyncEvent> queue;
+    uint64_t posted = 0;
+    uint64_t done = 0;
+    bool stop = false;
+};
+
+Dispatcher::Dispatcher(Deliver deliver)
+    : state_(std::make_shared<State>(std::move(deliver))), thread_([state = state_] { Run(state); })
 {}
 
 Dispatcher::~Dispatcher()
 {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-        queue_.clear();
-    }
-    wake_.notify_all();
-    if (thread_.joinable()) {
-        // Freeing a device from one of its own callbacks: the thread ends by itself once the callback returns.
-        if (IsDispatcherThread())
-            thread_.detach();
-        else
-            thread_.join();
-    }
+    Stop();
+    Join();
 }
 
 void Dispatcher::Post(SyncEvents events)
@@ -27,35 +34,59 @@ void Dispatcher::Post(SyncEvents events)
     if (events.empty())
         return;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(state_->mutex);
+        if (state_->stop)
+            return;
         for (SyncEvent& event : events)
-            queue_.push_back(std::move(event));
-        posted_ += events.size();
+            state_->queue.push_back(std::move(event));
+        state_->posted += events.size();
     }
-    wake_.notify_one();
+    state_->wake.notify_one();
 }
 
 bool Dispatcher::WaitDelivered(std::chrono::microseconds bound)
 {
-    std::unique_lock lock(mutex_);
-    const uint64_t target = posted_;
-    return delivered_.wait_for(lock, bound, [&] { return done_ >= target || stop_; });
+    std::unique_lock lock(state_->mutex);
+    const uint64_t target = state_->posted;
+    return state_->delivered.wait_for(lock, bound, [&] { return state_->done >= target || state_->stop; });
 }
 
-void Dispatcher::Run()
+void Dispatcher::Stop()
 {
-    std::unique_lock lock(mutex_);
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stop = true;
+        state_->queue.clear();
+    }
+    state_->wake.notify_all();
+    state_->delivered.notify_all();
+}
+
+void Dispatcher::Join()
+{
+    if (!thread_.joinable())
+        return;
+    if (IsDispatcherThread())
+        thread_.detach();
+    else
+        thread_.join();
+}
+
+void Dispatcher::Run(const std::shared_ptr<State>& state)
+{
+    NameThisThread("zs-syncs");
+    std::unique_lock lock(state->mutex);
     while (true) {
-        wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-        if (stop_)
+        state->wake.wait(lock, [&] { return state->stop || !state->queue.empty(); });
+        if (state->stop)
             return;
-        SyncEvent event = std::move(queue_.front());
-        queue_.pop_front();
+        SyncEvent event = std::move(state->queue.front());
+        state->queue.pop_front();
         lock.unlock();
-        deliver_(event);
+        state->deliver(event);
         lock.lock();
-        ++done_;
-        delivered_.notify_all();
+        ++state->done;
+        state->delivered.notify_all();
     }
 }
 

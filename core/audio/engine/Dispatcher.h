@@ -3,10 +3,8 @@
 #include "core/audio/engine/Internal.h"
 
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <thread>
 
 #include "core/audio/engine/SyncEvent.h"
@@ -15,30 +13,35 @@ namespace zsound::detail {
 
 // Delivers a device's fired syncs to their callbacks on a thread of its own, in the order they fired, so the mixer
 // never runs program code that might block.
+//
+// A callback may free the very device whose syncs it receives, and with it this object: the thread keeps what it
+// works with in a state it owns a share of, so it can outlive the object and end by itself once the callback has
+// returned.
 class Dispatcher {
 public:
     using Deliver = std::function<void(const SyncEvent&)>;
     explicit Dispatcher(Deliver deliver);
-    ~Dispatcher(); // drops what is not delivered yet
+    ~Dispatcher(); // Stop, then Join
     Dispatcher(const Dispatcher&) = delete;
     Dispatcher& operator=(const Dispatcher&) = delete;
 
+    // Mixer thread: hands the events over.
     void Post(SyncEvents events);
-    // Waits until everything posted so far has been delivered, at most `bound`; true when it has.
+    // Mixer thread: waits until everything posted so far has been delivered, at most `bound`; true when it has.
+    // Returns at once once the dispatcher is stopped.
     bool WaitDelivered(std::chrono::microseconds bound);
+    // Any thread: drops what is not delivered yet; the callback under way finishes, nothing is delivered after it.
+    void Stop();
+    // Any thread: waits until the callback under way has returned and the thread has ended. On the dispatcher
+    // thread itself (a callback freeing its own device) it cannot wait: the thread ends by itself afterwards.
+    void Join();
     bool IsDispatcherThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
 private:
-    void Run();
+    struct State;
+    static void Run(const std::shared_ptr<State>& state);
 
-    Deliver deliver_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable delivered_;
-    std::deque<SyncEvent> queue_;
-    uint64_t posted_ = 0;
-    uint64_t done_ = 0;
-    bool stop_ = false;
+    std::shared_ptr<State> state_;
     std::thread thread_;
 };
 

@@ -10,6 +10,7 @@ namespace zsound::detail {
 namespace {
 thread_local int currentDevice = -1;
 constexpr const char* kNoSoundName = "No sound";
+constexpr int kEveryDevice = -2;
 
 // The recording side of a machine without recording devices.
 class NoRecordDevices : public RecordBackend {
@@ -33,7 +34,9 @@ Engine::~Engine()
         std::lock_guard lock(mutex_);
         devices.swap(devices_);
     }
-    devices.clear(); // joins the mixers before the streams go
+    CancelOpens(kEveryDevice);
+    for (auto& [index, device] : devices)
+        device->Close(); // the mixers and dispatchers end before the streams go
 }
 
 void Engine::SetText(uint32_t option, const std::string& value)
@@ -115,6 +118,7 @@ bool Engine::InitDevice(int index, uint32_t rate, int& error)
         return false;
     std::lock_guard lock(mutex_);
     if (devices_.count(index)) {
+        device->Close();
         error = ErrorAlready;
         return false;
     }
@@ -157,9 +161,28 @@ bool Engine::FreeDevice(int index)
         if (lastInitialised_ == index)
             lastInitialised_ = devices_.empty() ? -1 : devices_.rbegin()->first;
     }
+    CancelOpens(index);
     FreeStreamsOf(index);
-    device.reset();
+    device->Close();
     return true;
+}
+
+std::shared_ptr<std::atomic<bool>> Engine::BeginOpen(int device)
+{
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    std::lock_guard lock(mutex_);
+    std::erase_if(opens_, [](const auto& entry) { return entry.second.expired(); });
+    opens_.emplace_back(device, flag);
+    return flag;
+}
+
+void Engine::CancelOpens(int device)
+{
+    std::lock_guard lock(mutex_);
+    for (const auto& [forDevice, weak] : opens_)
+        if (device == kEveryDevice || forDevice == device)
+            if (auto flag = weak.lock())
+                *flag = true;
 }
 
 int Engine::CurrentDevice()

@@ -12,6 +12,7 @@
 
 #include "core/audio/engine/Device.h"
 #include "core/audio/engine/Effect.h"
+#include "core/audio/engine/Feeder.h"
 #include "core/audio/engine/Stream.h"
 #include "core/audio/engine/zsoundTesting.h"
 
@@ -67,6 +68,13 @@ public:
     std::shared_ptr<Effect> FindEffect(Handle fx, Handle* stream);
     void Deliver(const SyncEvent& event);
 
+    // Opens under way that may wait on the network, by the device they are for (-1: decode-only): freeing the
+    // device sets their flag, so they end at once instead of at their time-out. Any thread.
+    std::shared_ptr<std::atomic<bool>> BeginOpen(int device);
+
+    // The thread that keeps the rings of playing streams filled.
+    Feeder& StreamFeeder() { return feeder_; }
+
     // Recording.
     std::shared_ptr<RecordBackend> Recorder();
     void SetRecorder(std::shared_ptr<RecordBackend> backend);
@@ -94,10 +102,16 @@ private:
         std::shared_ptr<Effect> effect;
     };
     std::unordered_map<Handle, Object> objects_;
+    std::vector<std::pair<int, std::weak_ptr<std::atomic<bool>>>> opens_;
+    void CancelOpens(int device); // every device when -2
 
     std::shared_ptr<RecordBackend> recorder_;
     std::map<int, std::vector<RecordInputLine>> recordInputs_; // of initialised recording devices
     int recordDevice_ = -1;
+
+    // Last, so it goes first at the end (after the destructor has closed the devices): no callback of a device
+    // can reach it once it is gone.
+    Feeder feeder_;
 };
 
 } // namespace zsound::detail

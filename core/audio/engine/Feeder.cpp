@@ -1,16 +1,18 @@
 #include "core/audio/engine/Feeder.h"
+#include "core/audio/engine/ThreadName.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "core/audio/engine/Stream.h"
 
 namespace zsound::detail {
 
-Feeder& Feeder::Instance()
-{
-    static Feeder feeder;
-    return feeder;
-}
+namespace {
+constexpr size_t kChunkFrames = 4096;
+// A quarter of the shortest ring a stream gets (250 ms).
+constexpr auto kRefillInterval = std::chrono::milliseconds(60);
+} // namespace
 
 Feeder::~Feeder()
 {
@@ -45,12 +47,10 @@ void Feeder::Wake()
 
 void Feeder::Run()
 {
+    NameThisThread("zs-feeder");
+    std::vector<float> scratch;
     std::unique_lock lock(mutex_);
     while (!stop_) {
-        wake_.wait_for(lock, std::chrono::milliseconds(10), [&] { return stop_ || woken_; });
-        woken_ = false;
-        if (stop_)
-            return;
         std::vector<std::shared_ptr<Stream>> live;
         std::erase_if(streams_, [&](const std::weak_ptr<Stream>& weak) {
             auto stream = weak.lock();
@@ -64,11 +64,19 @@ void Feeder::Run()
         for (bool busy = true; busy;) {
             busy = false;
             for (const auto& stream : live)
-                if (stream->NeedsFeeding() && stream->Feed(4096))
+                if (stream->NeedsFeeding() && stream->Feed(kChunkFrames, scratch))
                     busy = true;
         }
+        const bool playing = std::any_of(live.begin(), live.end(), [](const auto& s) { return s->NeedsFeeding(); });
         live.clear();
         lock.lock();
+        // The rings hold far more than the time between two rounds, so the feeder tops them up a few times a
+        // second instead of every period; with nothing playing it sleeps until a stream starts.
+        if (playing)
+            wake_.wait_for(lock, kRefillInterval, [&] { return stop_ || woken_; });
+        else
+            wake_.wait(lock, [&] { return stop_ || woken_; });
+        woken_ = false;
     }
 }
 

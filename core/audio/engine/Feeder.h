@@ -16,14 +16,16 @@ class Stream;
 // never waits for a disk or a decoder.
 class Feeder {
 public:
-    static Feeder& Instance();
+    Feeder() = default;
     ~Feeder();
+    Feeder(const Feeder&) = delete;
+    Feeder& operator=(const Feeder&) = delete;
+    // Any thread.
     void Add(const std::shared_ptr<Stream>& stream);
     void Wake();
 
 private:
-    Feeder() = default;
-    void Run();
+    void Run(); // feeder thread
 
     std::mutex mutex_;
     std::condition_variable wake_;

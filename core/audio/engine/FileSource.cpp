@@ -11,6 +11,8 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "core/audio/engine/Diagnostics.h"
+#include "core/audio/engine/Mp3Length.h"
 #include "core/audio/engine/zsound.h"
 
 namespace zsound::detail {
@@ -28,21 +30,11 @@ bool CanReadFile(const std::string& path)
     return true;
 }
 
-// Decoders log to stderr by default; a corrupt file must not flood the program's output.
-void QuietFfmpeg()
-{
-    static const bool once = [] {
-        av_log_set_level(AV_LOG_QUIET);
-        return true;
-    }();
-    (void)once;
-}
-
 } // namespace
 
 std::unique_ptr<FileSource> FileSource::Open(const std::string& path, int& error)
 {
-    QuietFfmpeg();
+    RouteFfmpegLog();
     std::unique_ptr<FileSource> source(new FileSource);
     if (!source->OpenFile(path, error))
         return nullptr;
@@ -64,14 +56,28 @@ bool FileSource::OpenFile(const std::string& path, int& error)
     if (path.empty() || !CanReadFile(path))
         return false;
     error = ErrorFileFormat;
-    if (avformat_open_input(&format_, path.c_str(), nullptr, nullptr) < 0)
+    const int opened = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
+    if (opened < 0) {
+        char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+        av_strerror(opened, reason, sizeof(reason));
+        Diagnose("cannot open " + path + " as audio: " + reason);
         return false;
-    return OpenDecoder(error);
+    }
+    if (!OpenDecoder(error)) {
+        Diagnose("no audio decodes from " + path);
+        return false;
+    }
+    if (std::strcmp(format_->iformat->name, "mp3") == 0) {
+        const int64_t samples = Mp3Samples(path);
+        if (samples > 0)
+            lengthFrames_ = samples;
+    }
+    return true;
 }
 
 std::unique_ptr<FileSource> FileSource::OpenReader(AVIOContext* io, const std::string& formatName, int& error)
 {
-    QuietFfmpeg();
+    RouteFfmpegLog();
     std::unique_ptr<FileSource> source(new FileSource);
     error = ErrorFileFormat;
     source->format_ = avformat_alloc_context();

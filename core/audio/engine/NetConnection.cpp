@@ -1,4 +1,5 @@
 #include "core/audio/engine/NetConnection.h"
+#include "core/audio/engine/ThreadName.h"
 
 #include <fcntl.h>
 #include <gnutls/gnutls.h>
@@ -170,6 +171,7 @@ std::shared_ptr<Resolution> Resolve(const std::string& host, uint16_t port, Dead
 {
     auto resolution = std::make_shared<Resolution>();
     std::thread([resolution, host, port] {
+        NameThisThread("zs-resolve");
         addrinfo hints{};
         hints.ai_family = AF_UNSPEC;
         hints.ai_socktype = SOCK_STREAM;

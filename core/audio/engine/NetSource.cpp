@@ -1,4 +1,5 @@
 #include "core/audio/engine/NetSource.h"
+#include "core/audio/engine/ThreadName.h"
 
 #include <algorithm>
 #include <cstring>
@@ -270,6 +271,7 @@ std::string NetSource::HeaderValue(const char* name) const
 
 void NetSource::Download()
 {
+    NameThisThread("zs-download");
     std::vector<char> chunk(kReceiveChunk);
     while (!cancel_) {
         {
@@ -395,6 +397,7 @@ bool NetSource::OpenDecoder(Deadline, int& error)
 
 void NetSource::Decode()
 {
+    NameThisThread("zs-netdecode");
     std::vector<float> chunk(kDecodeChunkFrames * 2);
     while (!cancel_) {
         {

@@ -42,6 +42,8 @@ public:
         void* user = nullptr;
         bool statusTexts = false; // hand the answer's lines to `proc` as text
         std::chrono::milliseconds timeout{5000};
+        // Set by another thread, ends the open (and later the stream) at once; nullptr: a flag of its own.
+        std::shared_ptr<std::atomic<bool>> cancel;
     };
     // nullptr with `error` set: ErrorFileOpen (not http(s), no connection, an HTTP error, a server that stops
     // answering), ErrorFileFormat (the answer is not audio).
@@ -60,7 +62,11 @@ public:
     bool TakeMetadata(std::string& text) override;
 
 private:
-    explicit NetSource(const Settings& settings) : settings_(settings) {}
+    explicit NetSource(const Settings& settings)
+        : settings_(settings),
+          cancelFlag_(settings.cancel ? settings.cancel : std::make_shared<std::atomic<bool>>(false)),
+          cancel_(*cancelFlag_)
+    {}
     bool Connect(const std::string& url, Deadline deadline, int& error);
     bool ReceiveHead(Deadline deadline, std::string& head, std::string& body);
     bool ReadAnswer(const HttpAddress& address, Deadline deadline, std::string& redirect, int& error);
@@ -77,7 +83,8 @@ private:
     void Stop();
 
     const Settings settings_;
-    std::atomic<bool> cancel_{false};
+    const std::shared_ptr<std::atomic<bool>> cancelFlag_;
+    std::atomic<bool>& cancel_;
     std::unique_ptr<NetConnection> connection_;
     std::unique_ptr<IcyReader> icy_;
     std::vector<std::string> answerLines_;

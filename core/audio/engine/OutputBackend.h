@@ -13,6 +13,10 @@ public:
     virtual bool Open(uint32_t rate, uint32_t periodFrames, int& error) = 0;
     virtual void Write(const float* stereo, uint32_t frames) = 0;
     virtual void Close() = 0;
+    // True when the output may simply go quiet while nothing plays (no hardware waits for periods): the mixer then
+    // sleeps until a stream plays instead of mixing silence. Resume is called before the next period after that.
+    virtual bool MayIdle() const { return false; }
+    virtual void Resume() {}
 };
 
 } // namespace zsound::detail

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 
+#include "core/audio/engine/Diagnostics.h"
 #include "core/audio/engine/PortAudioSystem.h"
 #include "core/audio/engine/zsound.h"
 
@@ -36,6 +38,7 @@ bool PortAudioOutput::Open(uint32_t rate, uint32_t periodFrames, int& error)
     PaStream* stream = nullptr;
     PaError result = Pa_OpenStream(&stream, nullptr, &parameters, rate, periodFrames, paClipOff, nullptr, nullptr);
     if (result != paNoError) {
+        Diagnose(std::string("cannot open output device ") + info->name + ": " + Pa_GetErrorText(result));
         error = result == paInvalidSampleRate ? ErrorFormat : ErrorDriver;
         return false;
     }

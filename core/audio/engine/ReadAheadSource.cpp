@@ -1,4 +1,5 @@
 #include "core/audio/engine/ReadAheadSource.h"
+#include "core/audio/engine/ThreadName.h"
 
 #include <thread>
 #include <vector>
@@ -31,6 +32,7 @@ ReadAheadSource::~ReadAheadSource()
 
 void ReadAheadSource::Run(std::shared_ptr<Shared> shared)
 {
+    NameThisThread("zs-readahead");
     std::vector<float> chunk(kChunkFrames * 2);
     while (true) {
         {

@@ -12,6 +12,11 @@ bool SilentOutput::Open(uint32_t rate, uint32_t, int& error)
     return true;
 }
 
+void SilentOutput::Resume()
+{
+    deadline_ = std::chrono::steady_clock::now();
+}
+
 void SilentOutput::Write(const float*, uint32_t frames)
 {
     using namespace std::chrono;

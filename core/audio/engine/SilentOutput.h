@@ -14,6 +14,8 @@ public:
     bool Open(uint32_t rate, uint32_t periodFrames, int& error) override;
     void Write(const float* stereo, uint32_t frames) override;
     void Close() override {}
+    bool MayIdle() const override { return true; }
+    void Resume() override; // the clock starts afresh: nothing is owed for the time asleep
 
 private:
     uint32_t rate_ = 44100;

@@ -299,7 +299,7 @@ bool Stream::NeedsFeeding() const
     return !decodeOnDemand_ && !IsDecodeOnly() && !freed_ && !sourceEof_ && state_ != ActiveStopped;
 }
 
-bool Stream::Feed(size_t maxFrames)
+bool Stream::Feed(size_t maxFrames, std::vector<float>& buffer)
 {
     std::lock_guard lock(decode_);
     if (sourceEof_ || freed_)
@@ -308,7 +308,7 @@ bool Stream::Feed(size_t maxFrames)
     if (space < kFillChunk / 2)
         return false;
     const size_t frames = std::min({space, maxFrames, kFillChunk});
-    std::vector<float> buffer(frames * 2);
+    buffer.resize(frames * 2);
     const size_t got = source_->Read(buffer.data(), frames);
     ring_.Write(buffer.data(), got);
     if (got < frames && source_->Finished())
@@ -342,17 +342,23 @@ bool Stream::Bypass(uint32_t deviceRate) const
 
 size_t Stream::ReadRing(float* stereo, size_t frames)
 {
+    // One frame more than the block takes: a source that ends exactly with the block is then seen ending in it.
     if (decodeOnDemand_)
-        FillRing(frames);
+        FillRing(frames + 1);
     return ring_.Read(stereo, frames);
 }
 
 void Stream::Remember(const float* stereo, size_t frames)
 {
-    for (size_t i = 0; i < frames; ++i) {
-        history_[historyAt_ * 2] = stereo[i * 2];
-        history_[historyAt_ * 2 + 1] = stereo[i * 2 + 1];
-        historyAt_ = (historyAt_ + 1) % kHistoryFrames;
+    if (frames > kHistoryFrames) {
+        stereo += (frames - kHistoryFrames) * 2;
+        frames = kHistoryFrames;
+    }
+    for (size_t done = 0; done < frames;) {
+        const size_t run = std::min(frames - done, kHistoryFrames - historyAt_);
+        std::memcpy(history_.data() + historyAt_ * 2, stereo + done * 2, run * 2 * sizeof(float));
+        done += run;
+        historyAt_ = (historyAt_ + run) % kHistoryFrames;
     }
     historyCount_ = std::min(historyCount_ + frames, kHistoryFrames);
 }
@@ -477,7 +483,10 @@ void Stream::Mix(float* out, uint32_t frames, uint32_t deviceRate, SyncEvents& e
     ApplyVolume(scratch_.data(), got, events);
     for (size_t i = 0; i < got * 2; ++i)
         out[i] += scratch_[i];
-    if (got < frames && sourceEof_ && ring_.Available() == 0)
+    // The end sync comes with the block that holds the last frame, also when that frame ends the block: a
+    // stream that ends on a period boundary must not leave a period of silence before the next one starts.
+    const bool drained = sourceEof_ && ring_.Available() == 0;
+    if (drained && (got < frames || !converting_))
         Finish(events);
 }
 

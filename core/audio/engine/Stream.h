@@ -74,7 +74,7 @@ public:
 
     // ---- feeder side ----
     bool NeedsFeeding() const;
-    bool Feed(size_t maxFrames); // true when it decoded something
+    bool Feed(size_t maxFrames, std::vector<float>& scratch); // true when it decoded something
 
     // ---- mixer side ----
     // Frames the mixer may mix before this stream has an event due (0 = due now, -1 = nothing pending).

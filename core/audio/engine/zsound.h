@@ -129,6 +129,10 @@ constexpr uint32_t StreamProcEnd = 0x80000000;
 // Internet streams: receives downloaded data or, with StreamStatus, status texts (buffer is text, length 0).
 using DownloadProc = void (*)(const void* buffer, uint32_t length, void* user);
 
+// Receives a developer diagnostic: a failure of the engine with its cause, or a warning or error of FFmpeg. It
+// may run on any thread, several at once; the text is valid during the call. Not for the operator's eyes.
+using DiagnosticProc = void (*)(const char* text);
+
 // ---- Records -----------------------------------------------------------------------------------------------------
 struct DeviceInfo {
     std::string name;   // the device's display name
@@ -178,6 +182,8 @@ Handle PluginLoad(const char* file, uint32_t flags);
 bool PluginFree(Handle plugin); // 0 = all
 
 int ErrorGetCode(); // the last error code of the calling thread
+// Where the engine's diagnostics go (nullptr: nowhere; FFmpeg's own messages never go to standard error).
+void SetDiagnosticProc(DiagnosticProc proc);
 
 // ---- Output devices ----------------------------------------------------------------------------------------------
 // Device 0 is "No sound" (silent, paced by the clock); 1.. are the machine's output devices, the default first.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 using namespace audiotest;
 
 namespace {
@@ -21,6 +23,34 @@ TEST(AudioEngine, StartUpChecksTheVersionAndAppliesTheSettings)
     EXPECT_EQ(zsound::GetConfig(zsound::ConfigBuffer), 1000u);
     EXPECT_EQ(zsound::GetConfig(zsound::ConfigNetBuffer), 1000u);
     EXPECT_EQ(zsound::GetConfig(zsound::ConfigCurveVolume), 0u);
+}
+
+// What reaches the zelmar.audio category while a test runs.
+QStringList& AudioDiagnostics()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void CollectAudioDiagnostics(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QByteArray(context.category) == "zelmar.audio")
+        AudioDiagnostics() << text;
+}
+
+TEST(AudioEngine, FailuresAndFfmpegsComplaintsGoToTheAudioDiagnostics)
+{
+    TempProgramFolder folder;
+    const QString junk = folder.FilePath("junk.mp3");
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, '\x42'));
+    file.close();
+    AudioDiagnostics().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&CollectAudioDiagnostics);
+    EXPECT_EQ(BassStreamCreateFile(junk, BassStreamDecode), 0u);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(AudioDiagnostics().join('\n').contains(junk)) << AudioDiagnostics().join('\n').toStdString();
 }
 
 TEST(AudioEngine, FillingTheOutputTableAcceptsADeviceAPlayerOpenedBefore)

@@ -4,8 +4,10 @@
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/engine/zsound.h"
+#include "core/media/M3UPlaylist.h"
 #include "core/media/MediaFileTypes.h"
 #include "core/media/OFileData.h"
+#include "core/media/PlaylistItems.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTestDevice.h"
 #include "tests/support/TestSupport.h"
@@ -233,6 +235,21 @@ TEST_F(CDTracksTest, TheMediaModelReadsATrackItemThroughTheCDReader)
     EXPECT_EQ(item.Track, 1);
     EXPECT_EQ(item.Title, "Second Song");
     EXPECT_EQ(item.CddbId, "06000502 2 150 300 7");
+    SetCDTrackReader(nullptr);
+}
+
+TEST_F(CDTracksTest, ATrackItemHasItsDurationAndAPlaylistMayNameIt)
+{
+    InstallCDTrackReader();
+    EXPECT_EQ(GetFileDuration(disc.Track(2)), 3);
+    EXPECT_EQ(GetPlaylistLineDuration(disc.Track(1)), 2);
+
+    const QString playlist = disc.dir.filePath("tracks.m3u");
+    ASSERT_TRUE(WriteFile(
+        playlist, ("#EXTM3U\r\n" + disc.Track(2) + "\r\n" + disc.Track(7) + "\r\n" + disc.Track(1) + "\r\n").toUtf8()));
+    QStringList list;
+    ASSERT_TRUE(ReadM3U(playlist, list));
+    EXPECT_EQ(list, QStringList({disc.Track(2), disc.Track(1)}));
     SetCDTrackReader(nullptr);
 }
 

@@ -244,6 +244,7 @@ public:
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
     }
+    int Accepted() const { return accepted_; }
 
 private:
     void Serve()
@@ -256,6 +257,7 @@ private:
             const int client = accept(listener_, nullptr, nullptr);
             if (client < 0)
                 continue;
+            ++accepted_;
             char request[4096];
             pollfd readable{client, POLLIN, 0};
             if (poll(&readable, 1, 2000) > 0)
@@ -281,6 +283,7 @@ private:
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
+    std::atomic<int> accepted_{0};
     std::thread thread_;
 };
 

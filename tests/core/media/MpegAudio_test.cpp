@@ -5,6 +5,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QFileInfo>
 #include <cmath>
 #include <cstdio>
 
@@ -16,6 +18,8 @@ namespace {
 const QByteArray kStereoHeader = Bytes({0xFF, 0xFB, 0x90, 0x64});
 // The same, mono.
 const QByteArray kMonoHeader = Bytes({0xFF, 0xFB, 0x90, 0xC4});
+// The same at 160 kbit/s: 522 bytes a frame.
+const QByteArray k160Header = Bytes({0xFF, 0xFB, 0xA0, 0x64});
 // MPEG-2 layer III, 64 kbit/s, 22050 Hz, joint stereo: 208 bytes a frame.
 const QByteArray kMpeg2Header = Bytes({0xFF, 0xF3, 0x80, 0x64});
 
@@ -327,6 +331,7 @@ TEST(MpegAudioTest, EncodedFilesMatchFfprobe)
         {"cbr128", {"-b", "128", "%in", "%out"}, false, 44100, 2, true, "MPEG 1"},
         {"cbr128-noinfo", {"-b", "128", "-t", "%in", "%out"}, false, 44100, 2, true, "MPEG 1"},
         {"vbr-xing", {"-V", "2", "%in", "%out"}, false, 44100, 2, true, "MPEG 1"},
+        // ffprobe only guesses this one's length from its first frames.
         {"vbr-noxing", {"-V", "2", "-t", "%in", "%out"}, false, 44100, 2, false, "MPEG 1"},
         {"mono48k", {"-m", "m", "-b", "64", "%in", "%out"}, false, 48000, 1, true, "MPEG 1"},
         {"mono48k-vbr", {"-m", "m", "-V", "5", "%in", "%out"}, false, 48000, 1, true, "MPEG 1"},
@@ -369,6 +374,61 @@ TEST(MpegAudioTest, EncodedFilesMatchFfprobe)
         EXPECT_EQ(mpeg.VersionName(), f.version);
         EXPECT_EQ(mpeg.ChannelModeName() == "Mono", f.channels == 1);
     }
+}
+
+TEST(MpegAudioTest, AnInfoFrameIsReadLikeXingWhateverItsOwnBitRate)
+{
+    // FFmpeg writes the Info frame of a 32 kbit/s stereo file at 64 kbit/s: taken for the file's rate, it halved
+    // the length.
+    TempProgramFolder folder;
+    const QString path = folder.FilePath("info.mp3");
+    ASSERT_TRUE(MakeToneWithFfmpeg(path, 25.0, 44100, 2, 440, {"-b:a", "32k"}));
+    TMPEGaudio mpeg;
+    ASSERT_TRUE(mpeg.LoadFromFile(path));
+    ASSERT_EQ(HeaderBitRate(mpeg.Frame()), 64) << "the fixture's first frame";
+    ASSERT_TRUE(mpeg.Valid());
+    EXPECT_EQ(mpeg.VBR().ID, "Info");
+    EXPECT_NEAR(mpeg.Duration(), ProbeDuration(path), 0.03);
+    EXPECT_EQ(mpeg.BitRate(), 32);
+}
+
+TEST(MpegAudioTest, FramesOfChangingBitRatesAreCountedUpToTheFirstDamagedFrame)
+{
+    QByteArray audio;
+    for (int i = 0; i < 20; ++i)
+        audio += Frames(kStereoHeader, 5) + Frames(k160Header, 5);
+    const QByteArray file = audio + QByteArray(2000, '\x11') + Frames(kStereoHeader, 10) + ID3v1Tag();
+    const TMPEGaudio mpeg = Read(file);
+    ASSERT_TRUE(mpeg.Valid());
+    EXPECT_EQ(mpeg.Counted().Frames, 200);
+    EXPECT_EQ(mpeg.Frames(), 200);
+    EXPECT_NEAR(mpeg.Duration(), 200 * 1152 / 44100.0, 1e-9);
+    EXPECT_EQ(mpeg.BitRate(), qRound(audio.size() * 8 / (200 * 1152 / 44100.0) / 1000));
+
+    // A file that keeps to one bit rate is not walked through.
+    const TMPEGaudio constant = Read(Frames(kStereoHeader, 100) + ID3v1Tag());
+    EXPECT_EQ(constant.Counted().Frames, 0);
+    EXPECT_EQ(constant.BitRate(), 128);
+}
+
+TEST(MpegAudioTest, AVariableBitRateFileWithoutHeaderGetsTheLengthOfItsFrames)
+{
+    TempProgramFolder folder;
+    const QString path = folder.FilePath("vbr.mp3");
+    ASSERT_TRUE(MakeToneWithFfmpeg(path, 12.0, 44100, 2, 440, {"-q:a", "0", "-write_xing", "0"}));
+    QString packets;
+    ASSERT_TRUE(RunTool(
+        "ffprobe", {"-v", "error", "-count_packets", "-show_entries", "stream=nb_read_packets", "-of", "csv=p=0", path},
+        &packets));
+    const int frames = packets.trimmed().toInt();
+    ASSERT_GT(frames, 400);
+    TMPEGaudio mpeg;
+    ASSERT_TRUE(mpeg.LoadFromFile(path));
+    ASSERT_TRUE(mpeg.Valid());
+    EXPECT_EQ(mpeg.Frames(), frames);
+    EXPECT_NEAR(mpeg.Duration(), frames * 1152 / 44100.0, 1e-9) << "not the first frame's bit rate's guess";
+    const double audioBytes = QFileInfo(path).size() - mpeg.ID3v2().Size();
+    EXPECT_NEAR(mpeg.BitRate(), audioBytes * 8 / mpeg.Duration() / 1000, 1.0);
 }
 
 TEST(MpegAudioTest, LayerTwoFile)

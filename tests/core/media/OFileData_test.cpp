@@ -2,6 +2,7 @@
 #include "core/media/CDTrackInfo.h"
 #include "core/uGeneralCommon.h"
 #include "tests/core/media/ModelFixtures.h"
+#include "tests/support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ protected:
         ASSERT_TRUE(WriteBytes(Path("cover.jpg"), QByteArray("\xFF\xD8\xFF\xE0") + QByteArray(60000, '\0')));
         ASSERT_TRUE(MakeMp3(Path("cover.mp3"), 6.0, {"-b", "128", "--ti", Path("cover.jpg"), "--tt", "Pictured"}));
         ASSERT_TRUE(MakePcmWav(Path("tone.wav"), 4.0));
+        ASSERT_TRUE(MakeTone(Path("extensible.wav"), 3.0)); // sox's default: extensible, 32-bit
         ASSERT_TRUE(MakeToneWithFfmpeg(
             Path("tone.ogg"), 5.0, 44100, 2, 440.0,
             {"-c:a", "libvorbis", "-metadata", "title=Ogg Song", "-metadata", "artist=Ogg Singer", "-metadata",
@@ -59,6 +61,7 @@ TEST_F(OFileDataFiles, ReadsEachAudioFormat)
         {"vbr.mp3", ftMP3, 6, 32, 320, "", ""},
         {"cover.mp3", ftMP3, 6, 128, 128, "Pictured", ""},
         {"tone.wav", ftWAV, 4, 0, 0, "", ""},
+        {"extensible.wav", ftWAV, 3, 0, 0, "", ""},
         {"tone.ogg", ftOgg, 5, 8, 320, "Ogg Song", "Ogg Singer"},
         {"tone.wma", ftWMA, 5, 120, 136, "Wma Song", "Wma Singer"},
     };

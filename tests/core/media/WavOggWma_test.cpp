@@ -39,6 +39,14 @@ QByteArray Riff(const QByteArray& chunks, qint64 declaredSize = -1)
 
 const QByteArray kPcmStereo = FormatChunk(1, 2, 44100, 176400, 4, 16);
 
+// The extension of an extensible format chunk: its size, valid bits, channel
+// mask and the sub-format GUID that carries the format tag.
+QByteArray Extension(quint16 subFormat)
+{
+    return LittleEndian16Bytes(22) + LittleEndian16Bytes(0) + LittleEndian32Bytes(3) + LittleEndian16Bytes(subFormat)
+           + QByteArray::fromHex("000000001000800000aa00389b71");
+}
+
 TWAVfile ReadWav(const QByteArray& bytes)
 {
     TWAVfile wav;
@@ -244,15 +252,36 @@ TEST(WavFileTest, DataSizesThatDoNotFitTheFile)
     }
 }
 
+TEST(WavFileTest, FloatAndExtensibleFilesTakeTheirLengthFromTheData)
+{
+    // Float, and the extensible form of 24-bit PCM and of float: a second of audio each.
+    const struct {
+        QByteArray format;
+        int bytes;
+        quint16 tag;
+    } cases[] = {
+        {FormatChunk(3, 2, 44100, 352800, 8, 32, LittleEndian16Bytes(0)), 352800, 3},
+        {FormatChunk(0xFFFE, 2, 48000, 288000, 6, 24, Extension(1)), 288000, 1},
+        {FormatChunk(0xFFFE, 1, 22050, 88200, 4, 32, Extension(3)), 88200, 3},
+    };
+    for (const auto& c : cases) {
+        const TWAVfile wav = ReadWav(Riff(c.format + Chunk("data", QByteArray(c.bytes, '\0'))));
+        ASSERT_TRUE(wav.Valid()) << c.format.toHex().constData();
+        EXPECT_EQ(wav.FormatTag(), c.tag);
+        EXPECT_DOUBLE_EQ(wav.Duration(), 1.0);
+    }
+}
+
 TEST(WavFileTest, UnsupportedAndDamagedHeadersAreNotValid)
 {
     const QByteArray data = Chunk("data", QByteArray(400, '\0'));
     const QByteArray cases[] = {
-        Riff(FormatChunk(3, 2, 44100, 352800, 8, 32) + data),                            // floating point
-        Riff(FormatChunk(0xFFFE, 2, 44100, 176400, 4, 16, QByteArray(24, '\0')) + data), // extensible
-        Riff(Chunk("fmt ", QByteArray(10, '\1')) + data),                                // format chunk too short
-        Riff(kPcmStereo),                                                                // no data chunk
-        Riff(data + kPcmStereo),                                                         // data before the format
+        Riff(FormatChunk(0xFFFE, 2, 44100, 176400, 4, 16, QByteArray(24, '\0')) + data),  // extensible, no sub-format
+        Riff(FormatChunk(0xFFFE, 2, 44100, 176400, 4, 16, Extension(0x55)) + data),       // extensible MP3
+        Riff(FormatChunk(0xFFFE, 2, 44100, 176400, 4, 16, Extension(1).left(20)) + data), // extension cut short
+        Riff(Chunk("fmt ", QByteArray(10, '\1')) + data),                                 // format chunk too short
+        Riff(kPcmStereo),                                                                 // no data chunk
+        Riff(data + kPcmStereo),                                                          // data before the format
         Riff(kPcmStereo + Chunk("junk", {}, 0xFFFFFFFE) + data), // a chunk past the end of the file
         "RIFX" + Riff(kPcmStereo + data).mid(4),
         Riff(kPcmStereo + data).replace(8, 4, "AVI "),
@@ -282,6 +311,10 @@ TEST(WavFileTest, EncodedFilesMatchFfprobe)
         {"mono8.wav", false, 8000, 1, {"-b", "8"}},
         {"pcm48k.wav", false, 48000, 2, {"-b", "16"}},
         {"adpcm.wav", false, 22050, 1, {"-e", "ms-adpcm"}},
+        {"soxdefault.wav", false, 44100, 2, {}}, // extensible, 32-bit
+        {"pcm24.wav", false, 48000, 2, {"-b", "24"}},
+        {"float.wav", false, 44100, 2, {"-e", "floating-point", "-b", "32"}},
+        {"float-ext.wav", true, 44100, 2, {"-c:a", "pcm_f32le"}},
         {"list.wav", true, 44100, 2, {"-metadata", "title=Song", "-metadata", "artist=Band"}},
     };
     for (const Fixture& f : fixtures) {

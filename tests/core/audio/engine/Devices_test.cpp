@@ -4,10 +4,13 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 #include "core/audio/engine/zsound.h"
 #include "core/audio/engine/zsoundTesting.h"
+#include "tests/core/audio/StreamServers.h"
 #include "tests/core/audio/engine/WavFixture.h"
 #include "tests/support/FakeRecordBackend.h"
 
@@ -126,6 +129,132 @@ TEST(SilentDevice, SlotsKeepCrossfadingWhileTheProgramWorksOnThem)
     ASSERT_TRUE(Free());
     for (RealTimeSlot& slot : players)
         EXPECT_GE(slot.plays.load(), 5) << slot.file;
+}
+
+// Short streams that keep each other going from their syncs, on the real-time device, so syncs are always being
+// delivered when the device is freed. `freeFromCallback` makes one end callback free the device itself.
+struct ChainOfSyncs {
+    std::string file;
+    bool freeFromCallback = false;
+    std::mutex mutex;
+    std::condition_variable changed;
+    int entered = 0;
+    int left = 0;
+    bool freedByCallback = false;
+
+    void Start()
+    {
+        const Handle stream = StreamCreateFile(file.c_str(), 0, 0, StreamAutoFree);
+        if (!stream)
+            return;
+        ChannelSetSync(stream, SyncPosition | SyncOnce, 400, &Position, this);
+        ChannelSetSync(stream, SyncEnd | SyncOnce, 0, &End, this);
+        ChannelPlay(stream, false);
+    }
+    void Enter()
+    {
+        std::lock_guard lock(mutex);
+        ++entered;
+        changed.notify_all();
+    }
+    void Leave()
+    {
+        std::lock_guard lock(mutex);
+        ++left;
+        changed.notify_all();
+    }
+    static void Position(Handle, Handle channel, uintptr_t, void* user)
+    {
+        auto* self = static_cast<ChainOfSyncs*>(user);
+        self->Enter();
+        ChannelSlideAttribute(channel, AttribVolume, 0.5f, 5);
+        self->Leave();
+    }
+    static void End(Handle, Handle, uintptr_t, void* user)
+    {
+        auto* self = static_cast<ChainOfSyncs*>(user);
+        self->Enter();
+        if (self->freeFromCallback && self->entered > 20) {
+            SetDevice(0);
+            const bool freed = Free();
+            std::lock_guard lock(self->mutex);
+            self->freedByCallback = self->freedByCallback || freed;
+        } else {
+            self->Start();
+            self->Start();
+        }
+        self->Leave();
+    }
+    bool WaitFor(std::function<bool()> condition)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), condition);
+    }
+};
+
+TEST(SilentDevice, FreeingItWhileSyncsFireWaitsForTheCallbackUnderWayAndRunsNoneAfter)
+{
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("blip.wav").toStdString();
+    ASSERT_TRUE(wavfixture::WriteWav(file, wavfixture::Sine(441, 2, 44100, 440, 0.2), 2, 44100));
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        ChainOfSyncs chain;
+        chain.file = file;
+        ASSERT_TRUE(Init(0, 44100, 0, nullptr));
+        for (int i = 0; i < 4; ++i)
+            chain.Start();
+        ASSERT_TRUE(chain.WaitFor([&] { return chain.entered > 10 + round; }));
+        ASSERT_TRUE(Free());
+        std::unique_lock lock(chain.mutex);
+        EXPECT_EQ(chain.entered, chain.left) << "no callback is under way once Free has returned";
+        const int entered = chain.entered;
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        lock.lock();
+        EXPECT_EQ(chain.entered, entered) << "and none starts afterwards";
+    }
+}
+
+TEST(SilentDevice, ACallbackMayFreeItsOwnDevice)
+{
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("blip.wav").toStdString();
+    ASSERT_TRUE(wavfixture::WriteWav(file, wavfixture::Sine(441, 2, 44100, 440, 0.2), 2, 44100));
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        ChainOfSyncs chain;
+        chain.file = file;
+        chain.freeFromCallback = true;
+        ASSERT_TRUE(Init(0, 44100, 0, nullptr));
+        for (int i = 0; i < 4; ++i)
+            chain.Start();
+        ASSERT_TRUE(chain.WaitFor([&] { return chain.freedByCallback && chain.entered == chain.left; }));
+        EXPECT_FALSE(SetDevice(0)) << "the device is gone";
+        EXPECT_EQ(ErrorGetCode(), ErrorInit);
+    }
+}
+
+TEST(SilentDevice, FreeingItEndsAnInternetStreamStillOpeningAtOnce)
+{
+    // A station that takes the connection and never answers: the open would wait for its network time-out.
+    streamtest::CannedHttpServer silent("", true);
+    ASSERT_TRUE(Init(0, 44100, 0, nullptr));
+    std::chrono::steady_clock::time_point returnedAt;
+    Handle stream = 1;
+    std::thread opener([&] {
+        SetDevice(0);
+        stream = StreamCreateURL(silent.Url().toUtf8().constData(), 0, 0, nullptr, nullptr);
+        returnedAt = std::chrono::steady_clock::now();
+    });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (silent.Accepted() == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    const auto freedAt = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Free());
+    opener.join();
+    EXPECT_EQ(stream, 0u);
+    EXPECT_LT(returnedAt - freedAt, std::chrono::seconds(2)) << "not the five seconds of the network time-out";
 }
 
 TEST(RecordingInputs, ComeFromTheRecordBackend)

@@ -170,6 +170,49 @@ TEST_F(StreamsTest, CompressedFormatsDecodeAtTheirLength)
     }
 }
 
+uint64_t DecodedFrames(Handle stream)
+{
+    std::vector<float> buffer(40000);
+    uint64_t frames = 0;
+    while (ChannelIsActive(stream) == ActivePlaying) {
+        const uint32_t got = ChannelGetData(stream, buffer.data(), 40000 | DataFloat);
+        if (got == DataError)
+            break;
+        frames += got / 8;
+    }
+    return frames;
+}
+
+// A channel places its crossfade by the length, so the length is the frames the file really plays, also for MP3s
+// whose length FFmpeg can only guess: variable bit rate without a frame-count header, MPEG-2 among them, and
+// constant bit rate with and without the Info frame FFmpeg writes (here of another bit rate than the file's).
+TEST_F(StreamsTest, AnMp3sLengthIsTheFramesItPlays)
+{
+    const struct {
+        const char* name;
+        bool ffmpeg;
+        int rate;
+        QStringList options;
+    } files[] = {
+        {"vbr.mp3", true, kRate, {"-q:a", "0", "-write_xing", "0"}},
+        {"vbr22k.mp3", true, 22050, {"-q:a", "4", "-write_xing", "0"}},
+        {"cbr.mp3", true, kRate, {"-b:a", "128k", "-write_xing", "0"}},
+        {"info.mp3", true, kRate, {"-b:a", "32k"}},
+        {"lame.mp3", false, kRate, {"-C", "-4"}}, // LAME's own variable bit rate, with its Xing header and tag
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = QString::fromStdString(Path(file.name));
+        ASSERT_TRUE(file.ffmpeg ? MakeToneWithFfmpeg(path, 12.0, file.rate, 2, 440, file.options)
+                                : MakeTone(path, 12.0, file.rate, 2, 440, file.options));
+        const Handle stream = Open(path.toStdString(), StreamDecode);
+        const uint64_t length = ChannelGetLength(stream, PosByte) / 4;
+        EXPECT_EQ(length, DecodedFrames(stream));
+        EXPECT_NEAR(static_cast<double>(length) / file.rate, 12.0, 0.1);
+        StreamFree(stream);
+    }
+}
+
 // Reading a file straight through and reading it after a seek give the same samples.
 TEST_F(StreamsTest, SeekLandsOnTheExactFrame)
 {

@@ -71,16 +71,31 @@ TEST_F(SyncsTest, EndSyncFiresOnceAfterTheLastFrame)
     SyncLog log;
     const Handle end = ChannelSetSync(stream, SyncEnd, 0, &SyncLog::Proc, &log);
     ASSERT_TRUE(ChannelPlay(stream, false));
-    zsound::testing::Advance(10000);
-    EXPECT_EQ(log.Count(end), 0u) << "the last frame has just been mixed";
-    zsound::testing::Advance(2000);
-    ASSERT_EQ(log.Count(end), 1u);
+    zsound::testing::Advance(9999);
+    EXPECT_EQ(log.Count(end), 0u) << "one frame is still to come";
+    zsound::testing::Advance(1);
+    ASSERT_EQ(log.Count(end), 1u) << "the step that mixed the last frame ends with the end sync";
     EXPECT_EQ(log.entries[0].position, 40000u);
     zsound::testing::Advance(5000);
     EXPECT_EQ(log.Count(end), 1u);
     EXPECT_EQ(ChannelIsActive(stream), ActiveStopped);
     EXPECT_FLOAT_EQ(Left(9999), 8000 / 32768.0f);
     EXPECT_FLOAT_EQ(Left(10000), 0.0f);
+}
+
+TEST_F(SyncsTest, AFileEndingOnAPeriodBoundaryEndsInThatPeriod)
+{
+    // Two periods exactly: the end sync comes with the second period, so the next file can follow without a gap.
+    const Handle stream = Open(Wav("two.wav", wavfixture::Constant(882, 2, 8000)));
+    SyncLog log;
+    const Handle end = ChannelSetSync(stream, SyncEnd | SyncOnce, 0, &SyncLog::Proc, &log);
+    ASSERT_TRUE(ChannelPlay(stream, false));
+    zsound::testing::Advance(441);
+    EXPECT_EQ(log.Count(end), 0u);
+    zsound::testing::Advance(441);
+    ASSERT_EQ(log.Count(end), 1u);
+    EXPECT_EQ(log.entries[0].position, 882u * 4);
+    EXPECT_EQ(ChannelIsActive(stream), ActiveStopped);
 }
 
 TEST_F(SyncsTest, StopAndFreeFireNoEndOrSlideSync)

@@ -1,0 +1,151 @@
+#include "scheduler/CalendarGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+QList<QDate> ViewDates(CalendarViewKind kind, const QDate& anchor, const QDate& rangeFirst, const QDate& rangeLast)
+{
+    QDate first = anchor;
+    int count = 1;
+    switch (kind) {
+    case CalendarViewKind::Day:
+        break;
+    case CalendarViewKind::Week:
+        first = anchor.addDays(1 - anchor.dayOfWeek());
+        count = 7;
+        break;
+    case CalendarViewKind::Month: {
+        const QDate firstOfMonth(anchor.year(), anchor.month(), 1);
+        first = firstOfMonth.addDays(1 - firstOfMonth.dayOfWeek());
+        count = MonthGrid::Weeks * MonthGrid::Days;
+        break;
+    }
+    case CalendarViewKind::Range:
+        first = std::min(rangeFirst, rangeLast);
+        count = int(std::min<qint64>(first.daysTo(std::max(rangeFirst, rangeLast)) + 1, MaxRangeDays));
+        break;
+    }
+    QList<QDate> dates;
+    if (!first.isValid())
+        return dates;
+    for (int i = 0; i < count; ++i)
+        dates.append(first.addDays(i));
+    return dates;
+}
+
+int DayGrid::Rows() const
+{
+    const int interval = std::max(intervalMinutes, 1);
+    return (MinutesPerDay + interval - 1) / interval;
+}
+
+int DayGrid::Height() const
+{
+    return Rows() * rowHeight;
+}
+
+int DayGrid::ColumnWidth() const
+{
+    return columns > 0 ? std::max(width - timeBarWidth, 0) / columns : 0;
+}
+
+int DayGrid::YOfMinute(int minuteOfDay) const
+{
+    return int(qint64(std::clamp(minuteOfDay, 0, MinutesPerDay)) * rowHeight / std::max(intervalMinutes, 1));
+}
+
+int DayGrid::MinuteAtY(int y) const
+{
+    const int row = std::clamp(y / std::max(rowHeight, 1), 0, Rows() - 1);
+    return std::min(row * std::max(intervalMinutes, 1), MinutesPerDay - 1);
+}
+
+int DayGrid::ColumnAtX(int x) const
+{
+    const int columnWidth = ColumnWidth();
+    if (x < timeBarWidth || columnWidth <= 0)
+        return -1;
+    const int column = (x - timeBarWidth) / columnWidth;
+    return column < columns ? column : -1;
+}
+
+QRect DayGrid::Column(int column) const
+{
+    return QRect(timeBarWidth + column * ColumnWidth(), 0, ColumnWidth(), Height());
+}
+
+int ShownEndMinute(int startMinute, int endMinute)
+{
+    if (endMinute <= startMinute)
+        return std::max(MinutesPerDay, startMinute + 1);
+    return endMinute;
+}
+
+QRect DayGrid::ProgramRect(int column, int startMinute, int endMinute, int lane, int lanes) const
+{
+    const QRect area = Column(column);
+    const int laneCount = std::max(lanes, 1);
+    const int laneWidth = area.width() / laneCount;
+    const int top = YOfMinute(startMinute);
+    const int bottom = std::max(YOfMinute(ShownEndMinute(startMinute, endMinute)), top + rowHeight);
+    return QRect(area.left() + lane * laneWidth + 1, top, std::max(laneWidth - 2, 1), bottom - top);
+}
+
+QList<Lane> AssignLanes(const QList<std::pair<int, int>>& spans)
+{
+    QList<Lane> lanes(spans.size());
+    qsizetype clusterStart = 0;
+    int clusterEnd = -1;
+    QList<int> laneEnds; // the end of the last program in each lane of the cluster
+    auto closeCluster = [&](qsizetype upTo) {
+        for (qsizetype i = clusterStart; i < upTo; ++i)
+            lanes[i].lanes = int(laneEnds.size());
+    };
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        const auto [start, end] = spans[i];
+        if (start >= clusterEnd) {
+            closeCluster(i);
+            clusterStart = i;
+            laneEnds.clear();
+        }
+        int lane = 0;
+        while (lane < laneEnds.size() && laneEnds[lane] > start)
+            ++lane;
+        if (lane == laneEnds.size())
+            laneEnds.append(end);
+        else
+            laneEnds[lane] = end;
+        lanes[i].lane = lane;
+        clusterEnd = std::max(clusterEnd, end);
+    }
+    closeCluster(spans.size());
+    return lanes;
+}
+
+int DroppedStartMinute(int pointerMinute, int grabOffsetMinutes, int intervalMinutes)
+{
+    const int interval = std::max(intervalMinutes, 1);
+    const int wanted = pointerMinute - grabOffsetMinutes;
+    // To the nearest interval, as the pointer moves in whole rows.
+    const int snapped = int(std::lround(double(wanted) / interval)) * interval;
+    const int lastStart = (MinutesPerDay - 1) / interval * interval;
+    return std::clamp(snapped, 0, lastStart);
+}
+
+QRect MonthGrid::Cell(int index) const
+{
+    const int week = index / Days;
+    const int day = index % Days;
+    const int left = width * day / Days;
+    const int top = height * week / Weeks;
+    return QRect(left, top, width * (day + 1) / Days - left, height * (week + 1) / Weeks - top);
+}
+
+int MonthGrid::CellAt(const QPoint& point) const
+{
+    if (width <= 0 || height <= 0 || point.x() < 0 || point.y() < 0 || point.x() >= width || point.y() >= height)
+        return -1;
+    const int day = point.x() * Days / width;
+    const int week = point.y() * Weeks / height;
+    return week * Days + day;
+}

@@ -1,0 +1,106 @@
+#include "scheduler/CalendarGridView.h"
+
+#include "scheduler/CalendarPalette.h"
+#include "scheduler/ScheduleCalendar.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+
+CalendarGridView::CalendarGridView(ScheduleCalendar& calendar, QWidget* parent) : QWidget(parent), calendar_(calendar)
+{
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+void CalendarGridView::ProgramTaken(const QString&, const QPoint&)
+{}
+
+QString CalendarGridView::ProgramAt(const QPoint& point) const
+{
+    const QList<PlacedProgram> placed = Layout();
+    for (auto it = placed.crbegin(); it != placed.crend(); ++it)
+        if (it->rect.contains(point))
+            return it->eventId;
+    return {};
+}
+
+QRect CalendarGridView::ProgramRect(const QString& eventId) const
+{
+    for (const PlacedProgram& p : Layout())
+        if (p.eventId == eventId)
+            return p.rect;
+    return {};
+}
+
+void CalendarGridView::PaintPrograms(QPainter& painter, const CalendarColours& colours) const
+{
+    for (const PlacedProgram& p : Layout()) {
+        if (const Appointment* appointment = calendar_.FindShown(p.eventId))
+            PaintProgramBox(painter, p.rect, *appointment, colours, p.eventId == calendar_.SelectedEventID(),
+                            calendar_.IsCut(p.eventId));
+    }
+}
+
+void CalendarGridView::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QString program = ProgramAt(pos);
+    dragging_ = false;
+    dragged_.clear();
+    if (!program.isEmpty()) {
+        calendar_.SelectAppointment(program);
+        if (event->button() == Qt::LeftButton) {
+            dragged_ = program;
+            pressPos_ = pos;
+            ProgramTaken(program, pos);
+        }
+        return;
+    }
+    const QDateTime slot = SlotAt(pos);
+    if (slot.isValid())
+        calendar_.SelectSlot(slot);
+}
+
+void CalendarGridView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragged_.isEmpty())
+        return;
+    const QPoint pos = event->position().toPoint();
+    if (!dragging_ && (pos - pressPos_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    dragging_ = true;
+    dragPos_ = pos;
+    update();
+}
+
+void CalendarGridView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QString dragged = dragged_;
+    const bool dropped = dragging_;
+    dragged_.clear();
+    dragging_ = false;
+    update();
+    if (!dropped || event->button() != Qt::LeftButton)
+        return;
+    const QDateTime start = DropStart(dragged, event->position().toPoint());
+    if (start.isValid())
+        calendar_.Move(dragged, start);
+}
+
+void CalendarGridView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QString program = ProgramAt(pos);
+    if (!program.isEmpty()) {
+        emit ProgramDoubleClicked(program);
+        return;
+    }
+    const QDateTime slot = SlotAt(pos);
+    if (slot.isValid())
+        emit SlotDoubleClicked(slot);
+}
+
+void CalendarGridView::contextMenuEvent(QContextMenuEvent* event)
+{
+    emit ContextMenuRequested(event->globalPos());
+}

@@ -1,0 +1,67 @@
+#include "scheduler/CalendarPalette.h"
+
+#include "scheduler/Appointment.h"
+#include "scheduler/WallTime.h"
+
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPainter>
+#include <QPalette>
+
+namespace {
+
+constexpr int TextMargin = 3;
+const QColor ProgramFill(0xc8, 0xdc, 0xf0);
+const QColor ProgramEdge(0x40, 0x70, 0xa0);
+
+} // namespace
+
+CalendarColours CalendarColoursOf(const QPalette& palette)
+{
+    CalendarColours c;
+    c.background = palette.color(QPalette::Base);
+    c.timeBar = palette.color(QPalette::Window);
+    c.text = palette.color(QPalette::Text);
+    c.rowLine = palette.color(QPalette::Midlight);
+    c.hourLine = palette.color(QPalette::Mid);
+    c.program = ProgramFill;
+    c.programBorder = ProgramEdge;
+    c.selected = palette.color(QPalette::Highlight);
+    c.selectedText = palette.color(QPalette::HighlightedText);
+    c.slot = palette.color(QPalette::Highlight).lighter(170);
+    return c;
+}
+
+QString ProgramLine(const Appointment& appointment)
+{
+    return ClockText(appointment.Start.time()) + QLatin1Char(' ') + appointment.Subject;
+}
+
+void PaintProgramBox(QPainter& painter, const QRect& box, const Appointment& appointment,
+                     const CalendarColours& colours, bool selected, bool cut)
+{
+    painter.save();
+    QColor fill = selected ? colours.selected : colours.program;
+    if (cut)
+        fill.setAlpha(90);
+    painter.setBrush(fill);
+    painter.setPen(QPen(colours.programBorder, 1, cut ? Qt::DashLine : Qt::SolidLine));
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
+    painter.setPen(selected ? colours.selectedText : colours.text);
+    painter.setClipRect(box);
+    painter.drawText(box.adjusted(TextMargin, 0, -TextMargin, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                     ProgramLine(appointment));
+    painter.restore();
+}
+
+QString CalendarDayTitle(const QDate& date, int width, const QFontMetrics& metrics)
+{
+    const QLocale locale;
+    for (const QString& format :
+         {QStringLiteral("dddd dd/MM/yyyy"), QStringLiteral("ddd dd/MM"), QStringLiteral("dd")}) {
+        const QString title = locale.toString(date, format);
+        if (metrics.horizontalAdvance(title) + 2 * TextMargin <= width)
+            return title;
+    }
+    return locale.toString(date, QStringLiteral("dd"));
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QColor>
+#include <QDate>
+#include <QString>
+
+class QFontMetrics;
+class QPainter;
+class QPalette;
+class QRect;
+struct Appointment;
+
+// The colours and drawing the calendar's day and month views share, so a
+// program looks the same in both.
+struct CalendarColours {
+    QColor background;
+    QColor timeBar;
+    QColor rowLine;
+    QColor hourLine;
+    QColor text;
+    QColor program;
+    QColor programBorder;
+    QColor selected;
+    QColor selectedText;
+    QColor slot;
+};
+
+CalendarColours CalendarColoursOf(const QPalette& palette);
+
+// A program's box with its start time and subject; a cut program is drawn
+// faint until it is pasted.
+void PaintProgramBox(QPainter& painter, const QRect& box, const Appointment& appointment,
+                     const CalendarColours& colours, bool selected, bool cut);
+
+// "hh:mm Subject": a program as one line of text.
+QString ProgramLine(const Appointment& appointment);
+
+// A day's title, as long as fits in width: the weekday and date in full, short, or the day alone.
+QString CalendarDayTitle(const QDate& date, int width, const QFontMetrics& metrics);

@@ -1,0 +1,686 @@
+#include "scheduler/ScheduleDatabase.h"
+
+#include "core/LogCategories.h"
+#include "core/Program.h"
+#include "core/WallClock.h"
+#include "scheduler/ScheduleSchema.h"
+#include "scheduler/WallTime.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace {
+
+const QString Driver = QStringLiteral("QSQLITE");
+// A schedule file kept aside gets this suffix (then a number when taken).
+const QString AsideSuffix = QStringLiteral(".bad");
+// Another program holding the file briefly (a backup) is waited for this long.
+const QString ConnectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=500");
+const QString FileLineBreak = QStringLiteral("\r\n");
+const QString NotOpenError = QStringLiteral("The schedule is not open");
+
+// SQLite's primary result codes that say the file is no usable database.
+constexpr int SqliteCorrupt = 11;
+constexpr int SqliteNotADatabase = 26;
+
+const QString AppointmentColumns = QStringLiteral(
+    "\"EventID\", \"Subject\", \"Notes\", \"StartDateTime\", \"EndDateTime\", \"Reminder\", \"AlarmLeadIndex\", "
+    "\"ReminderDate\"");
+
+QString NextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("schedule-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+int PrimaryCode(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : 0;
+}
+
+bool SaysNoDatabase(const QSqlError& error)
+{
+    const int code = PrimaryCode(error);
+    return code == SqliteNotADatabase || code == SqliteCorrupt;
+}
+
+// The first name beside the file that no file has: an earlier file kept aside
+// is never replaced.
+QString FreeAsideName(const QString& fileName)
+{
+    QString candidate = fileName + AsideSuffix;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = fileName + AsideSuffix + QString::number(n);
+    return candidate;
+}
+
+QVariant Text(const QDateTime& wallTime)
+{
+    return wallTime.isValid() ? QVariant(WallTimeText(wallTime)) : QVariant(QMetaType(QMetaType::QString));
+}
+
+QVariant Flag(bool value)
+{
+    return value ? 1 : 0;
+}
+
+QStringList FilesFromText(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = text.split(lineBreak);
+    // The text of a list ends with a line break after its last line.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+Appointment AppointmentFrom(const QSqlQuery& query)
+{
+    Appointment a;
+    a.EventID = query.value(0).toString();
+    a.Subject = query.value(1).toString();
+    a.Notes = query.value(2).toString();
+    a.Start = WallTimeFromText(query.value(3).toString());
+    a.End = WallTimeFromText(query.value(4).toString());
+    a.Reminder = query.value(5).toInt() != 0;
+    a.ReminderLeadIndex = query.value(6).toInt();
+    a.ReminderMoment = WallTimeFromText(query.value(7).toString());
+    return a;
+}
+
+TProgram ProgramFrom(const QSqlRecord& row)
+{
+    TProgram p;
+    p.EventID = row.value(QStringLiteral("EventID")).toString();
+    bool ok = false;
+    p.FullDuration = row.value(QStringLiteral("FullDuration")).toString().trimmed().toLongLong(&ok);
+    if (!ok) {
+        qCWarning(LogSchedule) << "Program" << p.EventID
+                               << "has no length in seconds:" << row.value(QStringLiteral("FullDuration")).toString();
+        p.FullDuration = 0;
+    }
+    p.ChannelToEmit = row.value(QStringLiteral("ChannelToEmit")).toInt();
+    p.WhenEmit = row.value(QStringLiteral("WhenEmit")).toInt();
+    p.EmitionHour = row.value(QStringLiteral("EmitionHour")).toInt();
+    p.EmitionMinut = row.value(QStringLiteral("EmitionMinut")).toInt();
+    p.Active = true;
+    p.Files = FilesFromText(row.value(QStringLiteral("SLFilesToEmit")).toString());
+    p.RepitMinuts = row.value(QStringLiteral("RepitMinuts")).toInt();
+    const char* const weekdays[] = {"RepitMonday", "RepitTuesday",  "RepitWednesday", "RepitThursday",
+                                    "RepitFriday", "RepitSaturday", "RepitSunday"};
+    for (size_t d = 0; d < p.RepitWeekdays.size(); ++d)
+        p.RepitWeekdays[d] = row.value(QString::fromLatin1(weekdays[d])).toInt() != 0;
+    p.RepitionHastaDate = WallTimeFromText(row.value(QStringLiteral("RepitionHastaDate")).toString()).date();
+    p.HowEmit = row.value(QStringLiteral("HowEmit")).toInt();
+    p.InterruptTheme = row.value(QStringLiteral("InterruptTheme")).toInt() != 0;
+    p.Comments = row.value(QStringLiteral("Comments")).toString();
+    p.AlreadyEmited = row.value(QStringLiteral("AlreadyEmited")).toInt() != 0;
+    p.MinutsBefore2Warning = row.value(QStringLiteral("MinutsBefore2Warning")).toInt();
+    return p;
+}
+
+// The 22 values of a program row, in the table's column order.
+QVariantList ProgramValues(const TProgram& p)
+{
+    QVariantList values{p.EventID,       QString::number(p.FullDuration),
+                        p.ChannelToEmit, p.WhenEmit,
+                        p.EmitionHour,   p.EmitionMinut,
+                        Flag(true),      p.Files.isEmpty() ? QString() : p.Files.join(FileLineBreak) + FileLineBreak,
+                        p.RepitMinuts};
+    for (bool day : p.RepitWeekdays)
+        values << Flag(day);
+    values << (p.RepitionHastaDate.isValid() ? QVariant(WallDateText(p.RepitionHastaDate))
+                                             : QVariant(QMetaType(QMetaType::QString)))
+           << p.HowEmit << Flag(p.InterruptTheme) << p.Comments << Flag(p.AlreadyEmited) << p.MinutsBefore2Warning;
+    return values;
+}
+
+// The columns of an appointment row the schedule writes, with their values.
+std::vector<std::pair<QString, QVariant>> AppointmentValues(const Appointment& a)
+{
+    const qint64 minutes = a.Start.isValid() && a.End.isValid() ? qMax<qint64>(a.Start.secsTo(a.End) / 60, 0) : 0;
+    const QDateTime reminder = a.Reminder ? a.ReminderMoment : QDateTime();
+    return {
+        {QStringLiteral("EventID"), a.EventID},
+        {QStringLiteral("Subject"), a.Subject},
+        {QStringLiteral("Notes"), a.Notes},
+        {QStringLiteral("StartDateTime"), Text(a.Start)},
+        {QStringLiteral("EndDateTime"), Text(a.End)},
+        {QStringLiteral("StartDate"), Text(WallTime(a.Start.date(), QTime(0, 0)))},
+        {QStringLiteral("EndDate"), Text(WallTime(a.End.date(), QTime(0, 0)))},
+        {QStringLiteral("StartTime"), ClockText(a.Start.time())},
+        {QStringLiteral("EndTime"), ClockText(a.End.time())},
+        {QStringLiteral("DurationMinutes"), minutes},
+        {QStringLiteral("Reminder"), Flag(a.Reminder)},
+        {QStringLiteral("AlarmLeadIndex"), a.ReminderLeadIndex},
+        {QStringLiteral("ReminderDate"), Text(reminder)},
+        {QStringLiteral("ReminderTime"), reminder.isValid() ? ClockText(reminder.time()) : QString()},
+    };
+}
+
+// What a new appointment row holds besides the values above.
+std::vector<std::pair<QString, QVariant>> NewAppointmentValues()
+{
+    const QDateTime now = TheProgram().Clock ? TheProgram().Clock->Now() : QDateTime();
+    return {
+        {QStringLiteral("EventTypeName"), AppointmentEventType},
+        {QStringLiteral("ResourceID"), ScheduleResourceID},
+        {QStringLiteral("CreatedOn"), Text(WallTimeOf(now))},
+        {QStringLiteral("AllDay"), Flag(false)},
+        {QStringLiteral("Done"), Flag(false)},
+        {QStringLiteral("Exclusive"), Flag(false)},
+        {QStringLiteral("Readonly"), Flag(false)},
+        {QStringLiteral("Private"), Flag(false)},
+        {QStringLiteral("PlayAlarmFile"), Flag(false)},
+        {QStringLiteral("IsMasterRecurEvent"), Flag(false)},
+        {QStringLiteral("AlarmFileName"), QString()},
+        {QStringLiteral("Visible"), Flag(true)},
+        {QStringLiteral("EventKind"), 0},
+    };
+}
+
+} // namespace
+
+ScheduleDatabase::ScheduleDatabase() : connectionName_(NextConnectionName())
+{}
+
+ScheduleDatabase::~ScheduleDatabase()
+{
+    Close();
+}
+
+QSqlDatabase ScheduleDatabase::Connection() const
+{
+    return QSqlDatabase::database(connectionName_, false);
+}
+
+ScheduleDatabase::OpenResult ScheduleDatabase::Open(const QString& fileName)
+{
+    Close();
+    fileName_ = fileName;
+    keptAside_.clear();
+    lastError_.clear();
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile()) {
+        lastError_ = fileName + QStringLiteral(" is not a file");
+        return OpenResult::NotOpened;
+    }
+    if (!info.exists()) {
+        if (!OpenConnection() || !MakeTables())
+            return OpenResult::NotOpened;
+        open_ = true;
+        return OpenResult::Created;
+    }
+    if (!info.isReadable()) {
+        lastError_ = fileName + QStringLiteral(" cannot be read");
+        return OpenResult::NotOpened;
+    }
+    if (!OpenConnection())
+        return OpenResult::NotOpened;
+    bool emptyFile = false;
+    if (IsScheduleFile(emptyFile)) {
+        MakeIndexes();
+        open_ = true;
+        return OpenResult::Opened;
+    }
+    if (emptyFile) {
+        // A database without any table holds nothing to keep: the schedule is made in it.
+        if (!MakeTables())
+            return OpenResult::NotOpened;
+        open_ = true;
+        return OpenResult::Created;
+    }
+    if (!lastError_.isEmpty()) {
+        // The file could not be read for another reason (locked, a read error): it may
+        // well be a good schedule, so it is left alone.
+        CloseConnection();
+        return OpenResult::NotOpened;
+    }
+    CloseConnection();
+    const QString aside = FreeAsideName(fileName);
+    if (!QFile::rename(fileName, aside)) {
+        lastError_ = QStringLiteral("%1 holds no schedule and could not be renamed to %2").arg(fileName, aside);
+        return OpenResult::NotOpened;
+    }
+    keptAside_ = aside;
+    qCWarning(LogSchedule) << fileName << "holds no schedule; kept as" << aside;
+    if (!OpenConnection() || !MakeTables())
+        return OpenResult::NotOpened;
+    open_ = true;
+    return OpenResult::ReplacedBadFile;
+}
+
+bool ScheduleDatabase::OpenConnection()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(Driver, connectionName_);
+    db.setDatabaseName(fileName_);
+    db.setConnectOptions(ConnectOptions);
+    if (!db.open()) {
+        lastError_ = QStringLiteral("%1: %2").arg(fileName_, db.lastError().text());
+        CloseConnection();
+        return false;
+    }
+    return true;
+}
+
+void ScheduleDatabase::CloseConnection()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.isValid())
+            db.close();
+    }
+    if (QSqlDatabase::contains(connectionName_))
+        QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void ScheduleDatabase::Close()
+{
+    open_ = false;
+    transactionDepth_ = 0;
+    CloseConnection();
+}
+
+// A schedule file holds every table with every column the schedule uses. lastError_
+// stays empty when the file was read and is simply not a schedule.
+bool ScheduleDatabase::IsScheduleFile(bool& emptyFile)
+{
+    emptyFile = false;
+    QSqlQuery check(Connection());
+    if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
+        if (!SaysNoDatabase(check.lastError()))
+            lastError_ = QStringLiteral("%1: %2").arg(fileName_, check.lastError().text());
+        return false;
+    }
+    if (!check.next() || check.value(0).toString() != QStringLiteral("ok"))
+        return false;
+    QSqlQuery tables(Connection());
+    if (!tables.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")) || !tables.next()) {
+        lastError_ = QStringLiteral("%1: %2").arg(fileName_, tables.lastError().text());
+        return false;
+    }
+    if (tables.value(0).toInt() == 0) {
+        emptyFile = true;
+        return false;
+    }
+    for (const ScheduleTable& table : ScheduleTableDefinitions()) {
+        QSqlQuery columns(Connection());
+        columns.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+        columns.addBindValue(QString::fromLatin1(table.name));
+        if (!columns.exec()) {
+            lastError_ = QStringLiteral("%1: %2").arg(fileName_, columns.lastError().text());
+            return false;
+        }
+        QSet<QString> present;
+        while (columns.next())
+            present.insert(columns.value(0).toString().toLower());
+        for (const ScheduleColumn& column : table.columns) {
+            if (!present.contains(QString::fromLatin1(column.name).toLower())) {
+                qCWarning(LogSchedule) << fileName_ << "has no column" << column.name << "in" << table.name;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ScheduleDatabase::MakeTables()
+{
+    const bool made = InTransaction([this] {
+        for (const QString& statement : ScheduleCreateStatements() + ScheduleIndexStatements()) {
+            QSqlQuery query = Prepare(statement);
+            if (!Execute(query))
+                return false;
+        }
+        QSqlQuery resource = Prepare(QStringLiteral(
+            "INSERT INTO \"Resources\" (\"ResourceID\", \"Caption\", \"Visible\", \"ReadOnly\") VALUES (?, ?, 1, 0)"));
+        resource.addBindValue(ScheduleResourceID);
+        resource.addBindValue(ScheduleResourceCaption);
+        return Execute(resource);
+    });
+    if (!made)
+        CloseConnection();
+    return made;
+}
+
+// Indexes make the views and the dispatch fast; a file that cannot take them (read
+// only) works without.
+void ScheduleDatabase::MakeIndexes()
+{
+    for (const QString& statement : ScheduleIndexStatements()) {
+        QSqlQuery query(Connection());
+        if (!query.exec(statement))
+            qCInfo(LogSchedule) << "No index on" << fileName_ << query.lastError().text();
+    }
+}
+
+QSqlQuery ScheduleDatabase::Prepare(const QString& sql) const
+{
+    QSqlQuery query(Connection());
+    if (!query.prepare(sql))
+        lastError_ = query.lastError().text();
+    return query;
+}
+
+bool ScheduleDatabase::Execute(QSqlQuery& query) const
+{
+    if (!Connection().isOpen()) {
+        lastError_ = NotOpenError;
+        return false;
+    }
+    if (query.exec())
+        return true;
+    return Fail(QStringLiteral("Error in the schedule"), query);
+}
+
+bool ScheduleDatabase::Fail(const QString& what, const QSqlQuery& query) const
+{
+    lastError_ = QStringLiteral("%1 %2: %3").arg(what, fileName_, query.lastError().text());
+    qCWarning(LogSchedule) << lastError_;
+    return false;
+}
+
+bool ScheduleDatabase::InTransaction(const std::function<bool()>& work)
+{
+    if (transactionDepth_ > 0)
+        return work();
+    QSqlDatabase db = Connection();
+    if (!db.isOpen()) {
+        lastError_ = NotOpenError;
+        return false;
+    }
+    if (!db.transaction()) {
+        lastError_ = QStringLiteral("%1: %2").arg(fileName_, db.lastError().text());
+        return false;
+    }
+    ++transactionDepth_;
+    const bool done = work();
+    --transactionDepth_;
+    if (done && db.commit())
+        return true;
+    if (done)
+        lastError_ = QStringLiteral("%1: %2").arg(fileName_, db.lastError().text());
+    db.rollback();
+    return false;
+}
+
+// ---- Reading ------------------------------------------------------------------------------
+
+std::optional<Appointment> ScheduleDatabase::FindAppointment(const QString& eventId) const
+{
+    QSqlQuery query =
+        Prepare(QStringLiteral("SELECT %1 FROM \"EventDetails\" WHERE \"EventID\" = ? ORDER BY rowid LIMIT 1")
+                    .arg(AppointmentColumns));
+    query.addBindValue(eventId);
+    if (!Execute(query) || !query.next())
+        return std::nullopt;
+    return AppointmentFrom(query);
+}
+
+QList<Appointment> ScheduleDatabase::AppointmentsWhere(const QString& condition, const QString& order,
+                                                       const QVariantList& values) const
+{
+    QList<Appointment> found;
+    QSqlQuery query = Prepare(QStringLiteral("SELECT %1 FROM \"EventDetails\" WHERE %2 ORDER BY %3, rowid")
+                                  .arg(AppointmentColumns, condition, order));
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!Execute(query))
+        return found;
+    while (query.next())
+        found.append(AppointmentFrom(query));
+    return found;
+}
+
+QList<Appointment> ScheduleDatabase::AppointmentsStartingBetween(const QDateTime& from, const QDateTime& to) const
+{
+    return AppointmentsWhere(QStringLiteral("\"StartDateTime\" >= ? AND \"StartDateTime\" < ?"),
+                             QStringLiteral("\"StartDateTime\""), {WallTimeText(from), WallTimeText(to)});
+}
+
+QList<Appointment> ScheduleDatabase::RemindersBetween(const QDateTime& after, const QDateTime& upTo) const
+{
+    return AppointmentsWhere(QStringLiteral("\"Reminder\" <> 0 AND \"ReminderDate\" > ? AND \"ReminderDate\" <= ?"),
+                             QStringLiteral("\"ReminderDate\""), {WallTimeText(after), WallTimeText(upTo)});
+}
+
+int ScheduleDatabase::CountWhere(const QString& condition, const QVariantList& values) const
+{
+    QSqlQuery query = Prepare(QStringLiteral("SELECT count(*) FROM \"EventDetails\"") + condition);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!Execute(query) || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+int ScheduleDatabase::AppointmentCount() const
+{
+    return CountWhere(QString(), {});
+}
+
+std::optional<TProgram> ScheduleDatabase::FindProgram(const QString& eventId) const
+{
+    QSqlQuery query = Prepare(QStringLiteral("SELECT * FROM \"zelmar\" WHERE \"EventID\" = ? ORDER BY rowid LIMIT 1"));
+    query.addBindValue(eventId);
+    if (!Execute(query) || !query.next())
+        return std::nullopt;
+    return ProgramFrom(query.record());
+}
+
+TProgram ScheduleDatabase::LoadProgram(const Appointment& appointment, const QDate& today) const
+{
+    std::optional<TProgram> program = FindProgram(appointment.EventID);
+    if (!program)
+        return DefaultProgram(appointment, today);
+    program->StartDateTime = appointment.Start;
+    return *program;
+}
+
+// ---- Writing ------------------------------------------------------------------------------
+
+bool ScheduleDatabase::InsertAppointment(const Appointment& appointment)
+{
+    auto values = AppointmentValues(appointment);
+    const auto more = NewAppointmentValues();
+    values.insert(values.end(), more.begin(), more.end());
+    QStringList names;
+    QStringList marks;
+    for (const auto& [name, value] : values) {
+        names << QuotedName(name);
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery query = Prepare(QStringLiteral("INSERT INTO \"EventDetails\" (%1) VALUES (%2)")
+                                  .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    for (const auto& [name, value] : values)
+        query.addBindValue(value);
+    return Execute(query);
+}
+
+bool ScheduleDatabase::UpdateAppointment(const Appointment& appointment)
+{
+    const auto values = AppointmentValues(appointment);
+    QStringList sets;
+    for (const auto& [name, value] : values)
+        sets << QuotedName(name) + QStringLiteral(" = ?");
+    QSqlQuery query = Prepare(
+        QStringLiteral("UPDATE \"EventDetails\" SET %1 WHERE \"EventID\" = ?").arg(sets.join(QStringLiteral(", "))));
+    for (const auto& [name, value] : values)
+        query.addBindValue(value);
+    query.addBindValue(appointment.EventID);
+    return Execute(query);
+}
+
+bool ScheduleDatabase::SaveAppointment(const Appointment& appointment)
+{
+    return InTransaction([&] {
+        const bool exists = CountWhere(QStringLiteral(" WHERE \"EventID\" = ?"), {appointment.EventID}) > 0;
+        return exists ? UpdateAppointment(appointment) : InsertAppointment(appointment);
+    });
+}
+
+bool ScheduleDatabase::InsertProgram(const TProgram& program)
+{
+    const QStringList columns = ProgramColumnNames();
+    QStringList names;
+    QStringList marks;
+    for (const QString& column : columns) {
+        names << QuotedName(column);
+        marks << QStringLiteral("?");
+    }
+    QSqlQuery query = Prepare(QStringLiteral("INSERT INTO \"zelmar\" (%1) VALUES (%2)")
+                                  .arg(names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    for (const QVariant& value : ProgramValues(program))
+        query.addBindValue(value);
+    return Execute(query);
+}
+
+bool ScheduleDatabase::UpdateProgram(const TProgram& program, bool& found)
+{
+    const QStringList columns = ProgramColumnNames();
+    QStringList sets;
+    for (const QString& column : columns)
+        sets << QuotedName(column) + QStringLiteral(" = ?");
+    QSqlQuery query =
+        Prepare(QStringLiteral("UPDATE \"zelmar\" SET %1 WHERE \"EventID\" = ?").arg(sets.join(QStringLiteral(", "))));
+    for (const QVariant& value : ProgramValues(program))
+        query.addBindValue(value);
+    query.addBindValue(program.EventID);
+    if (!Execute(query))
+        return false;
+    found = query.numRowsAffected() > 0;
+    return true;
+}
+
+bool ScheduleDatabase::SaveProgram(const TProgram& program)
+{
+    return InTransaction([&] {
+        bool found = false;
+        if (!UpdateProgram(program, found))
+            return false;
+        return found || InsertProgram(program);
+    });
+}
+
+bool ScheduleDatabase::AddSeries(const SeriesExpansion& series)
+{
+    return InTransaction([&] {
+        for (const SeriesOccurrence& occurrence : series.Occurrences) {
+            if (!InsertAppointment(occurrence.Occurrence) || !InsertProgram(occurrence.Program))
+                return false;
+        }
+        return true;
+    });
+}
+
+int ScheduleDatabase::SaveEditedProgram(const Appointment& appointment, const TProgram& program, bool saveAppointment)
+{
+    int result = -1;
+    const bool saved = InTransaction([&] {
+        if (saveAppointment && !SaveAppointment(appointment))
+            return false;
+        if (!SaveProgram(program))
+            return false;
+        const SeriesExpansion series = ExpandSeries(program, appointment);
+        if (!AddSeries(series))
+            return false;
+        result = series.Result;
+        return true;
+    });
+    return saved ? result : -1;
+}
+
+bool ScheduleDatabase::DeleteAppointment(const QString& eventId)
+{
+    return InTransaction([&] {
+        for (const char* table : {"zelmar", "EventItems", "EventDetails"}) {
+            QSqlQuery query =
+                Prepare(QStringLiteral("DELETE FROM %1 WHERE \"EventID\" = ?").arg(QuotedName(QLatin1String(table))));
+            query.addBindValue(eventId);
+            if (!Execute(query))
+                return false;
+        }
+        return true;
+    });
+}
+
+bool ScheduleDatabase::MoveAppointment(const QString& eventId, const QDateTime& newStart)
+{
+    std::optional<Appointment> appointment = FindAppointment(eventId);
+    if (!appointment) {
+        if (lastError_.isEmpty())
+            lastError_ = QStringLiteral("No appointment ") + eventId;
+        return false;
+    }
+    const qint64 shift = appointment->Start.secsTo(newStart);
+    appointment->Start = newStart;
+    appointment->End = appointment->End.addSecs(shift);
+    appointment->ReminderMoment = ReminderMomentFor(newStart, appointment->ReminderLeadIndex);
+    appointment->Reminder = appointment->ReminderMoment.isValid();
+    return InTransaction([&] {
+        if (!UpdateAppointment(*appointment))
+            return false;
+        QSqlQuery query = Prepare(QStringLiteral("UPDATE \"zelmar\" SET \"AlreadyEmited\" = 0 WHERE \"EventID\" = ?"));
+        query.addBindValue(eventId);
+        return Execute(query);
+    });
+}
+
+bool ScheduleDatabase::MarkSent(const QString& eventId)
+{
+    return InTransaction([&] {
+        QSqlQuery query = Prepare(QStringLiteral("UPDATE \"zelmar\" SET \"AlreadyEmited\" = 1 WHERE \"EventID\" = ?"));
+        query.addBindValue(eventId);
+        return Execute(query);
+    });
+}
+
+int ScheduleDatabase::DeleteAppointmentsBefore(const QDate& day)
+{
+    const QString limit = WallDateText(day);
+    const int count = CountWhere(QStringLiteral(" WHERE \"StartDateTime\" < ?"), {limit});
+    if (count < 0)
+        return -1;
+    const bool deleted = InTransaction([&] {
+        // Their program rows and occurrences would only ever be read with them.
+        for (const char* table : {"zelmar", "EventItems"}) {
+            QSqlQuery query = Prepare(QStringLiteral("DELETE FROM %1 WHERE \"EventID\" IN (SELECT \"EventID\" FROM "
+                                                     "\"EventDetails\" WHERE \"StartDateTime\" < ?)")
+                                          .arg(QuotedName(QLatin1String(table))));
+            query.addBindValue(limit);
+            if (!Execute(query))
+                return false;
+        }
+        QSqlQuery query = Prepare(QStringLiteral("DELETE FROM \"EventDetails\" WHERE \"StartDateTime\" < ?"));
+        query.addBindValue(limit);
+        return Execute(query);
+    });
+    return deleted ? count : -1;
+}
+
+int ScheduleDatabase::DeleteAll()
+{
+    const int count = AppointmentCount();
+    if (count < 0)
+        return -1;
+    const bool deleted = InTransaction([&] {
+        for (const char* table : {"EventItems", "EventDetails", "RecurDefs", "zelmar"}) {
+            QSqlQuery query = Prepare(QStringLiteral("DELETE FROM %1").arg(QuotedName(QLatin1String(table))));
+            if (!Execute(query))
+                return false;
+        }
+        return true;
+    });
+    return deleted ? count : -1;
+}

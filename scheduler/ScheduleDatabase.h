@@ -1,0 +1,120 @@
+#pragma once
+
+#include "scheduler/Appointment.h"
+#include "scheduler/ScheduledProgram.h"
+#include "scheduler/SeriesExpansion.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QSqlQuery;
+
+// The schedule file, "programation.pro": an SQLite database holding the
+// calendar's appointments (table EventDetails, with the calendar's other
+// tables beside it) and one row per appointment in the program table "zelmar"
+// that says what is sent, where, how, and whether it has been sent. The two
+// meet through the appointment's event id.
+//
+// Every statement binds its values; dates and times are wall-clock ISO text
+// (WallTime.h). Every write is one transaction: a crash or a failed write
+// leaves the file as it was before the write, never half a program or half a
+// series. A failed call returns false (or -1) and says why in LastError().
+//
+// Thread: the thread that opened it (the main thread in the program).
+class ScheduleDatabase {
+public:
+    enum class OpenResult {
+        Opened,          // the schedule in the file
+        Created,         // there was no schedule yet: a new, empty one
+        ReplacedBadFile, // the file held no schedule: kept aside (KeptAsideAs), a new, empty one made
+        NotOpened,       // no schedule can be used (LastError says why); the file is untouched
+    };
+
+    ScheduleDatabase();
+    ~ScheduleDatabase();
+    ScheduleDatabase(const ScheduleDatabase&) = delete;
+    ScheduleDatabase& operator=(const ScheduleDatabase&) = delete;
+
+    OpenResult Open(const QString& fileName);
+    void Close();
+    bool IsOpen() const { return open_; }
+    const QString& FileName() const { return fileName_; }
+    // Where the last Open kept a file that held no schedule.
+    const QString& KeptAsideAs() const { return keptAside_; }
+    const QString& LastError() const { return lastError_; }
+
+    // ---- Appointments -----------------------------------------------------------------------
+    std::optional<Appointment> FindAppointment(const QString& eventId) const;
+    // The appointments starting in [from, to), by start, then in the order they were made.
+    QList<Appointment> AppointmentsStartingBetween(const QDateTime& from, const QDateTime& to) const;
+    // The appointments whose warning falls due in (after, upTo].
+    QList<Appointment> RemindersBetween(const QDateTime& after, const QDateTime& upTo) const;
+    // How many appointments the schedule holds; -1 when it cannot be read.
+    int AppointmentCount() const;
+
+    // ---- Programs ---------------------------------------------------------------------------
+    // The program row of an event id (its StartDateTime is not stored: unset); none when
+    // there is no row. Where several rows share the id, the first one made.
+    std::optional<TProgram> FindProgram(const QString& eventId) const;
+    // The program of an appointment, starting at the appointment's start; without a row,
+    // the defaults of a new program (today is the last date of its series).
+    TProgram LoadProgram(const Appointment& appointment, const QDate& today) const;
+
+    // ---- Writes, each one transaction -------------------------------------------------------
+    // Inserts the appointment, or updates the one with its event id.
+    bool SaveAppointment(const Appointment& appointment);
+    // Updates the program row of its event id, or inserts one when there is none.
+    bool SaveProgram(const TProgram& program);
+    // Every occurrence of an expanded series, each with its program row: all or none.
+    bool AddSeries(const SeriesExpansion& series);
+    // What confirming the program editor writes: the appointment (unless saveAppointment is
+    // false), the program row, and the series of a repeated program. Result: the series
+    // result (TSeriesResult), -1 when nothing was written.
+    int SaveEditedProgram(const Appointment& appointment, const TProgram& program, bool saveAppointment);
+    // Removes an appointment and its program row.
+    bool DeleteAppointment(const QString& eventId);
+    // Moves an appointment to a new start, keeping its length and its warning lead, and makes
+    // its program due again (not sent). False when there is no such appointment.
+    bool MoveAppointment(const QString& eventId, const QDateTime& newStart);
+    // Marks the program rows of an event id as sent.
+    bool MarkSent(const QString& eventId);
+    // Removes the appointments that start before day, with their program rows. Result: how
+    // many appointments went; -1 on failure (then none went).
+    int DeleteAppointmentsBefore(const QDate& day);
+    // Empties the schedule (appointments, occurrences, recurrences and program rows; the
+    // resource and time blocks stay). Result: how many appointments there were; -1 on failure.
+    int DeleteAll();
+
+    // Runs work as one transaction: its writes are kept only when it returns true. Calls of
+    // this class inside work join the same transaction.
+    bool InTransaction(const std::function<bool()>& work);
+
+private:
+    QSqlDatabase Connection() const;
+    bool OpenConnection();
+    void CloseConnection();
+    bool IsScheduleFile(bool& emptyFile);
+    bool MakeTables();
+    void MakeIndexes();
+    QSqlQuery Prepare(const QString& sql) const;
+    bool Execute(QSqlQuery& query) const;
+    bool Fail(const QString& what, const QSqlQuery& query) const;
+    bool InsertAppointment(const Appointment& appointment);
+    bool UpdateAppointment(const Appointment& appointment);
+    bool InsertProgram(const TProgram& program);
+    bool UpdateProgram(const TProgram& program, bool& found);
+    int CountWhere(const QString& condition, const QVariantList& values) const;
+    // The appointments meeting an SQL condition (constant text with bound values), in order.
+    QList<Appointment> AppointmentsWhere(const QString& condition, const QString& order,
+                                         const QVariantList& values) const;
+
+    QString connectionName_;
+    QString fileName_;
+    QString keptAside_;
+    mutable QString lastError_;
+    bool open_ = false;
+    int transactionDepth_ = 0;
+};

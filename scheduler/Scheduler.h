@@ -1,0 +1,91 @@
+#pragma once
+
+#include "scheduler/Appointment.h"
+#include "scheduler/ScheduleDatabase.h"
+
+#include <QObject>
+#include <QSet>
+#include <memory>
+
+class ProgramTimer;
+class ScheduleReminders;
+class TimerSource;
+class WallClock;
+
+// The scheduler's engine: the schedule file, the one-second tick that sends
+// every due program into its channel on its minute, the hourly purge of past
+// days, the warnings ahead of programs, and the edits the calendar makes to
+// programs (move, copy, delete, the maintenance commands). The scheduler
+// window shows it; tests drive it with their own clock and timers.
+//
+// The tick acts on the wall clock's whole seconds: at seconds 0 and 5 of every
+// minute it sends each program that starts in this minute or the previous one
+// of the same hour and has not been sent, marking it sent first; at 44:44 past
+// every hour it removes the appointments of past days instead. It runs while
+// scheduling is enabled, once Start has opened the file.
+//
+// The clock and the timers are the program's (TheProgram()) when it is made.
+// Main thread only.
+class Scheduler : public QObject {
+    Q_OBJECT
+public:
+    explicit Scheduler(QObject* parent = nullptr);
+    ~Scheduler() override;
+
+    ScheduleDatabase& Database() { return database_; }
+    const ScheduleDatabase& Database() const { return database_; }
+
+    // Opens the schedule file, starts the warnings and, when scheduling is enabled
+    // (Options.ProgramationEnabled), the tick.
+    ScheduleDatabase::OpenResult Start(const QString& fileName);
+    bool IsStarted() const { return started_; }
+    // Scheduling on or off: the option and the tick follow.
+    void SetEnabled(bool on);
+    bool TickRunning() const;
+
+    // The tick's work at the clock's current second; at once from the hidden "DEBUG" command.
+    void CheckProgramsTick();
+    // Sends every program due at clockNow that has not been sent; how many went.
+    int SendDuePrograms(const QDateTime& clockNow);
+    // Removes the appointments of the days before the clock's today.
+    void PurgeOldPrograms();
+
+    // ---- Edits of the calendar --------------------------------------------------------------
+    // The appointment moves to newStart and its program is due again ("dragged").
+    bool MoveProgram(const QString& eventId, const QDateTime& newStart);
+    // A copy of the appointment and its program at newStart, not sent; its event id, or
+    // empty when nothing was copied.
+    QString CopyProgram(const QString& eventId, const QDateTime& newStart);
+    bool DeleteProgram(const QString& eventId);
+    // A new appointment at start with the program of a new appointment; empty when not saved.
+    QString CreateProgram(const QDateTime& start, const QDateTime& end);
+
+    // ---- Maintenance ------------------------------------------------------------------------
+    int CountPrograms() const;
+    // How many went; -1 when the schedule could not be changed.
+    int DeleteProgramsBeforeToday();
+    int DeleteAllPrograms();
+
+    // The wall clock's date and time now.
+    QDateTime WallNow() const;
+
+signals:
+    // Appointments were added, moved or removed: the views read them again.
+    void ScheduleChanged();
+    void ProgramSent(const QString& eventId, int channel);
+    void ReminderDue(const Appointment& appointment);
+    // A change could not be written to the schedule file.
+    void WriteFailed(const QString& error);
+
+private:
+    void ArmTick();
+    bool Written(bool ok);
+
+    WallClock& clock_;
+    std::unique_ptr<ProgramTimer> tick_;
+    ScheduleDatabase database_;
+    std::unique_ptr<ScheduleReminders> reminders_;
+    bool started_ = false;
+    // Programs sent in this run whose sent mark could not be written: never sent twice.
+    QSet<QString> sentUnmarked_;
+};

@@ -1,0 +1,101 @@
+// The calendar views' arithmetic as tables.
+
+#include "scheduler/CalendarGeometry.h"
+
+#include <gtest/gtest.h>
+
+TEST(CalendarGeometry, TheDatesEachViewShows)
+{
+    const QDate wednesday(2026, 3, 18);
+    struct Case {
+        CalendarViewKind kind;
+        QDate first, last;
+        qsizetype count;
+    } cases[] = {
+        {CalendarViewKind::Day, wednesday, wednesday, 1},
+        {CalendarViewKind::Week, QDate(2026, 3, 16), QDate(2026, 3, 22), 7},
+        {CalendarViewKind::Month, QDate(2026, 2, 23), QDate(2026, 4, 5), 42}, // 1 March 2026 is a Sunday
+        {CalendarViewKind::Range, QDate(2026, 3, 10), QDate(2026, 3, 20), 11},
+    };
+    for (const Case& c : cases) {
+        const QList<QDate> dates = ViewDates(c.kind, wednesday, QDate(2026, 3, 20), QDate(2026, 3, 10));
+        ASSERT_EQ(dates.size(), c.count) << int(c.kind);
+        EXPECT_EQ(dates.first(), c.first) << int(c.kind);
+        EXPECT_EQ(dates.last(), c.last) << int(c.kind);
+    }
+    EXPECT_EQ(ViewDates(CalendarViewKind::Range, wednesday, QDate(2026, 1, 1), QDate(2026, 12, 31)).size(),
+              MaxRangeDays);
+    EXPECT_EQ(ViewDates(CalendarViewKind::Week, QDate(2026, 3, 22), {}, {}).first(), QDate(2026, 3, 16))
+        << "a Sunday belongs to the week that began on Monday";
+}
+
+TEST(CalendarGeometry, TimesAndRowsOfTheDayGrid)
+{
+    struct Case {
+        int interval, rows, yOf1030, minuteAtY100;
+    } cases[] = {{1, 1440, 630 * 18, 5}, {5, 288, 126 * 18, 25}, {30, 48, 21 * 18, 150}, {60, 24, 10 * 18 + 9, 300}};
+    for (const Case& c : cases) {
+        const DayGrid grid{56, 18, c.interval, 7, 56 + 7 * 100};
+        EXPECT_EQ(grid.Rows(), c.rows) << c.interval;
+        EXPECT_EQ(grid.Height(), c.rows * 18) << c.interval;
+        EXPECT_EQ(grid.YOfMinute(10 * 60 + 30), c.yOf1030) << c.interval;
+        EXPECT_EQ(grid.MinuteAtY(100), c.minuteAtY100) << c.interval;
+        EXPECT_EQ(grid.MinuteAtY(-5), 0) << c.interval;
+        EXPECT_LT(grid.MinuteAtY(grid.Height() + 50), MinutesPerDay) << c.interval;
+    }
+    const DayGrid week{56, 18, 5, 7, 56 + 7 * 100};
+    EXPECT_EQ(week.ColumnAtX(10), -1);
+    EXPECT_EQ(week.ColumnAtX(56), 0);
+    EXPECT_EQ(week.ColumnAtX(56 + 250), 2);
+    EXPECT_EQ(week.ColumnAtX(56 + 700), -1);
+}
+
+TEST(CalendarGeometry, AProgramsBoxCoversItsTimeAndItsLane)
+{
+    const DayGrid grid{56, 18, 30, 2, 56 + 2 * 200};
+    EXPECT_EQ(grid.ProgramRect(1, 600, 660, 0, 1), QRect(257, 360, 198, 36));
+    EXPECT_EQ(grid.ProgramRect(0, 600, 660, 1, 2), QRect(157, 360, 98, 36));
+    EXPECT_EQ(grid.ProgramRect(0, 600, 605, 0, 1).height(), 18) << "never less than a row";
+    EXPECT_EQ(grid.ProgramRect(0, 23 * 60 + 30, 30, 0, 1).bottom() + 1, grid.Height())
+        << "23:30 to 00:30 reaches the end of the day";
+}
+
+TEST(CalendarGeometry, OverlappingProgramsShareTheColumn)
+{
+    struct Case {
+        const char* name;
+        QList<std::pair<int, int>> spans;
+        QList<Lane> lanes;
+    } cases[] = {
+        {"apart", {{0, 10}, {10, 20}}, {{0, 1}, {0, 1}}},
+        {"two overlap", {{0, 30}, {10, 20}}, {{0, 2}, {1, 2}}},
+        {"a chain shares one count", {{0, 30}, {20, 50}, {40, 60}}, {{0, 2}, {1, 2}, {0, 2}}},
+        {"three at once", {{0, 30}, {0, 30}, {0, 30}, {40, 50}}, {{0, 3}, {1, 3}, {2, 3}, {0, 1}}},
+        {"none", {}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AssignLanes(c.spans), c.lanes) << c.name;
+}
+
+TEST(CalendarGeometry, WhereADraggedProgramLands)
+{
+    struct Case {
+        int pointer, grab, interval, start;
+    } cases[] = {
+        {630, 0, 5, 630},    {632, 0, 5, 630},   {633, 0, 5, 635},   {650, 20, 5, 630}, {10, 30, 5, 0},
+        {1439, 0, 60, 1380}, {1439, 0, 1, 1439}, {645, 10, 30, 630}, {646, 0, 30, 660},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DroppedStartMinute(c.pointer, c.grab, c.interval), c.start)
+            << c.pointer << " " << c.grab << " " << c.interval;
+}
+
+TEST(CalendarGeometry, MonthCells)
+{
+    const MonthGrid grid{700, 600};
+    EXPECT_EQ(grid.Cell(0), QRect(0, 0, 100, 100));
+    EXPECT_EQ(grid.Cell(41), QRect(600, 500, 100, 100));
+    EXPECT_EQ(grid.CellAt({650, 550}), 41);
+    EXPECT_EQ(grid.CellAt({150, 120}), 8);
+    EXPECT_EQ(grid.CellAt({700, 10}), -1);
+}

@@ -1,0 +1,309 @@
+// The schedule file: what it keeps, what a bad file becomes, and that every
+// write is all or nothing.
+
+#include "scheduler/ScheduleDatabase.h"
+#include "scheduler/WallTime.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+const QDate Today(2026, 3, 16);
+
+class ScheduleDatabaseTest : public ::testing::Test {
+protected:
+    TempProgramFolder folder;
+    QString fileName = folder.FilePath("programation.pro");
+    ScheduleDatabase db;
+
+    Appointment Unsaved(const QDateTime& start, const QString& subject = "News")
+    {
+        return NewAppointment(start, start.addSecs(600), subject);
+    }
+
+    // An appointment with its program row.
+    Appointment Saved(const QDateTime& start, const QString& subject = "News")
+    {
+        const Appointment a = Unsaved(start, subject);
+        TProgram p = DefaultProgram(a, Today);
+        p.Files = {"/music/" + subject + ".mp3"};
+        EXPECT_EQ(db.SaveEditedProgram(a, p, true), srNothing) << qPrintable(db.LastError());
+        return a;
+    }
+
+    // Runs SQL on the file through a connection of the test's own.
+    void WithFile(const std::function<void(QSqlDatabase&)>& work)
+    {
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase("QSQLITE", "test-raw");
+            raw.setDatabaseName(fileName);
+            ASSERT_TRUE(raw.open());
+            work(raw);
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase("test-raw");
+    }
+};
+
+QDateTime March(int day, int hour, int minute)
+{
+    return WallTime(QDate(2026, 3, day), QTime(hour, minute));
+}
+
+} // namespace
+
+TEST_F(ScheduleDatabaseTest, ANewFileHoldsEveryTableAndTheResource)
+{
+    ASSERT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Created) << qPrintable(db.LastError());
+    EXPECT_EQ(db.AppointmentCount(), 0);
+    db.Close();
+    WithFile([](QSqlDatabase& raw) {
+        QSqlQuery q(raw);
+        ASSERT_TRUE(q.exec("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        QStringList tables;
+        while (q.next())
+            tables << q.value(0).toString();
+        EXPECT_EQ(tables,
+                  (QStringList{"EventDetails", "EventItems", "RecurDefs", "Resources", "TimeBlocks", "zelmar"}));
+        ASSERT_TRUE(q.exec("SELECT count(*) FROM pragma_table_info('EventDetails')") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 51);
+        ASSERT_TRUE(q.exec("SELECT name FROM pragma_table_info('zelmar') ORDER BY cid") && q.next());
+        EXPECT_EQ(q.value(0).toString(), "EventID");
+        ASSERT_TRUE(q.exec("SELECT ResourceID, Caption FROM Resources") && q.next());
+        EXPECT_EQ(q.value(0).toString(), "A09A51FF-54CF-4EEC-B614-9FA9F5248F73");
+        EXPECT_EQ(q.value(1).toString(), "Zelmar");
+    });
+    EXPECT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Opened);
+}
+
+TEST_F(ScheduleDatabaseTest, AProgramReadsBackAsItWasSaved)
+{
+    ASSERT_NE(db.Open(fileName), ScheduleDatabase::OpenResult::NotOpened);
+    Appointment a = Unsaved(March(16, 10, 30), "It's \"news\"'; DROP TABLE zelmar; --");
+    a.Notes = "notes";
+    TProgram p = DefaultProgram(a, Today);
+    p.FullDuration = 3600;
+    p.ChannelToEmit = 3;
+    p.HowEmit = heInterrupt;
+    p.Files = {"/música/a b.mp3", "[LINEIN 90 Studio ]", "", "[LABEL Hour ]"};
+    p.RepitWeekdays = {true, false, true, false, false, false, true};
+    p.RepitMinuts = 15;
+    p.RepitionHastaDate = QDate(2026, 4, 1);
+    p.Comments = "comments, \"quoted\"";
+    p.InterruptTheme = false;
+    p.MinutsBefore2Warning = 27;
+    ASSERT_TRUE(db.SaveAppointment(a) && db.SaveProgram(p)) << qPrintable(db.LastError());
+
+    const TProgram back = db.LoadProgram(a, Today);
+    EXPECT_EQ(back, p);
+    const std::optional<Appointment> found = db.FindAppointment(a.EventID);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Subject, a.Subject);
+    EXPECT_EQ(found->Start, a.Start);
+    EXPECT_EQ(found->End, a.End);
+
+    // The item list is kept as lines ending in CR LF.
+    WithFile([&](QSqlDatabase& raw) {
+        QSqlQuery q(raw);
+        ASSERT_TRUE(q.exec("SELECT SLFilesToEmit, FullDuration, RepitionHastaDate FROM zelmar") && q.next());
+        EXPECT_EQ(q.value(0).toString(), "/música/a b.mp3\r\n[LINEIN 90 Studio ]\r\n\r\n[LABEL Hour ]\r\n");
+        EXPECT_EQ(q.value(1).toString(), "3600");
+        EXPECT_EQ(q.value(2).toString(), "2026-04-01T00:00:00");
+    });
+
+    // Saving again updates the one row.
+    p.Files = {"/music/b.mp3"};
+    ASSERT_TRUE(db.SaveProgram(p));
+    EXPECT_EQ(db.LoadProgram(a, Today).Files, QStringList{"/music/b.mp3"});
+    WithFile([](QSqlDatabase& raw) {
+        QSqlQuery q(raw);
+        ASSERT_TRUE(q.exec("SELECT count(*) FROM zelmar") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+    });
+}
+
+TEST_F(ScheduleDatabaseTest, AnAppointmentWithoutRowGetsTheDefaultsOfANewProgram)
+{
+    ASSERT_NE(db.Open(fileName), ScheduleDatabase::OpenResult::NotOpened);
+    const Appointment a = Unsaved(March(16, 10, 30));
+    ASSERT_TRUE(db.SaveAppointment(a));
+    EXPECT_FALSE(db.FindProgram(a.EventID));
+    const TProgram p = db.LoadProgram(a, Today);
+    EXPECT_EQ(p.EventID, a.EventID);
+    EXPECT_EQ(p.ChannelToEmit, 1);
+    EXPECT_EQ(p.WhenEmit, weOneTime);
+    EXPECT_EQ(p.EmitionHour, 10);
+    EXPECT_EQ(p.EmitionMinut, 30);
+    EXPECT_EQ(p.RepitMinuts, 60);
+    EXPECT_EQ(p.RepitionHastaDate, Today);
+    EXPECT_TRUE(p.InterruptTheme);
+    EXPECT_TRUE(p.Files.isEmpty());
+    EXPECT_FALSE(p.AlreadyEmited);
+}
+
+TEST_F(ScheduleDatabaseTest, AFileThatIsNoScheduleIsKeptAsideAndAnEmptyScheduleStarts)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"not SQLite", [&] { folder.WriteFile("programation.pro", QByteArray("Standard Jet DB\0\1\2", 18)); }},
+        {"another program's database",
+         [&] { WithFile([](QSqlDatabase& raw) { QSqlQuery(raw).exec("CREATE TABLE contacts (name TEXT)"); }); }},
+        {"a column missing",
+         [&] {
+             WithFile([](QSqlDatabase& raw) {
+                 QSqlQuery(raw).exec("CREATE TABLE EventDetails (EventID TEXT, StartDateTime TEXT)");
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const QString& name : QDir(folder.Path()).entryList({"programation.pro*"}))
+            QFile::remove(folder.FilePath(name));
+        c.make();
+        const QByteArray before = folder.ReadFile("programation.pro");
+        EXPECT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::ReplacedBadFile) << c.name;
+        EXPECT_EQ(db.KeptAsideAs(), fileName + ".bad") << c.name;
+        EXPECT_EQ(folder.ReadFile("programation.pro.bad"), before) << c.name;
+        EXPECT_EQ(db.AppointmentCount(), 0) << c.name;
+        EXPECT_TRUE(db.SaveAppointment(Unsaved(March(16, 10, 0)))) << c.name;
+        db.Close();
+    }
+}
+
+TEST_F(ScheduleDatabaseTest, AFileKeptAsideNeverReplacesOneKeptBefore)
+{
+    folder.WriteFile("programation.pro.bad", "first");
+    folder.WriteFile("programation.pro", "second");
+    EXPECT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::ReplacedBadFile);
+    EXPECT_EQ(db.KeptAsideAs(), fileName + ".bad2");
+    EXPECT_EQ(folder.ReadFile("programation.pro.bad"), "first");
+    EXPECT_EQ(folder.ReadFile("programation.pro.bad2"), "second");
+}
+
+TEST_F(ScheduleDatabaseTest, AnEmptyFileBecomesTheScheduleAndAFolderIsLeftAlone)
+{
+    folder.WriteFile("programation.pro", "");
+    EXPECT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Created);
+    EXPECT_TRUE(db.KeptAsideAs().isEmpty());
+    db.Close();
+
+    QDir(folder.Path()).mkdir("folder.pro");
+    EXPECT_EQ(db.Open(folder.FilePath("folder.pro")), ScheduleDatabase::OpenResult::NotOpened);
+    EXPECT_FALSE(db.LastError().isEmpty());
+    EXPECT_TRUE(QFileInfo(folder.FilePath("folder.pro")).isDir());
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_FALSE(db.SaveAppointment(Unsaved(March(16, 10, 0))));
+}
+
+TEST_F(ScheduleDatabaseTest, ASeriesIsWrittenWholeOrNotAtAll)
+{
+    ASSERT_NE(db.Open(fileName), ScheduleDatabase::OpenResult::NotOpened);
+    const Appointment a = Unsaved(March(16, 10, 0));
+    TProgram p = DefaultProgram(a, Today);
+    p.WhenEmit = weSeveralTimes;
+    p.RepitMinuts = 60;
+    p.RepitionHastaDate = a.Start.date();
+    // The file refuses the fifth program row, as a full disk would part-way.
+    db.Close();
+    WithFile([](QSqlDatabase& raw) {
+        ASSERT_TRUE(
+            QSqlQuery(raw).exec("CREATE TRIGGER full BEFORE INSERT ON zelmar WHEN (SELECT count(*) FROM "
+                                "zelmar) >= 4 BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    });
+    ASSERT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Opened);
+    EXPECT_EQ(db.SaveEditedProgram(a, p, true), -1);
+    EXPECT_TRUE(db.LastError().contains("disk full")) << qPrintable(db.LastError());
+    EXPECT_EQ(db.AppointmentCount(), 0);
+    EXPECT_FALSE(db.FindProgram(a.EventID));
+
+    db.Close();
+    WithFile([](QSqlDatabase& raw) { QSqlQuery(raw).exec("DROP TRIGGER full"); });
+    ASSERT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Opened);
+    EXPECT_EQ(db.SaveEditedProgram(a, p, false), srSeveralTimes);
+    EXPECT_EQ(db.AppointmentCount(), 14) << "10:00 to 23:00; the edited appointment itself is not saved";
+    EXPECT_TRUE(db.FindProgram(a.EventID)) << "its row holds the series' settings";
+}
+
+TEST_F(ScheduleDatabaseTest, RangesRemindersAndCounts)
+{
+    ASSERT_NE(db.Open(fileName), ScheduleDatabase::OpenResult::NotOpened);
+    const Appointment late = Saved(March(16, 23, 59), "late");
+    const Appointment early = Saved(March(16, 0, 0), "early");
+    Saved(March(17, 0, 0), "tomorrow");
+    const QList<Appointment> day = db.AppointmentsStartingBetween(March(16, 0, 0), March(17, 0, 0));
+    ASSERT_EQ(day.size(), 2);
+    EXPECT_EQ(day[0].EventID, early.EventID);
+    EXPECT_EQ(day[1].EventID, late.EventID);
+    EXPECT_EQ(db.AppointmentCount(), 3);
+
+    Appointment warned = Unsaved(March(16, 10, 30), "warned");
+    warned.Reminder = true;
+    warned.ReminderLeadIndex = 1;
+    warned.ReminderMoment = March(16, 10, 25);
+    ASSERT_TRUE(db.SaveAppointment(warned));
+    EXPECT_TRUE(db.RemindersBetween(March(16, 10, 24), March(16, 10, 24).addSecs(59)).isEmpty());
+    ASSERT_EQ(db.RemindersBetween(March(16, 10, 24), March(16, 10, 25)).size(), 1);
+    EXPECT_TRUE(db.RemindersBetween(March(16, 10, 25), March(16, 10, 26)).isEmpty());
+}
+
+TEST_F(ScheduleDatabaseTest, PurgeKeepsTodayAndTakesThePastDaysProgramRowsWithThem)
+{
+    ASSERT_NE(db.Open(fileName), ScheduleDatabase::OpenResult::NotOpened);
+    const Appointment yesterday = Saved(March(15, 23, 59), "yesterday");
+    const Appointment midnight = Saved(March(16, 0, 0), "midnight");
+    Saved(March(14, 8, 0), "older");
+    EXPECT_EQ(db.DeleteAppointmentsBefore(Today), 2);
+    EXPECT_FALSE(db.FindAppointment(yesterday.EventID));
+    EXPECT_FALSE(db.FindProgram(yesterday.EventID));
+    EXPECT_TRUE(db.FindAppointment(midnight.EventID));
+    EXPECT_TRUE(db.FindProgram(midnight.EventID));
+    EXPECT_EQ(db.DeleteAppointmentsBefore(Today), 0);
+}
+
+TEST_F(ScheduleDatabaseTest, MovingMakesAProgramDueAgainAndDeletingTakesItsRow)
+{
+    ASSERT_NE(db.Open(fileName), ScheduleDatabase::OpenResult::NotOpened);
+    Appointment a = Unsaved(March(16, 10, 30));
+    a.Reminder = true;
+    a.ReminderLeadIndex = 2;
+    a.ReminderMoment = March(16, 10, 20);
+    TProgram p = DefaultProgram(a, Today);
+    p.AlreadyEmited = true;
+    ASSERT_EQ(db.SaveEditedProgram(a, p, true), srNothing);
+
+    ASSERT_TRUE(db.MoveAppointment(a.EventID, March(16, 12, 0)));
+    const std::optional<Appointment> moved = db.FindAppointment(a.EventID);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->Start, March(16, 12, 0));
+    EXPECT_EQ(moved->End, March(16, 12, 10));
+    EXPECT_EQ(moved->ReminderMoment, March(16, 11, 50));
+    EXPECT_FALSE(db.FindProgram(a.EventID)->AlreadyEmited);
+    EXPECT_FALSE(db.MoveAppointment("no such id", March(16, 12, 0)));
+
+    ASSERT_TRUE(db.DeleteAppointment(a.EventID));
+    EXPECT_FALSE(db.FindAppointment(a.EventID));
+    EXPECT_FALSE(db.FindProgram(a.EventID));
+}
+
+TEST_F(ScheduleDatabaseTest, DeleteAllCountsWhatItTook)
+{
+    ASSERT_NE(db.Open(fileName), ScheduleDatabase::OpenResult::NotOpened);
+    EXPECT_EQ(db.DeleteAll(), 0);
+    Saved(March(16, 10, 0));
+    Saved(March(17, 10, 0));
+    EXPECT_EQ(db.DeleteAll(), 2);
+    EXPECT_EQ(db.AppointmentCount(), 0);
+    db.Close();
+    WithFile([](QSqlDatabase& raw) {
+        QSqlQuery q(raw);
+        ASSERT_TRUE(q.exec("SELECT (SELECT count(*) FROM zelmar), (SELECT count(*) FROM Resources)") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+        EXPECT_EQ(q.value(1).toInt(), 1) << "the resource stays";
+    });
+}
