@@ -6,6 +6,7 @@
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "players/ChannelWindow.h"
+#include "scheduler/uProgramationMain.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,12 +61,17 @@ void ApplyChannelStyles()
             channel->ApplyStyle();
 }
 
+void ApplySchedulerStyle()
+{
+    if (TFProgramationMain* scheduler = TheProgram().FProgramationMain)
+        scheduler->ApplyStyle();
+}
+
 } // namespace
 
-// Needs: TFCombinations::ApplyStyle, TFFolders::ApplyStyle and
-// TFProgramationMain::ApplyStyle, the first, second and fourth groups.
+// Needs: TFCombinations::ApplyStyle and TFFolders::ApplyStyle, the first and second groups.
 TFFontsColorsChoose::TFFontsColorsChoose(QWidget* parent)
-    : QDialog(parent), editor_({nullptr, nullptr, ApplyChannelStyles, nullptr})
+    : QDialog(parent), editor_({nullptr, nullptr, ApplyChannelStyles, ApplySchedulerStyle})
 {
     setObjectName(WindowName);
     setWindowTitle(QStringLiteral("Fonts"));

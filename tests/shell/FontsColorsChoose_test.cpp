@@ -8,6 +8,8 @@
 #include "players/ChannelListBox.h"
 #include "players/ChannelListDelegate.h"
 #include "players/uChannel1.h"
+#include "scheduler/DayViewControl.h"
+#include "scheduler/uProgramationMain.h"
 #include "shell/uFontsColorsChoose.h"
 #include "tests/players/ChannelTestRig.h"
 #include "tests/support/AudioFixtures.h"
@@ -180,6 +182,19 @@ TEST_F(FontsColorsTest, ABiggerChannelFontMakesTheChannelRowsTaller)
     EXPECT_EQ(StyleFont(SlotChannelsInfo).style, fsItalic);
     EXPECT_EQ(List()->sizeHintForRow(0), ChannelRowHeight());
     EXPECT_GT(List()->sizeHintForRow(0), before);
+}
+
+TEST_F(FontsColorsTest, TheScheduleViewTakesTheScheduleFont)
+{
+    TFProgramationMain scheduler;
+    program->Get().FProgramationMain = &scheduler;
+    chosenFont = StyleFont(SlotProgramation);
+    chosenFont.size = 18;
+    TFFontsColorsChoose dialog;
+    dialog.show();
+    Click(dialog, "BFontProgramation");
+    Click(dialog, "BApply");
+    EXPECT_EQ(scheduler.findChild<DayViewControl*>()->font().pointSize(), 18);
 }
 
 } // namespace
