@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -192,6 +194,14 @@ void RestoreIfMinimized(QWidget* form)
         target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
         target->show();
     });
+}
+
+void CentreOnScreen(QWidget* form)
+{
+    QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    form->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form->size(), screen->availableGeometry()));
 }
 
 void SetWindowTopMost(QWidget* form)

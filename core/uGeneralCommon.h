@@ -102,6 +102,8 @@ void StartFormDrag(QWidget* form);
 void RestoreIfMinimized(QWidget* form);
 // Keeps the window above the others.
 void SetWindowTopMost(QWidget* form);
+// Puts the window in the middle of the work area of its screen (the primary one before it is first shown).
+void CentreOnScreen(QWidget* form);
 // Writes "left", "top", "width", "height" (client size) and "visible" of the
 // window to the section, in that order.
 void SaveFormPosition(IniFile& ini, QWidget* form, const QString& section);

@@ -7,7 +7,6 @@
 #include "core/Program.h"
 #include "core/audio/AlsaAudioMixer.h"
 #include "core/audio/AudioEngine.h"
-#include "core/audio/ChannelPlayURL.h"
 #include "core/audio/SoundDevices.h"
 #include "core/audio/SystemSourceLineMixer.h"
 #include "core/uGeneralCommon.h"
@@ -19,6 +18,10 @@
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
+#include "players/uFX.h"
+#include "players/uNetRadio.h"
+#include "players/uPFLPlayer.h"
+#include "players/uVisualSonique.h"
 #include "scheduler/uProgramationMain.h"
 #include "shell/SettingsSchema.h"
 #include "shell/uDevicesInfo.h"
@@ -50,6 +53,13 @@ ProgramWindows::~ProgramWindows()
     TheProgram().ShowThemeInfo = nullptr;
     TheProgram().ToggleSearchWindow = nullptr;
     TheProgram().FProgramationMain = nullptr;
+    TheProgram().VisualWindow = nullptr;
+    TheProgram().PFLPlay = nullptr;
+    TheProgram().PFLInitOutputDevice = nullptr;
+    TheProgram().ShowEffects = nullptr;
+    TheProgram().ApplyEffects = nullptr;
+    TheProgram().ShowStreamStatus = nullptr;
+    TheProgram().PlayURL = nullptr;
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -84,11 +94,6 @@ void ProgramWindows::CreateWindows()
 
     TheProgram().FMainZelmar = Create<TFMainZelmar>();
     SetUpSettingsWindow();
-    // Stream entries play through the sound engine's stream start; the
-    // stream status window and its callbacks join in when that window exists.
-    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText) {
-        return ChannelPlayURL(slot, url, dspHandle, lengthSeconds, errorText, nullptr, nullptr, nullptr);
-    };
     TheProgram().SetAsMainWindow = [](int index) {
         if (TFMainZelmar* settings = TheProgram().FMainZelmar)
             settings->SetAsMainWindow(index);
@@ -98,8 +103,13 @@ void ProgramWindows::CreateWindows()
     program.FSearchFiles = Create<TFSearchFiles>();
     program.FFontsColorsChoose = Create<TFFontsColorsChoose>();
     program.FSelectDevice = Create<TFSelectDevice>();
+    PlacePFLPlayer(Create<TFPFLPlayer>());
     program.FDeviceInformation = Create<TFDeviceInformation>();
     program.FMixer = Create<TFMixer>();
+    PlaceEffects(Create<TFFX>());
+    program.VisualWindow = Create<TFVisualSonique>();
+    PlaceStreamStatus(Create<TFNetRadio>());
+    // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
     PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
     program.FProgramationMain = Create<TFProgramationMain>();
@@ -145,6 +155,38 @@ void ProgramWindows::PlaceChannel(ChannelWindow* channel, PlacedWindow place)
     settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(number), [window, number] {
         return QString::number(window ? window->VolumePosition() : Options.Volume[number]);
     });
+}
+
+// Items go to the pre-listen player; the settings save its volume bar as the PFL volume.
+void ProgramWindows::PlacePFLPlayer(TFPFLPlayer* pfl)
+{
+    TheProgram().PFLPlay = [pfl](const QString& fileName, quint32 kind) { pfl->Play(fileName, kind); };
+    TheProgram().PFLInitOutputDevice = [pfl] { pfl->InitOutputDevice(); };
+    TFMainZelmar* settings = TheProgram().FMainZelmar;
+    if (!settings)
+        return;
+    const QPointer<TFPFLPlayer> window(pfl);
+    settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(PFLPlayer::Slot), [window] {
+        return QString::number(window ? window->Player().Volume() : Options.Volume[PFLPlayer::Slot]);
+    });
+}
+
+void ProgramWindows::PlaceEffects(TFFX* effects)
+{
+    TheProgram().ShowEffects = [effects](int channel) { effects->ShowForChannel(channel); };
+    TheProgram().ApplyEffects = [effects] { effects->ApplyEffects(); };
+}
+
+// Stream entries play through the sound engine's stream start, reporting to the stream status window.
+void ProgramWindows::PlaceStreamStatus(TFNetRadio* status)
+{
+    TheProgram().ShowStreamStatus = [status] {
+        status->show();
+        status->raise();
+    };
+    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText) {
+        return PlayURLWithStatus(slot, url, dspHandle, lengthSeconds, errorText);
+    };
 }
 
 // The settings load lays the windows out and ends the start through the

@@ -10,6 +10,9 @@
 
 class AudioMixer;
 class ChannelWindow;
+class TFFX;
+class TFNetRadio;
+class TFPFLPlayer;
 class TFSplash;
 
 // The program's windows: one instance of each, created once at start in a
@@ -45,6 +48,9 @@ private:
     }
     void InstallMachine();
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
+    void PlacePFLPlayer(TFPFLPlayer* pfl);
+    void PlaceEffects(TFFX* effects);
+    void PlaceStreamStatus(TFNetRadio* status);
     void SetUpSettingsWindow();
     void TileChannelWindows();
     void ShowScheduler();
