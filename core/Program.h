@@ -15,6 +15,7 @@ class QColor;
 class QRandomGenerator;
 class QWidget;
 class SourceLineMixer;
+class TFCombinations;
 class TFDeviceInformation;
 class TFFontsColorsChoose;
 class TFMainZelmar;
@@ -88,7 +89,7 @@ struct Program {
     std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)> InputText;
     // A file name to save to (empty when cancelled); an existing file is replaced only when the operator agrees.
     std::function<QString(QWidget* parent, const QString& filter, const QString& defaultSuffix)> SaveFile;
-    // A folder (empty when cancelled), starting in initialFolder.
+    // An existing folder, the dialog opening on initialFolder (empty when cancelled).
     std::function<QString(QWidget* parent, const QString& title, const QString& initialFolder)> SelectFolder;
     // A font of the lists (face, size, style and text colour) and a colour; false when cancelled.
     std::function<bool(QWidget* parent, TStyleFont& font)> ChooseFont;
@@ -97,6 +98,8 @@ struct Program {
     // ---- The program's parts -------------------------------------------------------------
     // The settings window.
     TFMainZelmar* FMainZelmar = nullptr;
+    // The combinations window (its editor keeps the combinations for every part).
+    TFCombinations* FCombinations = nullptr;
     // The file search and the file information windows.
     TFSearchFiles* FSearchFiles = nullptr;
     TFThemeInfo* FThemeInfo = nullptr;
@@ -144,6 +147,8 @@ struct Program {
     std::function<void(const QString& name, const QList<TTemaData>& entries)> AddCombination;
     // The files and lengths of a combination by its name; false when there is none.
     std::function<bool(const QString& name, QStringList& files, QStringList& durations)> CombinationFiles;
+    // The combinations' names and their places among all nodes of the tree (the program editor's chooser).
+    std::function<void(QStringList& names, QStringList& indices)> ListCombinations;
     // A tren block of a channel (block 1..8): its caption and its files, in order.
     std::function<bool(int channel, int block, QString& caption, QStringList& files)> TrenBlock;
     // Makes a window the main one of the layout: 0 settings, 1 folders,

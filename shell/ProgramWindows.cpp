@@ -14,6 +14,7 @@
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
 #include "library/UThemeInfo.h"
+#include "library/uCombinations.h"
 #include "library/uFSearchFiles.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
@@ -60,6 +61,8 @@ ProgramWindows::~ProgramWindows()
     TheProgram().ApplyEffects = nullptr;
     TheProgram().ShowStreamStatus = nullptr;
     TheProgram().PlayURL = nullptr;
+    TheProgram().TrenBlock = nullptr;
+    ForgetCombinations();
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -100,6 +103,9 @@ void ProgramWindows::CreateWindows()
     };
     Program& program = TheProgram();
     PlaceChannel(Create<TFChannel1>(), PlacedWindow::Channel1);
+    // A channel's tren blocks live with its window; block drops find them here.
+    TheProgram().TrenBlock = ChannelTrenBlock;
+    PlaceCombinations(Create<TFCombinations>());
     program.FSearchFiles = Create<TFSearchFiles>();
     program.FFontsColorsChoose = Create<TFFontsColorsChoose>();
     program.FSelectDevice = Create<TFSelectDevice>();
@@ -109,6 +115,8 @@ void ProgramWindows::CreateWindows()
     PlaceEffects(Create<TFFX>());
     program.VisualWindow = Create<TFVisualSonique>();
     PlaceStreamStatus(Create<TFNetRadio>());
+    // The windows up to the voice set-up come before this call.
+    TheProgram().FCombinations->SetRunMode(0);
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
     PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
@@ -155,6 +163,38 @@ void ProgramWindows::PlaceChannel(ChannelWindow* channel, PlacedWindow place)
     settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(number), [window, number] {
         return QString::number(window ? window->VolumePosition() : Options.Volume[number]);
     });
+}
+
+// The combinations window keeps the combinations for the whole program: the
+// channels resolve combination items and save their lists through it, the
+// program editor lists them. Its place is kept with the other large windows.
+void ProgramWindows::PlaceCombinations(TFCombinations* window)
+{
+    Program& program = TheProgram();
+    program.FCombinations = window;
+    CombinationsEditor* editor = &window->Editor();
+    program.CombinationExists = [editor](const QString& name) { return editor->CombinationExists(name); };
+    program.AddCombination = [editor](const QString& name, const QList<TTemaData>& entries) {
+        editor->AddCombination(name, entries);
+    };
+    program.CombinationFiles = [editor](const QString& name, QStringList& files, QStringList& durations) {
+        return editor->GetCombinationFiles(name, files, durations);
+    };
+    program.ListCombinations = [editor](QStringList& names, QStringList& indices) {
+        editor->ListCombinations(names, indices);
+    };
+    if (TFMainZelmar* settings = program.FMainZelmar)
+        settings->Settings().SetPlacedWindow(PlacedWindow::Combinations, window);
+}
+
+void ProgramWindows::ForgetCombinations()
+{
+    Program& program = TheProgram();
+    program.FCombinations = nullptr;
+    program.CombinationExists = nullptr;
+    program.AddCombination = nullptr;
+    program.CombinationFiles = nullptr;
+    program.ListCombinations = nullptr;
 }
 
 // Items go to the pre-listen player; the settings save its volume bar as the PFL volume.

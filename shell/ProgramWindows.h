@@ -10,6 +10,7 @@
 
 class AudioMixer;
 class ChannelWindow;
+class TFCombinations;
 class TFFX;
 class TFNetRadio;
 class TFPFLPlayer;
@@ -48,6 +49,8 @@ private:
     }
     void InstallMachine();
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
+    void PlaceCombinations(TFCombinations* window);
+    static void ForgetCombinations();
     void PlacePFLPlayer(TFPFLPlayer* pfl);
     void PlaceEffects(TFFX* effects);
     void PlaceStreamStatus(TFNetRadio* status);

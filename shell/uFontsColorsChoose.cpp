@@ -5,6 +5,7 @@
 #include "core/WindowControls.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
+#include "library/uCombinations.h"
 #include "players/ChannelWindow.h"
 #include "scheduler/uProgramationMain.h"
 
@@ -61,6 +62,12 @@ void ApplyChannelStyles()
             channel->ApplyStyle();
 }
 
+void ApplyCombinationsStyle()
+{
+    if (TFCombinations* combinations = TheProgram().FCombinations)
+        combinations->ApplyStyle();
+}
+
 void ApplySchedulerStyle()
 {
     if (TFProgramationMain* scheduler = TheProgram().FProgramationMain)
@@ -69,9 +76,9 @@ void ApplySchedulerStyle()
 
 } // namespace
 
-// Needs: TFCombinations::ApplyStyle and TFFolders::ApplyStyle, the first and second groups.
+// Needs: TFFolders::ApplyStyle, the second group.
 TFFontsColorsChoose::TFFontsColorsChoose(QWidget* parent)
-    : QDialog(parent), editor_({nullptr, nullptr, ApplyChannelStyles, ApplySchedulerStyle})
+    : QDialog(parent), editor_({ApplyCombinationsStyle, nullptr, ApplyChannelStyles, ApplySchedulerStyle})
 {
     setObjectName(WindowName);
     setWindowTitle(QStringLiteral("Fonts"));

@@ -10,6 +10,7 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
+#include "library/uCombinations.h"
 #include "library/uFSearchFiles.h"
 #include "players/uChannel1.h"
 #include "scheduler/uProgramationMain.h"
@@ -601,7 +602,9 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
     for (ChannelWindow* channel : program.ChannelWindows)
         if (channel)
             translate(channel->LangChannel());
-    // Needs: the languages of the clock, the windows bar, the folders and the combinations, here.
+    // Needs: the languages of the clock, the windows bar and the folders, here.
+    if (TFCombinations* combinations = program.FCombinations)
+        translate(combinations->LangCombinations());
     if (TFSearchFiles* search = program.FSearchFiles)
         translate(search->Lang());
     if (TFFontsColorsChoose* styles = program.FFontsColorsChoose)

@@ -5,6 +5,7 @@
 #include "core/audio/ChannelPlayback.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
+#include "library/uCombinations.h"
 #include "players/ChannelListBox.h"
 #include "players/ChannelListDelegate.h"
 #include "players/uChannel1.h"
@@ -18,6 +19,7 @@
 #include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
@@ -195,6 +197,19 @@ TEST_F(FontsColorsTest, TheScheduleViewTakesTheScheduleFont)
     Click(dialog, "BFontProgramation");
     Click(dialog, "BApply");
     EXPECT_EQ(scheduler.findChild<DayViewControl*>()->font().pointSize(), 18);
+}
+
+TEST_F(FontsColorsTest, TheCombinationsTreeTakesItsBackground)
+{
+    TFCombinations combinations;
+    program->Get().FCombinations = &combinations;
+    TFFontsColorsChoose dialog;
+    dialog.show();
+    Click(dialog, "BColorCombinations");
+    Click(dialog, "BOk");
+    const auto* tree = combinations.findChild<QAbstractItemView*>("TVCombinaciones");
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->palette().color(QPalette::Base), Chosen);
 }
 
 } // namespace
