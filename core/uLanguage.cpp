@@ -6,6 +6,7 @@
 #include "core/ProgramFolder.h"
 #include "core/RegularFile.h"
 #include "core/TranslatableProperties.h"
+#include "core/uOptions.h"
 
 #include <QApplication>
 #include <QFile>
@@ -177,4 +178,10 @@ QString TLanguage::MessageText(const QString& id) const
     if (!ini)
         return id;
     return ini->ReadString(kMessages, id.trimmed(), id);
+}
+
+void TranslateInConfiguredLanguage(TLanguage& language)
+{
+    language.SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
+    language.Translate();
 }

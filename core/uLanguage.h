@@ -80,3 +80,7 @@ private:
     QString separator_;
     QString lastError_;
 };
+
+// A window's first show: the language component takes the file of the
+// configured language (the default language while none is set) and translates.
+void TranslateInConfiguredLanguage(TLanguage& language);

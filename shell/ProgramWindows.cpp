@@ -5,6 +5,7 @@
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/SystemClock.h"
+#include "core/audio/AlsaAudioMixer.h"
 #include "core/audio/AudioEngine.h"
 #include "core/audio/SoundDevices.h"
 #include "core/audio/SystemSourceLineMixer.h"
@@ -12,7 +13,9 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "library/UThemeInfo.h"
 #include "library/uCombinations.h"
+#include "library/uFSearchFiles.h"
 #include "library/uFolders.h"
 #include "library/uMessage.h"
 #include "players/uChannel1.h"
@@ -28,8 +31,12 @@
 #include "shell/uAbout.h"
 #include "shell/uClock.h"
 #include "shell/uDDE.h"
+#include "shell/uDevicesInfo.h"
+#include "shell/uFontsColorsChoose.h"
 #include "shell/uLogo.h"
 #include "shell/uMainZelmar.h"
+#include "shell/uMixer.h"
+#include "shell/uSelectDevice.h"
 #include "shell/uSplash.h"
 #include "shell/uUserPassword.h"
 #include "shell/uVoiceSetup.h"
@@ -55,6 +62,14 @@ ProgramWindows::~ProgramWindows()
     TheProgram().FAbout = nullptr;
     TheProgram().FVoiceSetup = nullptr;
     TheProgram().FWeather = nullptr;
+    TheProgram().FSearchFiles = nullptr;
+    TheProgram().FFontsColorsChoose = nullptr;
+    TheProgram().FSelectDevice = nullptr;
+    TheProgram().FDeviceInformation = nullptr;
+    TheProgram().FMixer = nullptr;
+    TheProgram().FThemeInfo = nullptr;
+    TheProgram().ShowThemeInfo = nullptr;
+    TheProgram().ToggleSearchWindow = nullptr;
     TheProgram().FProgramationMain = nullptr;
     TheProgram().VisualWindow = nullptr;
     TheProgram().ShowVisualization = nullptr;
@@ -77,6 +92,8 @@ ProgramWindows::~ProgramWindows()
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
+    if (machineMixers_ && TheProgram().Mixers == machineMixers_.get())
+        TheProgram().Mixers = nullptr;
 }
 
 void ProgramWindows::ShowSplash()
@@ -116,8 +133,13 @@ void ProgramWindows::CreateWindows()
     // A channel's tren blocks live with its window; block drops find them here.
     TheProgram().TrenBlock = ChannelTrenBlock;
     PlaceCombinations(Create<TFCombinations>());
+    TheProgram().FSearchFiles = Create<TFSearchFiles>();
+    TheProgram().FFontsColorsChoose = Create<TFFontsColorsChoose>();
     TheProgram().FWindowsBar = Create<TFWindowsBar>();
+    TheProgram().FSelectDevice = Create<TFSelectDevice>();
     PlacePFLPlayer(Create<TFPFLPlayer>());
+    TheProgram().FDeviceInformation = Create<TFDeviceInformation>();
+    TheProgram().FMixer = Create<TFMixer>();
     PlaceEffects(Create<TFFX>());
     TheProgram().VisualWindow = Create<TFVisualSonique>();
     TheProgram().ShowVisualization = [] {
@@ -145,6 +167,8 @@ void ProgramWindows::CreateWindows()
         if (TFClock* clock = TheProgram().FClock)
             clock->SetHourSignalsMuted(muted);
     };
+    TheProgram().FThemeInfo = Create<TFThemeInfo>();
+    LinkLibraryWindows();
     TheProgram().FMessage = Create<TFMessage>();
     TheProgram().FAbout->SetCreditsBox(Create<TFMyAbout>());
 
@@ -152,10 +176,16 @@ void ProgramWindows::CreateWindows()
 }
 
 // The machine's own services, where the registry has none yet: a test that
-// starts the program puts its fakes in first, and they stay.
+// starts the program puts its fakes in first, and they stay. The machine's
+// mixers are left out when the environment asks for none (ZELMAR_MIXER=none:
+// a program that must leave the machine's volumes alone).
 void ProgramWindows::InstallMachine()
 {
     Program& program = TheProgram();
+    if (!program.Mixers && qEnvironmentVariable("ZELMAR_MIXER") != QLatin1String("none")) {
+        machineMixers_ = std::make_unique<AlsaAudioMixer>();
+        program.Mixers = machineMixers_.get();
+    }
     if (!program.LineMixer)
         program.LineMixer = &SystemSourceLineMixer::Shared();
     if (!program.RecordInput)
@@ -346,6 +376,29 @@ void ProgramWindows::ReceiveMacros(const QString& macros)
 void ProgramWindows::LogHandOver(const QString& path)
 {
     WriteLogLine(LogEvents::FileHandedOver(), QStringLiteral("File handed over: ") + path);
+}
+
+// The file search and the file information window serve the channels, and
+// the settings keep the search's start folder.
+void ProgramWindows::LinkLibraryWindows()
+{
+    Program& program = TheProgram();
+    program.ToggleSearchWindow = [] {
+        if (TFSearchFiles* search = TheProgram().FSearchFiles)
+            search->ToggleVisible();
+    };
+    program.ShowThemeInfo = [](const TOFileData& file) {
+        TFThemeInfo* information = TheProgram().FThemeInfo;
+        if (!information)
+            return;
+        information->ShowFileInfo(file);
+        information->exec();
+    };
+    if (TFMainZelmar* settings = program.FMainZelmar)
+        settings->Settings().SetWindowValueSource(SettingsSources::SearchInitialPath, [] {
+            TFSearchFiles* search = TheProgram().FSearchFiles;
+            return search ? search->GetInitialPath() : Options.LastSearchDir;
+        });
 }
 
 // The login window is the first the operator sees; its first show offers the

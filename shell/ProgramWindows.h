@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class AudioMixer;
 class ChannelWindow;
 class TFCombinations;
 class TFFX;
@@ -71,9 +72,12 @@ private:
     void PlaceFolders(TFFolders* folders);
     void SetUpSettingsWindow();
     void CloseSplash();
+    void LinkLibraryWindows();
     void FinishStartUp();
     static void LogHandOver(const QString& path);
 
+    // The machine's mixers, when the registry had none; they outlive every window.
+    std::unique_ptr<AudioMixer> machineMixers_;
     std::vector<std::unique_ptr<QWidget>> windows_;
     TFUserPassword* login_ = nullptr;
     std::unique_ptr<TFSplash> splash_;
