@@ -14,7 +14,10 @@ class QRandomGenerator;
 class QWidget;
 class SourceLineMixer;
 class TFMainZelmar;
+class TFProgramationEditProgram;
+class TFProgramationInform;
 class TFProgramationMain;
+class TFProgramationMsg;
 class TOFileData;
 class TimerSource;
 class WallClock;
@@ -79,6 +82,10 @@ struct Program {
     TFMainZelmar* FMainZelmar = nullptr;
     // The scheduler window (with the scheduler it shows).
     TFProgramationMain* FProgramationMain = nullptr;
+    // The scheduler's program editor, schedule report and warning box.
+    TFProgramationEditProgram* FProgramationEditProgram = nullptr;
+    TFProgramationInform* FProgramationInform = nullptr;
+    TFProgramationMsg* FProgramationMsg = nullptr;
     // The three channels (index 1..3; 0 unused) and their windows.
     std::array<ChannelPlayer*, 4> ChannelPlayers{};
     std::array<ChannelWindow*, 4> ChannelWindows{};

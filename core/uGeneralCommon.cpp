@@ -181,6 +181,18 @@ void StartFormDrag(QWidget* form)
         window->startSystemMove();
 }
 
+void CentreOnScreen(QWidget* form)
+{
+    if (!form)
+        return;
+    const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = form->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    form->move(frame.topLeft());
+}
+
 void RestoreIfMinimized(QWidget* form)
 {
     if (!form || !form->isMinimized())

@@ -100,6 +100,8 @@ void StartFormDrag(QWidget* form);
 // Restores the window from the taskbar when minimised (queued, like a posted
 // restore command); otherwise nothing.
 void RestoreIfMinimized(QWidget* form);
+// Puts a window in the middle of the screen it is on (the primary screen when it has none yet).
+void CentreOnScreen(QWidget* form);
 // Keeps the window above the others.
 void SetWindowTopMost(QWidget* form);
 // Writes "left", "top", "width", "height" (client size) and "visible" of the

@@ -4,6 +4,7 @@
 #include "core/ProgramFolder.h"
 #include "core/RegularFile.h"
 #include "core/TranslatableProperties.h"
+#include "core/uOptions.h"
 
 #include <QApplication>
 #include <QFile>
@@ -70,6 +71,12 @@ QObject* FindOwnedComponent(QObject* owner, const QString& name)
 QString LanguageFilePath(const QString& language)
 {
     return AppFolder() + language + QStringLiteral(".lng");
+}
+
+void TranslateWithProgramLanguage(TLanguage& language)
+{
+    language.SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
+    language.Translate();
 }
 
 QStringList SplitTranslationList(const QString& value, const QString& separator)

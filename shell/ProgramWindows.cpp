@@ -16,7 +16,12 @@
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
+#include "players/uLineInEvent.h"
+#include "players/uNetURLData.h"
+#include "scheduler/uProgramationEditProgram.h"
+#include "scheduler/uProgramationInform.h"
 #include "scheduler/uProgramationMain.h"
+#include "scheduler/uProgramationMsg.h"
 #include "shell/SettingsSchema.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uSplash.h"
@@ -35,6 +40,11 @@ ProgramWindows::~ProgramWindows()
     TheProgram().ChannelPlayers = {};
     TheProgram().FMainZelmar = nullptr;
     TheProgram().FProgramationMain = nullptr;
+    TheProgram().FProgramationEditProgram = nullptr;
+    TheProgram().FProgramationInform = nullptr;
+    TheProgram().FProgramationMsg = nullptr;
+    TheProgram().AskLineInEvent = nullptr;
+    TheProgram().AskURL = nullptr;
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -77,12 +87,17 @@ void ProgramWindows::CreateWindows()
             settings->SetAsMainWindow(index);
     };
     PlaceChannel(Create<TFChannel1>(), PlacedWindow::Channel1);
+    PlaceLineInDialog(Create<TFLineInEvent>());
+    TheProgram().FProgramationInform = Create<TFProgramationInform>();
+    PlaceStreamDialog(Create<TFNetURLData>());
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
     PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
     TheProgram().FProgramationMain = Create<TFProgramationMain>();
     if (TFMainZelmar* settings = TheProgram().FMainZelmar)
         settings->Settings().SetPlacedWindow(PlacedWindow::ProgramationMain, TheProgram().FProgramationMain);
+    TheProgram().FProgramationEditProgram = Create<TFProgramationEditProgram>();
+    TheProgram().FProgramationMsg = Create<TFProgramationMsg>();
 
     FinishStartUp();
 }
@@ -115,6 +130,22 @@ void ProgramWindows::PlaceChannel(ChannelWindow* channel, PlacedWindow place)
     settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(number), [window, number] {
         return QString::number(window ? window->VolumePosition() : Options.Volume[number]);
     });
+}
+
+// The line-in and stream dialogs make the items the channels' "Line" and
+// "URL" commands and the program editor add.
+void ProgramWindows::PlaceLineInDialog(TFLineInEvent* lineIn)
+{
+    TheProgram().AskLineInEvent = [lineIn](QWidget*) -> std::optional<QString> {
+        if (const std::optional<TLineInEvent> event = lineIn->Ask())
+            return event->ItemText;
+        return std::nullopt;
+    };
+}
+
+void ProgramWindows::PlaceStreamDialog(TFNetURLData* stream)
+{
+    TheProgram().AskURL = [stream](QWidget*) { return stream->Ask(); };
 }
 
 // The settings load lays the windows out and ends the start through the

@@ -9,6 +9,8 @@
 #include <vector>
 
 class ChannelWindow;
+class TFLineInEvent;
+class TFNetURLData;
 class TFSplash;
 
 // The program's windows: one instance of each, created once at start in a
@@ -44,6 +46,8 @@ private:
     }
     void InstallMachine();
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
+    void PlaceLineInDialog(TFLineInEvent* lineIn);
+    void PlaceStreamDialog(TFNetURLData* stream);
     void SetUpSettingsWindow();
     void TileChannelWindows();
     void ShowScheduler();
