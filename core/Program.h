@@ -120,6 +120,8 @@ struct Program {
     std::function<void(const QString& name, const QList<TTemaData>& entries)> AddCombination;
     // The files and lengths of a combination by its name; false when there is none.
     std::function<bool(const QString& name, QStringList& files, QStringList& durations)> CombinationFiles;
+    // The combinations' names and their places among all nodes of the tree (the program editor's chooser).
+    std::function<void(QStringList& names, QStringList& indices)> ListCombinations;
     // A tren block of a channel (block 1..8): its caption and its files, in order.
     std::function<bool(int channel, int block, QString& caption, QStringList& files)> TrenBlock;
     // Makes a window the main one of the layout: 0 settings, 1 folders,

@@ -205,6 +205,12 @@ QWidget* TFProgramationEditProgram::BuildOptionsPage()
 void TFProgramationEditProgram::BuildItemsMenu()
 {
     PMItemsToEmit = Named<QMenu>(QStringLiteral("PMItemsToEmit"), this);
+    PMExpandCombination =
+        Named<QMenu>(QStringLiteral("PMExpandCombination"), QStringLiteral("Expand combination"), PMItemsToEmit);
+    PMAddCombination =
+        Named<QMenu>(QStringLiteral("PMAddCombination"), QStringLiteral("Add combination"), PMItemsToEmit);
+    PMItemsToEmit->addMenu(PMExpandCombination);
+    PMItemsToEmit->addMenu(PMAddCombination);
     auto add = [this](const char* name, const char* caption, void (TFProgramationEditProgram::*handler)()) {
         QAction* action = PMItemsToEmit->addAction(QString::fromLatin1(caption), this, handler);
         action->setObjectName(QString::fromLatin1(name));
@@ -224,12 +230,31 @@ void TFProgramationEditProgram::BuildItemsMenu()
     add("PMDeleteAllFiles", "Delete all files", &TFProgramationEditProgram::PMDeleteAllFilesClick);
     // Commands whose dialog is not part of the program stay disabled.
     connect(PMItemsToEmit, &QMenu::aboutToShow, this, [=] {
+        FillCombinationMenus();
         const Program& links = TheProgram();
         file->setEnabled(bool(links.OpenFiles));
         lineIn->setEnabled(bool(links.AskLineInEvent));
         label->setEnabled(bool(links.InputText));
         url->setEnabled(bool(links.AskURL));
     });
+}
+
+// The combinations as they are when the menu opens: both lists name them all.
+void TFProgramationEditProgram::FillCombinationMenus()
+{
+    PMExpandCombination->clear();
+    PMAddCombination->clear();
+    const Program& links = TheProgram();
+    QStringList names;
+    QStringList places;
+    if (links.ListCombinations && links.CombinationFiles)
+        links.ListCombinations(names, places);
+    for (const QString& name : names) {
+        PMExpandCombination->addAction(name, this, [this, name] { ExpandCombinationClick(name); });
+        PMAddCombination->addAction(name, this, [this, name] { AddCombinationClick(name); });
+    }
+    PMExpandCombination->setEnabled(!names.isEmpty());
+    PMAddCombination->setEnabled(!names.isEmpty());
 }
 
 QStringList TFProgramationEditProgram::TranslatableProperties() const
@@ -262,6 +287,8 @@ QStringList TFProgramationEditProgram::TranslatableProperties() const
                              "LSecondsBeforeEmition",
                              "BCancel",
                              "BOk",
+                             "PMExpandCombination",
+                             "PMAddCombination",
                              "PMAddFile",
                              "PMAddVideo",
                              "PMAddLineInEvent",
@@ -479,6 +506,26 @@ void TFProgramationEditProgram::PMAddURLClick()
         items_.AddURL(stream->first, stream->second);
         ShowItems();
     }
+}
+
+void TFProgramationEditProgram::ExpandCombinationClick(const QString& name)
+{
+    QStringList files;
+    QStringList durations;
+    if (!TheProgram().CombinationFiles || !TheProgram().CombinationFiles(name, files, durations))
+        return;
+    items_.ExpandCombination(files, durations);
+    ShowItems();
+}
+
+void TFProgramationEditProgram::AddCombinationClick(const QString& name)
+{
+    QStringList files;
+    QStringList durations;
+    if (!TheProgram().CombinationFiles || !TheProgram().CombinationFiles(name, files, durations))
+        return;
+    items_.AddCombination(name, durations);
+    ShowItems();
 }
 
 void TFProgramationEditProgram::PMDeleteSelectedFilesClick()

@@ -60,6 +60,9 @@ public:
     void PMAddURLClick();
     void PMDeleteSelectedFilesClick();
     void PMDeleteAllFilesClick();
+    // A combination's files one by one, or one item for the whole combination.
+    void ExpandCombinationClick(const QString& name);
+    void AddCombinationClick(const QString& name);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,6 +75,7 @@ private:
     QWidget* BuildWhatPage();
     QWidget* BuildOptionsPage();
     void BuildItemsMenu();
+    void FillCombinationMenus();
     QStringList TranslatableProperties() const;
     void EnsureSetUp();
     void ShowItems();
@@ -103,6 +107,8 @@ private:
     QCheckBox* DayBoxes[7] = {};
     QListWidget* LBItemsToEmit = nullptr;
     QMenu* PMItemsToEmit = nullptr;
+    QMenu* PMExpandCombination = nullptr;
+    QMenu* PMAddCombination = nullptr;
     QAction* PMAddVideo = nullptr;
     QLineEdit* EComments = nullptr;
     QComboBox* CBHowEmit = nullptr;

@@ -150,6 +150,7 @@ protected:
     std::unique_ptr<TFProgramationEditProgram> editor;
     std::unique_ptr<TFProgramationMain> window;
     QStringList chosenFiles;
+    QStringList jingles; // the files of the combination "Jingles", kept at 120 and 180 seconds
 
     void SetUp() override
     {
@@ -165,6 +166,15 @@ protected:
         program.AskLineInEvent = [](QWidget*) -> std::optional<QString> { return MakeLineInLine("Studio", 90); };
         program.AskURL = [](QWidget*) -> std::optional<std::pair<QString, int>> {
             return std::make_pair(QString("http://radio.example/live"), 1800);
+        };
+        program.ListCombinations = [](QStringList& names, QStringList& places) {
+            names = {"Jingles", "Empty"};
+            places = {"1", "4"};
+        };
+        program.CombinationFiles = [this](const QString& name, QStringList& files, QStringList& durations) {
+            files = name == "Jingles" ? jingles : QStringList();
+            durations = name == "Jingles" ? QStringList{"120", "180"} : QStringList();
+            return name == "Jingles" || name == "Empty";
         };
         editor = std::make_unique<TFProgramationEditProgram>();
         program.FProgramationEditProgram = editor.get();
@@ -191,6 +201,18 @@ protected:
         return w;
     }
     void Trigger(const char* item) { Find<QAction>(item)->trigger(); }
+    // A combination chosen in one of the two combination menus, as they are when the list's menu opens.
+    void ChooseCombination(const char* menu, const QString& name)
+    {
+        emit editor->ItemsMenu()->aboutToShow();
+        for (QAction* action : Find<QMenu>(menu)->actions()) {
+            if (action->text() == name) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no combination " << qPrintable(name);
+    }
     QString Duration() { return Find<QLineEdit>("EDurationFull")->text(); }
 
     QStringList Listed()
@@ -245,16 +267,22 @@ TEST_F(ProgramEditorTest, ANewProgramOpensWithTheDefaultsAndCancellingSavesNothi
 TEST_F(ProgramEditorTest, AProgramOfFilesALineInALabelAndAStreamIsSavedWithItsLengthAndItsDailySeries)
 {
     chosenFiles = {Tone("a.wav", 2), Tone("b.wav", 3), Tone("c.wav", 1)};
+    jingles = {Tone("j1.wav", 1), Tone("j2.wav", 1)};
     emit window->DayView()->NewRequested(Wall(18, 14, 0));
     Trigger("PMAddFile");
     Trigger("PMAddLineInEvent");
     Trigger("PMAddLabel");
     Trigger("PMAddURL");
-    const QStringList items{chosenFiles[2],        chosenFiles[1],
-                            chosenFiles[0],        MakeLineInLine("Studio", 90),
-                            MakeLabelLine("News"), MakeMusicUrlLine("http://radio.example/live", 1800)};
+    ChooseCombination("PMAddCombination", "Jingles");
+    const QStringList items{chosenFiles[2],
+                            chosenFiles[1],
+                            chosenFiles[0],
+                            MakeLineInLine("Studio", 90),
+                            MakeLabelLine("News"),
+                            MakeMusicUrlLine("http://radio.example/live", 1800),
+                            MakeCombLine("Jingles", 300)};
     EXPECT_EQ(Listed(), items);
-    EXPECT_EQ(Duration(), "00:31:36"); // 6 + 90 + 1800 seconds
+    EXPECT_EQ(Duration(), "00:36:36"); // 6 + 90 + 1800 + 300 seconds
 
     Find<QLineEdit>("ENombre")->setText("Morning");
     Find<QComboBox>("CBWhenEmit")->setCurrentIndex(weDaily);
@@ -279,13 +307,13 @@ TEST_F(ProgramEditorTest, AProgramOfFilesALineInALabelAndAStreamIsSavedWithItsLe
     const Appointment& master = saved[0];
     EXPECT_EQ(master.Subject, "Morning");
     EXPECT_EQ(master.Notes, "Weekly morning show");
-    EXPECT_EQ(master.End, Wall(18, 14, 31).addSecs(36));
+    EXPECT_EQ(master.End, Wall(18, 14, 36).addSecs(36));
     EXPECT_EQ(master.ReminderMoment, Wall(18, 13, 50));
     EXPECT_EQ(window->Calendar().SelectedEventID(), master.EventID);
     const std::optional<TProgram> program = Database().FindProgram(master.EventID);
     ASSERT_TRUE(program);
     EXPECT_EQ(program->Files, items);
-    EXPECT_EQ(program->FullDuration, 1896);
+    EXPECT_EQ(program->FullDuration, 2196);
     EXPECT_EQ(program->WhenEmit, weDaily);
     EXPECT_EQ(program->ChannelToEmit, 2);
     EXPECT_EQ(program->HowEmit, heAtEnd);
@@ -303,7 +331,7 @@ TEST_F(ProgramEditorTest, AProgramOfFilesALineInALabelAndAStreamIsSavedWithItsLe
     emit window->DayView()->EditRequested(master.EventID);
     ASSERT_TRUE(editor->isVisible());
     EXPECT_EQ(Listed(), items);
-    EXPECT_EQ(Duration(), "00:31:36");
+    EXPECT_EQ(Duration(), "00:36:36");
     EXPECT_EQ(Find<QComboBox>("CBWhenEmit")->currentText(), "Daily");
     EXPECT_EQ(Find<QComboBox>("CBChannelToEmit")->currentText(), "2");
     EXPECT_EQ(Find<QLineEdit>("ENombre")->text(), "Morning");
@@ -312,7 +340,7 @@ TEST_F(ProgramEditorTest, AProgramOfFilesALineInALabelAndAStreamIsSavedWithItsLe
 
     // The program goes out on its minute, once, with its items at the end of channel 2.
     rig.RunUntil(rig.Today(QTime(14, 1, 10)));
-    EXPECT_EQ(rig.Channel(2).Count(), items.size());
+    EXPECT_EQ(rig.Channel(2).Count(), items.size() + 1) << "the combination's two files stand for its item";
     EXPECT_EQ(rig.Channel(1).Count(), 0);
 }
 
@@ -379,6 +407,12 @@ TEST_F(ProgramEditorTest, SelectedItemsGoWithTheDeleteKeyAndTheMenu)
     QCoreApplication::sendEvent(list, &del);
     EXPECT_EQ(Listed(), QStringList{MakeLabelLine("News")});
     EXPECT_EQ(Duration(), "00:00:00");
+    jingles = {"/music/one.mp3", "/music/two.mp3"};
+    ChooseCombination("PMExpandCombination", "Jingles");
+    EXPECT_EQ(Listed(), QStringList({MakeLabelLine("News"), jingles[0], jingles[1]}));
+    EXPECT_EQ(Duration(), "00:05:00");
+    ChooseCombination("PMAddCombination", "Empty");
+    EXPECT_EQ(Listed().last(), MakeCombLine("Empty", 0));
     Trigger("PMAddLineInEvent");
     Trigger("PMDeleteAllFiles");
     EXPECT_TRUE(Listed().isEmpty());
