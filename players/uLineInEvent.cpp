@@ -59,13 +59,9 @@ TFLineInEvent::TFLineInEvent(QWidget* parent)
     grid->addWidget(SEHours, 2, 1);
     grid->addWidget(SEMinuts, 2, 2);
     grid->addWidget(SESeconds, 2, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({BOk, BCancel}));
 
     connect(BOk, &QPushButton::clicked, this, &TFLineInEvent::BOkClick);
     connect(BCancel, &QPushButton::clicked, this, &TFLineInEvent::BCancelClick);
@@ -74,10 +70,8 @@ TFLineInEvent::TFLineInEvent(QWidget* parent)
 
 QStringList TFLineInEvent::TranslatableProperties() const
 {
-    QStringList properties{FormName + QStringLiteral(".Caption")};
-    for (const char* name : {"LName", "LDuration", "LHours", "LMinuts", "LSeconds", "BOk", "BCancel"})
-        properties << FormName + QLatin1Char('.') + QLatin1String(name) + QStringLiteral(".Caption");
-    return properties;
+    return QStringList{FormName + QStringLiteral(".Caption")}
+           + CaptionProperties(FormName, {"LName", "LDuration", "LHours", "LMinuts", "LSeconds", "BOk", "BCancel"});
 }
 
 void TFLineInEvent::showEvent(QShowEvent* event)

@@ -49,13 +49,9 @@ TFNetURLData::TFNetURLData(QWidget* parent) : QDialog(parent, Qt::Tool)
     grid->addWidget(Named<QLabel>(QStringLiteral("LDuration"), QStringLiteral("Duration:")), 1, 0);
     grid->addWidget(TEURL, 1, 1);
     grid->addWidget(Named<QLabel>(QStringLiteral("LFormat"), QStringLiteral("(hhh:mm)")), 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({BOk, BCancel}));
 
     connect(BOk, &QPushButton::clicked, this, &TFNetURLData::BOkClick);
     connect(BCancel, &QPushButton::clicked, this, &TFNetURLData::BCancelClick);
@@ -64,10 +60,8 @@ TFNetURLData::TFNetURLData(QWidget* parent) : QDialog(parent, Qt::Tool)
 
 QStringList TFNetURLData::TranslatableProperties() const
 {
-    QStringList properties{FormName + QStringLiteral(".Caption")};
-    for (const char* name : {"LURL", "LDuration", "LFormat", "BOk", "BCancel"})
-        properties << FormName + QLatin1Char('.') + QLatin1String(name) + QStringLiteral(".Caption");
-    return properties;
+    return QStringList{FormName + QStringLiteral(".Caption")}
+           + CaptionProperties(FormName, {"LURL", "LDuration", "LFormat", "BOk", "BCancel"});
 }
 
 // The stations are read at the first show only: stations added to the

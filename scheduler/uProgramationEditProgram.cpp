@@ -61,6 +61,13 @@ QComboBox* List(const QString& name, const QStringList& items)
     return box;
 }
 
+// The files and lengths of a combination; false when there is none.
+bool CombinationContents(const QString& name, QStringList& files, QStringList& durations)
+{
+    const Program& links = TheProgram();
+    return links.CombinationFiles && links.CombinationFiles(name, files, durations);
+}
+
 QLabel* Label(const char* name, const char* caption)
 {
     return Named<QLabel>(QString::fromLatin1(name), QString::fromLatin1(caption));
@@ -84,15 +91,11 @@ TFProgramationEditProgram::TFProgramationEditProgram(QWidget* parent)
     BOk = Named<QPushButton>(QStringLiteral("BOk"), QStringLiteral("OK"));
     BOk->setDefault(true);
     BCancel = Named<QPushButton>(QStringLiteral("BCancel"), QStringLiteral("Cancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(BOk);
-    buttons->addWidget(BCancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(BuildHeader());
     layout->addWidget(PC, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(ButtonRow({BOk, BCancel}));
     BuildItemsMenu();
     resize(560, 460);
 
@@ -259,46 +262,43 @@ void TFProgramationEditProgram::FillCombinationMenus()
 
 QStringList TFProgramationEditProgram::TranslatableProperties() const
 {
-    QStringList properties;
-    const QString prefix = FormName + QLatin1Char('.');
-    for (const char* name : {"LName",
-                             "LDuration",
-                             "CBEnabled",
-                             "TSWhen",
-                             "TSWhat",
-                             "TSOptions",
-                             "LEmit",
-                             "LToDate",
-                             "LRepeatEvery",
-                             "LRepeatMinuts",
-                             "GBRepit",
-                             "BAllDays",
-                             "CBMonday",
-                             "CBTuesday",
-                             "CBWednesday",
-                             "CBThursday",
-                             "CBFriday",
-                             "CBSaturday",
-                             "CBSunday",
-                             "LComments",
-                             "LWhenActivateProgramPut",
-                             "LChannelToEmit",
-                             "LNotice",
-                             "LSecondsBeforeEmition",
-                             "BCancel",
-                             "BOk",
-                             "PMExpandCombination",
-                             "PMAddCombination",
-                             "PMAddFile",
-                             "PMAddVideo",
-                             "PMAddLineInEvent",
-                             "PMAddLabel",
-                             "PMAddURL",
-                             "PMDeleteSelectedFiles",
-                             "PMDeleteAllFiles"})
-        properties << prefix + QLatin1String(name) + QStringLiteral(".Caption");
+    QStringList properties = CaptionProperties(FormName, {"LName",
+                                                          "LDuration",
+                                                          "CBEnabled",
+                                                          "TSWhen",
+                                                          "TSWhat",
+                                                          "TSOptions",
+                                                          "LEmit",
+                                                          "LToDate",
+                                                          "LRepeatEvery",
+                                                          "LRepeatMinuts",
+                                                          "GBRepit",
+                                                          "BAllDays",
+                                                          "CBMonday",
+                                                          "CBTuesday",
+                                                          "CBWednesday",
+                                                          "CBThursday",
+                                                          "CBFriday",
+                                                          "CBSaturday",
+                                                          "CBSunday",
+                                                          "LComments",
+                                                          "LWhenActivateProgramPut",
+                                                          "LChannelToEmit",
+                                                          "LNotice",
+                                                          "LSecondsBeforeEmition",
+                                                          "BCancel",
+                                                          "BOk",
+                                                          "PMExpandCombination",
+                                                          "PMAddCombination",
+                                                          "PMAddFile",
+                                                          "PMAddVideo",
+                                                          "PMAddLineInEvent",
+                                                          "PMAddLabel",
+                                                          "PMAddURL",
+                                                          "PMDeleteSelectedFiles",
+                                                          "PMDeleteAllFiles"});
     for (const char* list : {"CBWhenEmit", "CBHowEmit", "CBMinutsBeforeWarning"})
-        properties << prefix + QLatin1String(list) + QStringLiteral(".Items");
+        properties << FormName + QLatin1Char('.') + QLatin1String(list) + QStringLiteral(".Items");
     return properties;
 }
 
@@ -512,7 +512,7 @@ void TFProgramationEditProgram::ExpandCombinationClick(const QString& name)
 {
     QStringList files;
     QStringList durations;
-    if (!TheProgram().CombinationFiles || !TheProgram().CombinationFiles(name, files, durations))
+    if (!CombinationContents(name, files, durations))
         return;
     items_.ExpandCombination(files, durations);
     ShowItems();
@@ -522,7 +522,7 @@ void TFProgramationEditProgram::AddCombinationClick(const QString& name)
 {
     QStringList files;
     QStringList durations;
-    if (!TheProgram().CombinationFiles || !TheProgram().CombinationFiles(name, files, durations))
+    if (!CombinationContents(name, files, durations))
         return;
     items_.AddCombination(name, durations);
     ShowItems();

@@ -68,10 +68,7 @@ TFProgramationInform::TFProgramationInform(QWidget* parent) : QDialog(parent, Qt
 
 QStringList TFProgramationInform::TranslatableProperties() const
 {
-    QStringList properties;
-    for (const char* name : {"LBeginningDate", "LEndingDate", "BRefresh"})
-        properties << FormName + QLatin1Char('.') + QLatin1String(name) + QStringLiteral(".Caption");
-    return properties;
+    return CaptionProperties(FormName, {"LBeginningDate", "LEndingDate", "BRefresh"});
 }
 
 void TFProgramationInform::showEvent(QShowEvent* event)

@@ -30,12 +30,7 @@ using namespace schedtest;
 
 namespace {
 
-const QDate Wednesday(2026, 3, 18);
-
-QDateTime Wall(int day, int hour, int minute)
-{
-    return WallTime(QDate(2026, 3, day), QTime(hour, minute));
-}
+const QDate Wednesday = TestWednesday;
 
 // ---- Rules --------------------------------------------------------------------------------
 
@@ -59,7 +54,7 @@ TEST(ProgramEditRules, WhenEmitShowsItsRepeatSettings)
 
 TEST(ProgramEditRules, OkChecksTheLastDateThenTheName)
 {
-    const QDateTime start = Wall(18, 10, 0);
+    const QDateTime start = MarchWall(18, 10, 0);
     struct Case {
         QDate last;
         int when;
@@ -78,7 +73,7 @@ TEST(ProgramEditRules, OkChecksTheLastDateThenTheName)
 
 TEST(ProgramEditRules, AConfirmedAppointmentTakesTheNameLengthAndWarningOfItsProgram)
 {
-    Appointment a = NewAppointment(Wall(18, 10, 0), Wall(18, 10, 5), "New");
+    Appointment a = NewAppointment(MarchWall(18, 10, 0), MarchWall(18, 10, 5), "New");
     TProgram p = DefaultProgram(a, Wednesday);
     p.FullDuration = 3725;
     p.Comments = "Morning news";
@@ -87,10 +82,10 @@ TEST(ProgramEditRules, AConfirmedAppointmentTakesTheNameLengthAndWarningOfItsPro
     EXPECT_EQ(made.EventID, a.EventID);
     EXPECT_EQ(made.Subject, "News");
     EXPECT_EQ(made.Notes, "Morning news");
-    EXPECT_EQ(made.End, Wall(18, 11, 2).addSecs(5));
+    EXPECT_EQ(made.End, MarchWall(18, 11, 2).addSecs(5));
     EXPECT_TRUE(made.Reminder);
     EXPECT_EQ(made.ReminderLeadIndex, 1);
-    EXPECT_EQ(made.ReminderMoment, Wall(18, 9, 55));
+    EXPECT_EQ(made.ReminderMoment, MarchWall(18, 9, 55));
     p.MinutsBefore2Warning = 0;
     EXPECT_FALSE(ConfirmedAppointment(made, p, "News").Reminder);
 }
@@ -230,7 +225,7 @@ protected:
     QList<QDateTime> Starts()
     {
         QList<QDateTime> starts;
-        for (const Appointment& a : Database().AppointmentsStartingBetween(Wall(1, 0, 0), Wall(31, 0, 0)))
+        for (const Appointment& a : Database().AppointmentsStartingBetween(MarchWall(1, 0, 0), MarchWall(31, 0, 0)))
             starts << a.Start;
         return starts;
     }
@@ -238,7 +233,7 @@ protected:
 
 TEST_F(ProgramEditorTest, ANewProgramOpensWithTheDefaultsAndCancellingSavesNothing)
 {
-    emit window->DayView()->NewRequested(Wall(18, 14, 0));
+    emit window->DayView()->NewRequested(MarchWall(18, 14, 0));
     ASSERT_TRUE(editor->isVisible());
     EXPECT_TRUE(editor->isModal());
     EXPECT_EQ(editor->windowTitle(), "Zelmar Professional - Program Editor");
@@ -268,7 +263,7 @@ TEST_F(ProgramEditorTest, AProgramOfFilesALineInALabelAndAStreamIsSavedWithItsLe
 {
     chosenFiles = {Tone("a.wav", 2), Tone("b.wav", 3), Tone("c.wav", 1)};
     jingles = {Tone("j1.wav", 1), Tone("j2.wav", 1)};
-    emit window->DayView()->NewRequested(Wall(18, 14, 0));
+    emit window->DayView()->NewRequested(MarchWall(18, 14, 0));
     Trigger("PMAddFile");
     Trigger("PMAddLineInEvent");
     Trigger("PMAddLabel");
@@ -300,15 +295,15 @@ TEST_F(ProgramEditorTest, AProgramOfFilesALineInALabelAndAStreamIsSavedWithItsLe
 
     QList<QDateTime> expected;
     for (int day = 18; day <= 24; ++day)
-        expected << Wall(day, 14, 0);
+        expected << MarchWall(day, 14, 0);
     EXPECT_EQ(Starts(), expected) << "the program on its own day, its copies on the six days after";
-    const QList<Appointment> saved = Database().AppointmentsStartingBetween(Wall(18, 0, 0), Wall(19, 0, 0));
+    const QList<Appointment> saved = Database().AppointmentsStartingBetween(MarchWall(18, 0, 0), MarchWall(19, 0, 0));
     ASSERT_EQ(saved.size(), 1);
     const Appointment& master = saved[0];
     EXPECT_EQ(master.Subject, "Morning");
     EXPECT_EQ(master.Notes, "Weekly morning show");
-    EXPECT_EQ(master.End, Wall(18, 14, 36).addSecs(36));
-    EXPECT_EQ(master.ReminderMoment, Wall(18, 13, 50));
+    EXPECT_EQ(master.End, MarchWall(18, 14, 36).addSecs(36));
+    EXPECT_EQ(master.ReminderMoment, MarchWall(18, 13, 50));
     EXPECT_EQ(window->Calendar().SelectedEventID(), master.EventID);
     const std::optional<TProgram> program = Database().FindProgram(master.EventID);
     ASSERT_TRUE(program);
@@ -319,13 +314,13 @@ TEST_F(ProgramEditorTest, AProgramOfFilesALineInALabelAndAStreamIsSavedWithItsLe
     EXPECT_EQ(program->HowEmit, heAtEnd);
     EXPECT_EQ(program->MinutsBefore2Warning, 2);
     EXPECT_FALSE(program->InterruptTheme);
-    const QList<Appointment> copies = Database().AppointmentsStartingBetween(Wall(21, 0, 0), Wall(22, 0, 0));
+    const QList<Appointment> copies = Database().AppointmentsStartingBetween(MarchWall(21, 0, 0), MarchWall(22, 0, 0));
     ASSERT_EQ(copies.size(), 1);
     const std::optional<TProgram> copy = Database().FindProgram(copies[0].EventID);
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->Files, items);
     EXPECT_EQ(copy->WhenEmit, weOneTime);
-    EXPECT_EQ(copies[0].ReminderMoment, Wall(21, 13, 50));
+    EXPECT_EQ(copies[0].ReminderMoment, MarchWall(21, 13, 50));
 
     // Opened again, it shows what it holds; confirming again makes no second series.
     emit window->DayView()->EditRequested(master.EventID);
@@ -346,7 +341,7 @@ TEST_F(ProgramEditorTest, AProgramOfFilesALineInALabelAndAStreamIsSavedWithItsLe
 
 TEST_F(ProgramEditorTest, OkRefusesALastDateBeforeTheStartAndAProgramWithoutAName)
 {
-    emit window->DayView()->NewRequested(Wall(18, 14, 0));
+    emit window->DayView()->NewRequested(MarchWall(18, 14, 0));
     Find<QComboBox>("CBWhenEmit")->setCurrentIndex(weSeveralTimes);
     EXPECT_TRUE(Find<QSpinBox>("SERepeatMinuts")->isVisibleTo(editor.get()));
     EXPECT_FALSE(Find<QGroupBox>("GBRepit")->isVisibleTo(editor.get()));
@@ -366,16 +361,16 @@ TEST_F(ProgramEditorTest, OkRefusesALastDateBeforeTheStartAndAProgramWithoutANam
     Find<QLineEdit>("ENombre")->setText("Once");
     Find<QPushButton>("BOk")->click();
     EXPECT_FALSE(editor->isVisible());
-    EXPECT_EQ(Starts(), QList<QDateTime>{Wall(18, 14, 0)}) << "a one-time program takes any last date";
+    EXPECT_EQ(Starts(), QList<QDateTime>{MarchWall(18, 14, 0)}) << "a one-time program takes any last date";
 }
 
 TEST_F(ProgramEditorTest, AMovedProgramMadeSeveralTimesRepeatsFromItsNewTimeAndIsSentOnceAMinute)
 {
-    const Appointment a = NewAppointment(Wall(18, 10, 0), Wall(18, 10, 5), "Hourly");
+    const Appointment a = NewAppointment(MarchWall(18, 10, 0), MarchWall(18, 10, 5), "Hourly");
     TProgram p = DefaultProgram(a, Wednesday);
     p.Files = {MakeLabelLine("Hour")};
     ASSERT_EQ(Database().SaveEditedProgram(a, p, true), srNothing);
-    ASSERT_TRUE(window->Schedule().MoveProgram(a.EventID, Wall(18, 21, 0)));
+    ASSERT_TRUE(window->Schedule().MoveProgram(a.EventID, MarchWall(18, 21, 0)));
 
     emit window->DayView()->EditRequested(a.EventID);
     ASSERT_TRUE(editor->isVisible());
@@ -383,7 +378,7 @@ TEST_F(ProgramEditorTest, AMovedProgramMadeSeveralTimesRepeatsFromItsNewTimeAndI
     Find<QSpinBox>("SERepeatMinuts")->setValue(60);
     Find<QDateEdit>("DTPRepitionToDate")->setDate(Wednesday);
     Find<QPushButton>("BOk")->click();
-    EXPECT_EQ(Starts(), (QList<QDateTime>{Wall(18, 21, 0), Wall(18, 22, 0), Wall(18, 23, 0)}));
+    EXPECT_EQ(Starts(), (QList<QDateTime>{MarchWall(18, 21, 0), MarchWall(18, 22, 0), MarchWall(18, 23, 0)}));
     emit window->DayView()->EditRequested(a.EventID);
     Find<QDateEdit>("DTPRepitionToDate")->setDate(Wednesday);
     Find<QPushButton>("BOk")->click();
@@ -395,7 +390,7 @@ TEST_F(ProgramEditorTest, AMovedProgramMadeSeveralTimesRepeatsFromItsNewTimeAndI
 
 TEST_F(ProgramEditorTest, SelectedItemsGoWithTheDeleteKeyAndTheMenu)
 {
-    emit window->DayView()->NewRequested(Wall(18, 14, 0));
+    emit window->DayView()->NewRequested(MarchWall(18, 14, 0));
     Trigger("PMAddLineInEvent");
     Trigger("PMAddLabel");
     Trigger("PMAddURL");

@@ -18,12 +18,7 @@ using namespace schedtest;
 
 namespace {
 
-const QDate Wednesday(2026, 3, 18);
-
-QDateTime Wall(int day, int hour, int minute)
-{
-    return WallTime(QDate(2026, 3, day), QTime(hour, minute));
-}
+const QDate Wednesday = TestWednesday;
 
 TEST(ProgramWarning, TheFourLinesNameTheProgramAndItsStart)
 {
@@ -95,7 +90,7 @@ protected:
 
 TEST_F(SchedulerWindowsTest, TheWarningComesInTheMinuteOfItsLeadWithTheProgramsTexts)
 {
-    AddProgram(Wall(18, 10, 30), "News", 2); // ten minutes ahead
+    AddProgram(MarchWall(18, 10, 30), "News", 2); // ten minutes ahead
     rig.RunUntil(rig.Today(QTime(10, 19, 59)));
     EXPECT_FALSE(warning->isVisible());
     rig.RunUntil(rig.Today(QTime(10, 20, 1)));
@@ -110,8 +105,8 @@ TEST_F(SchedulerWindowsTest, TheWarningComesInTheMinuteOfItsLeadWithTheProgramsT
     // The operator closes it; a second program's warning brings it back with its own texts.
     warning->findChild<QPushButton*>("BOk")->click();
     EXPECT_FALSE(warning->isVisible());
-    AddProgram(Wall(18, 11, 0), "Sports", 3);
-    AddProgram(Wall(18, 10, 50), "Weather", 1);
+    AddProgram(MarchWall(18, 11, 0), "Sports", 3);
+    AddProgram(MarchWall(18, 10, 50), "Weather", 1);
     rig.RunUntil(rig.Today(QTime(10, 45, 1)));
     ASSERT_TRUE(warning->isVisible());
     EXPECT_EQ(warning->WarningText(4), "\"Weather\"") << "of two warnings at once the box shows the last";
@@ -121,34 +116,34 @@ TEST_F(SchedulerWindowsTest, TheReportListsTheProgramsOfTheRangeInStartOrder)
 {
     EXPECT_EQ(Report(Wednesday, Wednesday), QStringList{"No entries"});
     const QString longItem = "/music/" + QString(120, 'x') + ".mp3";
-    AddProgram(Wall(18, 12, 0), "Noon", 0, 600, {MakeLabelLine("Noon")});
-    AddProgram(Wall(18, 8, 0), "News", 0, 3600, {longItem}, 2);
-    AddProgram(Wall(19, 8, 0), "Tomorrow");
-    AddProgram(Wall(17, 23, 59), "Yesterday");
+    AddProgram(MarchWall(18, 12, 0), "Noon", 0, 600, {MakeLabelLine("Noon")});
+    AddProgram(MarchWall(18, 8, 0), "News", 0, 3600, {longItem}, 2);
+    AddProgram(MarchWall(19, 8, 0), "Tomorrow");
+    AddProgram(MarchWall(17, 23, 59), "Yesterday");
     // An appointment without a program is counted among all, never listed.
-    ASSERT_TRUE(Database().SaveAppointment(NewAppointment(Wall(18, 9, 0), Wall(18, 9, 5), "Bare")));
+    ASSERT_TRUE(Database().SaveAppointment(NewAppointment(MarchWall(18, 9, 0), MarchWall(18, 9, 5), "Bare")));
 
     const QStringList lines = Report(Wednesday, Wednesday);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "Total find: 2/5 programs.");
-    EXPECT_EQ(lines[1], "   1. \"News\" (chan 2). Begin " + LocaleDateTimeText(Wall(18, 8, 0))
+    EXPECT_EQ(lines[1], "   1. \"News\" (chan 2). Begin " + LocaleDateTimeText(MarchWall(18, 8, 0))
                             + ". Duration 3600 seconds. Themes " + longItem.left(100));
-    EXPECT_EQ(lines[2], "   2. \"Noon\" (chan 1). Begin " + LocaleDateTimeText(Wall(18, 12, 0))
+    EXPECT_EQ(lines[2], "   2. \"Noon\" (chan 1). Begin " + LocaleDateTimeText(MarchWall(18, 12, 0))
                             + ". Duration 600 seconds. Themes " + MakeLabelLine("Noon") + "\r\n");
     EXPECT_EQ(Report(Wednesday.addDays(-1), Wednesday.addDays(1)).first(), "Total find: 4/5 programs.");
     EXPECT_EQ(Report(Wednesday.addDays(1), Wednesday), QStringList{"No entries"}) << "beginning after ending";
 
     // Eleven programs number themselves right-aligned in four characters.
     for (int i = 0; i < 9; ++i)
-        AddProgram(Wall(20, 10, i), "More");
+        AddProgram(MarchWall(20, 10, i), "More");
     EXPECT_TRUE(Report(QDate(2026, 3, 20), QDate(2026, 3, 20)).last().startsWith("   9. "));
     EXPECT_TRUE(Report(QDate(2026, 3, 17), QDate(2026, 3, 20)).last().startsWith("  13. "));
 }
 
 TEST_F(SchedulerWindowsTest, TheReportWindowListsOnRefreshAndForgetsItsListOnClosing)
 {
-    AddProgram(Wall(18, 12, 0), "Noon");
-    AddProgram(Wall(19, 12, 0), "Tomorrow");
+    AddProgram(MarchWall(18, 12, 0), "Noon");
+    AddProgram(MarchWall(19, 12, 0), "Tomorrow");
     auto* button = window->findChild<QPushButton*>("BInforme");
     ASSERT_TRUE(button->isVisible());
     button->click();
