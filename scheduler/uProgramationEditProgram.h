@@ -48,6 +48,7 @@ public:
     qint64 FullDuration() const { return items_.Total(); }
     const QStringList& Items() const { return items_.Items(); }
     QMenu* ItemsMenu() const { return PMItemsToEmit; }
+    TLanguage* LangProgramationEditProgram() const { return lang_; }
 
     // The operator's commands.
     void BOkClick();

@@ -16,6 +16,7 @@ public:
 
     void SetWarningTexts(const QString& line1, const QString& line2, const QString& line3, const QString& line4);
     QString WarningText(int line) const;
+    TLanguage* LangProgramationMsg() const { return lang_; }
 
     void BOkClick();
 

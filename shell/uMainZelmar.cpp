@@ -8,7 +8,9 @@
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
 #include "players/uChannel1.h"
+#include "scheduler/uProgramationEditProgram.h"
 #include "scheduler/uProgramationMain.h"
+#include "scheduler/uProgramationMsg.h"
 #include "shell/ProgramExit.h"
 #include "shell/RadioGroup.h"
 
@@ -508,19 +510,24 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
     LBLanguages->setCurrentItem(found.first());
     langMain_->SetLanguageFile(LanguageFilePath(found.first()->text()));
     langMain_->Translate();
+    const QString file = LanguageFilePath(found.first()->text());
+    auto translate = [&file](TLanguage* lang) {
+        lang->SetLanguageFile(file);
+        lang->Translate();
+    };
     for (ChannelWindow* channel : TheProgram().ChannelWindows) {
-        if (!channel)
-            continue;
-        channel->LangChannel()->SetLanguageFile(LanguageFilePath(found.first()->text()));
-        channel->LangChannel()->Translate();
+        if (channel)
+            translate(channel->LangChannel());
     }
     // Needs: the languages of the clock, windows bar, folders, combinations,
     // file search and fonts and colours windows, which come before the
-    // scheduler's, and of the program editor and warning box after it.
-    if (TFProgramationMain* scheduler = TheProgram().FProgramationMain) {
-        scheduler->LangProgramationMain()->SetLanguageFile(LanguageFilePath(found.first()->text()));
-        scheduler->LangProgramationMain()->Translate();
-    }
+    // scheduler's.
+    if (TFProgramationMain* scheduler = TheProgram().FProgramationMain)
+        translate(scheduler->LangProgramationMain());
+    if (TFProgramationEditProgram* editor = TheProgram().FProgramationEditProgram)
+        translate(editor->LangProgramationEditProgram());
+    if (TFProgramationMsg* warning = TheProgram().FProgramationMsg)
+        translate(warning->LangProgramationMsg());
     return true;
 }
 

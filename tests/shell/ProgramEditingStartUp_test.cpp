@@ -9,6 +9,7 @@
 #include "core/uZelmarGeneral.h"
 #include "players/TimeEdit.h"
 #include "players/uNetURLData.h"
+#include "scheduler/uProgramationEditProgram.h"
 #include "scheduler/uProgramationMain.h"
 #include "shell/ProgramWindows.h"
 #include "shell/uMainZelmar.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -64,6 +66,12 @@ TEST(ProgramEditingStartUp, TheDialogsJoinTheProgramAndTheStationsOfTheSettingsA
         ASSERT_TRUE(stream);
         EXPECT_EQ(stream->first, "http://two.example/listen?sid=2");
         EXPECT_EQ(stream->second, 15 * 60);
+
+        // A change of language reaches the program editor too.
+        folder.WriteFile("galego.lng", "[translations]\nFProgramationEditProgram.TSWhen.Caption=Cando emitir\n");
+        ASSERT_TRUE(program.FMainZelmar->ApplyLanguage("galego"));
+        auto* pages = program.FProgramationEditProgram->findChild<QTabWidget*>("PC");
+        EXPECT_EQ(pages->tabText(0), "Cando emitir");
 
         ASSERT_TRUE(program.FMainZelmar->SaveSettings());
     }
