@@ -232,7 +232,7 @@ void TFProgramationEditProgram::BuildItemsMenu()
     add("PMDeleteSelectedFiles", "Delete selected files", &TFProgramationEditProgram::PMDeleteSelectedFilesClick);
     add("PMDeleteAllFiles", "Delete all files", &TFProgramationEditProgram::PMDeleteAllFilesClick);
     // Commands whose dialog is not part of the program stay disabled.
-    connect(PMItemsToEmit, &QMenu::aboutToShow, this, [=] {
+    connect(PMItemsToEmit, &QMenu::aboutToShow, this, [this, file, lineIn, label, url] {
         FillCombinationMenus();
         const Program& links = TheProgram();
         file->setEnabled(bool(links.OpenFiles));
