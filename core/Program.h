@@ -18,6 +18,7 @@ class TFProgramationEditProgram;
 class TFProgramationInform;
 class TFProgramationMain;
 class TFProgramationMsg;
+class TFVisualSonique;
 class TOFileData;
 class TimerSource;
 class WallClock;
@@ -89,6 +90,9 @@ struct Program {
     // The three channels (index 1..3; 0 unused) and their windows.
     std::array<ChannelPlayer*, 4> ChannelPlayers{};
     std::array<ChannelWindow*, 4> ChannelWindows{};
+
+    // The visualisation window: the channel it shows draws into it.
+    TFVisualSonique* VisualWindow = nullptr;
 
     // A channel by its number 1..3; null when it does not exist.
     ChannelPlayer* Channel(int number) const;

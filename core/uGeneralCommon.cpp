@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -181,18 +183,6 @@ void StartFormDrag(QWidget* form)
         window->startSystemMove();
 }
 
-void CentreOnScreen(QWidget* form)
-{
-    if (!form)
-        return;
-    const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = form->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    form->move(frame.topLeft());
-}
-
 void RestoreIfMinimized(QWidget* form)
 {
     if (!form || !form->isMinimized())
@@ -204,6 +194,14 @@ void RestoreIfMinimized(QWidget* form)
         target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
         target->show();
     });
+}
+
+void CentreOnScreen(QWidget* form)
+{
+    QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    form->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form->size(), screen->availableGeometry()));
 }
 
 void SetWindowTopMost(QWidget* form)

@@ -100,10 +100,10 @@ void StartFormDrag(QWidget* form);
 // Restores the window from the taskbar when minimised (queued, like a posted
 // restore command); otherwise nothing.
 void RestoreIfMinimized(QWidget* form);
-// Puts a window in the middle of the screen it is on (the primary screen when it has none yet).
-void CentreOnScreen(QWidget* form);
 // Keeps the window above the others.
 void SetWindowTopMost(QWidget* form);
+// Puts the window in the middle of the work area of its screen (the primary one before it is first shown).
+void CentreOnScreen(QWidget* form);
 // Writes "left", "top", "width", "height" (client size) and "visible" of the
 // window to the section, in that order.
 void SaveFormPosition(IniFile& ini, QWidget* form, const QString& section);

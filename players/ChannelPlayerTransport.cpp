@@ -4,6 +4,7 @@
 #include "core/WindowMessages.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/ChannelSyncs.h"
+#include "core/audio/WinampDSP.h"
 #include "core/uOptions.h"
 #include "players/ChannelTransitions.h"
 
@@ -157,9 +158,12 @@ void ChannelPlayer::InitOutputDevice(void* window)
     const Program& program = TheProgram();
     if (!program.OpenOutputDevice || !program.OpenOutputDevice(channelNumber_, window))
         return;
-    // The streaming-server plug-in is not part of the program yet: the channel
-    // plays without one whatever the setting says.
-    dspHandle_ = -1;
+    // With its streaming switch on, the channel's output goes to the streaming-server plug-in too (the window is
+    // the plug-in's parent and names its settings).
+    dspHandle_ =
+        Options.Shoutcast[channelNumber_] ? LoadWinampDSP(static_cast<QWidget*>(window), StreamingPluginFile) : -1;
+    if (dspHandle_ >= 0)
+        StartWinampDSP(dspHandle_);
     PostPlayNext();
 }
 

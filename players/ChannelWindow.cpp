@@ -2,6 +2,8 @@
 
 #include "core/Program.h"
 #include "core/WindowControls.h"
+#include "core/media/OFileData.h"
+#include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
@@ -13,6 +15,7 @@
 #include "players/ChannelSpeedButton.h"
 #include "players/Knob.h"
 #include "players/uScrollLabel.h"
+#include "players/uVisualSonique.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -389,6 +392,15 @@ QStringList ChannelWindow::TranslatableProperties() const
 void ChannelWindow::ConnectChannel()
 {
     channel_->SetMessageTextSource([this](const QString& id) { return langChannel_->MessageText(id); });
+    connect(channel_.get(), &ChannelPlayer::ThemeStarting, this, [this](int index) {
+        TFVisualSonique* visual = ShownVisualWindow();
+        if (!visual || index < 0 || index >= channel_->Count())
+            return;
+        const TTemaData& entry = channel_->Entries().at(index);
+        visual->SetInfoText(entry.Title + QStringLiteral(" (") + FormatDuration(MSecsToDateTime(entry.Duration * 1000))
+                            + QStringLiteral(") Bitrate: ") + QString::number(entry.BitRate)
+                            + QStringLiteral(" kbit/s"));
+    });
     connect(channel_.get(), &ChannelPlayer::DisplayChanged, this, &ChannelWindow::ShowDisplay);
     connect(channel_.get(), &ChannelPlayer::SoundBoxCleared, PSound, &ChannelSoundBox::Clear);
     connect(channel_.get(), &ChannelPlayer::ListChanged, LB->viewport(), qOverload<>(&QWidget::update));

@@ -19,6 +19,7 @@ class QToolButton;
 class TKnob;
 class TLanguage;
 class TNKScrollLabel;
+class TFVisualSonique;
 
 // One of the three channel windows. It owns its channel (the list, the times
 // and the playback, ChannelPlayer), shows what the channel reports and
@@ -122,6 +123,8 @@ private:
     void SpeedButtonAction(int tag);
     const TTemaData* FocusedEntry() const;
     const TTemaData* FocusedFileEntry();
+    // The visualisation window when it is shown and shows this channel.
+    TFVisualSonique* ShownVisualWindow() const;
     QString MessageText(const QString& id, const QString& english) const;
 
     const int channelNumber_;

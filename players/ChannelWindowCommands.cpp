@@ -2,6 +2,8 @@
 
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/audio/Visualisation.h"
 #include "core/media/OFileData.h"
 #include "core/media/PlaylistItems.h"
 #include "core/uGeneralCommon.h"
@@ -12,6 +14,8 @@
 #include "players/ChannelListBox.h"
 #include "players/ChannelSoundBox.h"
 #include "players/Knob.h"
+#include "players/uScrollLabel.h"
+#include "players/uVisualSonique.h"
 
 #include <QToolButton>
 
@@ -95,8 +99,21 @@ void ChannelWindow::PSoundClick()
     scopeMode_ = (scopeMode_ + 1) % ScopeModeCount;
 }
 
+TFVisualSonique* ChannelWindow::ShownVisualWindow() const
+{
+    TFVisualSonique* visual = TheProgram().VisualWindow;
+    return visual && visual->isVisible() && visual->CurrentChannel() == channelNumber_ ? visual : nullptr;
+}
+
 void ChannelWindow::TDrawSoundTimer()
 {
+    TFVisualSonique* visual = ShownVisualWindow();
+    if (visual && channel_->Count() > 0 && ChannelIsPlaying(channelNumber_)) {
+        if (visual->GetInfoText().isEmpty())
+            visual->SetInfoText(LInfo->Text());
+        if (ChannelRenderVis(channelNumber_, *visual->PaintHandle()))
+            visual->Rendered();
+    }
     QByteArray data;
     if (channel_->ReadScopeData(scopeMode_, data))
         PSound->ShowScope(scopeMode_, data);

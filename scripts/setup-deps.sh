@@ -22,6 +22,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   # fixtures the tests generate
   sox libsox-fmt-mp3 ffmpeg lame
+  # the streaming plug-in: server connection, MP3 and Ogg Vorbis encoders
+  libshout-dev libmp3lame-dev libvorbis-dev
   # the streaming server that stream tests start on 127.0.0.1
   icecast2
   # benchmark comparison only

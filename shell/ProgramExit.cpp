@@ -3,6 +3,7 @@
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/audio/AudioEngine.h"
+#include "core/audio/WinampDSP.h"
 #include "shell/uMainZelmar.h"
 
 #include <QApplication>
@@ -29,4 +30,5 @@ void ShutDownProgram()
     if (TFMainZelmar* settings = TheProgram().FMainZelmar)
         settings->SaveSettings();
     FreeAudioEngine();
+    FreeWinampDSP();
 }

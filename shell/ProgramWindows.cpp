@@ -6,7 +6,6 @@
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/audio/AudioEngine.h"
-#include "core/audio/ChannelPlayURL.h"
 #include "core/audio/SoundDevices.h"
 #include "core/audio/SystemSourceLineMixer.h"
 #include "core/uGeneralCommon.h"
@@ -16,8 +15,12 @@
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
+#include "players/uFX.h"
 #include "players/uLineInEvent.h"
+#include "players/uNetRadio.h"
 #include "players/uNetURLData.h"
+#include "players/uPFLPlayer.h"
+#include "players/uVisualSonique.h"
 #include "scheduler/uProgramationEditProgram.h"
 #include "scheduler/uProgramationInform.h"
 #include "scheduler/uProgramationMain.h"
@@ -40,6 +43,13 @@ ProgramWindows::~ProgramWindows()
     TheProgram().ChannelPlayers = {};
     TheProgram().FMainZelmar = nullptr;
     TheProgram().FProgramationMain = nullptr;
+    TheProgram().VisualWindow = nullptr;
+    TheProgram().PFLPlay = nullptr;
+    TheProgram().PFLInitOutputDevice = nullptr;
+    TheProgram().ShowEffects = nullptr;
+    TheProgram().ApplyEffects = nullptr;
+    TheProgram().ShowStreamStatus = nullptr;
+    TheProgram().PlayURL = nullptr;
     TheProgram().FProgramationEditProgram = nullptr;
     TheProgram().FProgramationInform = nullptr;
     TheProgram().FProgramationMsg = nullptr;
@@ -77,18 +87,17 @@ void ProgramWindows::CreateWindows()
 
     TheProgram().FMainZelmar = Create<TFMainZelmar>();
     SetUpSettingsWindow();
-    // Stream entries play through the sound engine's stream start; the
-    // stream status window and its callbacks join in when that window exists.
-    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText) {
-        return ChannelPlayURL(slot, url, dspHandle, lengthSeconds, errorText, nullptr, nullptr, nullptr);
-    };
     TheProgram().SetAsMainWindow = [](int index) {
         if (TFMainZelmar* settings = TheProgram().FMainZelmar)
             settings->SetAsMainWindow(index);
     };
     PlaceChannel(Create<TFChannel1>(), PlacedWindow::Channel1);
+    PlacePFLPlayer(Create<TFPFLPlayer>());
+    PlaceEffects(Create<TFFX>());
     PlaceLineInDialog(Create<TFLineInEvent>());
     TheProgram().FProgramationInform = Create<TFProgramationInform>();
+    TheProgram().VisualWindow = Create<TFVisualSonique>();
+    PlaceStreamStatus(Create<TFNetRadio>());
     PlaceStreamDialog(Create<TFNetURLData>());
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
@@ -146,6 +155,38 @@ void ProgramWindows::PlaceLineInDialog(TFLineInEvent* lineIn)
 void ProgramWindows::PlaceStreamDialog(TFNetURLData* stream)
 {
     TheProgram().AskURL = [stream](QWidget*) { return stream->Ask(); };
+}
+
+// Items go to the pre-listen player; the settings save its volume bar as the PFL volume.
+void ProgramWindows::PlacePFLPlayer(TFPFLPlayer* pfl)
+{
+    TheProgram().PFLPlay = [pfl](const QString& fileName, quint32 kind) { pfl->Play(fileName, kind); };
+    TheProgram().PFLInitOutputDevice = [pfl] { pfl->InitOutputDevice(); };
+    TFMainZelmar* settings = TheProgram().FMainZelmar;
+    if (!settings)
+        return;
+    const QPointer<TFPFLPlayer> window(pfl);
+    settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(PFLPlayer::Slot), [window] {
+        return QString::number(window ? window->Player().Volume() : Options.Volume[PFLPlayer::Slot]);
+    });
+}
+
+void ProgramWindows::PlaceEffects(TFFX* effects)
+{
+    TheProgram().ShowEffects = [effects](int channel) { effects->ShowForChannel(channel); };
+    TheProgram().ApplyEffects = [effects] { effects->ApplyEffects(); };
+}
+
+// Stream entries play through the sound engine's stream start, reporting to the stream status window.
+void ProgramWindows::PlaceStreamStatus(TFNetRadio* status)
+{
+    TheProgram().ShowStreamStatus = [status] {
+        status->show();
+        status->raise();
+    };
+    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText) {
+        return PlayURLWithStatus(slot, url, dspHandle, lengthSeconds, errorText);
+    };
 }
 
 // The settings load lays the windows out and ends the start through the

@@ -9,8 +9,11 @@
 #include <vector>
 
 class ChannelWindow;
+class TFFX;
 class TFLineInEvent;
+class TFNetRadio;
 class TFNetURLData;
+class TFPFLPlayer;
 class TFSplash;
 
 // The program's windows: one instance of each, created once at start in a
@@ -48,6 +51,9 @@ private:
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
     void PlaceLineInDialog(TFLineInEvent* lineIn);
     void PlaceStreamDialog(TFNetURLData* stream);
+    void PlacePFLPlayer(TFPFLPlayer* pfl);
+    void PlaceEffects(TFFX* effects);
+    void PlaceStreamStatus(TFNetRadio* status);
     void SetUpSettingsWindow();
     void TileChannelWindows();
     void ShowScheduler();

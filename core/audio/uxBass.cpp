@@ -18,6 +18,7 @@ static_assert(std::is_same_v<StreamHandle, zsound::Handle>);
 static_assert(std::is_same_v<BassSyncProc, zsound::SyncProc>);
 static_assert(std::is_same_v<BassDspProc, zsound::DspProc>);
 static_assert(std::is_same_v<BassDownloadProc, zsound::DownloadProc>);
+static_assert(std::is_same_v<BassStreamTapProc, zsound::StreamTapProc>);
 static_assert(BassStreamAutoFree == zsound::StreamAutoFree && BassStreamDecode == zsound::StreamDecode
               && BassStreamFloat == zsound::StreamFloat);
 static_assert(BassSyncPos == zsound::SyncPosition && BassSyncEnd == zsound::SyncEnd && BassSyncMeta == zsound::SyncMeta
@@ -366,6 +367,11 @@ DspHandle BassChannelSetDSP(StreamHandle stream, BassDspProc proc, void* user, i
 bool BassChannelRemoveDSP(StreamHandle stream, DspHandle dsp)
 {
     return zsound::ChannelRemoveDSP(stream, dsp);
+}
+
+bool BassChannelSetOutputTap(StreamHandle stream, BassStreamTapProc proc, void* user)
+{
+    return zsound::ChannelSetOutputTap(stream, proc, user);
 }
 
 FxHandle BassChannelSetFX(StreamHandle stream, std::uint32_t type, int priority)

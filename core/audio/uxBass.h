@@ -22,6 +22,10 @@ using BassSyncProc = void (*)(SyncHandle sync, StreamHandle channel, std::uintpt
 using BassDspProc = void (*)(DspHandle dsp, StreamHandle channel, float* buffer, std::uint32_t bytes, void* user);
 // Downloaded data of an internet stream, on its download thread; its answer lines on the creating thread.
 using BassDownloadProc = void (*)(const void* buffer, std::uint32_t length, void* user);
+// What a stream adds to its device's mix after its volume, at the device's rate, on the device's mixer thread;
+// deviceFrame numbers the block's first frame on the device, so several streams' blocks can be summed.
+using BassStreamTapProc = void (*)(StreamHandle channel, const float* stereo, std::uint32_t frames, std::uint32_t rate,
+                                   std::uint64_t deviceFrame, void* user);
 
 // Parametric equaliser band: centre frequency (Hz), bandwidth (semitones), gain (dB).
 struct BassParamEqParameters {
@@ -33,7 +37,7 @@ struct BassParamEqParameters {
 // Reverb: input gain (dB), reverb mix (dB), reverb time (ms), high-frequency time ratio.
 struct BassReverbParameters {
     float inGain = 0.0f;
-    float reverbMix = 0.0f;
+    float reverbMix = -96.0f; // a new reverb adds nothing until it is set
     float reverbTime = 1000.0f;
     float highFreqRatio = 0.001f;
 };
@@ -144,6 +148,8 @@ SyncHandle BassChannelSetSync(StreamHandle stream, std::uint32_t type, std::uint
 bool BassChannelRemoveSync(StreamHandle stream, SyncHandle sync);
 DspHandle BassChannelSetDSP(StreamHandle stream, BassDspProc proc, void* user, int priority);
 bool BassChannelRemoveDSP(StreamHandle stream, DspHandle dsp);
+// What the stream adds to its device's mix after its volume, block by block on the mixer thread; nullptr removes it.
+bool BassChannelSetOutputTap(StreamHandle stream, BassStreamTapProc proc, void* user);
 FxHandle BassChannelSetFX(StreamHandle stream, std::uint32_t type, int priority);
 bool BassFXSetParameters(FxHandle fx, const BassParamEqParameters& parameters);
 bool BassFXSetParameters(FxHandle fx, const BassReverbParameters& parameters);

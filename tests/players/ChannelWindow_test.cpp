@@ -5,8 +5,9 @@
 #include "core/HandedOverFiles.h"
 #include "core/IniFile.h"
 #include "core/Program.h"
-#include "core/audio/ChannelPlayURL.h"
 #include "core/audio/MixerInputs.h"
+#include "core/audio/Visualisation.h"
+#include "core/audio/WinampDSP.h"
 #include "core/uLanguage.h"
 #include "core/uStyleFonts.h"
 #include "players/ChannelDrops.h"
@@ -15,6 +16,7 @@
 #include "players/ChannelListDelegate.h"
 #include "players/ChannelSoundBox.h"
 #include "players/Knob.h"
+#include "players/StreamStatus.h"
 #include "players/TimeEdit.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
@@ -22,10 +24,13 @@
 #include "players/uLineInEvent.h"
 #include "players/uNetURLData.h"
 #include "players/uScrollLabel.h"
+#include "players/uVisualSonique.h"
 #include "tests/core/audio/StreamServers.h"
 #include "tests/players/ChannelTestRig.h"
+#include "tests/support/TestPlugins.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -628,34 +633,74 @@ TEST_F(ChannelWindowTest, ThemeInformationOfALabelReportsTheFileError)
 TEST_F(ChannelWindowTest, TheDrawingTimerFeedsTheScopeOnlyWhileTheChannelPlays)
 {
     ShowWindow();
-    std::vector<std::pair<int, qsizetype>> drawn;
-    ChannelSoundBox::SetScopeDrawer(
-        [&drawn](QPainter&, const QRect&, int mode, const QByteArray& data) { drawn.emplace_back(mode, data.size()); });
     auto* box = Control<ChannelSoundBox>("PSound");
-    auto drawNow = [&] {
-        window->TDrawSoundTimer();
-        box->grab();
+    auto litPixels = [box] {
+        int lit = 0;
+        const QImage& frame = box->Frame();
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                lit += frame.pixel(x, y) != qRgb(0, 0, 0);
+        return lit;
     };
-    drawNow(); // idle: nothing
-    EXPECT_TRUE(drawn.empty());
+    window->TDrawSoundTimer(); // idle: nothing
+    EXPECT_EQ(box->FramesDrawn(), 0);
     window->AddItem(Tone("a.wav", 3, 440), true);
     Click("BPlayPause");
     Run(0.3);
-    drawNow();
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0], std::make_pair(2, qsizetype(512 * sizeof(float)))); // the spectrum first
+    window->TDrawSoundTimer(); // the spectrum first: a 440 Hz tone lights its bars
+    EXPECT_EQ(box->FramesDrawn(), 1);
+    EXPECT_GT(litPixels(), 0);
     window->PSoundClick();
-    drawNow();
-    ASSERT_EQ(drawn.size(), 2u);
-    EXPECT_EQ(drawn[1], std::make_pair(0, qsizetype(2048)));
+    window->TDrawSoundTimer(); // the circle scope
+    EXPECT_EQ(box->FramesDrawn(), 2);
+    EXPECT_GT(litPixels(), 0);
     Click("BPlayPause"); // paused: the box stays as it was
     Run(0.1);
-    drawn.clear();
     window->TDrawSoundTimer();
-    box->Clear();
-    box->grab();
-    EXPECT_TRUE(drawn.empty());
-    ChannelSoundBox::SetScopeDrawer(nullptr);
+    EXPECT_EQ(box->FramesDrawn(), 2);
+}
+
+TEST_F(ChannelWindowTest, TheChannelShownByTheVisualisationWindowDrawsIntoItAndGivesItsTitle)
+{
+    ASSERT_TRUE(InstallBuiltPlugin(folder, "vis_spectrum.so"));
+    TFVisualSonique visual;
+    TheProgram().VisualWindow = &visual;
+    visual.show();
+    visual.StartVis();
+    ASSERT_NE(Channels[Slot].VisHandle, 0u);
+    ShowWindow();
+    window->AddItem(Tone("a.wav", 3, 440), true);
+    Click("BPlayPause");
+    Run(0.3);
+    EXPECT_EQ(visual.GetInfoText(), "a.wav (00:03) Bitrate: 0 kbit/s");
+    visual.PaintHandle()->fill(Qt::black);
+    window->TDrawSoundTimer();
+    const QImage& frame = *visual.PaintHandle();
+    int lit = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            lit += frame.pixel(x, y) != qRgb(0, 0, 0);
+    EXPECT_GT(lit, 0);
+    // Another channel shown: this one draws nothing there.
+    visual.Control().ChooseChannel(2, 0, 50, 50);
+    visual.PaintHandle()->fill(Qt::black);
+    window->TDrawSoundTimer();
+    EXPECT_EQ(visual.PaintHandle()->pixel(0, visual.PaintHandle()->height() - 1), qRgb(0, 0, 0));
+    ChannelFreeVis(1);
+    ChannelFreeVis(2);
+    TheProgram().VisualWindow = nullptr;
+}
+
+TEST_F(ChannelWindowTest, WithItsStreamingSwitchOnTheChannelStartsTheStreamingPlugin)
+{
+    ASSERT_TRUE(InstallBuiltPlugin(folder, "dsp_sc.so"));
+    Options.Shoutcast[Slot] = true;
+    ShowWindow();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const bool started = std::any_of(windows.begin(), windows.end(),
+                                     [](QWidget* w) { return w->objectName() == "StreamWindow" && w->isVisible(); });
+    EXPECT_TRUE(started);
+    FreeWinampDSP();
 }
 
 TEST_F(ChannelWindowTest, ThePitchButtonsStepAndTheLabelResets)
@@ -838,7 +883,7 @@ TEST_F(ChannelWindowTest, AStreamFromTheURLButtonPlaysForItsLength)
     streamtest::CannedHttpServer station("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n" + body.readAll(), false);
     // As the start-up binds it: the sound engine's own stream start.
     TheProgram().PlayURL = [](int slot, const QString& url, int dsp, int& length, QString& error) {
-        return ChannelPlayURL(slot, url, dsp, length, error, nullptr, nullptr, nullptr);
+        return PlayURLWithStatus(slot, url, dsp, length, error);
     };
     BassSetConfig(BassConfigNetBuffer, 1000); // as the program configures the sound engine
     TFNetURLData dialog;

@@ -9,7 +9,9 @@
 #include "core/audio/uxBass.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QtEndian>
 #include <cmath>
 #include <mutex>
@@ -50,6 +52,22 @@ inline void OpenTestDevice()
     device.Status = DeviceStatusOutput;
     for (int slot = FirstSlot; slot <= LastSlot; ++slot)
         Channels[slot].DeviceName = device.Name;
+}
+
+// Waits until the condition holds, handling the main thread's events meanwhile; false after the bound (generous,
+// for loaded machines). For what threads of the program do on their own time (network, encoders).
+template <typename Condition>
+bool WaitFor(Condition condition, int boundMs = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > boundMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 inline std::size_t MixedFrames()

@@ -1,6 +1,8 @@
 #include "core/audio/engine/Device.h"
 #include "core/audio/engine/ThreadName.h"
 
+#include "core/audio/engine/MixingFrame.h"
+
 #include <pthread.h>
 #include <sched.h>
 
@@ -133,6 +135,7 @@ void Device::MixPeriod(float* out, uint32_t frames)
             }
         }
         SyncEvents events;
+        SetMixingFrame(mixed_ + done);
         for (const auto& stream : *list)
             stream->Mix(out + static_cast<size_t>(done) * 2, block, rate_, events, underrun);
         Hand(events);

@@ -1,5 +1,7 @@
 #include "core/audio/engine/Stream.h"
 
+#include "core/audio/engine/MixingFrame.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -333,6 +335,13 @@ void Stream::FillRing(size_t frames)
     }
 }
 
+void Stream::SetOutputTap(StreamTapProc proc, void* user)
+{
+    std::lock_guard lock(mix_);
+    tap_ = proc;
+    tapUser_ = user;
+}
+
 // ---- mixing -----------------------------------------------------------------------------------------------------
 
 bool Stream::Bypass(uint32_t deviceRate) const
@@ -481,6 +490,8 @@ void Stream::Mix(float* out, uint32_t frames, uint32_t deviceRate, SyncEvents& e
     if (!alive_)
         return;
     ApplyVolume(scratch_.data(), got, events);
+    if (tap_)
+        tap_(handle_, scratch_.data(), static_cast<uint32_t>(got), deviceRate, MixingFrame(), tapUser_);
     for (size_t i = 0; i < got * 2; ++i)
         out[i] += scratch_[i];
     // The end sync comes with the block that holds the last frame, also when that frame ends the block: a

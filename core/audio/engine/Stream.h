@@ -60,6 +60,8 @@ public:
     void AddDsp(Handle dsp, int priority, DspProc proc, void* user);
     void AddEffect(Handle fx, int priority, std::shared_ptr<Effect> effect);
     bool RemoveChainEntry(Handle handle);
+    // What the stream adds to the mix, after its volume (see ChannelSetOutputTap).
+    void SetOutputTap(StreamTapProc proc, void* user);
     // Runs `action` under the mixing lock (effect parameter changes).
     template <typename F>
     auto WithMixLock(F action)
@@ -122,6 +124,8 @@ private:
     RateConverter converter_;
     SyncList syncs_;
     DspChain chain_;
+    StreamTapProc tap_ = nullptr;
+    void* tapUser_ = nullptr;
     std::vector<float> history_; // the last frames played (stereo), circular
     size_t historyAt_ = 0;
     size_t historyCount_ = 0;

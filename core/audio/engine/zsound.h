@@ -158,7 +158,7 @@ struct ParamEqParameters {
 // Reverb (effect type 8).
 struct ReverbParameters {
     float inGain = 0.0f;          // input gain in dB, -96..0
-    float reverbMix = 0.0f;       // reverb mix in dB, -96..0
+    float reverbMix = -96.0f;     // reverb mix in dB, -96..0 (a new reverb adds nothing until it is set)
     float reverbTime = 1000.0f;   // reverb time in ms, 0.001..3000
     float highFreqRatio = 0.001f; // high-frequency reverb time ratio, 0.001..0.999
 };
@@ -264,6 +264,14 @@ bool ChannelRemoveSync(Handle channel, Handle sync); // pending deliveries of th
 // DSPs: higher priority runs first, equal priorities in the order they were set. Never runs after removal or free.
 Handle ChannelSetDSP(Handle channel, DspProc proc, void* user, int priority);
 bool ChannelRemoveDSP(Handle channel, Handle dsp);
+
+// Output taps: what a stream adds to its device's mix, after its volume and rate change, at the device's rate.
+// `deviceFrame` is the device's frame number of the block's first frame, so taps on several streams of one device
+// can be summed frame by frame. Runs on the mixer thread (in test mode inside Advance): no blocking, no allocation.
+using StreamTapProc = void (*)(Handle channel, const float* stereo, uint32_t frames, uint32_t rate,
+                               uint64_t deviceFrame, void* user);
+// One tap per stream; nullptr removes it. Never called after removal or free.
+bool ChannelSetOutputTap(Handle channel, StreamTapProc proc, void* user);
 
 // Effects (FxParamEq, FxReverb) in the same chain as the DSPs. Returns the effect handle, 0 on failure.
 Handle ChannelSetFX(Handle channel, uint32_t type, int priority);

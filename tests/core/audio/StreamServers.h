@@ -68,20 +68,8 @@ public:
 
     bool Start()
     {
-        if (!dir_.isValid())
+        if (!StartServer())
             return false;
-        // Run as root, Icecast gives up its rights to "nobody", which must still write its logs here.
-        QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                               | QFileDevice::ReadOther | QFileDevice::WriteOther
-                                               | QFileDevice::ExeOther | QFileDevice::ReadGroup
-                                               | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
-        // The free port is only free when it is chosen: another process may bind it before Icecast
-        // does, and then Icecast ends (or someone else answers). A new port is tried then.
-        for (int attempt = 1; !StartIcecast(); ++attempt) {
-            Stop(icecast_);
-            if (attempt == MaxAttempts)
-                return false;
-        }
         // ffmpeg may reach the server before the mount takes sources; it is started again then.
         for (int attempt = 1; !StartSource(); ++attempt) {
             Stop(ffmpeg_);
@@ -91,11 +79,46 @@ public:
         return true;
     }
 
-    ~IcecastServer()
+    // The server alone, without the station on /live: a source of the test's own sends to it. Started again
+    // after Stop, it listens on the port it had.
+    bool StartServer()
+    {
+        if (!dir_.isValid())
+            return false;
+        // Run as root, Icecast gives up its rights to "nobody", which must still write its logs here.
+        QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                               | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                               | QFileDevice::ExeOther | QFileDevice::ReadGroup
+                                               | QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+        // The free port is only free when it is chosen: another process may bind it before Icecast
+        // does, and then Icecast ends (or someone else answers). A new port is tried then, unless the
+        // server must come back on its own port; a port just given up may also take a moment to bind again.
+        const bool samePort = port_ != 0;
+        for (int attempt = 1; !StartIcecast(!samePort); ++attempt) {
+            Stop(icecast_);
+            if (attempt == MaxAttempts)
+                return false;
+            QThread::msleep(200);
+        }
+        return true;
+    }
+
+    // The server goes away (as a crashed or restarted server does).
+    void Stop()
     {
         for (QProcess* process : {&ffmpeg_, &icecast_})
             Stop(*process);
     }
+
+    // The server's own view of its mounts as JSON (listeners, title, ...); empty when it does not answer.
+    QByteArray Status()
+    {
+        const QByteArray answer = HttpGet(port_, "/status-json.xsl", {}, 300);
+        const qsizetype body = answer.indexOf("\r\n\r\n");
+        return body < 0 ? QByteArray() : answer.mid(body + 4);
+    }
+
+    ~IcecastServer() { Stop(); }
 
     int Port() const { return port_; }
     QString Url() const { return QStringLiteral("http://127.0.0.1:%1/live").arg(port_); }
@@ -123,9 +146,10 @@ private:
         process.waitForFinished(StartLimitMs);
     }
 
-    bool StartIcecast()
+    bool StartIcecast(bool newPort)
     {
-        port_ = FreePort();
+        if (newPort)
+            port_ = FreePort();
         const QString config = dir_.filePath("icecast.xml");
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly))

@@ -1,0 +1,102 @@
+#ifndef ZELMAR_PLUGIN_API_H
+#define ZELMAR_PLUGIN_API_H
+
+/* The program's plug-in interface: shared objects in the program folder's "plugins" folder.
+ *
+ * A plug-in exports one function, named by ZELMAR_PLUGIN_ENTRY, that returns a pointer to a static description:
+ * its interface version, its kind, its name and description, and the operations of its kind. Calling the entry
+ * point must do nothing else, so the program can list plug-ins (names and descriptions) without starting any of
+ * them. A file whose entry point is missing or whose version differs is listed as unusable and never used.
+ *
+ * DSP plug-ins hear one player's output after its volume (every stream of the player summed), as interleaved float
+ * stereo. Visualisations draw one frame at a time into 32-bit pixels (0xffRRGGBB) from the player's spectrum and
+ * wave data. */
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define ZELMAR_PLUGIN_VERSION 1u
+#define ZELMAR_PLUGIN_ENTRY "zelmar_plugin_v1"
+
+enum zelmar_plugin_kind {
+    ZELMAR_PLUGIN_DSP = 1,
+    ZELMAR_PLUGIN_VIS = 2
+};
+
+/* What the program offers a plug-in. */
+typedef struct zelmar_plugin_host {
+    uint32_t version; /* ZELMAR_PLUGIN_VERSION */
+    /* Reads a value of an INI file (the program's rules: names without regard to case, values verbatim) into `out`
+     * (zero-terminated, cut to `size`); returns the value's full length in bytes. */
+    uint32_t (*ini_read)(const char* file, const char* section, const char* key, const char* fallback, char* out,
+                         uint32_t size);
+    /* Writes a value and saves the file atomically; 0 on failure. */
+    int (*ini_write)(const char* file, const char* section, const char* key, const char* value);
+    /* A developer diagnostic line (never shown to the operator). Secrets must never be passed here. */
+    void (*log)(const char* text);
+} zelmar_plugin_host;
+
+/* A DSP instance's state as its status line tells it. */
+enum zelmar_dsp_state {
+    ZELMAR_DSP_IDLE = 0,       /* not started or stopped */
+    ZELMAR_DSP_CONNECTING = 1, /* connecting, or waiting to connect again */
+    ZELMAR_DSP_RUNNING = 2,    /* connected and sending */
+    ZELMAR_DSP_FAILED = 3      /* the last attempt failed; it tries again */
+};
+
+/* One visualisation frame's data. */
+typedef struct zelmar_vis_frame {
+    const float* fft;     /* magnitudes of a 1024-sample FFT; a full-scale sine gives about 0.5 */
+    uint32_t fft_bins;    /* 512 */
+    const float* wave;    /* interleaved stereo, -1..1 */
+    uint32_t wave_frames; /* 512 */
+    int fft_sensitivity;  /* 1..10 */
+    int fft_zoom;         /* 0..3 */
+    int wave_zoom;        /* 0..4 */
+} zelmar_vis_frame;
+
+typedef struct zelmar_plugin {
+    uint32_t version; /* ZELMAR_PLUGIN_VERSION */
+    uint32_t size;    /* sizeof(zelmar_plugin) as the plug-in was built */
+    uint32_t kind;    /* zelmar_plugin_kind */
+    const char* name;
+    const char* description;
+
+    /* ---- DSP plug-ins. Every call on the main thread except dsp_process. ---- */
+    /* A new instance. `settings_file` is the INI file it keeps its settings in, `instance` the section of this
+     * instance (the player's window name), `parent` the player's window (a QWidget* of the program's own Qt). */
+    void* (*dsp_create)(const zelmar_plugin_host* host, const char* settings_file, const char* instance, void* parent);
+    /* Starts (or starts again) the instance; 0 on failure. */
+    int (*dsp_start)(void* instance);
+    /* The title of the item that starts now. */
+    void (*dsp_set_title)(void* instance, const char* title);
+    /* A block of the player's output. Thread: an audio mixer thread; it must not block, lock or allocate. */
+    void (*dsp_process)(void* instance, const float* stereo, uint32_t frames, uint32_t rate);
+    /* The instance's state (zelmar_dsp_state) and its status line, zero-terminated into `text`. */
+    int (*dsp_status)(void* instance, char* text, uint32_t size);
+    /* Opens the instance's settings dialog. */
+    void (*dsp_configure)(void* instance);
+    /* Stops and frees the instance. */
+    void (*dsp_destroy)(void* instance);
+
+    /* ---- Visualisations. Every call on the main thread. ---- */
+    /* A new visualisation of the given size; `config_file` is the visualisations' shared settings file. */
+    void* (*vis_create)(const zelmar_plugin_host* host, const char* config_file, uint32_t width, uint32_t height);
+    /* Draws one frame into `pixels` (rows of `stride` bytes). */
+    void (*vis_render)(void* instance, const zelmar_vis_frame* frame, uint32_t* pixels, uint32_t width, uint32_t height,
+                       uint32_t stride);
+    void (*vis_clicked)(void* instance, int x, int y);
+    void (*vis_resize)(void* instance, uint32_t width, uint32_t height);
+    void (*vis_destroy)(void* instance);
+} zelmar_plugin;
+
+typedef const zelmar_plugin* (*zelmar_plugin_entry)(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,115 @@
+// The streaming-server source plug-in: one instance per player, each with its own server settings.
+#include "plugins/PluginDescription.h"
+#include "plugins/dsp_sc/SettingsDialog.h"
+#include "plugins/dsp_sc/StreamSender.h"
+#include "plugins/dsp_sc/StreamWindow.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct Instance {
+    const zelmar_plugin_host* host = nullptr;
+    std::string settingsFile;
+    std::string section;
+    QPointer<QWidget> parent;
+    std::shared_ptr<StreamSender> sender = StreamSender::Create();
+    std::unique_ptr<StreamWindow> window;
+
+    StreamSettings Settings() const { return StreamSettings::Load(host, settingsFile, section); }
+
+    QString StatusLine() const
+    {
+        std::string text;
+        sender->State(text);
+        return QString::fromStdString(text);
+    }
+
+    void Configure()
+    {
+        SettingsDialog dialog(Settings(), window ? window.get() : parent.data());
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const StreamSettings settings = dialog.Settings();
+        if (!settings.Save(host, settingsFile, section))
+            host->log("the streaming settings could not be saved");
+        sender->Start(settings);
+    }
+};
+
+// Windows need a GUI application; a program without one streams all the same.
+bool HasWidgets()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+void* Create(const zelmar_plugin_host* host, const char* settingsFile, const char* section, void* parent)
+{
+    auto* instance = new Instance;
+    instance->host = host;
+    instance->settingsFile = settingsFile ? settingsFile : "";
+    instance->section = section ? section : "default";
+    instance->parent = static_cast<QWidget*>(parent);
+    if (HasWidgets())
+        instance->window = std::make_unique<StreamWindow>(
+            QStringLiteral("Streaming - ") + QString::fromStdString(instance->section),
+            [instance] { return instance->StatusLine(); }, [instance] { instance->Configure(); },
+            instance->parent.data());
+    return instance;
+}
+
+int Start(void* state)
+{
+    auto* instance = static_cast<Instance*>(state);
+    const StreamSettings settings = instance->Settings();
+    instance->sender->Start(settings);
+    if (instance->window)
+        instance->window->show();
+    return 1;
+}
+
+void SetTitle(void* state, const char* title)
+{
+    static_cast<Instance*>(state)->sender->SetTitle(title ? title : "");
+}
+
+void Process(void* state, const float* stereo, uint32_t frames, uint32_t rate)
+{
+    static_cast<Instance*>(state)->sender->Push(stereo, frames, rate);
+}
+
+int Status(void* state, char* text, uint32_t size)
+{
+    std::string line;
+    const int result = static_cast<Instance*>(state)->sender->State(line);
+    if (text && size > 0) {
+        const std::size_t count = std::min<std::size_t>(line.size(), size - 1);
+        std::memcpy(text, line.data(), count);
+        text[count] = '\0';
+    }
+    return result;
+}
+
+void Configure(void* state)
+{
+    static_cast<Instance*>(state)->Configure();
+}
+
+void Destroy(void* state)
+{
+    auto* instance = static_cast<Instance*>(state);
+    instance->sender->Shutdown();
+    delete instance;
+}
+
+const zelmar_plugin Description = DspPluginDescription(
+    "Streaming server source",
+    "Sends the player's output to an Icecast or SHOUTcast server as MP3 or Ogg Vorbis, with the song titles.", Create,
+    Start, SetTitle, Process, Status, Configure, Destroy);
+
+} // namespace
+
+ZELMAR_PLUGIN_EXPORT(Description)

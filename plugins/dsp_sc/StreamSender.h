@@ -1,0 +1,82 @@
+#pragma once
+
+#include "plugins/dsp_sc/Encoders.h"
+#include "plugins/dsp_sc/SampleQueue.h"
+#include "plugins/dsp_sc/StreamSettings.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct shout;
+
+// Sends one player's output to a streaming server: the mixer thread pushes blocks into a bounded queue, and a thread
+// of the sender's own encodes them and sends them with libshout. When the server refuses, is down or goes away, the
+// status says so and the sender tries again after a pause, while the player plays on. While the player has nothing
+// to give (it is stopped), the sender keeps the server's listeners fed with silence at the real-time pace.
+//
+// Thread: Push on the mixer thread; everything else on the main thread; the work on the sender's own thread. The
+// thread shares the sender, so one still waiting on an unreachable server when the program ends can be let go
+// instead of holding the end up; it frees the sender when it returns.
+class StreamSender : public std::enable_shared_from_this<StreamSender> {
+public:
+    static std::shared_ptr<StreamSender> Create();
+    ~StreamSender();
+    StreamSender(const StreamSender&) = delete;
+    StreamSender& operator=(const StreamSender&) = delete;
+
+    // Ends the sending: waits a moment for the thread, and lets it finish on its own when a call to the server
+    // still holds it. Nothing is sent after it.
+    void Shutdown();
+
+    // (Re)starts sending with these settings; the connection is made anew.
+    void Start(const StreamSettings& settings);
+    void Stop();
+    void SetTitle(const std::string& title);
+    // Mixer thread: never blocks.
+    void Push(const float* stereo, std::uint32_t frames, std::uint32_t rate);
+    // zelmar_dsp_state and the status line.
+    int State(std::string& text) const;
+
+private:
+    StreamSender();
+    using Clock = std::chrono::steady_clock;
+    void Run();
+    bool Connect(const StreamSettings& settings);
+    void Disconnect();
+    void Fail(int state, const std::string& text, std::chrono::seconds retry);
+    bool Send(const std::vector<unsigned char>& bytes);
+    bool SendAudio(const float* stereo, int frames);
+    void ApplyTitle();
+    void SetStatus(int state, const std::string& text);
+
+    SampleQueue queue_;
+    std::atomic<std::uint32_t> rate_{44100};
+
+    mutable std::mutex mutex_; // guards what the main thread hands over and the status
+    std::condition_variable wake_;
+    StreamSettings settings_;
+    bool running_ = false;
+    bool restart_ = false;
+    std::string title_;
+    bool titleChanged_ = false;
+    int state_ = 0;
+    std::string status_ = "Not started";
+    bool finished_ = false; // the thread has left its loop
+    std::thread thread_;
+
+    // The sender's thread only.
+    shout* shout_ = nullptr;
+    std::unique_ptr<StreamEncoder> encoder_;
+    StreamSettings active_;
+    int encoderRate_ = 0;
+    Clock::time_point nextAttempt_{};
+    Clock::time_point connectedAt_{};
+    std::uint64_t framesSent_ = 0;
+    std::vector<float> block_;
+    std::vector<unsigned char> bytes_;
+};
