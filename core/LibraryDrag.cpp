@@ -1,5 +1,7 @@
 #include "core/LibraryDrag.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QMimeData>
 
 namespace {
@@ -13,14 +15,16 @@ bool KnownSource(int source)
 
 } // namespace
 
-// The data is the source's number on the first line, then one item a line, in
-// UTF-8. Paths and item strings never hold a line break.
+// The data is the source's number, then the items, each with its length, so
+// that any character a path may hold (a line break too) travels unchanged.
 QMimeData* MakeLibraryDragMime(const LibraryDrag& drag)
 {
-    QStringList lines{QString::number(int(drag.Source))};
-    lines += drag.Items;
+    QByteArray data;
+    QDataStream out(&data, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << qint32(drag.Source) << drag.Items;
     auto* mime = new QMimeData;
-    mime->setData(LibraryDragType, lines.join(QLatin1Char('\n')).toUtf8());
+    mime->setData(LibraryDragType, data);
     return mime;
 }
 
@@ -28,11 +32,14 @@ std::optional<LibraryDrag> ReadLibraryDrag(const QMimeData& mime)
 {
     if (!mime.hasFormat(LibraryDragType))
         return std::nullopt;
-    QStringList lines = QString::fromUtf8(mime.data(LibraryDragType)).split(QLatin1Char('\n'));
-    bool ok = false;
-    const int source = lines.isEmpty() ? 0 : lines.takeFirst().toInt(&ok);
-    if (!ok || !KnownSource(source))
+    const QByteArray data = mime.data(LibraryDragType);
+    QDataStream in(data);
+    in.setVersion(QDataStream::Qt_6_4);
+    qint32 source = 0;
+    QStringList items;
+    in >> source >> items;
+    if (in.status() != QDataStream::Ok || !KnownSource(source))
         return std::nullopt;
-    lines.removeAll(QString());
-    return LibraryDrag{LibraryDragSource(source), lines};
+    items.removeAll(QString());
+    return LibraryDrag{LibraryDragSource(source), items};
 }

@@ -2,6 +2,7 @@
 
 #include "core/ProgramTimers.h"
 #include "core/WallClock.h"
+#include "core/uGeneralCommon.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -33,6 +34,9 @@ void FillDesktopDialogs(Program& program)
         if (!ok)
             return std::nullopt;
         return text;
+    };
+    program.SelectFolder = [](QWidget*, const QString& title, const QString& initialFolder) {
+        return SelectFolderDialog(title, initialFolder);
     };
 }
 

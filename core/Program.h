@@ -13,6 +13,7 @@ class ChannelWindow;
 class QRandomGenerator;
 class QWidget;
 class SourceLineMixer;
+class TFCombinations;
 class TFMainZelmar;
 class TFProgramationEditProgram;
 class TFProgramationInform;
@@ -77,10 +78,14 @@ struct Program {
     std::function<QStringList(QWidget* parent, const QString& filter)> OpenFiles;
     std::function<QString(QWidget* parent, const QString& filter)> OpenFile;
     std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)> InputText;
+    // An existing folder, the dialog opening on initialFolder (empty when cancelled).
+    std::function<QString(QWidget* parent, const QString& title, const QString& initialFolder)> SelectFolder;
 
     // ---- The program's parts -------------------------------------------------------------
     // The settings window.
     TFMainZelmar* FMainZelmar = nullptr;
+    // The combinations window (its editor keeps the combinations for every part).
+    TFCombinations* FCombinations = nullptr;
     // The scheduler window (with the scheduler it shows).
     TFProgramationMain* FProgramationMain = nullptr;
     // The scheduler's program editor, schedule report and warning box.

@@ -2,6 +2,7 @@
 
 #include "core/IniFile.h"
 
+#include <QAbstractItemView>
 #include <QGuiApplication>
 
 std::array<std::unique_ptr<TStyleFont>, StyleSlotCount + 1> StyleFonts;
@@ -157,4 +158,17 @@ void WriteStyleColors(IniFile& ini)
     for (int slot = 1; slot <= StyleSlotCount; ++slot)
         ini.WriteString(kColorsSection, QLatin1String(kSlotKeys[slot - 1].colorWriteKey),
                         ColorToString(StyleColors[slot]));
+}
+
+void ApplyStyleSlot(QAbstractItemView& view, int slot)
+{
+    view.setFont(StyleFont(slot).ToQFont());
+    const QColor background = ColorToQColor(StyleColors[size_t(slot)]);
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Base, background);
+    view.setPalette(palette);
+    view.setStyleSheet(QStringLiteral("QAbstractItemView { background-color: %1; }").arg(background.name()));
+    // The rows take their height from the delegate; a new layout asks it again.
+    view.doItemsLayout();
+    view.viewport()->update();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class IniFile;
+class QAbstractItemView;
 
 // One style font as the settings keep it: face name, character set, colour,
 // size in points and the style bits below.
@@ -71,6 +72,10 @@ const TStyleFont& StyleFont(int slot);
 // Makes sixteen fresh default fonts, replacing (and freeing) any before.
 void CreateStyleFonts();
 void FreeStyleFonts();
+
+// A list or tree of the program in a style slot: the slot's font, its colour
+// as the background, the rows laid out again for the font and repainted.
+void ApplyStyleSlot(QAbstractItemView& view, int slot);
 
 // The five [fonts] keys of one font (Key + "_name", "_charSet", "_color",
 // "_size", "_style"). The reader keeps the font's own value for every key that

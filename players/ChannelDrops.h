@@ -11,7 +11,8 @@ class QMimeData;
 // channel list (for reordering within that list), the add buttons of a
 // channel window (by their tags), and files from the desktop's file manager.
 
-// Entries dragged out of a channel list: the channel and the rows, in list order.
+// Entries dragged out of a list: its owner (the channel; 0 for a tren block,
+// whose entries no channel takes) and the rows, in list order.
 struct DraggedChannelEntries {
     int Channel = 0;
     QList<int> Rows;

@@ -11,27 +11,13 @@
 #include "core/media/PlaylistItems.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLog.h"
+#include "players/TemaEntries.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-// Sorted, without repeats, only indexes of the list.
-QList<int> ValidIndexes(QList<int> indexes, int count)
-{
-    indexes.erase(std::remove_if(indexes.begin(), indexes.end(), [count](int i) { return i < 0 || i >= count; }),
-                  indexes.end());
-    std::sort(indexes.begin(), indexes.end());
-    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
-    return indexes;
-}
-
-int CountBelow(const QList<int>& sortedIndexes, int limit)
-{
-    return int(std::lower_bound(sortedIndexes.begin(), sortedIndexes.end(), limit) - sortedIndexes.begin());
-}
 
 bool IsVideoFile(quint8 code)
 {
@@ -161,13 +147,7 @@ int ChannelPlayer::AddURL(const QString& url, int seconds, bool keep)
 int ChannelPlayer::AddFileEntry(const TOFileData& file, TTimesOperation operation)
 {
     Placement at;
-    TTemaData entry;
-    entry.Title = file.Name;
-    entry.FileName = file.FullPath;
-    entry.Kind = GetPlaylistLineKindByExt(file.FullPath);
-    entry.BitRate = file.BitRate;
-    entry.Duration = file.Duration;
-    entry.Keep = file.Keep;
+    const TTemaData entry = DroppedFileEntry(file);
     const int index = PutEntry(at, entry);
     UpdateTimes(operation, std::chrono::seconds(entry.Duration));
     return index;
@@ -232,11 +212,7 @@ bool ChannelPlayer::ReadFileEntry(const QString& path, TTemaData& entry)
         LogUnreadableFile(errorText, path);
         return false;
     }
-    entry.Title = file->Name;
-    entry.FileName = file->FullPath;
-    entry.Duration = file->Duration;
-    entry.BitRate = file->BitRate;
-    entry.Kind = lkAudioFile;
+    entry = FileEntry(*file, entry.Keep);
     if (batchDepth_ > 0)
         filesReadInBatch_.insert(path, entry);
     return true;
@@ -377,21 +353,9 @@ void ChannelPlayer::ClearList()
 
 QList<int> ChannelPlayer::MoveEntries(const QList<int>& selected, int position)
 {
-    const QList<int> moving = ValidIndexes(selected, Count());
-    if (moving.isEmpty())
-        return {};
-    int at = qBound(0, position, Count()) - CountBelow(moving, qBound(0, position, Count()));
-    QList<TTemaData> taken;
-    for (int index : moving)
-        taken.append(entries_[index]);
-    for (qsizetype k = moving.size() - 1; k >= 0; --k)
-        entries_.removeAt(moving[k]);
-    QList<int> rows;
-    for (const TTemaData& entry : std::as_const(taken)) {
-        rows.append(at);
-        entries_.insert(at++, entry);
-    }
-    EntriesChanged();
+    const QList<int> rows = MoveSelectedEntries(entries_, selected, position);
+    if (!rows.isEmpty())
+        EntriesChanged();
     return rows;
 }
 

@@ -15,6 +15,7 @@
 #include "players/ChannelSpeedButton.h"
 #include "players/Knob.h"
 #include "players/uScrollLabel.h"
+#include "players/uTren.h"
 #include "players/uVisualSonique.h"
 
 #include <QAction>
@@ -36,7 +37,7 @@ constexpr int VolumeKnobSide = 15;
 constexpr int DrawSoundIntervalMs = 33;
 constexpr int InfoScrollSpeedMs = 50;
 constexpr int InfoScrollJump = 2;
-constexpr int TrenBlockCount = 8;
+constexpr int TrenBlockCount = LastTrenBlockTag;
 constexpr int LowestPitchStep = -60;
 constexpr int HighestPitchStep = 60;
 constexpr int SpectrumScope = 2;
@@ -141,6 +142,7 @@ QWidget* ChannelWindow::BuildButtonRow()
         const QChar letter(QLatin1Char('A').unicode() + block);
         auto* b = new ChannelSpeedButton(base + FirstTrenBlockTag + block, letter + QString::number(channelNumber_));
         b->setObjectName(QStringLiteral("B") + letter);
+        connect(b, &ChannelSpeedButton::DoubleClicked, this, &ChannelWindow::TrenButtonDoubleClicked);
         layout->addWidget(b);
     }
     layout->addStretch(1);
@@ -468,12 +470,43 @@ void ChannelWindow::EnsureSetUp()
 
 void ChannelWindow::RunFirstShow()
 {
+    OpenTrenBlocks();
     langChannel_->SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
     langChannel_->Translate();
     ShowCaption();
     ApplyStyle();
     channel_->SetUpAtFirstShow(this);
     EnableLinkedItems();
+}
+
+// The blocks "A1".."H1" of channel 1 ("A2".., "A3".. of the others), owned
+// by this window: they go, and save themselves, with it.
+void ChannelWindow::OpenTrenBlocks()
+{
+    for (int block = 0; block < TrenBlockCount; ++block) {
+        auto* tren = new TFTren(this);
+        tren->setObjectName(QStringLiteral("FTren") + QChar(QLatin1Char('A').unicode() + block)
+                            + QString::number(channelNumber_));
+        trens_[size_t(block)] = tren;
+        tren->OpenBlock(QChar(QLatin1Char('A').unicode() + block) + QString::number(channelNumber_));
+    }
+}
+
+TFTren* ChannelWindow::Tren(int block) const
+{
+    if (block < FirstTrenBlockTag || block > TrenBlockCount)
+        return nullptr;
+    return trens_[size_t(block - FirstTrenBlockTag)];
+}
+
+QStringList ChannelWindow::SaveTrenBlocks()
+{
+    QStringList failed;
+    for (TFTren* tren : trens_) {
+        if (tren && !tren->SaveBlock())
+            failed << tren->Block().BlockName();
+    }
+    return failed;
 }
 
 // A click on the pitch label plays at the normal pitch again.
@@ -506,16 +539,7 @@ void ChannelWindow::resizeEvent(QResizeEvent* event)
 
 void ChannelWindow::ApplyStyle()
 {
-    const TStyleFont& font = StyleFont(SlotChannels);
-    LB->setFont(font.ToQFont());
-    QPalette palette = LB->palette();
-    palette.setColor(QPalette::Base, ColorToQColor(StyleColors[SlotChannels]));
-    LB->setPalette(palette);
-    LB->setStyleSheet(
-        QStringLiteral("QListView { background-color: %1; }").arg(ColorToQColor(StyleColors[SlotChannels]).name()));
-    // The rows take their height from the delegate; a new layout asks it again.
-    LB->doItemsLayout();
-    LB->viewport()->update();
+    ApplyStyleSlot(*LB, SlotChannels);
 }
 
 int ChannelWindow::VolumePosition() const

@@ -3,6 +3,7 @@
 #include "players/ChannelPlayer.h"
 
 #include <QWidget>
+#include <array>
 #include <memory>
 
 class ChannelListBox;
@@ -16,6 +17,7 @@ class QPushButton;
 class QSlider;
 class QTimer;
 class QToolButton;
+class TFTren;
 class TKnob;
 class TLanguage;
 class TNKScrollLabel;
@@ -52,6 +54,11 @@ public:
     void MicOff(bool wait) { channel_->MicOff(wait); }
     // The list's fonts, colours and row height from the channel-list styles.
     void ApplyStyle();
+    // The channel's tren block window 1..8 ("A".."H"); null before the first show.
+    TFTren* Tren(int block) const;
+    // Saves every tren block's place and list; the names of the blocks whose
+    // list could not be written.
+    QStringList SaveTrenBlocks();
 
     // The set-up of the first show, once: language, caption, an emptied
     // list, the volume of the settings, the output device. A window that has
@@ -115,12 +122,14 @@ private:
     void EnableLinkedItems();
     QStringList TranslatableProperties() const;
     void RunFirstShow();
+    void OpenTrenBlocks();
 
     // Commands (ChannelWindowCommands.cpp).
     void EntriesDropped(const QList<int>& rows, int position);
     void FilesDropped(const QStringList& files);
     void SpeedButtonDropped(int tag);
     void SpeedButtonAction(int tag);
+    void TrenButtonDoubleClicked(int tag);
     const TTemaData* FocusedEntry() const;
     const TTemaData* FocusedFileEntry();
     // The visualisation window when it is shown and shows this channel.
@@ -165,4 +174,5 @@ private:
     QMenu* PMIndicativos = nullptr;
     QTimer* TDrawSound = nullptr;
     QList<QAction*> linkedItems_;
+    std::array<TFTren*, 8> trens_{};
 };

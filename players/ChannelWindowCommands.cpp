@@ -13,8 +13,10 @@
 #include "players/ChannelDrops.h"
 #include "players/ChannelListBox.h"
 #include "players/ChannelSoundBox.h"
+#include "players/FileInformation.h"
 #include "players/Knob.h"
 #include "players/uScrollLabel.h"
+#include "players/uTren.h"
 #include "players/uVisualSonique.h"
 
 #include <QToolButton>
@@ -252,14 +254,7 @@ void ChannelWindow::PMThemeInformationClick()
     const TTemaData* entry = FocusedFileEntry();
     if (!entry)
         return;
-    const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(entry->FileName, true);
-    QString errorText;
-    if (file->GetError(errorText) >= 1) {
-        ShowMessage(errorText, this);
-        return;
-    }
-    if (TheProgram().ShowThemeInfo)
-        TheProgram().ShowThemeInfo(*file);
+    ShowFileInformation(entry->FileName, this);
 }
 
 void ChannelWindow::PMThemeSearchClick()
@@ -327,6 +322,14 @@ void ChannelWindow::SpeedButtonAction(int tag)
     }
     if (tag >= FirstTrenBlockTag && tag <= LastTrenBlockTag)
         channel_->AddTrenBlock(tag);
+}
+
+void ChannelWindow::TrenButtonDoubleClicked(int tag)
+{
+    if (!SpeedButtonTagAccepted(channelNumber_, tag))
+        return;
+    if (TFTren* tren = Tren(tag - SpeedButtonTagBase(channelNumber_)))
+        tren->ToggleShown();
 }
 
 void ChannelWindow::PMSetAsMainWindowClick()

@@ -2,7 +2,9 @@
 
 #include "core/HandedOverFiles.h"
 #include "core/Program.h"
+#include "core/uOptions.h"
 #include "players/ChannelHandOver.h"
+#include "players/uTren.h"
 
 #include <QFileInfo>
 
@@ -39,6 +41,30 @@ void SetUpChannelWindows()
     for (ChannelWindow* window : TheProgram().ChannelWindows)
         if (window)
             window->EnsureSetUp();
+}
+
+QStringList SaveChannelTrenBlocks()
+{
+    QStringList failed;
+    for (ChannelWindow* window : TheProgram().ChannelWindows)
+        if (window)
+            failed += window->SaveTrenBlocks();
+    return failed;
+}
+
+bool ChannelTrenBlock(int channel, int block, QString& caption, QStringList& files)
+{
+    if (channel < 1 || channel > ChannelCount)
+        return false;
+    const ChannelWindow* window = TheProgram().ChannelWindows[size_t(channel)];
+    const TFTren* tren = window ? window->Tren(block) : nullptr;
+    if (!tren)
+        return false;
+    caption = tren->windowTitle();
+    files.clear();
+    for (const TTemaData& entry : tren->Block().Entries())
+        files << entry.FileName;
+    return true;
 }
 
 void OpenCommandLineFile(const QStringList& arguments)

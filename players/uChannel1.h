@@ -25,6 +25,14 @@ private:
 // Runs the first-show set-up of every registered channel window that has not been shown.
 void SetUpChannelWindows();
 
+// Saves the tren blocks of every channel window (their places and lists); the
+// names of the blocks whose list could not be written.
+QStringList SaveChannelTrenBlocks();
+
+// A registered channel window's tren block 1..8: its caption and its files in
+// order; false when the channel or the block does not exist (yet).
+bool ChannelTrenBlock(int channel, int block, QString& caption, QStringList& files);
+
 // Called once the first settings load is done: every channel window is set up
 // (SetUpChannelWindows), the file given on the program's command line (the
 // first argument after the program's own name) goes to channel 1, and channel

@@ -4,6 +4,7 @@
 #include "core/Program.h"
 #include "core/audio/AudioEngine.h"
 #include "core/audio/WinampDSP.h"
+#include "players/uChannel1.h"
 #include "shell/uMainZelmar.h"
 
 #include <QApplication>
@@ -25,6 +26,10 @@ void ShutDownProgram()
     if (done)
         return;
     done = true;
+    // The blocks' places go into the settings, which the settings save then writes.
+    const QStringList unsaved = SaveChannelTrenBlocks();
+    if (!unsaved.isEmpty())
+        ShowError(QStringLiteral("Error saving the tren blocks ") + unsaved.join(QStringLiteral(", ")));
     // The save refuses by itself before the first load, so an early exit can
     // never write empty settings over the file.
     if (TFMainZelmar* settings = TheProgram().FMainZelmar)

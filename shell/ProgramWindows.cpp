@@ -12,6 +12,7 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "library/uCombinations.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
@@ -55,6 +56,8 @@ ProgramWindows::~ProgramWindows()
     TheProgram().FProgramationMsg = nullptr;
     TheProgram().AskLineInEvent = nullptr;
     TheProgram().AskURL = nullptr;
+    TheProgram().TrenBlock = nullptr;
+    ForgetCombinations();
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
@@ -92,6 +95,9 @@ void ProgramWindows::CreateWindows()
             settings->SetAsMainWindow(index);
     };
     PlaceChannel(Create<TFChannel1>(), PlacedWindow::Channel1);
+    // A channel's tren blocks live with its window; block drops find them here.
+    TheProgram().TrenBlock = ChannelTrenBlock;
+    PlaceCombinations(Create<TFCombinations>());
     PlacePFLPlayer(Create<TFPFLPlayer>());
     PlaceEffects(Create<TFFX>());
     PlaceLineInDialog(Create<TFLineInEvent>());
@@ -99,6 +105,8 @@ void ProgramWindows::CreateWindows()
     TheProgram().VisualWindow = Create<TFVisualSonique>();
     PlaceStreamStatus(Create<TFNetRadio>());
     PlaceStreamDialog(Create<TFNetURLData>());
+    // The windows up to the voice set-up come before this call.
+    TheProgram().FCombinations->SetRunMode(0);
     // Channels 2 and 3 come after the windows between them in the order above.
     PlaceChannel(Create<TFChannel2>(), PlacedWindow::Channel2);
     PlaceChannel(Create<TFChannel3>(), PlacedWindow::Channel3);
@@ -155,6 +163,38 @@ void ProgramWindows::PlaceLineInDialog(TFLineInEvent* lineIn)
 void ProgramWindows::PlaceStreamDialog(TFNetURLData* stream)
 {
     TheProgram().AskURL = [stream](QWidget*) { return stream->Ask(); };
+}
+
+// The combinations window keeps the combinations for the whole program: the
+// channels resolve combination items and save their lists through it, the
+// program editor lists them. Its place is kept with the other large windows.
+void ProgramWindows::PlaceCombinations(TFCombinations* window)
+{
+    Program& program = TheProgram();
+    program.FCombinations = window;
+    CombinationsEditor* editor = &window->Editor();
+    program.CombinationExists = [editor](const QString& name) { return editor->CombinationExists(name); };
+    program.AddCombination = [editor](const QString& name, const QList<TTemaData>& entries) {
+        editor->AddCombination(name, entries);
+    };
+    program.CombinationFiles = [editor](const QString& name, QStringList& files, QStringList& durations) {
+        return editor->GetCombinationFiles(name, files, durations);
+    };
+    program.ListCombinations = [editor](QStringList& names, QStringList& indices) {
+        editor->ListCombinations(names, indices);
+    };
+    if (TFMainZelmar* settings = program.FMainZelmar)
+        settings->Settings().SetPlacedWindow(PlacedWindow::Combinations, window);
+}
+
+void ProgramWindows::ForgetCombinations()
+{
+    Program& program = TheProgram();
+    program.FCombinations = nullptr;
+    program.CombinationExists = nullptr;
+    program.AddCombination = nullptr;
+    program.CombinationFiles = nullptr;
+    program.ListCombinations = nullptr;
 }
 
 // Items go to the pre-listen player; the settings save its volume bar as the PFL volume.

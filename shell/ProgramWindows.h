@@ -9,6 +9,7 @@
 #include <vector>
 
 class ChannelWindow;
+class TFCombinations;
 class TFFX;
 class TFLineInEvent;
 class TFNetRadio;
@@ -49,6 +50,8 @@ private:
     }
     void InstallMachine();
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
+    void PlaceCombinations(TFCombinations* window);
+    static void ForgetCombinations();
     void PlaceLineInDialog(TFLineInEvent* lineIn);
     void PlaceStreamDialog(TFNetURLData* stream);
     void PlacePFLPlayer(TFPFLPlayer* pfl);

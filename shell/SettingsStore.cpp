@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "core/LogCategories.h"
 #include "core/MessageBoxes.h"
+#include "core/Program.h"
 #include "core/ProgramFolder.h"
 #include "core/RegularFile.h"
 #include "core/audio/AudioEngine.h"
@@ -13,6 +14,7 @@
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
 #include "core/uZelmarGeneral.h"
+#include "library/uCombinations.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -328,8 +330,11 @@ bool SettingsStore::SaveSettings()
 
 void SettingsStore::SaveOtherWindows()
 {
-    // Needs: TFCombinations::SaveIfNamed. The schedule is written at every change,
-    // so the scheduler has nothing left to save here.
+    // A combinations file that cannot be written is reported by the combinations
+    // window; the settings are saved all the same. The schedule is written at
+    // every change, so the scheduler has nothing left to save here.
+    if (TFCombinations* combinations = TheProgram().FCombinations)
+        combinations->SaveIfNamed();
 }
 
 void SettingsStore::SaveStyles()

@@ -7,6 +7,7 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
+#include "library/uCombinations.h"
 #include "players/uChannel1.h"
 #include "scheduler/uProgramationEditProgram.h"
 #include "scheduler/uProgramationMain.h"
@@ -508,20 +509,21 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
     if (found.isEmpty())
         return false;
     LBLanguages->setCurrentItem(found.first());
-    langMain_->SetLanguageFile(LanguageFilePath(found.first()->text()));
-    langMain_->Translate();
     const QString file = LanguageFilePath(found.first()->text());
     auto translate = [&file](TLanguage* lang) {
         lang->SetLanguageFile(file);
         lang->Translate();
     };
+    translate(langMain_);
     for (ChannelWindow* channel : TheProgram().ChannelWindows) {
         if (channel)
             translate(channel->LangChannel());
     }
-    // Needs: the languages of the clock, windows bar, folders, combinations,
-    // file search and fonts and colours windows, which come before the
-    // scheduler's.
+    // Needs: the languages of the clock, windows bar and folders, which come here.
+    if (TFCombinations* combinations = TheProgram().FCombinations)
+        translate(combinations->LangCombinations());
+    // Needs: the languages of the file search and fonts and colours windows,
+    // which come before the scheduler's.
     if (TFProgramationMain* scheduler = TheProgram().FProgramationMain)
         translate(scheduler->LangProgramationMain());
     if (TFProgramationEditProgram* editor = TheProgram().FProgramationEditProgram)

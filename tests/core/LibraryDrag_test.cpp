@@ -7,7 +7,7 @@
 
 TEST(LibraryDrag, CarriesSourceAndItemsInOrder)
 {
-    const LibraryDrag sent{LibraryDragSource::FolderPage, {"/music/b é.mp3", "/music/a.mp3"}};
+    const LibraryDrag sent{LibraryDragSource::FolderPage, {"/music/b é.mp3", "/music/a.mp3", "/music/two\nlines.mp3"}};
     const std::unique_ptr<QMimeData> mime(MakeLibraryDragMime(sent));
     const auto read = ReadLibraryDrag(*mime);
     ASSERT_TRUE(read);

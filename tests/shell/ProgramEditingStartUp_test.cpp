@@ -5,8 +5,10 @@
 
 #include "core/IniFile.h"
 #include "core/Program.h"
+#include "core/media/PlaylistItems.h"
 #include "core/uLog.h"
 #include "core/uZelmarGeneral.h"
+#include "players/TemaData.h"
 #include "players/TimeEdit.h"
 #include "players/uNetURLData.h"
 #include "scheduler/uProgramationEditProgram.h"
@@ -17,8 +19,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -66,6 +70,24 @@ TEST(ProgramEditingStartUp, TheDialogsJoinTheProgramAndTheStationsOfTheSettingsA
         ASSERT_TRUE(stream);
         EXPECT_EQ(stream->first, "http://two.example/listen?sid=2");
         EXPECT_EQ(stream->second, 15 * 60);
+
+        // The program editor offers the combinations of the combinations window.
+        TTemaData one;
+        one.FileName = "/music/one.mp3";
+        one.Duration = 120;
+        TTemaData two = one;
+        two.FileName = "/music/two.mp3";
+        two.Duration = 180;
+        program.AddCombination("Jingles", {one, two});
+        TFProgramationEditProgram* editor = program.FProgramationEditProgram;
+        emit editor->ItemsMenu()->aboutToShow();
+        const QList<QAction*> combinations = editor->findChild<QMenu*>("PMAddCombination")->actions();
+        ASSERT_EQ(combinations.size(), 1);
+        EXPECT_EQ(combinations[0]->text(), "Jingles");
+        combinations[0]->trigger();
+        editor->findChild<QMenu*>("PMExpandCombination")->actions().value(0)->trigger();
+        EXPECT_EQ(editor->Items(), QStringList({MakeCombLine("Jingles", 300), "/music/one.mp3", "/music/two.mp3"}));
+        EXPECT_EQ(editor->FullDuration(), 600);
 
         // A change of language reaches the program editor too.
         folder.WriteFile("galego.lng", "[translations]\nFProgramationEditProgram.TSWhen.Caption=Cando emitir\n");

@@ -28,13 +28,14 @@ void RunEveryReader(const QByteArray& bytes)
     ReaderExercises::ExerciseWav(bytes);
     ReaderExercises::ExerciseOgg(bytes);
     ReaderExercises::ExerciseWma(bytes);
+    ReaderExercises::ExerciseCombinations(bytes);
 }
 
 } // namespace
 
 TEST(FuzzCorpusReplayTest, CorpusHasInputsForEveryReader)
 {
-    for (const char* reader : {"id3", "mpeg", "wav", "ogg", "wma"}) {
+    for (const char* reader : {"id3", "mpeg", "wav", "ogg", "wma", "combinations"}) {
         const QDir dir(QStringLiteral(ZELMAR_READER_CORPUS "/") + reader);
         EXPECT_GE(dir.entryList(QDir::Files).size(), 8) << reader;
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 // Runs bytes through one media-file reader and reads back every value it
-// offers, the way the media-file model does. Shared by the fuzz targets and
-// the corpus replay test.
+// offers, the way the media-file model does; and through the combinations
+// tree reader, whose readable trees must write back as they were read. Shared
+// by the fuzz targets and the corpus replay test.
 
+#include "core/CombinationsFile.h"
 #include "core/media/ID3v1.h"
 #include "core/media/ID3v2.h"
 #include "core/media/uMPEGAudio.h"
@@ -14,6 +16,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
+#include <cstdlib>
 
 namespace ReaderExercises {
 
@@ -112,6 +115,39 @@ inline quint64 ExerciseWma(const QByteArray& bytes)
     sink.Take(wma.Duration());
     for (const QString* text : {&wma.Title(), &wma.Artist(), &wma.Album(), &wma.Year(), &wma.Genre(), &wma.Comment()})
         sink.Take(*text);
+    return sink.value;
+}
+
+inline bool IsWholeText(const QString& text)
+{
+    return QStringView(text).isValidUtf16();
+}
+
+// A tree that reads is built, written and read again: it must come back as
+// it was (texts that are no whole UTF-16, from a malformed wide string, are
+// the one thing the writer cannot keep).
+inline quint64 ExerciseCombinations(const QByteArray& bytes)
+{
+    Sink sink;
+    std::vector<CombiNodeRecord> records;
+    QString error;
+    if (!ReadCombinationsStream(bytes, records, error)) {
+        sink.Take(error);
+        return sink.value;
+    }
+    CombinationsTree tree;
+    tree.Replace(records);
+    std::vector<CombiNodeRecord> again;
+    if (!ReadCombinationsStream(WriteCombinationsStream(tree.Records()), again, error))
+        std::abort();
+    bool whole = true;
+    for (const CombiNodeRecord& r : records) {
+        sink.Take(qint64(r.Level) + r.ImageIndex + r.Data.Kind + r.Data.ImageIndex + r.Data.Duration);
+        sink.Take(r.Text);
+        whole = whole && IsWholeText(r.Text) && IsWholeText(r.Data.Name);
+    }
+    if (whole && again != records)
+        std::abort();
     return sink.value;
 }
 

@@ -25,13 +25,18 @@ quint64 ExerciseWma(const QByteArray& bytes)
 {
     return ReaderExercises::ExerciseWma(bytes);
 }
+quint64 ExerciseCombinations(const QByteArray& bytes)
+{
+    return ReaderExercises::ExerciseCombinations(bytes);
+}
 
 enum Reader {
     id3,
     mpeg,
     wav,
     ogg,
-    wma
+    wma,
+    combinations
 };
 
 quint64 Exercise(const QByteArray& bytes)
@@ -47,6 +52,8 @@ quint64 Exercise(const QByteArray& bytes)
         return ExerciseOgg(bytes);
     case wma:
         return ExerciseWma(bytes);
+    case combinations:
+        return ExerciseCombinations(bytes);
     }
     return 0;
 }

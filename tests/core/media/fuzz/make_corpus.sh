@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the seed corpus of the reader fuzz targets: small real files made
-# with sox, ffmpeg and lame, cut to a few kilobytes, plus hand-built headers.
+# with sox, ffmpeg and lame, cut to a few kilobytes, plus hand-built headers and
+# combinations tree files.
 # Run from anywhere; writes tests/core/media/fuzz/corpus/<reader>/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -8,7 +9,7 @@ corpus=$here/corpus
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 rm -rf "$corpus"
-mkdir -p "$corpus"/{id3,mpeg,wav,ogg,wma}
+mkdir -p "$corpus"/{id3,mpeg,wav,ogg,wma,combinations}
 
 tone() { sox -n -q -r "$2" -c "$3" "${@:5}" "$work/$1" synth "$4" sine 440; }
 ff() { ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=$2:duration=$3" -ac "$4" "${@:5}" "$work/$1"; }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Hand-built small inputs for the reader fuzz corpus: unusual and corrupt headers."""
+"""Hand-built small inputs for the reader fuzz corpus: unusual and corrupt headers and combinations trees."""
 import os
 import struct
 import sys
@@ -191,3 +191,48 @@ write('wma', 'bad_descriptor.wma', header([obj(EXTENDED, struct.pack('<H', 0xFFF
                                                + b'\xff\xff')]))
 write('wma', 'max_rate.wma', header([obj(FILEPROPS, b'\0' * 76 + struct.pack('<I', 320000)), stream]))
 write('wma', 'truncated.wma', header([fileprops, stream])[:90])
+
+
+# Combinations tree files ("combinations.dat"): a value stream of node records
+def value_int(n):
+    if -128 <= n <= 127:
+        return b'\x02' + struct.pack('<b', n)
+    if -32768 <= n <= 32767:
+        return b'\x03' + struct.pack('<h', n)
+    return b'\x04' + struct.pack('<i', n)
+
+
+def value_str(text):
+    raw = text.encode('utf-8')
+    if raw != text.encode('latin-1', 'ignore') or any(b >= 0x80 for b in raw):
+        return b'\x14' + struct.pack('<I', len(raw)) + raw
+    if len(raw) <= 255:
+        return b'\x06' + bytes([len(raw)]) + raw
+    return b'\x0c' + struct.pack('<I', len(raw)) + raw
+
+
+def node(depth, name, kind, seconds=0, expanded=False, text=None):
+    return (value_int(depth) + value_str(text if text is not None else name) + value_int(kind)
+            + (b'\x09' if expanded else b'\x08') + value_str(name) + value_int(kind) + value_int(kind)
+            + value_int(seconds))
+
+
+def tree(*nodes):
+    return b'\x01' + b''.join(nodes) + b'\x00'
+
+
+root = node(0, 'COMBINACIONES', 0, expanded=True)
+station = tree(root, node(1, 'Rock', 1), node(2, '/music/a.mp3', 2, 100), node(2, '/music/canci\u00f3n.mp3', 2, 200),
+               node(1, 'Jazz', 1), node(2, '/music/' + 'x' * 300 + '.mp3', 2, 70000))
+write('combinations', 'root_only.dat', tree(root))
+write('combinations', 'station.dat', station)
+write('combinations', 'truncated.dat', station[:len(station) // 2])
+write('combinations', 'depth_jumps.dat', tree(node(5, 'a', 0), node(3, 'b', 1), node(9, 'c', 2), node(-7, 'd', 0)))
+write('combinations', 'deep_chain.dat', tree(*[node(d, 'n', 1) for d in range(80)]))
+wide = 'a\u00f1\u20ac'.encode('utf-16-le')
+write('combinations', 'wide_and_high_bytes.dat',
+      tree(value_int(0) + b'\x12' + struct.pack('<I', 3) + wide + value_int(0) + b'\x09' + b'\x06\x03c\xf3n'
+           + value_int(0) * 3))
+write('combinations', 'absurd_length.dat', b'\x01' + value_int(0) + b'\x0c' + struct.pack('<I', 0x7FFFFFFF) + b'abc')
+write('combinations', 'wrong_type.dat', b'\x01' + value_str('depth') + b'\x00')
+write('combinations', 'bracket_and_break.dat', tree(root, node(1, 'Rock ] [LABEL x', 1), node(2, '/m/a\r\nb.mp3', 2, 1)))
