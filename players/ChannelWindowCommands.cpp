@@ -1,5 +1,6 @@
 #include "players/ChannelWindow.h"
 
+#include "core/LabelQuestion.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/audio/ChannelPlayback.h"
@@ -191,13 +192,8 @@ void ChannelWindow::PMInsertFileClick()
 
 void ChannelWindow::PMInsertLabelClick()
 {
-    if (!TheProgram().InputText)
-        return;
-    const std::optional<QString> text =
-        TheProgram().InputText(this, QStringLiteral("New label"), QStringLiteral("Label"));
-    if (!text || text->isEmpty())
-        return;
-    channel_->AddLabel(MakeLabelLine(*text), true);
+    if (const std::optional<QString> text = AskNewLabel(this))
+        channel_->AddLabel(MakeLabelLine(*text), true);
 }
 
 void ChannelWindow::PMInsertLineinClick()

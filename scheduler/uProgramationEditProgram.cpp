@@ -1,5 +1,6 @@
 #include "scheduler/uProgramationEditProgram.h"
 
+#include "core/LabelQuestion.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/WindowControls.h"
@@ -488,14 +489,10 @@ void TFProgramationEditProgram::PMAddLineInEventClick()
 
 void TFProgramationEditProgram::PMAddLabelClick()
 {
-    if (!TheProgram().InputText)
-        return;
-    const std::optional<QString> text =
-        TheProgram().InputText(this, QStringLiteral("New label"), QStringLiteral("Label"));
-    if (!text || text->isEmpty())
-        return;
-    items_.AddLabel(*text);
-    ShowItems();
+    if (const std::optional<QString> text = AskNewLabel(this)) {
+        items_.AddLabel(*text);
+        ShowItems();
+    }
 }
 
 void TFProgramationEditProgram::PMAddURLClick()
