@@ -28,7 +28,10 @@ class TFLogo;
 class TFMainZelmar;
 class TFMessage;
 class TFMixer;
+class TFProgramationEditProgram;
+class TFProgramationInform;
 class TFProgramationMain;
+class TFProgramationMsg;
 class TFSearchFiles;
 class TFSelectDevice;
 class TFThemeInfo;
@@ -134,6 +137,10 @@ struct Program {
     TFMixer* FMixer = nullptr;
     // The scheduler window (with the scheduler it shows).
     TFProgramationMain* FProgramationMain = nullptr;
+    // The scheduler's program editor, schedule report and warning box.
+    TFProgramationEditProgram* FProgramationEditProgram = nullptr;
+    TFProgramationInform* FProgramationInform = nullptr;
+    TFProgramationMsg* FProgramationMsg = nullptr;
     // The folders window (the folder tabs, the jingles, the emergency key).
     TFFolders* FFolders = nullptr;
     // The progress window of the folder scans.

@@ -80,6 +80,12 @@ QString LanguageFileInUse()
     return LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language);
 }
 
+void TranslateWithProgramLanguage(TLanguage& language)
+{
+    language.SetLanguageFile(LanguageFileInUse());
+    language.Translate();
+}
+
 QStringList SplitTranslationList(const QString& value, const QString& separator)
 {
     QStringList lines;
@@ -182,6 +188,6 @@ QString TLanguage::MessageText(const QString& id) const
 
 void TranslateInConfiguredLanguage(TLanguage& language)
 {
-    language.SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
+    language.SetLanguageFile(LanguageFileInUse());
     language.Translate();
 }

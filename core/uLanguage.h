@@ -15,6 +15,12 @@ QString LanguageFilePath(const QString& language);
 // The file of the language the settings chose (the default language until they chose one).
 QString LanguageFileInUse();
 
+class TLanguage;
+// What a window's first show does with its language: the file of the
+// language the settings chose (the default one when none is chosen), and a
+// translation pass.
+void TranslateWithProgramLanguage(TLanguage& language);
+
 // Splits a list-valued translation at the separator: every piece before a
 // separator is trimmed and kept even when empty; the text after the last
 // separator is kept only when it is not empty after trimming. With an empty

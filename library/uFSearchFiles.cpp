@@ -45,6 +45,7 @@ TFSearchFiles::TFSearchFiles(QWidget* parent)
     BuildControls();
     BuildListMenu();
     lang_->SetProperties(TranslatableProperties());
+    TheProgram().Languages.Add(TranslationOrder::SearchFiles, lang_);
     resize(DesignWidth, DesignHeight);
 }
 

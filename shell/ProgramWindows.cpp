@@ -22,10 +22,15 @@
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
 #include "players/uFX.h"
+#include "players/uLineInEvent.h"
 #include "players/uNetRadio.h"
+#include "players/uNetURLData.h"
 #include "players/uPFLPlayer.h"
 #include "players/uVisualSonique.h"
+#include "scheduler/uProgramationEditProgram.h"
+#include "scheduler/uProgramationInform.h"
 #include "scheduler/uProgramationMain.h"
+#include "scheduler/uProgramationMsg.h"
 #include "shell/DesktopAssociations.h"
 #include "shell/SettingsSchema.h"
 #include "shell/uAbout.h"
@@ -79,6 +84,11 @@ ProgramWindows::~ProgramWindows()
     TheProgram().ApplyEffects = nullptr;
     TheProgram().ShowStreamStatus = nullptr;
     TheProgram().PlayURL = nullptr;
+    TheProgram().FProgramationEditProgram = nullptr;
+    TheProgram().FProgramationInform = nullptr;
+    TheProgram().FProgramationMsg = nullptr;
+    TheProgram().AskLineInEvent = nullptr;
+    TheProgram().AskURL = nullptr;
     TheProgram().TrenBlock = nullptr;
     ForgetCombinations();
     TheProgram().FFolders = nullptr;
@@ -141,6 +151,8 @@ void ProgramWindows::CreateWindows()
     TheProgram().FDeviceInformation = Create<TFDeviceInformation>();
     TheProgram().FMixer = Create<TFMixer>();
     PlaceEffects(Create<TFFX>());
+    PlaceLineInDialog(Create<TFLineInEvent>());
+    TheProgram().FProgramationInform = Create<TFProgramationInform>();
     TheProgram().VisualWindow = Create<TFVisualSonique>();
     TheProgram().ShowVisualization = [] {
         if (QWidget* visual = TheProgram().VisualWindow) {
@@ -150,6 +162,7 @@ void ProgramWindows::CreateWindows()
     };
     TheProgram().FWeather = Create<TFWeather>();
     PlaceStreamStatus(Create<TFNetRadio>());
+    PlaceStreamDialog(Create<TFNetURLData>());
     TheProgram().FVoiceSetup = Create<TFVoiceSetup>();
     // The windows up to the voice set-up come before this call.
     TheProgram().FCombinations->SetRunMode(0);
@@ -159,6 +172,8 @@ void ProgramWindows::CreateWindows()
     TheProgram().FProgramationMain = Create<TFProgramationMain>();
     if (TFMainZelmar* settings = TheProgram().FMainZelmar)
         settings->Settings().SetPlacedWindow(PlacedWindow::ProgramationMain, TheProgram().FProgramationMain);
+    TheProgram().FProgramationEditProgram = Create<TFProgramationEditProgram>();
+    TheProgram().FProgramationMsg = Create<TFProgramationMsg>();
     PlaceFolders(Create<TFFolders>());
     TheProgram().FAbout = Create<TFAbout>();
     TheProgram().FLogo = Place(Create<TFLogo>(), PlacedWindow::Logo);
@@ -213,6 +228,22 @@ void ProgramWindows::PlaceChannel(ChannelWindow* channel, PlacedWindow place)
     settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(number), [window, number] {
         return QString::number(window ? window->VolumePosition() : Options.Volume[number]);
     });
+}
+
+// The line-in and stream dialogs make the items the channels' "Line" and
+// "URL" commands and the program editor add.
+void ProgramWindows::PlaceLineInDialog(TFLineInEvent* lineIn)
+{
+    TheProgram().AskLineInEvent = [lineIn](QWidget*) -> std::optional<QString> {
+        if (const std::optional<TLineInEvent> event = lineIn->Ask())
+            return event->ItemText;
+        return std::nullopt;
+    };
+}
+
+void ProgramWindows::PlaceStreamDialog(TFNetURLData* stream)
+{
+    TheProgram().AskURL = [stream](QWidget*) { return stream->Ask(); };
 }
 
 // The combinations window keeps the combinations for the whole program: the

@@ -14,7 +14,9 @@ class AudioMixer;
 class ChannelWindow;
 class TFCombinations;
 class TFFX;
+class TFLineInEvent;
 class TFNetRadio;
+class TFNetURLData;
 class TFPFLPlayer;
 class TFFolders;
 class TFSplash;
@@ -66,6 +68,8 @@ private:
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
     void PlaceCombinations(TFCombinations* window);
     static void ForgetCombinations();
+    void PlaceLineInDialog(TFLineInEvent* lineIn);
+    void PlaceStreamDialog(TFNetURLData* stream);
     void PlacePFLPlayer(TFPFLPlayer* pfl);
     void PlaceEffects(TFFX* effects);
     void PlaceStreamStatus(TFNetRadio* status);

@@ -101,6 +101,7 @@ TFFontsColorsChoose::TFFontsColorsChoose(QWidget* parent)
     connect(apply, &QPushButton::clicked, this, &TFFontsColorsChoose::BApplyClick);
 
     lang_->SetProperties(CaptionProperties(this, WindowName));
+    TheProgram().Languages.Add(TranslationOrder::FontsColors, lang_);
 }
 
 QWidget* TFFontsColorsChoose::BuildPage(int page)
