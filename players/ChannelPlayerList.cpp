@@ -375,12 +375,17 @@ void ChannelPlayer::ClearList()
     EntriesChanged();
 }
 
+// The playing entry stays the playing one wherever it ends up: an index left
+// where it was would name another entry, so the one playing would play again
+// after itself and the one it now names would be passed over unheard.
 QList<int> ChannelPlayer::MoveEntries(const QList<int>& selected, int position)
 {
     const QList<int> moving = ValidIndexes(selected, Count());
     if (moving.isEmpty())
         return {};
-    int at = qBound(0, position, Count()) - CountBelow(moving, qBound(0, position, Count()));
+    const int current = CurrentIndex();
+    const int first = qBound(0, position, Count()) - CountBelow(moving, qBound(0, position, Count()));
+    int at = first;
     QList<TTemaData> taken;
     for (int index : moving)
         taken.append(entries_[index]);
@@ -392,6 +397,17 @@ QList<int> ChannelPlayer::MoveEntries(const QList<int>& selected, int position)
         entries_.insert(at++, entry);
     }
     EntriesChanged();
+    if (current >= 0 && current < Count()) {
+        const auto moved = std::lower_bound(moving.begin(), moving.end(), current);
+        if (moved != moving.end() && *moved == current) {
+            MoveItemIndex(first + int(moved - moving.begin()));
+        } else {
+            // Its place among the entries that stayed, then after the moved ones when they went before it.
+            const int among = current - CountBelow(moving, current);
+            MoveItemIndex(among >= first ? among + int(moving.size()) : among);
+        }
+    }
+    KeepLastEntryEnding();
     return rows;
 }
 

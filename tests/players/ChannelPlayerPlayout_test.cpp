@@ -99,6 +99,25 @@ TEST_F(ChannelPlayoutTest, CrossfadeStartsTheNextHalfAnIntervalBeforeTheEndWhile
     EXPECT_EQ(rig.Starts().size(), 3u);
 }
 
+TEST_F(ChannelPlayoutTest, AnEntryMovedAboveThePlayingOneNeitherRepeatsItNorSkipsTheNext)
+{
+    MakeSongs(2.0);
+    const QString d = rig.Tone("d.wav", 2.0, Jingle);
+    for (const QString& path : {a, b, c, d})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(0.5);
+    channel.MoveEntries({3}, 0); // d goes to the top while a plays
+    rig.Run(7.0);
+
+    const auto starts = rig.Starts();
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_TRUE(starts[0].second.startsWith(a + " ("));
+    EXPECT_TRUE(starts[1].second.startsWith(b + " (")) << "b follows a, which does not play again";
+    EXPECT_TRUE(starts[2].second.startsWith(c + " ("));
+    ExpectStartsAt(b, 2000);
+}
+
 TEST_F(ChannelPlayoutTest, AShortJingleIsNeitherCrossfadedIntoNorOutOf)
 {
     Options.CrossfadeEnabled[Slot] = true;
