@@ -118,6 +118,22 @@ TEST_F(ChannelPlayoutTest, AnEntryMovedAboveThePlayingOneNeitherRepeatsItNorSkip
     ExpectStartsAt(b, 2000);
 }
 
+TEST_F(ChannelPlayoutTest, AFadeOutPressedCloserToTheEndThanItsLengthMovesOnWhenTheFileEnds)
+{
+    Options.FadeInterval[Slot] = 2;
+    MakeSongs(3.0);
+    for (const QString& path : {a, b})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(2.0);
+    channel.FadeOut(); // 1 s left, a 2 s fade
+    rig.Run(2.0);
+
+    ExpectStartsAt(b, 3000);
+    EXPECT_TRUE(channel.OnAir());
+    EXPECT_NEAR(AmplitudeAt(B, 3.5), Level, 0.03) << "no dead air after the faded file";
+}
+
 TEST_F(ChannelPlayoutTest, AShortJingleIsNeitherCrossfadedIntoNorOutOf)
 {
     Options.CrossfadeEnabled[Slot] = true;
