@@ -304,6 +304,12 @@ int ChannelPlayer::PutEntry(Placement& at, const TTemaData& entry)
     }
     entries_.insert(index, entry);
     EntriesChanged();
+    // An entry put before the playing one (a jingle spread through the list) moves it down a row, and the
+    // playing index with it: left behind, the index would name the entry above, and the playing entry would
+    // play again after itself.
+    const int current = CurrentIndex();
+    if (current >= 0 && index <= current)
+        MoveItemIndex(current + 1);
     return index;
 }
 

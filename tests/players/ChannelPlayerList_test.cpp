@@ -285,6 +285,39 @@ TEST_F(ChannelListTest, MovingEntriesKeepsThePlayingIndexOnThePlayingEntry)
     Channels[Slot].StreamA = Channels[Slot].StreamB = 0;
 }
 
+TEST_F(ChannelListTest, InsertingBeforeThePlayingEntryKeepsThePlayingIndexOnIt)
+{
+    const QString list = Playlist("two.m3u", {File("p1.wav"), File("p2.wav")});
+    const struct {
+        int current;
+        int at;
+        QString item;
+        int expected;
+    } cases[] = {
+        {2, 0, MakeLabelLine("new"), 3}, // before it
+        {2, 2, MakeLabelLine("new"), 3}, // at its place: it goes before it
+        {2, 3, MakeLabelLine("new"), 2}, // right after it, as a program sent after the playing entry
+        {2, 1, list, 4},                 // a playlist's lines, all before it
+        {-1, 0, MakeLabelLine("new"), -1},
+    };
+    for (const auto& c : cases) {
+        channel.ClearList();
+        AddLabels(5);
+        Channels[Slot].ItemIndex = c.current;
+        Channels[Slot].StreamA = 1111; // nothing real: only where the handles go is checked
+        Channels[Slot].StreamB = 2222;
+        const StreamHandle playing = GetChannelStream(Slot);
+        const QString title = c.current >= 0 ? Titles()[c.current] : QString();
+        channel.InsertItem(c.at, c.item, true);
+        EXPECT_EQ(channel.CurrentIndex(), c.expected) << c.current << " inserting at " << c.at;
+        if (c.current >= 0) {
+            EXPECT_EQ(Titles().value(channel.CurrentIndex()).toStdString(), title.toStdString());
+            EXPECT_EQ(GetChannelStream(Slot), playing);
+        }
+    }
+    Channels[Slot].StreamA = Channels[Slot].StreamB = 0;
+}
+
 TEST_F(ChannelListTest, RandomizingTheSelectionPermutesOnlyThosePositions)
 {
     AddLabels(7);
