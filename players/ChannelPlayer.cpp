@@ -301,6 +301,8 @@ void ChannelPlayer::StopTheme()
     }
     StopInputsAndTimers();
     fadeSync_ = 0;
+    // What was paused has been halted: nothing is left to resume, and play must start the entry anew.
+    paused_ = false;
     SetOnAir(false);
     ClearSoundBox();
     display_.TrackBarPosition = StoppedTrackBarPosition;

@@ -587,6 +587,26 @@ TEST_F(ChannelPlayoutTest, DeletingThePlayingEntryStopsItAndDeletingTheRestLetsI
     EXPECT_EQ(rig.StartOf(b), -1) << "a stopped channel does not move on";
 }
 
+TEST_F(ChannelPlayoutTest, DeletingThePausedEntryLeavesAStoppedChannelThatPlayStarts)
+{
+    MakeSongs();
+    for (const QString& path : {a, b})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    channel.PlayPause();
+    ASSERT_TRUE(channel.Paused());
+    channel.DeleteEntries({0});
+    EXPECT_FALSE(channel.Paused()) << "nothing is left to resume";
+    EXPECT_FALSE(channel.OnAir());
+
+    channel.PlayPause();
+    rig.Run(0.5);
+    EXPECT_TRUE(channel.OnAir());
+    EXPECT_GE(rig.StartOf(b), 1000) << "play starts the entry now current";
+    EXPECT_NEAR(AmplitudeAt(B, 1.3), Level, 0.03);
+}
+
 TEST_F(ChannelPlayoutTest, FixedVolumeSetsTheKnobAndScalesByThePeakFile)
 {
     Options.FixVolume[Slot] = true;
