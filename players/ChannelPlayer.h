@@ -272,6 +272,8 @@ private:
     // and unplayable files): a repeating list of nothing playable stops
     // instead of cycling through itself for ever.
     int skippedInARow_ = 0;
+    // The next move on plays the entry that was asked for as it stands.
+    bool entryChosen_ = false;
     // ListBatch's bookkeeping.
     int batchDepth_ = 0;
     bool listChangePending_ = false;

@@ -85,6 +85,7 @@ bool ChannelPlayer::StandBefore(int index)
     // The entry that is cut short must not move the channel on later by its timer.
     StopInputsAndTimers();
     SetItemIndex(index - 1);
+    entryChosen_ = true;
     emit SelectionCleared();
     ChannelHalt(channelNumber_);
     return true;

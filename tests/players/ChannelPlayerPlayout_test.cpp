@@ -375,6 +375,27 @@ TEST_F(ChannelPlayoutTest, RandomShufflesTheWholeListAtTheStartOfEachPass)
     EXPECT_EQ(sorted, expected);
 }
 
+TEST_F(ChannelPlayoutTest, AnEntryAskedForAtOnceIsTheOneThatPlaysWithRandomOn)
+{
+    MakeSongs(1.0);
+    const QString d = rig.Tone("d.wav", 1.0, Jingle);
+    for (const QString& path : {a, b, c, d})
+        channel.AddItem(path, true);
+    channel.SetRandom(true);
+    channel.SetRepeat(true);
+    channel.PlayItemNow(0); // the first entry, double-clicked (or sent at once by the scheduler)
+    rig.Settle();
+    ASSERT_EQ(rig.Starts().size(), 1u);
+    EXPECT_TRUE(rig.Starts()[0].second.startsWith(a + " (")) << "the entry asked for, not a shuffled one";
+    EXPECT_TRUE(rig.LinesWith("Randomizing themes").empty());
+
+    channel.StartItem(0);
+    ASSERT_EQ(rig.Starts().size(), 2u);
+    EXPECT_TRUE(rig.Starts()[1].second.startsWith(a + " ("));
+    rig.Run(4.5);
+    EXPECT_EQ(rig.LinesWith("Randomizing themes").size(), 1u) << "the next pass from the top is shuffled";
+}
+
 TEST_F(ChannelPlayoutTest, StopEndsTheEntryAndPlaysTheNextOneOnTheLastItEmptiesTheList)
 {
     MakeSongs();
