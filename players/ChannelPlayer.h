@@ -162,6 +162,8 @@ public:
 
     // ---- State ----------------------------------------------------------------------------
     bool OnAir() const { return onAir_; }
+    // The fade-out button's fade is under way (its end moves the channel on).
+    bool FadingOut() const { return fadeSync_ != 0; }
     bool Paused() const { return paused_; }
     bool LineInputOn() const { return lineInputOn_; }
     qint64 TotalTime() const { return times_.TotalTime; }

@@ -514,6 +514,30 @@ TEST_F(ChannelPlayoutTest, PressingFadeOutAgainDuringTheFadeMovesTheListOnOnce)
     EXPECT_EQ(channel.CurrentIndex(), 2);
 }
 
+TEST_F(ChannelPlayoutTest, TheKnobAndTheMicrophoneLeaveAFadeOutToItsEnd)
+{
+    MakeSongs();
+    for (const QString& path : {a, b, c})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    channel.FadeOut(); // 1 s
+    rig.Run(0.3);
+    channel.SetVolume(50);
+    rig.Run(1.2);
+    ExpectStartsAt(b, 2000);
+    EXPECT_NEAR(AmplitudeAt(A, 1.6), Level * 0.4, 0.03) << "the fade goes on as it began";
+    EXPECT_NEAR(AmplitudeAt(B, 2.3), Level * 0.5, 0.03) << "the next entry takes the knob's volume";
+
+    channel.FadeOut();
+    rig.Run(0.3);
+    channel.MicOn();
+    rig.Run(1.2);
+    ExpectStartsAt(c, 3500);
+    EXPECT_LT(AmplitudeAt(B, 3.7), Silent) << "the faded entry does not come back under the next one";
+    channel.MicOff(false);
+}
+
 TEST_F(ChannelPlayoutTest, PlayItemNowCutsTheCurrentEntryAndPlaysTheChosenOne)
 {
     MakeSongs();
