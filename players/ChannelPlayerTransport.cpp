@@ -82,12 +82,13 @@ bool ChannelPlayer::StandBefore(int index)
 {
     if (index < 0 || index >= Count())
         return false;
-    // The entry that is cut short must not move the channel on later by its timer.
+    // The entry that is cut short must not move the channel on later by its timer, nor by its syncs: its stream
+    // is halted while the index still names it (the index before the chosen one may play on the other handle).
     StopInputsAndTimers();
+    ChannelHalt(channelNumber_);
     SetItemIndex(index - 1);
     entryChosen_ = true;
     emit SelectionCleared();
-    ChannelHalt(channelNumber_);
     return true;
 }
 

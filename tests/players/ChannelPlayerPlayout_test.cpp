@@ -556,6 +556,23 @@ TEST_F(ChannelPlayoutTest, PlayItemNowCutsTheCurrentEntryAndPlaysTheChosenOne)
     EXPECT_EQ(channel.Count(), 0);
 }
 
+TEST_F(ChannelPlayoutTest, PlayItemNowStopsThePlayingEntryWhenTheChosenOneIsPassedOver)
+{
+    Options.CrossfadeEnabled[Slot] = true; // the playing entry has a crossfade sync that must not fire later
+    MakeSongs();
+    const QString d = rig.Tone("d.wav", 4.0, Jingle);
+    for (const QString& item : {a, b, MakeLabelLine("Break"), d})
+        channel.AddItem(item, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    channel.PlayItemNow(2); // a label: passed over, d plays
+    rig.Run(0.5);
+    ExpectStartsAt(d, 1000);
+    EXPECT_LT(AmplitudeAt(A, 1.2), Silent) << "the entry that played is stopped, whatever the parity of the new one";
+    rig.Run(2.0);
+    EXPECT_EQ(channel.CurrentIndex(), 3) << "nothing moves the list on behind d's back";
+}
+
 TEST_F(ChannelPlayoutTest, TheTimesFollowAddsDeletesTheClockAndAFadeOut)
 {
     Options.CrossfadeEnabled[Slot] = true; // interval 2 s: 1 s overlap per transition
