@@ -1,0 +1,103 @@
+#include "tests/support/day/TransitionTracker.h"
+
+#include "tests/support/day/DayFixtures.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace day {
+
+namespace {
+
+// A sync fires inside the period that reaches it; the channel starts the next file when the main thread has
+// handled the message, at the start of the next period at the latest.
+constexpr std::int64_t PeriodFrames = 441;
+
+} // namespace
+
+void TransitionTracker::FileStarted(int channel, StreamHandle stream, bool crossfades)
+{
+    OnAir& now = channels_[size_t(channel)];
+    if (!now.cut && now.stream != 0 && now.stream != stream)
+        pending_.push_back({channel, now, stream});
+    now = OnAir{stream, crossfades, false, false, NotYet};
+}
+
+void TransitionTracker::Faded(int channel, std::uint64_t fadeEndFrame)
+{
+    OnAir& now = channels_[size_t(channel)];
+    if (now.fadeEndFrame == NotYet)
+        now.fadeEndFrame = fadeEndFrame;
+}
+
+bool TransitionTracker::Keeps(StreamHandle stream) const
+{
+    for (const OnAir& now : channels_)
+        if (now.stream == stream)
+            return true;
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [&](const Pending& p) { return p.before.stream == stream || p.next == stream; });
+}
+
+void TransitionTracker::Measure()
+{
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        const StreamWatch* before = monitor_.Find(it->before.stream);
+        const StreamWatch* next = monitor_.Find(it->next);
+        if (!before || !next) {
+            it = pending_.erase(it);
+            continue;
+        }
+        if (next->firstFrame == NotYet) {
+            ++it;
+            continue;
+        }
+        Evaluate(*it, *before, *next);
+        it = pending_.erase(it);
+    }
+}
+
+void TransitionTracker::Evaluate(const Pending& pending, const StreamWatch& before, const StreamWatch& next)
+{
+    const auto errorFrom = [&](std::uint64_t syncFrame) {
+        return std::int64_t(next.firstFrame) - std::int64_t(syncFrame);
+    };
+    // A position sync the stream never reached fires at its end.
+    const std::uint64_t crossfadeFrame = before.crossfadeFrame != NotYet ? before.crossfadeFrame : before.endFrame;
+    std::int64_t error = 0;
+    const char* kind = "end";
+    // With the entries around it changed after it started, the ending it got is the one it showed: played to its
+    // last frame before the next began, or crossfaded.
+    const bool playedOut =
+        before.fixture && before.played >= before.fixture->frames && next.firstFrame >= before.endFrame;
+    const bool crossfaded = pending.before.listChanged ? !playedOut : pending.before.crossfades;
+    if (pending.before.fadeEndFrame != NotYet) {
+        // The fade's end, or the file's own end when that comes first.
+        error = errorFrom(std::min(pending.before.fadeEndFrame, before.endFrame));
+        kind = "fade-out";
+        ++fades_;
+    } else if (crossfaded) {
+        error = errorFrom(crossfadeFrame);
+        kind = "crossfade";
+        ++crossfades_;
+    } else {
+        error = errorFrom(before.endFrame);
+        ++ends_;
+    }
+    largestError_ = std::max<std::int64_t>(largestError_, std::llabs(error));
+    if (error < 0 || error > PeriodFrames)
+        failures_.Add(pending.channel,
+                      QStringLiteral("the %1 from %2 to %3 started %4 frames from its sync position (the first "
+                                     "played %5 of %6 frames from device frame %7 to %8, crossfade point at %9; the "
+                                     "next began at %10)")
+                          .arg(QLatin1String(kind), before.entry, next.entry)
+                          .arg(error)
+                          .arg(before.played)
+                          .arg(before.fixture ? before.fixture->frames : -1)
+                          .arg(before.firstFrame)
+                          .arg(before.endFrame)
+                          .arg(before.crossfadeFrame == NotYet ? -1 : qint64(before.crossfadeFrame))
+                          .arg(next.firstFrame));
+}
+
+} // namespace day

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/audio/uxBass.h"
+#include "tests/support/day/AirMonitor.h"
+#include "tests/support/day/DayReport.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace day {
+
+// Measures every hand-over from one file to the next that the channel made
+// by itself: the next file's first frame against the frame at which the one
+// before reached its sync position (its end, its crossfade point, or the end
+// of a fade-out pressed by the operator). A hand-over more than one period
+// late, or early, is a fault. Hand-overs the operator forced (stop, play now,
+// pause, a deletion) and those around line-in and stream entries are not the
+// syncs' and are left out.
+class TransitionTracker {
+public:
+    TransitionTracker(AirMonitor& monitor, DayFailures& failures) : monitor_(monitor), failures_(failures) {}
+
+    // A file entry started on the channel on this stream; crossfades: the list gave it a crossfade sync.
+    void FileStarted(int channel, StreamHandle stream, bool crossfades);
+    // The entry on air was cut short, or something other than a file went on the air.
+    void Cut(int channel) { channels_[size_t(channel)].cut = true; }
+    // The operator faded the entry out; its fade ends at this device frame.
+    void Faded(int channel, std::uint64_t fadeEndFrame);
+    // The list changed around the entry on air after it started: its ending may have changed with it.
+    void ListChanged(int channel) { channels_[size_t(channel)].listChanged = true; }
+
+    // After each mixed period: the hand-overs whose new file has begun are measured.
+    void Measure();
+    // Streams still needed for a measurement.
+    bool Keeps(StreamHandle stream) const;
+
+    int Crossfades() const { return crossfades_; }
+    int Ends() const { return ends_; }
+    int Fades() const { return fades_; }
+    std::int64_t LargestError() const { return largestError_; }
+
+private:
+    struct OnAir {
+        StreamHandle stream = 0;
+        bool crossfades = false;
+        bool cut = true; // nothing before the first file
+        bool listChanged = false;
+        std::uint64_t fadeEndFrame = NotYet;
+    };
+    struct Pending {
+        int channel = 0;
+        OnAir before;
+        StreamHandle next = 0;
+    };
+    void Evaluate(const Pending& pending, const StreamWatch& before, const StreamWatch& next);
+
+    AirMonitor& monitor_;
+    DayFailures& failures_;
+    std::array<OnAir, 4> channels_{};
+    std::vector<Pending> pending_;
+    int crossfades_ = 0;
+    int ends_ = 0;
+    int fades_ = 0;
+    std::int64_t largestError_ = 0;
+};
+
+} // namespace day
