@@ -499,8 +499,11 @@ void BroadcastDay::Parts::FollowOnAir(int n)
 {
     const ChannelPlayer& channel = *channels[size_t(n)];
     Expectation& e = expected[size_t(n)];
-    if (channel.Count() == 0)
+    if (channel.Count() == 0) {
+        // A list played to its end is emptied: what starts after it is the operator's doing, not a sync's.
         desk->SetIntent(n, Intent::Idle);
+        transitions.Cut(n);
+    }
     const int index = channel.CurrentIndex();
     const bool has = index >= 0 && index < channel.Count();
     const QString entry = has ? channel.Entries()[index].Title : QString();

@@ -325,11 +325,11 @@ void DayOperator::Stop(int channel)
 {
     ChannelPlayer& player = *links_.channels[size_t(channel)];
     // Stop ends the current entry, whether it played or stood stopped after a deletion: the one after it plays.
-    // On an idle list (no current entry) the list plays from its top again.
-    const int ended = player.CurrentIndex();
-    if (ended < 0)
+    // On an idle list the first entry is made current and ended, and the list goes over again from there.
+    if (player.CurrentIndex() < 0)
         links_.ledger->NewPass(channel);
-    else if (ended < player.Count())
+    const int ended = std::max(player.CurrentIndex(), 0);
+    if (ended < player.Count())
         links_.ledger->Excuse(channel, player.Entries()[ended].FileName);
     player.StopAndPlayNext();
     SetIntent(channel, player.Count() > 0 ? Intent::OnAir : Intent::Idle);
