@@ -368,7 +368,7 @@ void FolderLibrary::PlayFirstJingleNow(int channel)
     // Not kept: a repeating list drops the emergency jingle at its next pass.
     const QString path = jingles->FileAt(0)->FullPath;
     RunOnChannel(channel, [path](ChannelPlayer& player) {
-        const int index = player.CurrentIndex() + 1;
+        const int index = player.NextInLine();
         const int before = player.Count();
         player.InsertItem(index, path, false);
         if (player.Count() > before)

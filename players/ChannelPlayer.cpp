@@ -401,6 +401,14 @@ int ChannelPlayer::CurrentIndex() const
     return IsValidSlot(channelNumber_) ? int(Channels[channelNumber_].ItemIndex) : -1;
 }
 
+int ChannelPlayer::NextInLine() const
+{
+    const int current = CurrentIndex();
+    if (current < 0)
+        return 0;
+    return onAir_ || paused_ ? current + 1 : current;
+}
+
 bool ChannelPlayer::HasCurrentEntry() const
 {
     const int index = CurrentIndex();

@@ -79,6 +79,10 @@ public:
     void AddTrenBlock(int block);
 
     int CurrentIndex() const;
+    // Where an entry goes that is to come next: after the entry on the air (or paused, or the open line-in
+    // event); on a stopped channel before the entry that stands current, which has not played (its playing entry
+    // was deleted) and is the one play starts; at the top of an idle list.
+    int NextInLine() const;
     int Count() const { return int(entries_.size()); }
     const QList<TTemaData>& Entries() const { return entries_; }
 

@@ -19,7 +19,7 @@ void InsertAfterCurrent(ChannelPlayer& channel, const QStringList& items, int in
 
 void PutItems(ChannelPlayer& channel, const QStringList& items, int howEmit)
 {
-    const int index = channel.CurrentIndex() + 1;
+    const int index = channel.NextInLine();
     switch (howEmit) {
     case heAfterCurrent:
         InsertAfterCurrent(channel, items, index);

@@ -78,15 +78,15 @@ void StationClock::SpeakHour(int hour)
     speechRequest_ = speech_.Speak(entry);
 }
 
-// The file goes in right after the entry now playing (at the top when nothing
-// plays) and starts at once. A file that cannot go in leaves the channel as
-// it is: nothing else is cut short for it.
+// The file goes in where the next entry goes (right after the entry now
+// playing, at the top when nothing plays) and starts at once. A file that
+// cannot go in leaves the channel as it is: nothing else is cut short for it.
 void StationClock::PlayHourFile(const QString& path)
 {
     ChannelPlayer* channel = TheProgram().Channel(SoundSlot);
     if (!channel)
         return;
-    const int index = channel->CurrentIndex() + 1;
+    const int index = channel->NextInLine();
     const int before = channel->Count();
     if (QFileInfo(path).isFile())
         channel->InsertItem(index, path, false);

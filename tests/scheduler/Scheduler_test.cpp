@@ -40,25 +40,42 @@ protected:
 TEST_F(SchedulerTest, AProgramGoesOutOnItsMinuteIntoTheRightPlaceOfItsChannel)
 {
     MakeFiles();
+    // Idle: the channel holds x and plays nothing. Playing: it plays y of x, y, z. Stopped: it played y of x, y, z
+    // and the operator deleted y, so z stands current, not yet played, and plays when play is pressed.
+    enum State {
+        Idle,
+        Playing,
+        Stopped
+    };
     struct Case {
         const char* name;
         int channel;
         int how;
-        bool playing; // the channel plays y of x, y, z; else it holds x and plays nothing
+        State state;
         QStringList list;
         QString plays;
     } cases[] = {
-        {"idle, after the entry playing", 1, heAfterCurrent, false, {"a.wav", "b.wav", "c.wav", "x.wav"}, ""},
-        {"idle, at the end", 2, heAtEnd, false, {"x.wav", "a.wav", "b.wav", "c.wav"}, ""},
-        {"idle, at once", 3, heInterrupt, false, {"a.wav", "b.wav", "c.wav", "x.wav"}, "a.wav"},
+        {"idle, after the entry playing", 1, heAfterCurrent, Idle, {"a.wav", "b.wav", "c.wav", "x.wav"}, ""},
+        {"idle, at the end", 2, heAtEnd, Idle, {"x.wav", "a.wav", "b.wav", "c.wav"}, ""},
+        {"idle, at once", 3, heInterrupt, Idle, {"a.wav", "b.wav", "c.wav", "x.wav"}, "a.wav"},
         {"playing, after the entry playing",
          1,
          heAfterCurrent,
-         true,
+         Playing,
          {"x.wav", "y.wav", "a.wav", "b.wav", "c.wav", "z.wav"},
          "y.wav"},
-        {"playing, at the end", 2, heAtEnd, true, {"x.wav", "y.wav", "z.wav", "a.wav", "b.wav", "c.wav"}, "y.wav"},
-        {"playing, at once", 3, heInterrupt, true, {"x.wav", "y.wav", "a.wav", "b.wav", "c.wav", "z.wav"}, "a.wav"},
+        {"playing, at the end", 2, heAtEnd, Playing, {"x.wav", "y.wav", "z.wav", "a.wav", "b.wav", "c.wav"}, "y.wav"},
+        {"playing, at once", 3, heInterrupt, Playing, {"x.wav", "y.wav", "a.wav", "b.wav", "c.wav", "z.wav"}, "a.wav"},
+        // The items come before the entry that stands: it is the next one in line, and is neither passed over by
+        // the items played at once nor played ahead of them.
+        {"stopped, after the entry playing",
+         1,
+         heAfterCurrent,
+         Stopped,
+         {"x.wav", "a.wav", "b.wav", "c.wav", "z.wav"},
+         ""},
+        {"stopped, at the end", 2, heAtEnd, Stopped, {"x.wav", "z.wav", "a.wav", "b.wav", "c.wav"}, ""},
+        {"stopped, at once", 3, heInterrupt, Stopped, {"x.wav", "a.wav", "b.wav", "c.wav", "z.wav"}, "a.wav"},
     };
     rig.Start();
     QDateTime start = Wall(Monday, 10, 30);
@@ -66,14 +83,16 @@ TEST_F(SchedulerTest, AProgramGoesOutOnItsMinuteIntoTheRightPlaceOfItsChannel)
         ChannelPlayer& channel = rig.Channel(k.channel);
         channel.StopAll();
         channel.ClearList();
-        if (k.playing) {
+        if (k.state == Idle) {
+            channel.AddItem(x, true);
+        } else {
             for (const QString& path : {x, y, z})
                 channel.AddItem(path, true);
             channel.PlayItemNow(1);
-        } else {
-            channel.AddItem(x, true);
         }
         QCoreApplication::sendPostedEvents();
+        if (k.state == Stopped)
+            channel.DeleteEntries({1});
         const QString id = rig.AddProgram(start, {a, b, c}, k.channel, k.how);
         rig.RunUntil(rig.At(start.date(), start.time().addSecs(1)));
 
