@@ -337,6 +337,9 @@ bool BroadcastDay::Parts::Build(QString& error)
     };
     desk = std::make_unique<DayOperator>(settings.seed, std::move(links));
     schedule->OnInterrupt([this](int n) {
+        // Sent at once into an idle list, the program plays from the top and the list goes over again after it.
+        if (channels[size_t(n)]->CurrentIndex() < 0)
+            ledger->NewPass(n);
         transitions.Cut(n);
         desk->SetIntent(n, Intent::OnAir);
     });
@@ -378,19 +381,24 @@ void BroadcastDay::Parts::OnLogLine(const QString& text)
     const LogLine line = ReadLogLine(text);
     if (line.event == LogEvent::Other || line.event == LogEvent::ProgramSent)
         return;
-    ledger->Read(line);
-    if (line.event != LogEvent::FileStarted)
+    if (line.event != LogEvent::FileStarted) {
+        ledger->Read(line);
         return;
+    }
     const int n = line.channel;
     QString path;
     qint64 counter = 0;
     ReadStartedText(line.text, path, counter);
     if (const auto hour = hourFiles.find(path); hour != hourFiles.end()) {
-        // The spoken hour cuts in on the entry on the air and starts the channel.
+        // The spoken hour cuts in on the entry on the air and starts the channel; at the top of an idle list, the
+        // list goes over again after it.
         hour.value() = true;
+        if (channels[size_t(n)]->CurrentIndex() == 0)
+            ledger->NewPass(n);
         transitions.Cut(n);
         desk->SetIntent(n, Intent::OnAir);
     }
+    ledger->Read(line);
     const StreamHandle stream = GetChannelStream(n);
     const int crossfadeSeconds = Options.CrossfadeEnabled[n] ? Options.CrossfadeInterval[n] : 0;
     if (!monitor.Watch(n, stream, fixtures.OfEntry(path), path, crossfadeSeconds))

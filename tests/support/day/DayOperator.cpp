@@ -25,12 +25,6 @@ constexpr int EntriesAheadKept = 3;
 // Operators clear away what has played once a list grows long.
 constexpr int LongestList = 40;
 
-struct WeightedAction {
-    int weight;
-    void (DayOperator::*action)(int);
-    const char* name;
-};
-
 QString IndexText(const QList<int>& indexes)
 {
     QStringList texts;
@@ -56,9 +50,11 @@ unsigned DayOperator::ActIfDue(qint64 nowMs)
     nowMs_ = nowMs;
     unsigned touched = 0;
     for (int n = 1; n <= 3; ++n) {
-        if (lateFadeMs_[size_t(n)] > 0 && nowMs >= lateFadeMs_[size_t(n)]) {
-            lateFadeMs_[size_t(n)] = 0;
-            FadeOut(n);
+        Late& late = late_[size_t(n)];
+        if (late.action && nowMs >= late.atMs) {
+            const WeightedAction* action = std::exchange(late, Late{}).action;
+            Trace(n, QStringLiteral("%1 near the end").arg(QLatin1String(action->name)));
+            (this->*(action->action))(n);
             touched |= 1u << n;
         }
     }
@@ -111,6 +107,7 @@ void DayOperator::Act(int channel)
         {1, &DayOperator::AutoProgram, "AutoProgram"},
         {1, &DayOperator::EmergencyKey, "EmergencyKey"},
         {2, &DayOperator::SendCombination, "SendCombination"},
+        {4, &DayOperator::SomethingNearTheEnd, "SomethingNearTheEnd"},
     };
     int total = 0;
     for (const WeightedAction& a : actions)
@@ -380,6 +377,30 @@ void DayOperator::FadeOut(int channel)
 // Fade-outs pressed in the last seconds of a song, where the fade and the song's own end meet.
 void DayOperator::FadeOutNearTheEnd(int channel)
 {
+    static const WeightedAction fade{1, &DayOperator::FadeOut, "FadeOut"};
+    ActNearTheEnd(channel, &fade, links_.fadeSeconds(channel) * 1000 + 1000);
+}
+
+// Something else done in the last seconds of a song, where its crossfade or its end hands over to the next.
+void DayOperator::SomethingNearTheEnd(int channel)
+{
+    static const WeightedAction actions[] = {
+        {1, &DayOperator::PlayPause, "PlayPause"},
+        {1, &DayOperator::Stop, "Stop"},
+        {1, &DayOperator::PlayNow, "PlayNow"},
+        {1, &DayOperator::DeleteSome, "DeleteSome"},
+        {1, &DayOperator::MoveSome, "MoveSome"},
+        {1, &DayOperator::InsertSong, "InsertSong"},
+        {1, &DayOperator::Volume, "Volume"},
+        {1, &DayOperator::Microphone, "Microphone"},
+        {1, &DayOperator::JinglesEverySongs, "JinglesEverySongs"},
+    };
+    ActNearTheEnd(channel, &actions[Below(int(std::size(actions)))], 4000);
+}
+
+// The action falls due at a random moment within the last windowMs of the entry on the air.
+void DayOperator::ActNearTheEnd(int channel, const WeightedAction* action, qint64 windowMs)
+{
     const ChannelPlayer& player = *links_.channels[size_t(channel)];
     const DayFixture* fixture = links_.fixtures->OfEntry(player.CurrentFile());
     if (!fixture || !player.OnAir())
@@ -388,8 +409,7 @@ void DayOperator::FadeOutNearTheEnd(int channel)
     if (position < 0)
         return;
     const qint64 leftMs = (fixture->frames - position) * 1000 / Rate;
-    const qint64 beforeEndMs = Below(links_.fadeSeconds(channel) * 1000 + 1000);
-    lateFadeMs_[size_t(channel)] = nowMs_ + std::max<qint64>(leftMs - beforeEndMs, 1);
+    late_[size_t(channel)] = Late{nowMs_ + std::max<qint64>(leftMs - Below(int(windowMs)), 1), action};
 }
 
 void DayOperator::ToggleRepeat(int channel)
@@ -447,16 +467,18 @@ void DayOperator::EmergencyKey(int channel)
         return;
     }
     ChannelPlayer& player = *links_.channels[1];
-    // The jingle goes in after the entry on air and plays once the main thread has handled the key.
-    const int index = player.CurrentIndex() + 1;
+    // The jingle goes in where the next entry goes and plays once the main thread has handled the key.
+    const int index = player.NextInLine();
     links_.library->Folders().EmergencyKeyPressed();
     const QString jingle = links_.library->EmergencyJingle();
     if (index >= player.Count() || player.Entries()[index].FileName != jingle) {
-        links_.failures->Add(channel,
-                             QStringLiteral("the emergency key did not put its jingle after the entry on air"));
+        links_.failures->Add(channel, QStringLiteral("the emergency key did not put its jingle next in line"));
         return;
     }
     askedFor_.emplace_back(channel, player.Entries()[index].Title);
+    // At the top of an idle list, the list goes over again after the jingle.
+    if (index == 0)
+        links_.ledger->NewPass(channel);
     SetIntent(channel, Intent::OnAir);
     links_.onCut(channel, 0);
 }

@@ -65,6 +65,16 @@ public:
 
 private:
     using Action = void (DayOperator::*)(int channel);
+    struct WeightedAction {
+        int weight;
+        Action action;
+        const char* name;
+    };
+    // An action that falls due at a moment of its own.
+    struct Late {
+        qint64 atMs = 0;
+        const WeightedAction* action = nullptr;
+    };
     void Act(int channel);
     void Keep(int channel);
     void IntentAfterPlay(int channel);
@@ -85,6 +95,8 @@ private:
     void PlayPause(int channel);
     void FadeOut(int channel);
     void FadeOutNearTheEnd(int channel);
+    void SomethingNearTheEnd(int channel);
+    void ActNearTheEnd(int channel, const WeightedAction* action, qint64 windowMs);
     void ToggleRepeat(int channel);
     void ToggleRandom(int channel);
     void Volume(int channel);
@@ -106,7 +118,7 @@ private:
     std::array<bool, 4> micOn_{};
     // Entries asked for at once in this round, by channel: what must be on the air after it.
     std::vector<std::pair<int, QString>> askedFor_;
-    std::array<qint64, 4> lateFadeMs_{}; // when a fade-out near the end of the entry is due (0: none)
+    std::array<Late, 4> late_{}; // an action near the end of the entry on the air, by channel
     qint64 nextActionMs_ = 0;
     qint64 nextKeepMs_ = 0;
     qint64 nowMs_ = 0;

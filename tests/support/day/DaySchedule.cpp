@@ -180,7 +180,10 @@ void DaySchedule::CheckPlacement(const Planned& program, int channel)
     const ChannelPlayer& player = *channels_[size_t(channel)];
     const QList<TTemaData>& list = player.Entries();
     const qsizetype count = program.placed.size();
-    const qsizetype first = program.howEmit == heAtEnd ? list.size() - count : player.CurrentIndex() + 1;
+    // A program sent at once stands the channel just before its first item already.
+    const qsizetype first = program.howEmit == heAtEnd       ? list.size() - count
+                            : program.howEmit == heInterrupt ? player.CurrentIndex() + 1
+                                                             : player.NextInLine();
     bool placed = first >= 0 && first + count <= list.size();
     for (qsizetype i = 0; placed && i < count; ++i)
         placed = EntryIsItem(list[first + i], program.placed[i]);
