@@ -128,6 +128,7 @@ void ChannelPlayer::PlayItem(int index)
 {
     if (index < 0 || index >= Count())
         return;
+    standing_ = false;
     TTemaData& entry = entries_[index];
     if (Options.RewritePaths && (entry.Kind == lkAudioFile || entry.Kind == lkVideo))
         entry.FileName = RewritePath(entry.FileName, Options.RewriteInPath, Options.RewriteOutPath);
@@ -406,7 +407,7 @@ int ChannelPlayer::NextInLine() const
     const int current = CurrentIndex();
     if (current < 0)
         return 0;
-    return onAir_ || paused_ ? current + 1 : current;
+    return standing_ ? current : current + 1;
 }
 
 bool ChannelPlayer::HasCurrentEntry() const

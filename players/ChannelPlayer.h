@@ -79,9 +79,9 @@ public:
     void AddTrenBlock(int block);
 
     int CurrentIndex() const;
-    // Where an entry goes that is to come next: after the entry on the air (or paused, or the open line-in
-    // event); on a stopped channel before the entry that stands current, which has not played (its playing entry
-    // was deleted) and is the one play starts; at the top of an idle list.
+    // Where an entry goes that is to come next: after the current entry (on the air, paused, or played last);
+    // before the entry a stopped channel stands on when its playing entry was deleted, which has not played and
+    // is the one play starts; at the top of an idle list.
     int NextInLine() const;
     int Count() const { return int(entries_.size()); }
     const QList<TTemaData>& Entries() const { return entries_; }
@@ -291,6 +291,9 @@ private:
     int skippedInARow_ = 0;
     // The next move on plays the entry that was asked for as it stands.
     bool entryChosen_ = false;
+    // The channel stands stopped on an entry that has not played: the playing entry was deleted and the index
+    // names the one after it, which play starts and before which what comes next goes.
+    bool standing_ = false;
     // ListBatch's bookkeeping.
     int batchDepth_ = 0;
     bool listChangePending_ = false;

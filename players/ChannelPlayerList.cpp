@@ -282,9 +282,10 @@ int ChannelPlayer::PutEntry(Placement& at, const TTemaData& entry)
     EntriesChanged();
     // An entry put before the playing one (a jingle spread through the list) moves it down a row, and the
     // playing index with it: left behind, the index would name the entry above, and the playing entry would
-    // play again after itself.
+    // play again after itself. An entry put where the next one goes, before the entry a stopped channel stands
+    // on, is the next one itself: the index names it.
     const int current = CurrentIndex();
-    if (current >= 0 && index <= current)
+    if (current >= 0 && index < NextInLine())
         MoveItemIndex(current + 1);
     return index;
 }
@@ -317,8 +318,13 @@ void ChannelPlayer::DeleteEntries(const QList<int>& indexes)
     for (qsizetype k = doomed.size() - 1; k >= 0; --k)
         entries_.removeAt(doomed[k]);
     EntriesChanged();
-    if (current >= 0)
-        MoveItemIndex(qMin(current - CountBelow(doomed, current), Count() - 1));
+    if (current >= 0) {
+        const int following = current - CountBelow(doomed, current);
+        // With the current entry gone, the channel stands on the entry that followed it, when one did.
+        if (std::binary_search(doomed.begin(), doomed.end(), current))
+            standing_ = following < Count();
+        MoveItemIndex(qMin(following, Count() - 1));
+    }
     KeepLastEntryEnding();
 }
 
@@ -345,6 +351,7 @@ void ChannelPlayer::DeleteAllEntries()
 
 void ChannelPlayer::ClearList()
 {
+    standing_ = false;
     StopInputsAndTimers();
     display_.InfoText.clear();
     display_.BitRateText.clear();

@@ -72,6 +72,7 @@ void ChannelPlayer::FadeOut()
 
 void ChannelPlayer::StopAll()
 {
+    standing_ = false;
     paused_ = false;
     onAir_ = false;
     StopTheme();
@@ -87,6 +88,7 @@ bool ChannelPlayer::StandBefore(int index)
     StopInputsAndTimers();
     ChannelHalt(channelNumber_);
     SetItemIndex(index - 1);
+    standing_ = false;
     entryChosen_ = true;
     emit SelectionCleared();
     return true;

@@ -669,6 +669,26 @@ TEST_F(ChannelPlayoutTest, DeletingThePausedEntryLeavesAStoppedChannelThatPlaySt
     EXPECT_NEAR(AmplitudeAt(B, 1.3), Level, 0.03);
 }
 
+// With its playing entry deleted, the channel stands on the entry after it, which has not played: what is put
+// where the next entry goes comes before it and plays first, and neither is passed over.
+TEST_F(ChannelPlayoutTest, AnEntryPutNextOnAChannelStandingAfterADeletionPlaysBeforeTheEntryItStandsOn)
+{
+    MakeSongs();
+    for (const QString& path : {a, b})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(0.5);
+    channel.DeleteEntries({0});
+    ASSERT_EQ(channel.NextInLine(), 0) << "before b, which stands current";
+    channel.InsertItem(channel.NextInLine(), c, true);
+    EXPECT_EQ(channel.CurrentIndex(), 0) << "c is the next one";
+    rig.Run(0.5);
+    channel.PlayPause();
+    rig.Run(5.0);
+    ExpectStartsAt(c, 1000);
+    ExpectStartsAt(b, 5000);
+}
+
 TEST_F(ChannelPlayoutTest, FixedVolumeSetsTheKnobAndScalesByThePeakFile)
 {
     Options.FixVolume[Slot] = true;
