@@ -14,6 +14,7 @@
 #include "players/FixedVolumeDsp.h"
 #include "players/PlayCounter.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <climits>
 #include <utility>
@@ -395,6 +396,11 @@ void ChannelPlayer::ClearSoundBox()
 void ChannelPlayer::PostPlayNext()
 {
     PostWindowMessage(this, WM_PLAYNEXT);
+}
+
+void ChannelPlayer::DropPendingPlayNext()
+{
+    QCoreApplication::removePostedEvents(this, static_cast<QEvent::Type>(WM_PLAYNEXT));
 }
 
 int ChannelPlayer::CurrentIndex() const

@@ -251,6 +251,8 @@ private:
     void StopInputsAndTimers();
     void SwitchLineInput(bool on);
     void PostPlayNext();
+    // Takes back the moves of the list posted and not yet handled.
+    void DropPendingPlayNext();
     // Stops what plays and stands before entry index; false when there is none.
     bool StandBefore(int index);
     void SetItemIndex(int index);

@@ -55,6 +55,9 @@ void ChannelPlayer::StopAndPlayNext()
     onAir_ = false;
     UpdateTimes(toRecalcFromEndOfCurrent);
     StopTheme();
+    // The stop is the one move of the list: one already on its way (the end of the entry stopped, its line-in
+    // timer) would pass the next entry over.
+    DropPendingPlayNext();
     PostPlayNext();
 }
 
@@ -90,6 +93,10 @@ bool ChannelPlayer::StandBefore(int index)
     SetItemIndex(index - 1);
     standing_ = false;
     entryChosen_ = true;
+    // A move of the list already on its way (the end of the entry cut short, its line-in timer, in the same turn
+    // of the event loop) would start the entry after the chosen one, and a timer of the chosen one would be left
+    // running under it.
+    DropPendingPlayNext();
     emit SelectionCleared();
     return true;
 }

@@ -556,6 +556,32 @@ TEST_F(ChannelPlayoutTest, PlayItemNowCutsTheCurrentEntryAndPlaysTheChosenOne)
     EXPECT_EQ(channel.Count(), 0);
 }
 
+// A move of the list already on its way when an entry is chosen (an end or a line-in event's timer that fell due
+// in the same turn of the event loop) is superseded by the choice: the chosen entry plays and stays on the air,
+// and the stop button moves the list on once.
+TEST_F(ChannelPlayoutTest, AMoveAlreadyOnItsWayIsSupersededByPlayNowAndByStop)
+{
+    MakeSongs();
+    for (const QString& path : {a, b, c})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    PostWindowMessage(&channel, WM_PLAYNEXT); // as a sync or a timer of the entry on the air does
+    channel.PlayItemNow(2);
+    rig.Run(0.5);
+    EXPECT_EQ(channel.CurrentIndex(), 2);
+    EXPECT_EQ(channel.Count(), 3) << "the list is not played past its end";
+    EXPECT_NEAR(AmplitudeAt(C, 1.2), Level, 0.03);
+
+    channel.PlayItemNow(0);
+    rig.Run(0.5);
+    PostWindowMessage(&channel, WM_PLAYNEXT);
+    channel.StopAndPlayNext();
+    rig.Run(0.5);
+    EXPECT_EQ(channel.CurrentIndex(), 1) << "one move, not two";
+    EXPECT_NEAR(AmplitudeAt(B, 2.2), Level, 0.03);
+}
+
 TEST_F(ChannelPlayoutTest, PlayItemNowStopsThePlayingEntryWhenTheChosenOneIsPassedOver)
 {
     Options.CrossfadeEnabled[Slot] = true; // the playing entry has a crossfade sync that must not fire later
