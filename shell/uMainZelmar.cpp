@@ -51,7 +51,7 @@
 namespace {
 
 const QString PictureFilter = QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif *.ico *.svg);;All files (*)");
-const QString WindowName = QStringLiteral("TFMainZelmar");
+const QString WindowName = QStringLiteral("FMainZelmar");
 const QString LaunchFailedMessage = QStringLiteral("Error launching the external application");
 // The program dialog of a launcher whose program cannot be started.
 const QString ProgramFilter = QStringLiteral("Programs (*)");
@@ -240,7 +240,7 @@ QWidget* TFMainZelmar::BuildLanguagesPage()
 {
     auto* l = new QVBoxLayout;
     LBLanguages = Named<QListWidget>(QStringLiteral("LBLanguages"));
-    LBLanguages->addItems(LanguageNames);
+    ListInstalledLanguages();
     l->addWidget(LBLanguages);
     BLanguageSet = Named<QPushButton>(QStringLiteral("BLanguageSet"), QStringLiteral("Set language"));
     // Nothing to apply until a language is chosen.
@@ -691,8 +691,16 @@ void TFMainZelmar::ShowLaunchers(const LauncherList& launchers)
     }
 }
 
+// Only the languages whose file is there are offered.
+void TFMainZelmar::ListInstalledLanguages()
+{
+    LBLanguages->clear();
+    LBLanguages->addItems(InstalledLanguages());
+}
+
 bool TFMainZelmar::ApplyLanguage(const QString& language)
 {
+    ListInstalledLanguages();
     const QList<QListWidgetItem*> found = LBLanguages->findItems(language, Qt::MatchFixedString);
     if (found.isEmpty())
         return false;
