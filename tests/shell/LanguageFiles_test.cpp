@@ -10,6 +10,7 @@
 #include "core/uLanguage.h"
 #include "core/uLog.h"
 #include "shell/ProgramWindows.h"
+#include "shell/uClock.h"
 #include "shell/uMainZelmar.h"
 #include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
@@ -29,6 +30,8 @@
 #include <QStackedWidget>
 #include <QStringDecoder>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabWidget>
 #include <QToolButton>
 #include <map>
 #include <memory>
@@ -280,6 +283,89 @@ QStringList FaultsOf(const LanguageFile& file, const QSet<QString>& properties, 
     return faults;
 }
 
+// ---- Captions and their room --------------------------------------------------------------
+
+// Brings the page that holds a control to the front of its tab widgets, so
+// its layout gives it the room it has when the operator looks at it.
+void Reveal(QWidget* control)
+{
+    QList<QWidget*> chain; // outermost page first
+    for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget())
+        if (qobject_cast<QStackedWidget*>(w->parentWidget()))
+            chain.prepend(w);
+    for (QWidget* page : std::as_const(chain)) {
+        auto* stack = static_cast<QStackedWidget*>(page->parentWidget());
+        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+            tabs->setCurrentWidget(page);
+        else
+            stack->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::processEvents();
+}
+
+QString WithoutMnemonics(QString text)
+{
+    static const QRegularExpression mnemonic(QStringLiteral("&(?!&)"));
+    return text.remove(mnemonic);
+}
+
+// The width a caption needs on its control, or none for a control that shows no caption.
+std::optional<int> NeededWidth(const QWidget* control, const QString& caption)
+{
+    const QFontMetrics fm = control->fontMetrics();
+    const int textWidth = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, WithoutMnemonics(caption)).width();
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        if (label->wordWrap() || label->textFormat() == Qt::RichText)
+            return std::nullopt;
+        return textWidth + 2 * label->margin() + label->contentsMargins().left() + label->contentsMargins().right();
+    }
+    if (const auto* box = qobject_cast<const QGroupBox*>(control))
+        return textWidth + 2 * fm.averageCharWidth() + (box->isCheckable() ? fm.height() : 0);
+    if (const auto* tool = qobject_cast<const QToolButton*>(control)) {
+        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+            return std::nullopt;
+        return tool->sizeHint().width();
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = caption;
+        option.icon = button->icon();
+        option.iconSize = button->iconSize();
+        const int iconWidth = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        return control->style()
+            ->sizeFromContents(QStyle::CT_PushButton, &option, QSize(textWidth + iconWidth, fm.height()), button)
+            .width();
+    }
+    if (qobject_cast<const QAbstractButton*>(control)) // check boxes, radio buttons
+        return control->sizeHint().width();
+    return std::nullopt;
+}
+
+// The translated captions of a window that its controls cut, one line each.
+QStringList CutCaptions(const TLanguage& language)
+{
+    QStringList cut;
+    auto* window = qobject_cast<QWidget*>(language.parent());
+    for (const QString& key : language.Properties()) {
+        const QStringList parts = key.split(QLatin1Char('.'));
+        if (parts.size() != 3 || parts[2] != QLatin1String("Caption"))
+            continue;
+        auto* control = window->findChild<QWidget*>(parts[1]);
+        if (!control)
+            continue;
+        Reveal(control);
+        if (!control->isVisible())
+            continue;
+        const QString caption = ReadTranslatableProperty(control, parts[2]);
+        const std::optional<int> needed = NeededWidth(control, caption);
+        if (needed && *needed > control->width())
+            cut << QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(key, caption).arg(*needed).arg(control->width());
+    }
+    return cut;
+}
+
 // ---- The program's windows ----------------------------------------------------------------
 
 // Every translation component of every window the start-up made.
@@ -422,6 +508,36 @@ TEST_F(LanguageFilesTest, SetLanguageRetranslatesEveryWindowThatTakesItAtOnce)
                 break;
             }
             EXPECT_FALSE(shownKey.isEmpty()) << qPrintable(component->parent()->objectName());
+        }
+    }
+}
+
+// Every translated caption fits its control in every language, on the pages
+// the windows show it on.
+TEST_F(LanguageFilesTest, EveryCaptionFitsItsControlInEveryLanguage)
+{
+    const std::vector<TLanguage*> registered = TheProgram().Languages.Languages();
+    for (const QString& language : LanguageNames) {
+        SetLanguage(language);
+        for (TLanguage* component : AllLanguageComponents()) {
+            if (std::find(registered.begin(), registered.end(), component) == registered.end()) {
+                component->SetLanguageFile(LanguageFilePath(language));
+                component->Translate();
+            }
+            auto* window = qobject_cast<QWidget*>(component->parent());
+            // Saved places and arrangements may make a window smaller than
+            // its controls want; the check is for the room the layout asks.
+            window->show();
+            if (TFClock* clock = TheProgram().FClock; window == clock) {
+                // The clock sizes itself: its options open as wide as they need.
+                if (clock->OptionsShown())
+                    clock->BClockOptionsClick();
+                clock->BClockOptionsClick();
+            } else {
+                window->resize(window->size().expandedTo(window->minimumSizeHint()));
+            }
+            const QStringList cut = CutCaptions(*component);
+            EXPECT_TRUE(cut.isEmpty()) << qPrintable(language) << ":\n  " << qPrintable(cut.join("\n  "));
         }
     }
 }

@@ -335,7 +335,7 @@ TEST_F(SettingsWindowTest, SetAsMainWindowAsksAndTakesTheIndexOnlyOnYes)
     EXPECT_EQ(Options.MainWindow, 5);
     ASSERT_EQ(boxes.Requests().size(), 2u);
     EXPECT_EQ(boxes.Requests()[0].text, "Are you sure?");
-    EXPECT_EQ(boxes.Requests()[0].title, "You will lose the positions of the windows");
+    EXPECT_EQ(boxes.Requests()[0].title, "The window positions will be lost");
     EXPECT_EQ(boxes.Requests()[0].defaultButton, MbNo);
 }
 
