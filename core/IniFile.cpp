@@ -271,6 +271,20 @@ QStringList IniFile::ReadSectionValues(const QString& section) const
     return pairs;
 }
 
+QStringList IniFile::ReadSectionLines(const QString& section) const
+{
+    QStringList lines;
+    const Section* s = FindSection(section);
+    if (!s)
+        return lines;
+    for (const Line& l : s->lines) {
+        const QString text = l.key.isEmpty() ? l.text.trimmed() : l.key + QLatin1Char('=') + l.value;
+        if (!text.isEmpty() && !text.startsWith(QLatin1Char(';')))
+            lines << text;
+    }
+    return lines;
+}
+
 void IniFile::EraseSection(const QString& section)
 {
     for (auto it = sections_.begin(); it != sections_.end();) {

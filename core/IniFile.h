@@ -51,6 +51,9 @@ public:
     QStringList ReadSection(const QString& section) const;
     // "key=value" lines of a section in file order.
     QStringList ReadSectionValues(const QString& section) const;
+    // Every line of a section that is neither blank nor a comment, trimmed, in
+    // file order, with or without "=" (a list kept one entry a line).
+    QStringList ReadSectionLines(const QString& section) const;
     void EraseSection(const QString& section);
     void DeleteKey(const QString& section, const QString& key);
 

@@ -2,9 +2,11 @@
 
 #include "core/PasswordInputDialog.h"
 #include "core/ProgramTimers.h"
+#include "core/StyleFontDialog.h"
 #include "core/WallClock.h"
 #include "core/uGeneralCommon.h"
 
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -45,8 +47,31 @@ void FillDesktopDialogs(Program& program)
         return text;
     };
     program.OpenUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
+    program.SaveFile = [](QWidget* parent, const QString& filter, const QString& defaultSuffix) {
+        QFileDialog dialog(parent, QString(), QString(), filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(defaultSuffix);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
+    };
     program.SelectFolder = [](QWidget*, const QString& title, const QString& initialFolder) {
         return SelectFolderDialog(title, initialFolder);
+    };
+    program.ChooseFont = [](QWidget* parent, TStyleFont& font) {
+        StyleFontDialog dialog(font, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        font = dialog.Font();
+        return true;
+    };
+    program.ChooseColor = [](QWidget* parent, QColor& color) {
+        const QColor chosen = QColorDialog::getColor(color, parent);
+        if (!chosen.isValid())
+            return false;
+        color = chosen;
+        return true;
     };
 }
 

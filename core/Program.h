@@ -10,8 +10,10 @@
 #include <optional>
 #include <utility>
 
+class AudioMixer;
 class ChannelPlayer;
 class ChannelWindow;
+class QColor;
 class QRandomGenerator;
 class QUrl;
 class QWidget;
@@ -19,11 +21,20 @@ class SourceLineMixer;
 class TFAbout;
 class TFClock;
 class TFCombinations;
+class TFDeviceInformation;
 class TFFolders;
+class TFFontsColorsChoose;
 class TFLogo;
 class TFMainZelmar;
 class TFMessage;
+class TFMixer;
+class TFProgramationEditProgram;
+class TFProgramationInform;
 class TFProgramationMain;
+class TFProgramationMsg;
+class TFSearchFiles;
+class TFSelectDevice;
+class TFThemeInfo;
 class TFVisualSonique;
 class TFVoiceSetup;
 class TFWeather;
@@ -31,6 +42,7 @@ class TFWindowsBar;
 class TOFileData;
 class TimerSource;
 class WallClock;
+struct TStyleFont;
 struct TTemaData;
 
 // The one way a part of the program reaches the rest of the program and the
@@ -73,6 +85,9 @@ struct Program {
     QRandomGenerator* Random = nullptr;
     // The cards' input lines (line and microphone); null switches nothing.
     SourceLineMixer* LineMixer = nullptr;
+    // The cards' mixers (lines, volumes, mutes) of the mixer window, the device
+    // report and the master volume; null: the machine has no mixer.
+    AudioMixer* Mixers = nullptr;
     // Switches a recording device's microphone input (device number, on); true
     // when it could. Null switches nothing.
     std::function<bool(int device, bool on)> RecordInput;
@@ -99,6 +114,11 @@ struct Program {
     // it was set, else the system's error number (EPERM without the privilege).
     // Called on a worker thread. Null sets nothing and reports EPERM.
     std::function<int(qint64 offsetMicroseconds)> ShiftSystemClock;
+    // A file name to save to (empty when cancelled); an existing file is replaced only when the operator agrees.
+    std::function<QString(QWidget* parent, const QString& filter, const QString& defaultSuffix)> SaveFile;
+    // A font of the lists (face, size, style and text colour) and a colour; false when cancelled.
+    std::function<bool(QWidget* parent, TStyleFont& font)> ChooseFont;
+    std::function<bool(QWidget* parent, QColor& color)> ChooseColor;
 
     // ---- The program's parts -------------------------------------------------------------
     // The settings window.
@@ -107,8 +127,20 @@ struct Program {
     TranslatedWindows Languages;
     // The combinations window (its editor keeps the combinations for every part).
     TFCombinations* FCombinations = nullptr;
+    // The file search and the file information windows.
+    TFSearchFiles* FSearchFiles = nullptr;
+    TFThemeInfo* FThemeInfo = nullptr;
+    // The fonts and colours dialog, and the device selection, device information and mixer windows.
+    TFFontsColorsChoose* FFontsColorsChoose = nullptr;
+    TFSelectDevice* FSelectDevice = nullptr;
+    TFDeviceInformation* FDeviceInformation = nullptr;
+    TFMixer* FMixer = nullptr;
     // The scheduler window (with the scheduler it shows).
     TFProgramationMain* FProgramationMain = nullptr;
+    // The scheduler's program editor, schedule report and warning box.
+    TFProgramationEditProgram* FProgramationEditProgram = nullptr;
+    TFProgramationInform* FProgramationInform = nullptr;
+    TFProgramationMsg* FProgramationMsg = nullptr;
     // The folders window (the folder tabs, the jingles, the emergency key).
     TFFolders* FFolders = nullptr;
     // The progress window of the folder scans.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHBoxLayout>
 #include <QString>
+#include <QStringList>
+#include <initializer_list>
 #include <utility>
 
 // What every window does with its controls: makes each under its component
@@ -25,4 +28,24 @@ void Quietly(W* w, F set)
     const bool was = w->blockSignals(true);
     set(w);
     w->blockSignals(was);
+}
+
+// The language keys of the captions of a window's components:
+// "Window.Component.Caption" for each, in order.
+inline QStringList CaptionProperties(const QString& window, std::initializer_list<const char*> components)
+{
+    QStringList properties;
+    for (const char* component : components)
+        properties << window + QLatin1Char('.') + QLatin1String(component) + QStringLiteral(".Caption");
+    return properties;
+}
+
+// A dialog's row of buttons, at its right end.
+inline QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QWidget* button : buttons)
+        row->addWidget(button);
+    return row;
 }

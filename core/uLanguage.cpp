@@ -6,6 +6,7 @@
 #include "core/ProgramFolder.h"
 #include "core/RegularFile.h"
 #include "core/TranslatableProperties.h"
+#include "core/uOptions.h"
 
 #include <QApplication>
 #include <QFile>
@@ -87,6 +88,12 @@ QStringList InstalledLanguages()
 QString LanguageFileInUse()
 {
     return LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language);
+}
+
+void TranslateWithProgramLanguage(TLanguage& language)
+{
+    language.SetLanguageFile(LanguageFileInUse());
+    language.Translate();
 }
 
 QStringList SplitTranslationList(const QString& value, const QString& separator)
@@ -187,4 +194,10 @@ QString TLanguage::MessageText(const QString& id) const
     if (!ini)
         return id;
     return ini->ReadString(kMessages, id.trimmed(), id);
+}
+
+void TranslateInConfiguredLanguage(TLanguage& language)
+{
+    language.SetLanguageFile(LanguageFileInUse());
+    language.Translate();
 }

@@ -17,6 +17,12 @@ QStringList InstalledLanguages();
 // The file of the language the settings chose (the default language until they chose one).
 QString LanguageFileInUse();
 
+class TLanguage;
+// What a window's first show does with its language: the file of the
+// language the settings chose (the default one when none is chosen), and a
+// translation pass.
+void TranslateWithProgramLanguage(TLanguage& language);
+
 // Splits a list-valued translation at the separator: every piece before a
 // separator is trimmed and kept even when empty; the text after the last
 // separator is kept only when it is not empty after trimming. With an empty
@@ -82,3 +88,7 @@ private:
     QString separator_;
     QString lastError_;
 };
+
+// A window's first show: the language component takes the file of the
+// configured language (the default language while none is set) and translates.
+void TranslateInConfiguredLanguage(TLanguage& language);

@@ -8,7 +8,8 @@
 std::array<std::unique_ptr<TStyleFont>, StyleSlotCount + 1> StyleFonts;
 std::array<TColor, StyleSlotCount + 1> StyleColors = [] {
     std::array<TColor, StyleSlotCount + 1> colors;
-    colors.fill(DefaultStyleColor);
+    for (int slot = 0; slot <= StyleSlotCount; ++slot)
+        colors[size_t(slot)] = DefaultStyleColor(slot);
     return colors;
 }();
 
@@ -35,6 +36,31 @@ constexpr SlotKeys kSlotKeys[StyleSlotCount] = {
 };
 
 constexpr int kAllStyleBits = fsBold | fsItalic | fsUnderline | fsStrikeOut;
+
+// Colours as 0x00BBGGRR.
+constexpr TColor kLime = 0x00FF00;
+constexpr TColor kYellow = 0x00FFFF;
+constexpr TColor kNavy = 0x800000;
+constexpr TColor kDarkRed = 0x0000C0;
+constexpr TColor kGray = 0x808080;
+constexpr TColor kLightYellow = 0xC0FFFF;
+
+struct SlotLook {
+    TColor background;
+    TColor text;
+    int style;
+};
+
+// Slots 1..16: the channel and folder lists are lime on black like the
+// program's other result lists; the entry playing is white on red, selected
+// entries white on navy, lengths yellow. Trees and the schedule are black on
+// white.
+constexpr SlotLook kSlotLooks[StyleSlotCount] = {
+    {clWhite, clBlack, 0}, {kLightYellow, clBlack, 0}, {clWhite, kGray, 0},         {kNavy, clWhite, 0},
+    {clWhite, kGray, 0},   {clBlack, kLime, 0},        {kDarkRed, clWhite, fsBold}, {kNavy, clWhite, 0},
+    {clBlack, kYellow, 0}, {clBlack, kLime, 0},        {clBlack, kLime, 0},         {clBlack, kLime, 0},
+    {kNavy, clWhite, 0},   {clBlack, kYellow, 0},      {clWhite, clBlack, 0},       {kNavy, clWhite, 0},
+};
 
 bool ValidSlot(int slot)
 {
@@ -84,6 +110,21 @@ void TStyleFont::AssignQFont(const QFont& font)
             | (font.strikeOut() ? fsStrikeOut : 0);
 }
 
+TStyleFont DefaultStyleFont(int slot)
+{
+    TStyleFont font = TStyleFont::Default();
+    if (ValidSlot(slot)) {
+        font.color = kSlotLooks[slot - 1].text;
+        font.style = kSlotLooks[slot - 1].style;
+    }
+    return font;
+}
+
+TColor DefaultStyleColor(int slot)
+{
+    return ValidSlot(slot) ? kSlotLooks[slot - 1].background : clWhite;
+}
+
 QString StyleSlotKey(int slot)
 {
     return ValidSlot(slot) ? QLatin1String(kSlotKeys[slot - 1].key) : QString();
@@ -91,16 +132,23 @@ QString StyleSlotKey(int slot)
 
 const TStyleFont& StyleFont(int slot)
 {
-    static const TStyleFont fallback = TStyleFont::Default();
-    if (!ValidSlot(slot) || !StyleFonts[slot])
-        return fallback;
+    static const std::array<TStyleFont, StyleSlotCount + 1> fallbacks = [] {
+        std::array<TStyleFont, StyleSlotCount + 1> fonts;
+        for (int s = 0; s <= StyleSlotCount; ++s)
+            fonts[size_t(s)] = DefaultStyleFont(s);
+        return fonts;
+    }();
+    if (!ValidSlot(slot))
+        return fallbacks[0];
+    if (!StyleFonts[slot])
+        return fallbacks[size_t(slot)];
     return *StyleFonts[slot];
 }
 
 void CreateStyleFonts()
 {
     for (int slot = 1; slot <= StyleSlotCount; ++slot)
-        StyleFonts[slot] = std::make_unique<TStyleFont>(TStyleFont::Default());
+        StyleFonts[slot] = std::make_unique<TStyleFont>(DefaultStyleFont(slot));
 }
 
 void FreeStyleFonts()
@@ -131,7 +179,7 @@ void ReadStyleFonts(const IniFile& ini)
 {
     for (int slot = 1; slot <= StyleSlotCount; ++slot) {
         if (!StyleFonts[slot])
-            StyleFonts[slot] = std::make_unique<TStyleFont>(TStyleFont::Default());
+            StyleFonts[slot] = std::make_unique<TStyleFont>(DefaultStyleFont(slot));
         ReadStyleFont(ini, kFontsSection, StyleSlotKey(slot), *StyleFonts[slot]);
     }
 }
@@ -144,11 +192,11 @@ void WriteStyleFonts(IniFile& ini)
 
 void ReadStyleColors(const IniFile& ini)
 {
-    const QString defaultText = ColorToString(DefaultStyleColor);
     for (int slot = 1; slot <= StyleSlotCount; ++slot) {
-        TColor color = DefaultStyleColor;
-        if (!StringToColor(ini.ReadString(kColorsSection, StyleSlotKey(slot), defaultText), color))
-            color = DefaultStyleColor;
+        const TColor fallback = DefaultStyleColor(slot);
+        TColor color = fallback;
+        if (!StringToColor(ini.ReadString(kColorsSection, StyleSlotKey(slot), ColorToString(fallback)), color))
+            color = fallback;
         StyleColors[slot] = color;
     }
 }

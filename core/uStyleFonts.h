@@ -58,9 +58,11 @@ constexpr int StyleSlotCount = 16;
 // The slot's key in [fonts] (prefix of its five keys) and [colors].
 QString StyleSlotKey(int slot);
 
-// The colour every slot has until the settings give another: a reference to
-// system colour 0, the scroll-bar colour.
-constexpr TColor DefaultStyleColor = TColor(0xFFFF8800u);
+// What a slot holds until the settings give another font or colour. The
+// slots differ, so that the entry playing, the selected entries and the
+// lengths stand out from the other entries of a list.
+TStyleFont DefaultStyleFont(int slot);
+TColor DefaultStyleColor(int slot);
 
 extern std::array<std::unique_ptr<TStyleFont>, StyleSlotCount + 1> StyleFonts;
 extern std::array<TColor, StyleSlotCount + 1> StyleColors;
@@ -69,7 +71,7 @@ extern std::array<TColor, StyleSlotCount + 1> StyleColors;
 // freed), so a window drawing late never reaches a freed font.
 const TStyleFont& StyleFont(int slot);
 
-// Makes sixteen fresh default fonts, replacing (and freeing) any before.
+// Makes sixteen fresh fonts of the slots' defaults, replacing (and freeing) any before.
 void CreateStyleFonts();
 void FreeStyleFonts();
 
@@ -89,6 +91,6 @@ void ReadStyleFonts(const IniFile& ini);
 void WriteStyleFonts(IniFile& ini);
 
 // The sixteen colours in section [colors] as colour texts ("clWhite",
-// "$00FF8000"). A missing key or a text that is no colour gives DefaultStyleColor.
+// "$00FF8000"). A missing key or a text that is no colour gives the slot's default.
 void ReadStyleColors(const IniFile& ini);
 void WriteStyleColors(IniFile& ini);

@@ -1,6 +1,7 @@
 #include "players/ChannelWindow.h"
 
 #include "core/IniFile.h"
+#include "core/LabelQuestion.h"
 #include "core/LibraryDrag.h"
 #include "core/MenuEditItem.h"
 #include "core/MessageBoxes.h"
@@ -197,13 +198,8 @@ void ChannelWindow::PMInsertFileClick()
 
 void ChannelWindow::PMInsertLabelClick()
 {
-    if (!TheProgram().InputText)
-        return;
-    const std::optional<QString> text =
-        TheProgram().InputText(this, QStringLiteral("New label"), QStringLiteral("Label"));
-    if (!text || text->isEmpty())
-        return;
-    channel_->AddLabel(MakeLabelLine(*text), true);
+    if (const std::optional<QString> text = AskNewLabel(this))
+        channel_->AddLabel(MakeLabelLine(*text), true);
 }
 
 void ChannelWindow::PMInsertLineinClick()

@@ -490,11 +490,13 @@ TProgram ScheduleDatabase::LoadProgram(const Appointment& appointment, const QDa
 
 // ---- Writing ------------------------------------------------------------------------------
 
-bool ScheduleDatabase::InsertAppointment(const Appointment& appointment)
+bool ScheduleDatabase::InsertAppointment(const Appointment& appointment, const QString& seriesOf)
 {
     auto values = AppointmentValues(appointment);
     const auto more = NewAppointmentValues();
     values.insert(values.end(), more.begin(), more.end());
+    if (!seriesOf.isEmpty())
+        values.emplace_back(QStringLiteral("RecurrenceID"), seriesOf);
     QStringList names;
     QStringList marks;
     for (const auto& [name, value] : values) {
@@ -577,7 +579,7 @@ bool ScheduleDatabase::AddSeries(const SeriesExpansion& series)
 {
     return InTransaction([&] {
         for (const SeriesOccurrence& occurrence : series.Occurrences) {
-            if (!InsertAppointment(occurrence.Occurrence) || !InsertProgram(occurrence.Program))
+            if (!InsertAppointment(occurrence.Occurrence, series.MasterEventID) || !InsertProgram(occurrence.Program))
                 return false;
         }
         return true;
@@ -592,13 +594,35 @@ int ScheduleDatabase::SaveEditedProgram(const Appointment& appointment, const TP
             return false;
         if (!SaveProgram(program))
             return false;
-        const SeriesExpansion series = ExpandSeries(program, appointment);
+        SeriesExpansion series = ExpandSeries(program, appointment);
+        // Confirming a program again makes no second copy where the program
+        // or a copy made of it before already stands.
+        const std::optional<QSet<QDateTime>> held = SeriesMinutes(appointment.EventID);
+        if (!held)
+            return false;
+        series.Occurrences.removeIf([&held](const SeriesOccurrence& occurrence) {
+            return held->contains(WallMinute(occurrence.Occurrence.Start));
+        });
         if (!AddSeries(series))
             return false;
         result = series.Result;
         return true;
     });
     return saved ? result : -1;
+}
+
+std::optional<QSet<QDateTime>> ScheduleDatabase::SeriesMinutes(const QString& eventId) const
+{
+    QSqlQuery query = Prepare(
+        QStringLiteral("SELECT \"StartDateTime\" FROM \"EventDetails\" WHERE \"EventID\" = ? OR \"RecurrenceID\" = ?"));
+    query.addBindValue(eventId);
+    query.addBindValue(eventId);
+    if (!Execute(query))
+        return std::nullopt;
+    QSet<QDateTime> minutes;
+    while (query.next())
+        minutes.insert(WallMinute(WallTimeFromText(query.value(0).toString())));
+    return minutes;
 }
 
 bool ScheduleDatabase::DeleteAppointment(const QString& eventId)

@@ -4,7 +4,9 @@
 #include "scheduler/ScheduledProgram.h"
 #include "scheduler/SeriesExpansion.h"
 
+#include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
@@ -71,8 +73,10 @@ public:
     // Every occurrence of an expanded series, each with its program row: all or none.
     bool AddSeries(const SeriesExpansion& series);
     // What confirming the program editor writes: the appointment (unless saveAppointment is
-    // false), the program row, and the series of a repeated program. Result: the series
-    // result (TSeriesResult), -1 when nothing was written.
+    // false), the program row, and the series of a repeated program, without the copies
+    // that would stand at the minute of the appointment or of a copy made of its program
+    // before (so confirming again doubles nothing). Result: the series result
+    // (TSeriesResult), -1 when nothing was written.
     int SaveEditedProgram(const Appointment& appointment, const TProgram& program, bool saveAppointment);
     // Removes an appointment and its program row.
     bool DeleteAppointment(const QString& eventId);
@@ -102,7 +106,10 @@ private:
     QSqlQuery Prepare(const QString& sql) const;
     bool Execute(QSqlQuery& query) const;
     bool Fail(const QString& what, const QSqlQuery& query) const;
-    bool InsertAppointment(const Appointment& appointment);
+    // seriesOf: the event id of the program whose series the appointment belongs to.
+    bool InsertAppointment(const Appointment& appointment, const QString& seriesOf = QString());
+    // The minutes at which an appointment and the copies made of its program stand.
+    std::optional<QSet<QDateTime>> SeriesMinutes(const QString& eventId) const;
     bool UpdateAppointment(const Appointment& appointment);
     bool InsertProgram(const TProgram& program);
     bool UpdateProgram(const TProgram& program, bool& found);

@@ -208,6 +208,14 @@ QString Scheduler::CreateProgram(const QDateTime& start, const QDateTime& end)
     return appointment.EventID;
 }
 
+bool Scheduler::SaveEditedProgram(const Appointment& appointment, const TProgram& program)
+{
+    if (!Written(database_.SaveEditedProgram(appointment, program, true) >= 0))
+        return false;
+    emit ScheduleChanged();
+    return true;
+}
+
 int Scheduler::CountPrograms() const
 {
     return database_.AppointmentCount();

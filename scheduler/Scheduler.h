@@ -59,6 +59,9 @@ public:
     bool DeleteProgram(const QString& eventId);
     // A new appointment at start with the program of a new appointment; empty when not saved.
     QString CreateProgram(const QDateTime& start, const QDateTime& end);
+    // What the program editor confirmed: the appointment (new or not), its program and
+    // the copies of a repeated program, all or nothing. False when nothing was written.
+    bool SaveEditedProgram(const Appointment& appointment, const TProgram& program);
 
     // ---- Maintenance ------------------------------------------------------------------------
     int CountPrograms() const;

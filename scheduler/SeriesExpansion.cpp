@@ -73,6 +73,7 @@ QList<SeriesOccurrence> ExpandSeveralTimes(const TProgram& program, const Appoin
 SeriesExpansion ExpandSeries(const TProgram& program, const Appointment& appointment)
 {
     SeriesExpansion expansion;
+    expansion.MasterEventID = appointment.EventID;
     switch (program.WhenEmit) {
     case weDaily:
         expansion.Result = srDaily;

@@ -24,6 +24,8 @@ enum TSeriesResult : int {
 
 struct SeriesExpansion {
     int Result = srNothing;
+    // The event id of the appointment whose program the series repeats.
+    QString MasterEventID;
     QList<SeriesOccurrence> Occurrences;
 };
 

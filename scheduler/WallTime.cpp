@@ -1,5 +1,6 @@
 #include "scheduler/WallTime.h"
 
+#include <QLocale>
 #include <QTimeZone>
 
 namespace {
@@ -57,4 +58,12 @@ QString WallDateText(const QDate& date)
 QString ClockText(const QTime& time)
 {
     return time.toString(QStringLiteral("hh:mm"));
+}
+
+QString LocaleDateTimeText(const QDateTime& wallTime)
+{
+    // Date and time apart: a wall-clock time carries no zone worth showing.
+    const QLocale locale;
+    return locale.toString(wallTime.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+           + locale.toString(wallTime.time(), QLocale::ShortFormat);
 }

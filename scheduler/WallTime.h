@@ -28,3 +28,6 @@ QString WallDateText(const QDate& date);
 
 // "hh:mm", the time texts of a calendar appointment.
 QString ClockText(const QTime& time);
+
+// A wall-clock time as the operator's locale writes a date and a time of day.
+QString LocaleDateTimeText(const QDateTime& wallTime);

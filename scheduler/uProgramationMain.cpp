@@ -10,8 +10,13 @@
 #include "scheduler/CalendarDateDialogs.h"
 #include "scheduler/DayViewControl.h"
 #include "scheduler/MultiMonthCalendar.h"
+#include "scheduler/ProgramEditRules.h"
+#include "scheduler/ProgramWarning.h"
 #include "scheduler/ScheduleCalendar.h"
 #include "scheduler/Scheduler.h"
+#include "scheduler/uProgramationEditProgram.h"
+#include "scheduler/uProgramationInform.h"
+#include "scheduler/uProgramationMsg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,6 +82,7 @@ TFProgramationMain::TFProgramationMain(QWidget* parent)
     connect(calendar_.get(), &ScheduleCalendar::Changed, this,
             [this] { jzMultiMonths1->ShowDate(calendar_->Anchor()); });
     connect(DVC, &DayViewControl::NewRequested, this, &TFProgramationMain::NewProgram);
+    connect(DVC, &DayViewControl::EditRequested, this, &TFProgramationMain::EditProgram);
     connect(DVC, &DayViewControl::GoToDateRequested, this, &TFProgramationMain::GoToAskedDate);
     connect(scheduler_.get(), &Scheduler::ReminderDue, this, &TFProgramationMain::RemShowReminder);
     // A failure met inside the tick is shown once the tick is over, so the box's
@@ -103,7 +109,7 @@ QWidget* TFProgramationMain::BuildTopBar()
     B31 = Button(QStringLiteral("B31"), QStringLiteral("31"), QStringLiteral("Month view"));
     BGT = Button(QStringLiteral("BGT"), QStringLiteral("..."), QStringLiteral("Goto range"));
     BInforme = Button(QStringLiteral("BInforme"), QStringLiteral("Report"), QString());
-    // The schedule report window opens from here once it is part of the program.
+    // Shown at the first show when the report window is part of the program.
     BInforme->setVisible(false);
     CBProgramationEnabled =
         Named<QCheckBox>(QStringLiteral("CBProgramationEnabled"), QStringLiteral("Programation enabled"));
@@ -129,6 +135,7 @@ QWidget* TFProgramationMain::BuildTopBar()
     connect(B7, &QPushButton::clicked, this, &TFProgramationMain::B7Click);
     connect(B31, &QPushButton::clicked, this, &TFProgramationMain::B31Click);
     connect(BGT, &QPushButton::clicked, this, &TFProgramationMain::BGTClick);
+    connect(BInforme, &QPushButton::clicked, this, &TFProgramationMain::BInformeClick);
     connect(BUtils, &QPushButton::clicked, this, &TFProgramationMain::BUtilsClick);
     connect(CBProgramationEnabled, &QCheckBox::toggled, this, &TFProgramationMain::CBProgramationEnabledClick);
     const std::pair<QPushButton*, int> intervals[] = {
@@ -205,6 +212,7 @@ void TFProgramationMain::RunFirstShow()
     setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Programation")));
     fileName_ = AppFolder() + ScheduleFile;
     ReportOpen(scheduler_->Start(fileName_));
+    BInforme->setVisible(TheProgram().FProgramationInform != nullptr);
     ApplyStyle();
     GotoDateTime(scheduler_->WallNow());
 }
@@ -348,19 +356,68 @@ void TFProgramationMain::PMSetAsMainWindowClick()
 
 // ---- Programs -----------------------------------------------------------------------------
 
-// A new program at the slot, one interval of the time bar long: sent once, into
-// channel 1, after the entry playing, until the program editor gives it more.
+// A new program at the slot, one interval of the time bar long. The program
+// editor makes it: nothing is saved unless the operator confirms it. Without
+// the editor it is saved as it is, sent once into channel 1 after the entry
+// playing.
 void TFProgramationMain::NewProgram(const QDateTime& slot)
 {
-    const QString eventId = scheduler_->CreateProgram(slot, slot.addSecs(qint64(calendar_->IntervalMinutes()) * 60));
-    if (!eventId.isEmpty())
-        calendar_->SelectAppointment(eventId);
+    const QDateTime end = slot.addSecs(qint64(calendar_->IntervalMinutes()) * 60);
+    if (!TheProgram().FProgramationEditProgram) {
+        const QString eventId = scheduler_->CreateProgram(slot, end);
+        if (!eventId.isEmpty())
+            calendar_->SelectAppointment(eventId);
+        return;
+    }
+    const Appointment appointment = NewAppointment(slot, end, NewProgramSubject);
+    RunProgramEditor(appointment, DefaultProgram(appointment, scheduler_->WallNow().date()));
 }
 
-// A program's warning has come: the window asks for the operator's attention.
-void TFProgramationMain::RemShowReminder(const Appointment&)
+void TFProgramationMain::EditProgram(const QString& eventId)
+{
+    if (!TheProgram().FProgramationEditProgram)
+        return;
+    const std::optional<Appointment> appointment = scheduler_->Database().FindAppointment(eventId);
+    if (!appointment)
+        return;
+    RunProgramEditor(*appointment, scheduler_->Database().LoadProgram(*appointment, scheduler_->WallNow().date()));
+}
+
+void TFProgramationMain::RunProgramEditor(const Appointment& appointment, TProgram program)
+{
+    // A program dragged to another time keeps its old hour in its row; a
+    // series made of it starts at the appointment, where the operator sees it.
+    program.EmitionHour = appointment.Start.time().hour();
+    program.EmitionMinut = appointment.Start.time().minute();
+    TheProgram().FProgramationEditProgram->EditProgram(appointment, program,
+                                                       [this](const Appointment& confirmed, const TProgram& edited) {
+                                                           if (scheduler_->SaveEditedProgram(confirmed, edited))
+                                                               calendar_->SelectAppointment(confirmed.EventID);
+                                                       });
+}
+
+// A program's warning has come: the window asks for the operator's attention
+// and the warning box says which program is coming, and when. Several
+// warnings at once leave the last one in the box.
+void TFProgramationMain::RemShowReminder(const Appointment& appointment)
 {
     QApplication::alert(this);
+    TFProgramationMsg* box = TheProgram().FProgramationMsg;
+    if (!box)
+        return;
+    const QStringList lines = ProgramWarningTexts(appointment);
+    box->SetWarningTexts(lines[0], lines[1], lines[2], lines[3]);
+    box->show();
+    box->raise();
+}
+
+void TFProgramationMain::BInformeClick()
+{
+    TFProgramationInform* report = TheProgram().FProgramationInform;
+    if (!report)
+        return;
+    report->SetDatabase(&scheduler_->Database());
+    report->open();
 }
 
 void TFProgramationMain::ShowWriteFailure(const QString& error)

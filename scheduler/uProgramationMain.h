@@ -68,6 +68,9 @@ public:
     void PMDeleteAllProgramsClick();
     void PMDebugClick();
     void PMSetAsMainWindowClick();
+    void BInformeClick();
+    // The program editor on a program of the calendar (a double click).
+    void EditProgram(const QString& eventId);
     // The view goes to the date of a wall-clock time and scrolls to its time.
     void GotoDateTime(const QDateTime& wallTime);
 
@@ -86,6 +89,7 @@ private:
     void NewProgram(const QDateTime& slot);
     void GoToAskedDate();
     void RemShowReminder(const Appointment& appointment);
+    void RunProgramEditor(const Appointment& appointment, TProgram program);
     void ShowWriteFailure(const QString& error);
     QString MessageText(const QString& id) const;
 

@@ -5,6 +5,7 @@
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/SystemClock.h"
+#include "core/audio/AlsaAudioMixer.h"
 #include "core/audio/AudioEngine.h"
 #include "core/audio/SoundDevices.h"
 #include "core/audio/SystemSourceLineMixer.h"
@@ -12,24 +13,35 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "library/UThemeInfo.h"
 #include "library/uCombinations.h"
+#include "library/uFSearchFiles.h"
 #include "library/uFolders.h"
 #include "library/uMessage.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
 #include "players/uFX.h"
+#include "players/uLineInEvent.h"
 #include "players/uNetRadio.h"
+#include "players/uNetURLData.h"
 #include "players/uPFLPlayer.h"
 #include "players/uVisualSonique.h"
+#include "scheduler/uProgramationEditProgram.h"
+#include "scheduler/uProgramationInform.h"
 #include "scheduler/uProgramationMain.h"
+#include "scheduler/uProgramationMsg.h"
 #include "shell/DesktopAssociations.h"
 #include "shell/SettingsSchema.h"
 #include "shell/uAbout.h"
 #include "shell/uClock.h"
 #include "shell/uDDE.h"
+#include "shell/uDevicesInfo.h"
+#include "shell/uFontsColorsChoose.h"
 #include "shell/uLogo.h"
 #include "shell/uMainZelmar.h"
+#include "shell/uMixer.h"
+#include "shell/uSelectDevice.h"
 #include "shell/uSplash.h"
 #include "shell/uUserPassword.h"
 #include "shell/uVoiceSetup.h"
@@ -55,6 +67,14 @@ ProgramWindows::~ProgramWindows()
     TheProgram().FAbout = nullptr;
     TheProgram().FVoiceSetup = nullptr;
     TheProgram().FWeather = nullptr;
+    TheProgram().FSearchFiles = nullptr;
+    TheProgram().FFontsColorsChoose = nullptr;
+    TheProgram().FSelectDevice = nullptr;
+    TheProgram().FDeviceInformation = nullptr;
+    TheProgram().FMixer = nullptr;
+    TheProgram().FThemeInfo = nullptr;
+    TheProgram().ShowThemeInfo = nullptr;
+    TheProgram().ToggleSearchWindow = nullptr;
     TheProgram().FProgramationMain = nullptr;
     TheProgram().VisualWindow = nullptr;
     TheProgram().ShowVisualization = nullptr;
@@ -64,6 +84,11 @@ ProgramWindows::~ProgramWindows()
     TheProgram().ApplyEffects = nullptr;
     TheProgram().ShowStreamStatus = nullptr;
     TheProgram().PlayURL = nullptr;
+    TheProgram().FProgramationEditProgram = nullptr;
+    TheProgram().FProgramationInform = nullptr;
+    TheProgram().FProgramationMsg = nullptr;
+    TheProgram().AskLineInEvent = nullptr;
+    TheProgram().AskURL = nullptr;
     TheProgram().TrenBlock = nullptr;
     ForgetCombinations();
     TheProgram().FFolders = nullptr;
@@ -77,6 +102,8 @@ ProgramWindows::~ProgramWindows()
     // Later windows may refer to earlier ones while they go.
     while (!windows_.empty())
         windows_.pop_back();
+    if (machineMixers_ && TheProgram().Mixers == machineMixers_.get())
+        TheProgram().Mixers = nullptr;
 }
 
 void ProgramWindows::ShowSplash()
@@ -116,9 +143,16 @@ void ProgramWindows::CreateWindows()
     // A channel's tren blocks live with its window; block drops find them here.
     TheProgram().TrenBlock = ChannelTrenBlock;
     PlaceCombinations(Create<TFCombinations>());
+    TheProgram().FSearchFiles = Create<TFSearchFiles>();
+    TheProgram().FFontsColorsChoose = Create<TFFontsColorsChoose>();
     TheProgram().FWindowsBar = Create<TFWindowsBar>();
+    TheProgram().FSelectDevice = Create<TFSelectDevice>();
     PlacePFLPlayer(Create<TFPFLPlayer>());
+    TheProgram().FDeviceInformation = Create<TFDeviceInformation>();
+    TheProgram().FMixer = Create<TFMixer>();
     PlaceEffects(Create<TFFX>());
+    PlaceLineInDialog(Create<TFLineInEvent>());
+    TheProgram().FProgramationInform = Create<TFProgramationInform>();
     TheProgram().VisualWindow = Create<TFVisualSonique>();
     TheProgram().ShowVisualization = [] {
         if (QWidget* visual = TheProgram().VisualWindow) {
@@ -128,6 +162,7 @@ void ProgramWindows::CreateWindows()
     };
     TheProgram().FWeather = Create<TFWeather>();
     PlaceStreamStatus(Create<TFNetRadio>());
+    PlaceStreamDialog(Create<TFNetURLData>());
     TheProgram().FVoiceSetup = Create<TFVoiceSetup>();
     // The windows up to the voice set-up come before this call.
     TheProgram().FCombinations->SetRunMode(0);
@@ -137,6 +172,8 @@ void ProgramWindows::CreateWindows()
     TheProgram().FProgramationMain = Create<TFProgramationMain>();
     if (TFMainZelmar* settings = TheProgram().FMainZelmar)
         settings->Settings().SetPlacedWindow(PlacedWindow::ProgramationMain, TheProgram().FProgramationMain);
+    TheProgram().FProgramationEditProgram = Create<TFProgramationEditProgram>();
+    TheProgram().FProgramationMsg = Create<TFProgramationMsg>();
     PlaceFolders(Create<TFFolders>());
     TheProgram().FAbout = Create<TFAbout>();
     TheProgram().FLogo = Place(Create<TFLogo>(), PlacedWindow::Logo);
@@ -145,6 +182,8 @@ void ProgramWindows::CreateWindows()
         if (TFClock* clock = TheProgram().FClock)
             clock->SetHourSignalsMuted(muted);
     };
+    TheProgram().FThemeInfo = Create<TFThemeInfo>();
+    LinkLibraryWindows();
     TheProgram().FMessage = Create<TFMessage>();
     TheProgram().FAbout->SetCreditsBox(Create<TFMyAbout>());
 
@@ -152,10 +191,16 @@ void ProgramWindows::CreateWindows()
 }
 
 // The machine's own services, where the registry has none yet: a test that
-// starts the program puts its fakes in first, and they stay.
+// starts the program puts its fakes in first, and they stay. The machine's
+// mixers are left out when the environment asks for none (ZELMAR_MIXER=none:
+// a program that must leave the machine's volumes alone).
 void ProgramWindows::InstallMachine()
 {
     Program& program = TheProgram();
+    if (!program.Mixers && qEnvironmentVariable("ZELMAR_MIXER") != QLatin1String("none")) {
+        machineMixers_ = std::make_unique<AlsaAudioMixer>();
+        program.Mixers = machineMixers_.get();
+    }
     if (!program.LineMixer)
         program.LineMixer = &SystemSourceLineMixer::Shared();
     if (!program.RecordInput)
@@ -183,6 +228,22 @@ void ProgramWindows::PlaceChannel(ChannelWindow* channel, PlacedWindow place)
     settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(number), [window, number] {
         return QString::number(window ? window->VolumePosition() : Options.Volume[number]);
     });
+}
+
+// The line-in and stream dialogs make the items the channels' "Line" and
+// "URL" commands and the program editor add.
+void ProgramWindows::PlaceLineInDialog(TFLineInEvent* lineIn)
+{
+    TheProgram().AskLineInEvent = [lineIn](QWidget*) -> std::optional<QString> {
+        if (const std::optional<TLineInEvent> event = lineIn->Ask())
+            return event->ItemText;
+        return std::nullopt;
+    };
+}
+
+void ProgramWindows::PlaceStreamDialog(TFNetURLData* stream)
+{
+    TheProgram().AskURL = [stream](QWidget*) { return stream->Ask(); };
 }
 
 // The combinations window keeps the combinations for the whole program: the
@@ -346,6 +407,29 @@ void ProgramWindows::ReceiveMacros(const QString& macros)
 void ProgramWindows::LogHandOver(const QString& path)
 {
     WriteLogLine(LogEvents::FileHandedOver(), QStringLiteral("File handed over: ") + path);
+}
+
+// The file search and the file information window serve the channels, and
+// the settings keep the search's start folder.
+void ProgramWindows::LinkLibraryWindows()
+{
+    Program& program = TheProgram();
+    program.ToggleSearchWindow = [] {
+        if (TFSearchFiles* search = TheProgram().FSearchFiles)
+            search->ToggleVisible();
+    };
+    program.ShowThemeInfo = [](const TOFileData& file) {
+        TFThemeInfo* information = TheProgram().FThemeInfo;
+        if (!information)
+            return;
+        information->ShowFileInfo(file);
+        information->exec();
+    };
+    if (TFMainZelmar* settings = program.FMainZelmar)
+        settings->Settings().SetWindowValueSource(SettingsSources::SearchInitialPath, [] {
+            TFSearchFiles* search = TheProgram().FSearchFiles;
+            return search ? search->GetInitialPath() : Options.LastSearchDir;
+        });
 }
 
 // The login window is the first the operator sees; its first show offers the

@@ -10,10 +10,13 @@
 #include <memory>
 #include <vector>
 
+class AudioMixer;
 class ChannelWindow;
 class TFCombinations;
 class TFFX;
+class TFLineInEvent;
 class TFNetRadio;
+class TFNetURLData;
 class TFPFLPlayer;
 class TFFolders;
 class TFSplash;
@@ -65,15 +68,20 @@ private:
     void PlaceChannel(ChannelWindow* channel, PlacedWindow place);
     void PlaceCombinations(TFCombinations* window);
     static void ForgetCombinations();
+    void PlaceLineInDialog(TFLineInEvent* lineIn);
+    void PlaceStreamDialog(TFNetURLData* stream);
     void PlacePFLPlayer(TFPFLPlayer* pfl);
     void PlaceEffects(TFFX* effects);
     void PlaceStreamStatus(TFNetRadio* status);
     void PlaceFolders(TFFolders* folders);
     void SetUpSettingsWindow();
     void CloseSplash();
+    void LinkLibraryWindows();
     void FinishStartUp();
     static void LogHandOver(const QString& path);
 
+    // The machine's mixers, when the registry had none; they outlive every window.
+    std::unique_ptr<AudioMixer> machineMixers_;
     std::vector<std::unique_ptr<QWidget>> windows_;
     TFUserPassword* login_ = nullptr;
     std::unique_ptr<TFSplash> splash_;

@@ -279,9 +279,10 @@ void SettingsStore::PlaceWindowsBar(int arrangement)
     bar->show();
 }
 
+// The master-volume component belongs to the settings window, which sets it
+// and shows it in its bars.
 void SettingsStore::ShowMasterVolume()
 {
-    // Needs: TssVolumeController (set its volume and balance, read them back into the bars).
     view_->ShowMasterVolume(ShownValue(SettingsRows::MasterVolume), ShownValue(SettingsRows::MasterBalance));
 }
 

@@ -1,9 +1,11 @@
 #include "shell/uMainZelmar.h"
 
+#include "core/CaptionProperties.h"
 #include "core/IniFile.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/WindowControls.h"
+#include "core/audio/SSVolumeController.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
 #include "core/uLog.h"
@@ -11,6 +13,7 @@
 #include "core/uStyleFonts.h"
 #include "core/uZelmarGeneral.h"
 #include "library/uCombinations.h"
+#include "library/uFSearchFiles.h"
 #include "library/uFolders.h"
 #include "players/uChannel1.h"
 #include "scheduler/uProgramationMain.h"
@@ -21,7 +24,11 @@
 #include "shell/uAbout.h"
 #include "shell/uClock.h"
 #include "shell/uDDE.h"
+#include "shell/uDevicesInfo.h"
+#include "shell/uFontsColorsChoose.h"
 #include "shell/uLogo.h"
+#include "shell/uMixer.h"
+#include "shell/uSelectDevice.h"
 #include "shell/uVoiceSetup.h"
 #include "shell/uWindowsBar.h"
 
@@ -85,6 +92,15 @@ QCheckBox* MuteBox(const QString& name, const QString& caption, int tag)
     return b;
 }
 
+// A window the operator asked for comes to the front; a window that does not exist leaves the command out.
+void ShowAndRaise(QWidget* window)
+{
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+}
+
 void SetTabVisible(QTabWidget* tabs, const QString& pageName, bool visible)
 {
     for (int i = 0; i < tabs->count(); ++i)
@@ -116,11 +132,15 @@ TFMainZelmar::TFMainZelmar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
     PCMain->addTab(BuildVoicePage(), QStringLiteral("Voice"));
     layout->addWidget(PCMain);
 
-    langMain_->SetProperties(TranslatableProperties());
+    langMain_->SetProperties(CaptionProperties(this, WindowName));
     // The launchers' captions come from the settings, not the language file.
     TheProgram().Languages.Add(TranslationOrder::Settings, langMain_, [this] { ShowLaunchers(store_.Launchers()); });
+    ssMainVolumeController1 = new TssVolumeController(TheProgram().Mixers, this);
+    ssMainVolumeController1->setObjectName(QStringLiteral("ssMainVolumeController1"));
     BindToOptions();
     BindCommands();
+    BindDeviceButtons();
+    BindMasterVolume();
     store_.SetPlacedWindow(PlacedWindow::MainZelmar, this);
 }
 
@@ -150,7 +170,7 @@ void TFMainZelmar::BuildMenu(QVBoxLayout* layout)
     connect(addItem(main, QStringLiteral("MIExit"), QStringLiteral("E&xit")), &QAction::triggered, this,
             [] { RequestProgramExit(); });
     QMenu* utils = addMenu(QStringLiteral("MIUtils"), QStringLiteral("Utils"));
-    addItem(utils, QStringLiteral("MISearchFiles"), QStringLiteral("Search files"));
+    MISearchFiles = addItem(utils, QStringLiteral("MISearchFiles"), QStringLiteral("Search files"));
     QMenu* help = addMenu(QStringLiteral("MIHelp"), QStringLiteral("Help"));
     connect(addItem(help, QStringLiteral("MIHomePage"), QStringLiteral("Home Page")), &QAction::triggered, this,
             &TFMainZelmar::HomePageClick);
@@ -211,6 +231,9 @@ QWidget* TFMainZelmar::BuildMixerPage()
     auto* l = new QGridLayout;
     TBMainVolumen = TrackBar(QStringLiteral("TBMainVolumen"), 0, 100);
     TBMainBalance = TrackBar(QStringLiteral("TBMainBalance"), -100, 100);
+    // The balance is the negated position: drawn from right to left, the bar
+    // moved to the right sends the sound to the right.
+    TBMainBalance->setInvertedAppearance(true);
     LVolume = Named<QLabel>(QStringLiteral("LVolume"), QStringLiteral("Volume"));
     LBalance = Named<QLabel>(QStringLiteral("LBalance"), QStringLiteral("Balance"));
     LVolume->installEventFilter(this);
@@ -298,7 +321,8 @@ QWidget* TFMainZelmar::BuildUtilsPage()
     auto* logo = Named<QPushButton>(QStringLiteral("LMDBSetLogo"), QStringLiteral("Logo"));
     connect(logo, &QPushButton::clicked, this, &TFMainZelmar::LMDBSetLogoClick);
     l->addWidget(logo);
-    l->addWidget(Named<QPushButton>(QStringLiteral("LMDBSetFonts"), QStringLiteral("Colors / fonts")));
+    LMDBSetFonts = Named<QPushButton>(QStringLiteral("LMDBSetFonts"), QStringLiteral("Colors / fonts"));
+    l->addWidget(LMDBSetFonts);
     CBSetPCDatetimeAtStartup =
         Named<QCheckBox>(QStringLiteral("CBSetPCDatetimeAtStartup"), QStringLiteral("Set PC date time at startup"));
     l->addWidget(CBSetPCDatetimeAtStartup);
@@ -318,9 +342,12 @@ QWidget* TFMainZelmar::BuildDevicesPage()
     BPFLDevice = Named<QPushButton>(QStringLiteral("BPFLDevice"), QStringLiteral("PFL"));
     BPFLDevice->setVisible(false);
     l->addWidget(BPFLDevice, 0, ChannelCount);
-    l->addWidget(Named<QPushButton>(QStringLiteral("LMDBWindowsMixer"), QStringLiteral("Volume control")), 1, 0);
-    l->addWidget(Named<QPushButton>(QStringLiteral("LMDBMixer"), QStringLiteral("Mixer")), 1, 1);
-    l->addWidget(Named<QPushButton>(QStringLiteral("LMDBDevInfo"), QStringLiteral("Device information")), 1, 2);
+    LMDBWindowsMixer = Named<QPushButton>(QStringLiteral("LMDBWindowsMixer"), QStringLiteral("Volume control"));
+    LMDBMixer = Named<QPushButton>(QStringLiteral("LMDBMixer"), QStringLiteral("Mixer"));
+    LMDBDevInfo = Named<QPushButton>(QStringLiteral("LMDBDevInfo"), QStringLiteral("Device information"));
+    l->addWidget(LMDBWindowsMixer, 1, 0);
+    l->addWidget(LMDBMixer, 1, 1);
+    l->addWidget(LMDBDevInfo, 1, 2);
     l->setRowStretch(2, 1);
     return Page(QStringLiteral("TSDevices"), l);
 }
@@ -397,10 +424,6 @@ void TFMainZelmar::BindToOptions()
             [store](bool on) { store->SetPCDatetimeAtStartup(on); });
     connect(CBReadHoursOClock, &QCheckBox::toggled, this, [store](bool on) { store->SetReadHoursOClock(on); });
     connect(RGLogLevel, &RadioGroup::ItemIndexChanged, this, [store](int index) { store->SetLogLevel(index); });
-    connect(TBMainVolumen, &QSlider::valueChanged, this,
-            [store](int v) { store->SetShownValue(SettingsRows::MasterVolume, v); });
-    connect(TBMainBalance, &QSlider::valueChanged, this,
-            [store](int v) { store->SetShownValue(SettingsRows::MasterBalance, v); });
     for (int t = 1; t <= AutoProgTabCount; ++t)
         connect(SEAutoProg[t], &QSpinBox::valueChanged, this,
                 [store, t](int v) { store->SetShownValue(SettingsRows::FirstAutoProgWeight + t - 1, v); });
@@ -477,7 +500,8 @@ void TFMainZelmar::CBSilenciarCanalesClick(int tag, bool mute)
             channel->SetMuted(mute);
         return;
     }
-    // Needs: TssVolumeController (tag -1: the master mute).
+    if (tag == -1)
+        ssMainVolumeController1->SetMute(mute);
 }
 
 void TFMainZelmar::BViewLogClick()
@@ -529,8 +553,65 @@ void TFMainZelmar::HomePageClick()
         ShowLauncherFailure();
 }
 
-// A click on the label "Volume" puts the volume bar in the middle of its
-// range; one on "Balance" centres the balance.
+// The device, mixer, device report and style windows and the file search, opened from their buttons.
+void TFMainZelmar::BindDeviceButtons()
+{
+    auto showDevice = [](int player) {
+        if (TFSelectDevice* devices = TheProgram().FSelectDevice) {
+            devices->SetPlayer(player);
+            ShowAndRaise(devices);
+        }
+    };
+    for (int c = 1; c <= ChannelCount; ++c)
+        connect(channels_[c].device, &QPushButton::clicked, this, [showDevice, c] { showDevice(c); });
+    connect(BPFLDevice, &QPushButton::clicked, this, [showDevice] { showDevice(PlayerCount); });
+    connect(LMDBMixer, &QPushButton::clicked, this, [] { ShowAndRaise(TheProgram().FMixer); });
+    connect(LMDBDevInfo, &QPushButton::clicked, this, [] {
+        if (TFDeviceInformation* report = TheProgram().FDeviceInformation)
+            report->exec();
+    });
+    connect(LMDBSetFonts, &QPushButton::clicked, this, [] {
+        if (TFFontsColorsChoose* styles = TheProgram().FFontsColorsChoose)
+            styles->exec();
+    });
+    connect(MISearchFiles, &QAction::triggered, this, [] { ShowAndRaise(TheProgram().FSearchFiles); });
+}
+
+void TFMainZelmar::BindMasterVolume()
+{
+    connect(TBMainVolumen, &QSlider::valueChanged, this, &TFMainZelmar::TBMainVolumenChange);
+    connect(TBMainBalance, &QSlider::valueChanged, this, &TFMainZelmar::TBMainBalanceChange);
+    connect(ssMainVolumeController1, &TssVolumeController::ChangedOutside, this,
+            &TFMainZelmar::ShowMasterVolumeChangedOutside);
+}
+
+void TFMainZelmar::TBMainVolumenChange(int position)
+{
+    store_.SetShownValue(SettingsRows::MasterVolume, position);
+    ssMainVolumeController1->SetVolume(position);
+}
+
+void TFMainZelmar::TBMainBalanceChange(int position)
+{
+    store_.SetShownValue(SettingsRows::MasterBalance, position);
+    ssMainVolumeController1->SetBalance(-position);
+}
+
+// Another program moved the master volume: the bars and the mute box follow,
+// and the save keeps what they show, without writing anything back.
+void TFMainZelmar::ShowMasterVolumeChangedOutside()
+{
+    const int volume = ssMainVolumeController1->Volume();
+    const int position = -ssMainVolumeController1->Balance();
+    Quietly(TBMainVolumen, [volume](QSlider* s) { s->setValue(volume); });
+    Quietly(TBMainBalance, [position](QSlider* s) { s->setValue(position); });
+    Quietly(CBAll, [this](QCheckBox* b) { b->setChecked(ssMainVolumeController1->Mute()); });
+    store_.SetShownValue(SettingsRows::MasterVolume, TBMainVolumen->value());
+    store_.SetShownValue(SettingsRows::MasterBalance, TBMainBalance->value());
+}
+
+// A click on the label "Volume" puts the volume bar in the middle; one on
+// "Balance" centres the balance.
 bool TFMainZelmar::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress && (watched == LVolume || watched == LBalance)) {
@@ -539,32 +620,6 @@ bool TFMainZelmar::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
-}
-
-// Every named control's visible text, in the form the language files key it.
-QStringList TFMainZelmar::TranslatableProperties() const
-{
-    QStringList lines;
-    auto add = [&](const QObject* o, const char* property) {
-        if (!o->objectName().isEmpty())
-            lines << WindowName + QLatin1Char('.') + o->objectName() + QLatin1Char('.') + QLatin1String(property);
-    };
-    for (const QObject* o : findChildren<QObject*>()) {
-        // Qt's own parts of tab bars and menu bars are no components of this window.
-        if (o->objectName().startsWith(QLatin1String("qt_")) || qobject_cast<const QTabBar*>(o->parent()))
-            continue;
-        if (qobject_cast<const RadioGroup*>(o)) {
-            add(o, "Caption");
-            add(o, "Items");
-        } else if (qobject_cast<const QAbstractButton*>(o) || qobject_cast<const QLabel*>(o)
-                   || qobject_cast<const QGroupBox*>(o) || qobject_cast<const QAction*>(o)
-                   || qobject_cast<const QMenu*>(o)) {
-            add(o, "Caption");
-        } else if (o->objectName().startsWith(QLatin1String("TS"))) {
-            add(o, "Caption"); // a page: its tab's text
-        }
-    }
-    return lines;
 }
 
 void TFMainZelmar::showEvent(QShowEvent* event)
@@ -670,11 +725,21 @@ void TFMainZelmar::ShowTitleAndPlayers(const QString& title)
     setWindowTitle(title);
 }
 
+// The master volume takes the saved volume and balance, and the bars show
+// them as read back; the bars' change handlers apply their positions. Without
+// a speakers line the bars show the saved values, so the next save keeps them.
 void TFMainZelmar::ShowMasterVolume(int volume, int balance)
 {
-    Quietly(TBMainVolumen, [volume](QSlider* s) { s->setValue(volume); });
-    Quietly(TBMainBalance, [balance](QSlider* s) { s->setValue(balance); });
-    // Needs: TssVolumeController (the bars' change handlers set the master volume and balance).
+    TssVolumeController& master = *ssMainVolumeController1;
+    if (!master.HasSpeakers()) {
+        Quietly(TBMainVolumen, [volume](QSlider* s) { s->setValue(volume); });
+        Quietly(TBMainBalance, [balance](QSlider* s) { s->setValue(balance); });
+        return;
+    }
+    master.SetVolume(volume);
+    master.SetBalance(balance);
+    TBMainVolumen->setValue(master.Volume());
+    TBMainBalance->setValue(master.Balance());
 }
 
 void TFMainZelmar::ShowReadHoursOClock(bool read)

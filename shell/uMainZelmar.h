@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -17,6 +18,7 @@ class QTabWidget;
 class QVBoxLayout;
 class RadioGroup;
 class TLanguage;
+class TssVolumeController;
 
 // The settings window: pages of controls bound to the options, the log view,
 // skins, languages, launchers and the device and utility buttons. Its first
@@ -33,6 +35,8 @@ public:
     SettingsStore::LoadResult LoadSettings(bool reload) { return store_.LoadSettings(reload); }
     bool SaveSettings() { return store_.SaveSettings(); }
     TLanguage* LangMain() const { return langMain_; }
+    // The master volume, balance and mute of the machine's speakers.
+    TssVolumeController& MasterVolume() { return *ssMainVolumeController1; }
     // Makes a window the main one of the layout: 0 settings, 1 folders,
     // 2 combinations, 3 scheduler, 4..6 channels 1..3. Asks first.
     void SetAsMainWindow(int index);
@@ -102,7 +106,11 @@ private:
     void BindChannel(int channel);
     void BindCommands();
     void ShowLauncherFailure();
-    QStringList TranslatableProperties() const;
+    void BindDeviceButtons();
+    void BindMasterVolume();
+    void TBMainVolumenChange(int position);
+    void TBMainBalanceChange(int position);
+    void ShowMasterVolumeChangedOutside();
     void AppendLogLine(const QString& line);
 
     SettingsStore store_;
@@ -123,6 +131,7 @@ private:
     QSlider* TBMainBalance = nullptr;
     QLabel* LVolume = nullptr;
     QLabel* LBalance = nullptr;
+    TssVolumeController* ssMainVolumeController1 = nullptr;
     QListWidget* LBLanguages = nullptr;
     QPushButton* BLanguageSet = nullptr;
     QPlainTextEdit* MemoLog = nullptr;
@@ -130,6 +139,11 @@ private:
     QListWidget* LBSkin = nullptr;
     QCheckBox* CBSetPCDatetimeAtStartup = nullptr;
     QPushButton* BPFLDevice = nullptr;
+    QPushButton* LMDBWindowsMixer = nullptr;
+    QPushButton* LMDBMixer = nullptr;
+    QPushButton* LMDBDevInfo = nullptr;
+    QPushButton* LMDBSetFonts = nullptr;
+    QAction* MISearchFiles = nullptr;
     QSpinBox* SEAutoProg[AutoProgTabCount + 1] = {};
     QCheckBox* CBReadHoursOClock = nullptr;
     ChannelControls channels_[ChannelCount + 1];

@@ -1,7 +1,9 @@
 #include "core/media/ExtendedFileInfo.h"
 
 #include "core/IniFile.h"
+#include "core/RegularFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <array>
 
@@ -36,6 +38,25 @@ QString LineKey(int number)
     return QStringLiteral("l") + QString::number(number);
 }
 
+// Why a sidecar cannot be taken as one: a pipe or a device (opened never, so
+// nothing waits on it), no access, or a file that is no text; empty when it
+// can, or when there is none.
+QString UnusableSidecar(const QString& fileName)
+{
+    QFile file;
+    switch (OpenRegularFile(fileName, file)) {
+    case RegularFileOpen::Missing:
+        return QString();
+    case RegularFileOpen::Refused:
+        return fileName + QStringLiteral(" cannot be read as a file");
+    case RegularFileOpen::Opened:
+        break;
+    }
+    if (file.readAll().contains('\0'))
+        return fileName + QStringLiteral(" is not a text file");
+    return QString();
+}
+
 } // namespace
 
 TExtendedFileInfo::TExtendedFileInfo(const QString& mediaFilePath) : fileName_(mediaFilePath + QStringLiteral(".zmr"))
@@ -44,7 +65,9 @@ TExtendedFileInfo::TExtendedFileInfo(const QString& mediaFilePath) : fileName_(m
 bool TExtendedFileInfo::Load(TExtendedFile& record)
 {
     record = TExtendedFile{};
-    lastError_.clear();
+    lastError_ = UnusableSidecar(fileName_);
+    if (!lastError_.isEmpty())
+        return false;
     if (!QFileInfo::exists(fileName_))
         return true;
     const IniFile ini(fileName_);
@@ -65,7 +88,14 @@ bool TExtendedFileInfo::Load(TExtendedFile& record)
 
 bool TExtendedFileInfo::Save(const TExtendedFile& record)
 {
-    lastError_.clear();
+    // A sidecar that cannot be read is never saved over: its bytes stay for the operator.
+    lastError_ = UnusableSidecar(fileName_);
+    // Marked read-only by its owner: kept so, also for a program run with every right.
+    if (lastError_.isEmpty() && QFileInfo::exists(fileName_)
+        && !(QFileInfo(fileName_).permissions() & QFileDevice::WriteOwner))
+        lastError_ = fileName_ + QStringLiteral(" is read-only");
+    if (!lastError_.isEmpty())
+        return false;
     IniFile ini(fileName_);
     for (int i = 0; i < static_cast<int>(kTextKeys.size()); ++i) {
         ini.WriteString(kMain, QString::fromLatin1(kTextKeys[i].key), record.*kTextKeys[i].field);

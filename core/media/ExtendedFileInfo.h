@@ -27,10 +27,12 @@ public:
     const QString& FileName() const { return fileName_; }
 
     // Empties the record, then reads the sidecar into it. True when there is no
-    // sidecar or it was read; False when it exists but cannot be read.
+    // sidecar or it was read; False (with LastError()) when it exists but cannot
+    // be read: no regular file (a pipe is never opened), no text, no access.
     bool Load(TExtendedFile& record);
     // Writes every value (the sidecar is created when missing). False when the
-    // file could not be written; LastError() then says why.
+    // file could not be written, is read-only, or exists but cannot be read
+    // (it is then left as it is); LastError() then says why.
     bool Save(const TExtendedFile& record);
     const QString& LastError() const { return lastError_; }
 

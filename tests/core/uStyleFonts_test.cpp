@@ -17,7 +17,8 @@ protected:
     void SetUp() override
     {
         CreateStyleFonts();
-        StyleColors.fill(DefaultStyleColor);
+        for (int slot = 1; slot <= StyleSlotCount; ++slot)
+            StyleColors[slot] = DefaultStyleColor(slot);
     }
     void TearDown() override { FreeStyleFonts(); }
 };
@@ -31,12 +32,37 @@ TEST_F(StyleFontsTest, WithoutSectionsEverySlotIsDefault)
     ReadStyleColors(ini);
     for (int slot = 1; slot <= StyleSlotCount; ++slot) {
         EXPECT_EQ(StyleFont(slot).size, 8) << slot;
-        EXPECT_EQ(StyleFont(slot).style, 0) << slot;
         EXPECT_EQ(StyleFont(slot).name, QApplication::font().family()) << slot;
-        EXPECT_EQ(StyleColors[slot], TColor(0xFFFF8800u)) << slot;
+        EXPECT_EQ(StyleFont(slot).color, DefaultStyleFont(slot).color) << slot;
+        EXPECT_EQ(StyleColors[slot], DefaultStyleColor(slot)) << slot;
+        // Every slot's text stands out from its own background.
+        EXPECT_NE(StyleFont(slot).color, StyleColors[slot]) << slot;
     }
-    // The default colour refers to system colour 0, the scroll bar.
-    EXPECT_EQ(ColorToQColor(DefaultStyleColor), ColorToQColor(clScrollBar));
+}
+
+// The entry playing, the selected entries and the lengths of a list each look
+// unlike the other entries, before the operator chooses any style.
+TEST_F(StyleFontsTest, ThePlayingAndSelectedEntriesStandOutByDefault)
+{
+    const struct {
+        int normal, playing, selected, info;
+    } lists[] = {
+        {SlotChannels, SlotChannelsPlaying, SlotChannelsSelected, SlotChannelsInfo},
+        {SlotFolders, SlotFolders, SlotFoldersSelected, SlotFoldersInfo},
+        {SlotCombinations, SlotCombinations, SlotCombinationsSelected, SlotCombinationsInfo},
+        {SlotProgramation, SlotProgramation, SlotProgramationSelected, SlotProgramation},
+    };
+    for (const auto& list : lists) {
+        EXPECT_NE(DefaultStyleColor(list.selected), DefaultStyleColor(list.normal)) << list.normal;
+        if (list.playing != list.normal) {
+            EXPECT_NE(DefaultStyleColor(list.playing), DefaultStyleColor(list.normal));
+            EXPECT_NE(DefaultStyleColor(list.playing), DefaultStyleColor(list.selected));
+            EXPECT_TRUE(DefaultStyleFont(list.playing).style & fsBold);
+        }
+        if (list.info != list.normal) {
+            EXPECT_NE(DefaultStyleFont(list.info).color, DefaultStyleFont(list.normal).color) << list.normal;
+        }
+    }
 }
 
 TEST_F(StyleFontsTest, SlotsWrittenReadBack)
@@ -60,7 +86,7 @@ TEST_F(StyleFontsTest, SlotsWrittenReadBack)
     EXPECT_TRUE(text.contains("channels_playing_color=255"));
     EXPECT_TRUE(text.contains("channels_playing=clWhite"));
     EXPECT_TRUE(text.contains("Folders_cut=$00FF8000")); // the [colors] folders keys keep their capital F
-    EXPECT_TRUE(text.contains("combinations=$FFFF8800"));
+    EXPECT_TRUE(text.contains("combinations=clWhite"));
 
     CreateStyleFonts();
     StyleColors.fill(0);
@@ -77,7 +103,7 @@ TEST_F(StyleFontsTest, SlotsWrittenReadBack)
     EXPECT_TRUE(qt.bold() && qt.underline() && !qt.italic() && !qt.strikeOut());
     EXPECT_EQ(StyleColors[SlotChannelsPlaying], clWhite);
     EXPECT_EQ(StyleColors[SlotFoldersCut], 0x00FF8000);
-    EXPECT_EQ(StyleColors[SlotCombinations], DefaultStyleColor);
+    EXPECT_EQ(StyleColors[SlotCombinations], DefaultStyleColor(SlotCombinations));
 }
 
 TEST_F(StyleFontsTest, BadOrMissingValuesKeepTheDefaults)
@@ -92,10 +118,10 @@ TEST_F(StyleFontsTest, BadOrMissingValuesKeepTheDefaults)
     EXPECT_EQ(StyleFont(SlotFolders).size, 12);
     EXPECT_EQ(StyleFont(SlotFolders).style, 0);
     EXPECT_EQ(StyleFont(SlotFolders).charSet, 1);
-    EXPECT_EQ(StyleColors[SlotFolders], DefaultStyleColor);
+    EXPECT_EQ(StyleColors[SlotFolders], DefaultStyleColor(SlotFolders));
     EXPECT_EQ(StyleColors[SlotFoldersInfo], 0x0000FF);
     EXPECT_EQ(StyleColors[SlotChannels], 0xFF0000);
-    EXPECT_EQ(StyleColors[SlotChannelsInfo], DefaultStyleColor); // does not fit 32 bits
+    EXPECT_EQ(StyleColors[SlotChannelsInfo], DefaultStyleColor(SlotChannelsInfo)); // does not fit 32 bits
 }
 
 TEST_F(StyleFontsTest, FreedFontsGiveADefaultAndReadingCreatesThemAgain)
@@ -103,6 +129,7 @@ TEST_F(StyleFontsTest, FreedFontsGiveADefaultAndReadingCreatesThemAgain)
     FreeStyleFonts();
     EXPECT_EQ(StyleFonts[SlotCombinations], nullptr);
     EXPECT_EQ(StyleFont(SlotCombinations).size, 8);
+    EXPECT_EQ(StyleFont(SlotChannelsPlaying).style, fsBold); // a late drawing still shows what plays
     EXPECT_EQ(StyleFont(0).size, 8);
     EXPECT_EQ(StyleFont(17).size, 8);
     IniFile ini(IniPath());

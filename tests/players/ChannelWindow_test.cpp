@@ -19,24 +19,36 @@
 #include "players/ChannelListDelegate.h"
 #include "players/ChannelSoundBox.h"
 #include "players/Knob.h"
+#include "players/StreamStatus.h"
+#include "players/TimeEdit.h"
 #include "players/uChannel1.h"
 #include "players/uChannel2.h"
 #include "players/uChannel3.h"
+#include "players/uLineInEvent.h"
+#include "players/uNetURLData.h"
 #include "players/uScrollLabel.h"
 #include "players/uVisualSonique.h"
+#include "tests/core/audio/StreamServers.h"
 #include "tests/players/ChannelTestRig.h"
 #include "tests/support/TestPlugins.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -892,3 +904,97 @@ TEST_F(ChannelWindowTest, FilesHandedOverBeforeTheFirstLoadWaitForIt)
 }
 
 } // namespace
+
+// ---- The line-in and stream dialogs behind the add buttons --------------------------------
+
+namespace {
+
+// The operator's hand on a dialog while its modal loop runs.
+void WhenShown(QWidget* dialog, std::function<void()> hand)
+{
+    QTimer::singleShot(0, dialog, std::move(hand));
+}
+
+void DoubleClick(QWidget* button)
+{
+    const QPointF at(button->rect().center());
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(button, &click);
+}
+
+} // namespace
+
+TEST_F(ChannelWindowTest, ALineInEventFromTheLineButtonOpensTheLineForItsLengthThenTheListGoesOn)
+{
+    ShowWindow();
+    TFLineInEvent dialog;
+    TheProgram().AskLineInEvent = [&dialog](QWidget*) -> std::optional<QString> {
+        if (const auto event = dialog.Ask())
+            return event->ItemText;
+        return std::nullopt;
+    };
+    WhenShown(&dialog, [&dialog] {
+        dialog.findChild<QLineEdit*>("EName")->setText("Studio");
+        dialog.findChild<QSpinBox*>("SESeconds")->setValue(2);
+        dialog.findChild<QPushButton*>("BOk")->click();
+    });
+    DoubleClick(Control<QWidget>("BLine"));
+    const QString b = Tone("b.wav", 3, 660);
+    window->AddItem(b, true);
+    EXPECT_EQ(Titles(), QStringList({MakeLineInLine("Studio", 2), "b.wav"}));
+
+    window->Channel().PlayPause();
+    Run(0.5);
+    EXPECT_TRUE(mixer.lineOn);
+    EXPECT_TRUE(Silent());
+    Run(2.0);
+    EXPECT_FALSE(mixer.lineOn);
+    EXPECT_TRUE(Hears(660));
+
+    // A cancelled dialog adds nothing.
+    WhenShown(&dialog, [&dialog] { dialog.findChild<QPushButton*>("BCancel")->click(); });
+    DoubleClick(Control<QWidget>("BLine"));
+    EXPECT_EQ(window->Channel().Count(), 2);
+}
+
+TEST_F(ChannelWindowTest, AStreamFromTheURLButtonPlaysForItsLength)
+{
+    ShowWindow();
+    const QString mp3 = folder.FilePath("tone.mp3");
+    ASSERT_TRUE(MakeTone(mp3, 10.0, Rate, 2, 1000.0, {"-C", "128"}));
+    QFile body(mp3);
+    ASSERT_TRUE(body.open(QIODevice::ReadOnly));
+    streamtest::CannedHttpServer station("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n" + body.readAll(), false);
+    // As the start-up binds it: the sound engine's own stream start.
+    TheProgram().PlayURL = [](int slot, const QString& url, int dsp, int& length, QString& error) {
+        return PlayURLWithStatus(slot, url, dsp, length, error);
+    };
+    BassSetConfig(BassConfigNetBuffer, 1000); // as the program configures the sound engine
+    TFNetURLData dialog;
+    TheProgram().AskURL = [&dialog](QWidget*) { return dialog.Ask(); };
+    WhenShown(&dialog, [&] {
+        dialog.findChild<QComboBox*>("CBURL")->setEditText(station.Url());
+        dialog.findChild<TTimeEdit*>("TEURL")->SetValueMin(1);
+        dialog.findChild<QPushButton*>("BOk")->click();
+    });
+    DoubleClick(Control<QWidget>("BURL"));
+    ASSERT_EQ(window->Channel().Count(), 1);
+    EXPECT_EQ(window->Channel().Entries()[0].FileName, station.Url());
+    EXPECT_EQ(window->Channel().Entries()[0].Duration, 60);
+    EXPECT_FALSE(window->Channel().Entries()[0].Keep) << "a stream added by hand is not kept";
+
+    // The station is reached and read at the pace of the machine, not of the test's clock.
+    window->Channel().PlayPause();
+    QElapsedTimer waited;
+    waited.start();
+    while (!Hears(1000) && waited.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (BassChannelIsActive(Channels[Slot].StreamA) == BassActiveStalled
+            || BassChannelIsActive(Channels[Slot].StreamB) == BassActiveStalled)
+            QThread::msleep(2);
+        Run(0.01);
+    }
+    EXPECT_TRUE(Hears(1000));
+    EXPECT_EQ(window->Channel().CurrentIndex(), 0);
+}

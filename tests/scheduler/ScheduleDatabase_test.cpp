@@ -307,3 +307,43 @@ TEST_F(ScheduleDatabaseTest, DeleteAllCountsWhatItTook)
         EXPECT_EQ(q.value(1).toInt(), 1) << "the resource stays";
     });
 }
+
+TEST_F(ScheduleDatabaseTest, ConfirmingARepeatedProgramAgainMakesOnlyTheCopiesItLacks)
+{
+    ASSERT_NE(db.Open(fileName), ScheduleDatabase::OpenResult::NotOpened);
+    const Appointment a = Unsaved(March(16, 10, 0));
+    TProgram p = DefaultProgram(a, Today);
+    p.WhenEmit = weDaily;
+    p.RepitWeekdays.fill(true);
+    p.RepitionHastaDate = Today.addDays(3);
+    ASSERT_EQ(db.SaveEditedProgram(a, p, true), srDaily);
+    EXPECT_EQ(db.AppointmentCount(), 4);
+    ASSERT_EQ(db.SaveEditedProgram(a, p, true), srDaily);
+    EXPECT_EQ(db.AppointmentCount(), 4) << "the same series again doubles nothing";
+    p.RepitionHastaDate = Today.addDays(5);
+    ASSERT_EQ(db.SaveEditedProgram(a, p, true), srDaily);
+    EXPECT_EQ(db.AppointmentCount(), 6) << "a later last date adds its days";
+
+    // Another program at the same minutes makes copies of its own.
+    const Appointment other = Unsaved(March(16, 10, 0), "Other");
+    TProgram q = DefaultProgram(other, Today);
+    q.WhenEmit = weDaily;
+    q.RepitWeekdays.fill(true);
+    q.RepitionHastaDate = Today.addDays(1);
+    ASSERT_EQ(db.SaveEditedProgram(other, q, true), srDaily);
+    EXPECT_EQ(db.AppointmentCount(), 8);
+
+    // A saved several-times program has no second appointment at its own minute.
+    const Appointment hourly = Unsaved(March(20, 21, 0), "Hourly");
+    TProgram h = DefaultProgram(hourly, Today);
+    h.WhenEmit = weSeveralTimes;
+    h.EmitionHour = 21;
+    h.RepitMinuts = 60;
+    h.RepitionHastaDate = hourly.Start.date();
+    ASSERT_EQ(db.SaveEditedProgram(hourly, h, true), srSeveralTimes);
+    const QList<Appointment> evening = db.AppointmentsStartingBetween(March(20, 20, 0), March(21, 0, 0));
+    ASSERT_EQ(evening.size(), 3);
+    EXPECT_EQ(evening[0].EventID, hourly.EventID);
+    EXPECT_EQ(evening[1].Start, March(20, 22, 0));
+    EXPECT_EQ(evening[2].Start, March(20, 23, 0));
+}

@@ -36,6 +36,12 @@
 namespace schedtest {
 
 inline const QTimeZone Madrid("Europe/Madrid");
+// The Wednesday the window tests of the scheduler start on, and wall-clock times of its month.
+inline const QDate TestWednesday(2026, 3, 18);
+inline QDateTime MarchWall(int day, int hour, int minute)
+{
+    return WallTime(QDate(2026, 3, day), QTime(hour, minute));
+}
 
 struct LoggedLine {
     QDateTime at; // the clock's time

@@ -93,13 +93,18 @@ public:
             return std::nullopt;
         return p.readAllStandardOutput();
     }
-    // The visible window of that title, 0 when there is none.
+    // The visible top-level window of that title (not a message box standing
+    // over it), empty when there is none.
     QString WindowNamed(const QString& titlePattern) const
     {
-        return QString::fromLatin1(
-                   Run("xdotool", {"search", "--onlyvisible", "--name", titlePattern}).value_or("").trimmed())
-            .split('\n')
-            .first();
+        const QStringList windows =
+            QString::fromLatin1(
+                Run("xdotool", {"search", "--onlyvisible", "--name", titlePattern}).value_or("").trimmed())
+                .split('\n', Qt::SkipEmptyParts);
+        for (const QString& window : windows)
+            if (!Run("xprop", {"-id", window, "WM_TRANSIENT_FOR"}).value_or("").contains("window id"))
+                return window;
+        return {};
     }
     // Where the window manager's frame round the window stands: the window's
     // place on the screen less its place inside the frame.

@@ -8,12 +8,15 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "library/uFSearchFiles.h"
 #include "players/ChannelWindow.h"
+#include "shell/MixerLineControl.h"
 #include "shell/ProgramWindows.h"
 #include "shell/WindowsBarGeometry.h"
 #include "shell/uClock.h"
 #include "shell/uLogo.h"
 #include "shell/uMainZelmar.h"
+#include "shell/uMixer.h"
 #include "shell/uWindowsBar.h"
 #include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
@@ -29,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -36,6 +40,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -61,6 +66,8 @@ protected:
         WriteSilentSettings(home.path());
         environment.insert("XDG_RUNTIME_DIR", runtime.path());
         environment.insert("QT_QPA_PLATFORM", "offscreen");
+        // The started program leaves the machine's volumes alone.
+        environment.insert("ZELMAR_MIXER", "none");
         first.setProcessEnvironment(environment);
         first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         first.start(ProgramPath(), {});
@@ -304,6 +311,41 @@ TEST(ProgramWindowsTest, StartUpNamesALogFolderThatCannotBeCreated)
     ASSERT_EQ(boxes.Texts().size(), 1) << qPrintable(boxes.Texts().join('|'));
     EXPECT_TRUE(boxes.Texts().first().contains(folder.FilePath("logs"))) << qPrintable(boxes.Texts().first());
     EXPECT_TRUE(Log.Closed);
+    Log.Level = LogLevelNone;
+    LogFolder.clear();
+    Log.FileName.clear();
+}
+
+TEST(ProgramWindowsTest, StartUpLinksTheSearchAndInformationWindowsAndKeepsTheSearchFolder)
+{
+    TempProgramFolder folder;
+    WriteSilentSettings(folder.Path());
+    MachineKeptAway machine;
+    MessageBoxRecorder boxes;
+    {
+        ProgramWindows windows;
+        windows.CreateWindows();
+        ASSERT_TRUE(startup::SettingsLoaded());
+        const Program& program = TheProgram();
+        ASSERT_NE(program.FSearchFiles, nullptr);
+        ASSERT_NE(program.FThemeInfo, nullptr);
+        ASSERT_TRUE(program.ToggleSearchWindow);
+        ASSERT_TRUE(program.ShowThemeInfo);
+        program.ToggleSearchWindow();
+        EXPECT_TRUE(program.FSearchFiles->isVisible());
+        program.ToggleSearchWindow();
+        EXPECT_FALSE(program.FSearchFiles->isVisible());
+        program.FSearchFiles->findChild<QLineEdit*>("EInitialPath")->setText("/srv/jingles/");
+        ASSERT_TRUE(program.FMainZelmar->SaveSettings());
+        EXPECT_EQ(IniFile(IniFileName).ReadString("main", "lastsearchdir", ""), "/srv/jingles/");
+        // The mixer window works on the registry's mixers, not the machine's.
+        ASSERT_NE(program.FMixer, nullptr);
+        EXPECT_EQ(program.FMixer->Line().DeviceNames(), QStringList{"Card"});
+    }
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
+    EXPECT_FALSE(TheProgram().ShowThemeInfo);
+    EXPECT_EQ(TheProgram().FSearchFiles, nullptr);
+    CloseLogFile();
     Log.Level = LogLevelNone;
     LogFolder.clear();
     Log.FileName.clear();

@@ -8,6 +8,7 @@
 #include "core/Program.h"
 #include "core/audio/SourceLineMixer.h"
 #include "shell/uMainZelmar.h"
+#include "tests/support/FakeAudioMixer.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -58,24 +59,28 @@ public:
     void SetLineMute(int, int, bool) override {}
 };
 
-// The program's registry with the machine's mixer and recording inputs
-// replaced and the desktop's file associations left alone while it lives;
-// the start-up keeps what a test put there.
+// The program's registry with the machine's mixers and recording inputs
+// replaced (one sound card's mixer in memory) and the desktop's file
+// associations left alone while it lives; the start-up keeps what a test put
+// there.
 class MachineKeptAway {
 public:
-    MachineKeptAway() : program_(WithoutLines(mixer_)) {}
+    MachineKeptAway() : program_(WithoutLines(mixer_, mixers_)) {}
 
 private:
-    static Program WithoutLines(NoLinesMixer& mixer)
+    static Program WithoutLines(NoLinesMixer& mixer, FakeAudioMixer& mixers)
     {
         Program program;
         program.LineMixer = &mixer;
         program.RecordInput = [](int, bool) { return false; };
         program.RegisterFileAssociations = [] {};
+        mixers.Devices.push_back(FakeAudioMixer::SoundCard(QStringLiteral("Card")));
+        program.Mixers = &mixers;
         return program;
     }
 
     NoLinesMixer mixer_;
+    FakeAudioMixer mixers_;
     ScopedProgram program_;
 };
 

@@ -3,6 +3,7 @@
 #include "tests/core/media/ModelFixtures.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace model_test;
 
@@ -137,6 +138,43 @@ TEST(ExtendedFileInfo, FailedWriteIsReported)
     EXPECT_FALSE(taken.Save(FullRecord()));
     TExtendedFile loaded = FullRecord();
     EXPECT_FALSE(taken.Load(loaded));
+}
+
+// A sidecar that is no text, a pipe or read-only is reported and never
+// replaced: its bytes are still there for the operator.
+TEST(ExtendedFileInfo, UnusableSidecarsAreReportedAndLeftAsTheyAre)
+{
+    QTemporaryDir dir;
+    const QString binary = dir.filePath("binary.mp3");
+    const QByteArray bytes("\x00\x01[main]\r\ncategory=x\r\n\xff", 24);
+    ASSERT_TRUE(WriteBytes(binary + ".zmr", bytes));
+    TExtendedFile loaded;
+    TExtendedFileInfo binaryInfo(binary);
+    EXPECT_FALSE(binaryInfo.Load(loaded));
+    EXPECT_TRUE(binaryInfo.LastError().contains("not a text file")) << qPrintable(binaryInfo.LastError());
+    EXPECT_FALSE(binaryInfo.Save(FullRecord()));
+    QFile binaryFile(binary + ".zmr");
+    ASSERT_TRUE(binaryFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(binaryFile.readAll(), bytes);
+
+    const QString readOnly = dir.filePath("readonly.mp3");
+    ASSERT_TRUE(WriteBytes(readOnly + ".zmr", "[main]\r\ncategory=Kept\r\n"));
+    ASSERT_TRUE(QFile::setPermissions(readOnly + ".zmr", QFile::ReadOwner));
+    TExtendedFileInfo readOnlyInfo(readOnly);
+    ASSERT_TRUE(readOnlyInfo.Load(loaded));
+    EXPECT_EQ(loaded.Category, "Kept");
+    EXPECT_FALSE(readOnlyInfo.Save(FullRecord()));
+    EXPECT_FALSE(readOnlyInfo.LastError().isEmpty());
+    ASSERT_TRUE(readOnlyInfo.Load(loaded));
+    EXPECT_EQ(loaded.Category, "Kept");
+
+    const QString piped = dir.filePath("piped.mp3");
+    ASSERT_EQ(mkfifo(QFile::encodeName(piped + ".zmr").constData(), 0600), 0);
+    TExtendedFileInfo pipeInfo(piped);
+    EXPECT_FALSE(pipeInfo.Load(loaded)); // at once: a pipe is never opened
+    EXPECT_FALSE(pipeInfo.Save(FullRecord()));
+    EXPECT_TRUE(QFileInfo(piped + ".zmr").exists());
+    EXPECT_FALSE(QFileInfo(piped + ".zmr").isFile());
 }
 
 } // namespace
