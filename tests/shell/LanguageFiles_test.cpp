@@ -507,7 +507,9 @@ TEST_F(LanguageFilesTest, SetLanguageRetranslatesEveryWindowThatTakesItAtOnce)
                     << qPrintable(language + ": " + key);
                 break;
             }
-            EXPECT_FALSE(shownKey.isEmpty()) << qPrintable(component->parent()->objectName());
+            // A window may translate nothing but its messages (the program warning box).
+            EXPECT_TRUE(!shownKey.isEmpty() || component->Properties().isEmpty())
+                << qPrintable(component->parent()->objectName());
         }
     }
 }
@@ -528,6 +530,8 @@ TEST_F(LanguageFilesTest, EveryCaptionFitsItsControlInEveryLanguage)
             // Saved places and arrangements may make a window smaller than
             // its controls want; the check is for the room the layout asks.
             window->show();
+            // Nested layouts learn of the new captions' sizes from their events.
+            QCoreApplication::processEvents();
             if (TFClock* clock = TheProgram().FClock; window == clock) {
                 // The clock sizes itself: its options open as wide as they need.
                 if (clock->OptionsShown())
