@@ -111,7 +111,7 @@ TEST_F(ItemDialogsTest, TheLineInDialogGivesItsEventOnlyWithANameAndALength)
     ASSERT_TRUE(event);
     EXPECT_EQ(event->ItemText, MakeLineInLine("News", 90));
     EXPECT_FALSE(dialog.Cancelled());
-    EXPECT_EQ(dialog.windowTitle(), "Line in event");
+    EXPECT_EQ(dialog.windowTitle(), "Line-in event");
 
     // The next use starts empty; Escape cancels.
     WhenShown(&dialog, [&] {

@@ -239,9 +239,9 @@ TEST_F(ProgramEditorTest, ANewProgramOpensWithTheDefaultsAndCancellingSavesNothi
     EXPECT_EQ(editor->windowTitle(), "Zelmar Professional - Program Editor");
     EXPECT_EQ(Find<QLineEdit>("ENombre")->text(), "New");
     EXPECT_EQ(Find<QComboBox>("CBChannelToEmit")->currentText(), "1");
-    EXPECT_EQ(Find<QComboBox>("CBWhenEmit")->currentText(), "One time");
-    EXPECT_EQ(Find<QComboBox>("CBHowEmit")->currentText(), "put after playing file");
-    EXPECT_EQ(Find<QComboBox>("CBMinutsBeforeWarning")->currentText(), "NO NOTICE");
+    EXPECT_EQ(Find<QComboBox>("CBWhenEmit")->currentText(), "Once");
+    EXPECT_EQ(Find<QComboBox>("CBHowEmit")->currentText(), "put it after the playing track");
+    EXPECT_EQ(Find<QComboBox>("CBMinutsBeforeWarning")->currentText(), "No warning");
     EXPECT_EQ(Find<QSpinBox>("SERepeatMinuts")->value(), 60);
     EXPECT_EQ(Find<QDateEdit>("DTPRepitionToDate")->date(), Wednesday.addDays(6));
     for (const char* day : {"CBMonday", "CBWednesday", "CBSunday"})
