@@ -33,6 +33,7 @@
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QToolButton>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,12 +42,12 @@ namespace {
 
 // ---- The message ids the code looks up ----------------------------------------------------
 
-// The text between the parenthesis at `open` and its partner, string literals skipped.
-QString Parenthesised(const QString& text, qsizetype open)
+// Walks the code from `from` with string literals skipped: visit(index, character)
+// for every character outside them, until it returns false.
+void WalkCode(const QString& text, qsizetype from, const std::function<bool(qsizetype, QChar)>& visit)
 {
-    int depth = 0;
     bool inString = false;
-    for (qsizetype i = open; i < text.size(); ++i) {
+    for (qsizetype i = from; i < text.size(); ++i) {
         const QChar c = text[i];
         if (inString) {
             if (c == QLatin1Char('\\'))
@@ -55,38 +56,42 @@ QString Parenthesised(const QString& text, qsizetype open)
                 inString = false;
         } else if (c == QLatin1Char('"')) {
             inString = true;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')') && --depth == 0) {
-            return text.mid(open + 1, i - open - 1);
+        } else if (!visit(i, c)) {
+            return;
         }
     }
-    return {};
+}
+
+// The text between the parenthesis at `open` and its partner.
+QString Parenthesised(const QString& text, qsizetype open)
+{
+    int depth = 0;
+    QString inside;
+    WalkCode(text, open, [&](qsizetype i, QChar c) {
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')') && --depth == 0)
+            inside = text.mid(open + 1, i - open - 1);
+        return inside.isNull();
+    });
+    return inside;
 }
 
 // The first argument of an argument list.
 QString FirstArgument(const QString& arguments)
 {
     int depth = 0;
-    bool inString = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QChar c = arguments[i];
-        if (inString) {
-            if (c == QLatin1Char('\\'))
-                ++i;
-            else if (c == QLatin1Char('"'))
-                inString = false;
-        } else if (c == QLatin1Char('"')) {
-            inString = true;
-        } else if (c == QLatin1Char('(')) {
+    qsizetype end = arguments.size();
+    WalkCode(arguments, 0, [&](qsizetype i, QChar c) {
+        if (c == QLatin1Char('('))
             ++depth;
-        } else if (c == QLatin1Char(')')) {
+        else if (c == QLatin1Char(')'))
             --depth;
-        } else if (c == QLatin1Char(',') && depth == 0) {
-            return arguments.left(i).trimmed();
-        }
-    }
-    return arguments.trimmed();
+        else if (c == QLatin1Char(',') && depth == 0)
+            end = i;
+        return end == arguments.size();
+    });
+    return arguments.left(end).trimmed();
 }
 
 QString Unescaped(QString literal)
