@@ -19,21 +19,23 @@ ChannelMicrophone::ChannelMicrophone(int channelNumber)
     });
 }
 
-void ChannelMicrophone::MicOn(int knobPosition)
+void ChannelMicrophone::MicOn(int knobPosition, bool moveMusic)
 {
     // Opened again while the last close still waits: the input stays open.
     closeTimer_->Stop();
     savedVolume_ = knobPosition;
-    ChannelSlideVolume(channelNumber_, Options.MicFadeVolMinPercent[channelNumber_],
-                       Options.MicFadeInterval[channelNumber_] * MsPerSecond);
+    if (moveMusic)
+        ChannelSlideVolume(channelNumber_, Options.MicFadeVolMinPercent[channelNumber_],
+                           Options.MicFadeInterval[channelNumber_] * MsPerSecond);
     SwitchInput(true);
 }
 
 // The wait is a timer, not a pause of the program: the channel keeps playing
 // and the windows keep working while the microphone closes.
-void ChannelMicrophone::MicOff(bool wait)
+void ChannelMicrophone::MicOff(bool wait, bool moveMusic)
 {
-    ChannelSlideVolume(channelNumber_, savedVolume_, Options.MicFadeInterval[channelNumber_] * MsPerSecond);
+    if (moveMusic)
+        ChannelSlideVolume(channelNumber_, savedVolume_, Options.MicFadeInterval[channelNumber_] * MsPerSecond);
     if (wait) {
         closeTimer_->Start(CloseDelayMs);
         return;

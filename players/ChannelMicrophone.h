@@ -14,8 +14,9 @@ class ChannelMicrophone {
 public:
     explicit ChannelMicrophone(int channelNumber);
 
-    void MicOn(int knobPosition);
-    void MicOff(bool wait);
+    // moveMusic: the music's volume may be moved (not while it fades out).
+    void MicOn(int knobPosition, bool moveMusic);
+    void MicOff(bool wait, bool moveMusic);
 
     // The knob position kept while the microphone is open.
     int SavedVolume() const { return savedVolume_; }

@@ -16,6 +16,7 @@
 
 #include <QFileInfo>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -68,6 +69,7 @@ bool ChannelPlayer::event(QEvent* event)
 void ChannelPlayer::AdvanceToNext()
 {
     fadeSync_ = 0; // a fade under way has ended (or the list moves on without it)
+    const bool chosen = std::exchange(entryChosen_, false);
     if (entries_.isEmpty())
         return;
     if (CurrentIndex() > 0)
@@ -79,7 +81,9 @@ void ChannelPlayer::AdvanceToNext()
         next = 0;
     }
     SetItemIndex(next);
-    if (next == 0 && random_)
+    // A pass from the top plays in a new order, unless the entry was chosen: the operator's double click, a
+    // program sent at once, a hand-over must play the entry they asked for.
+    if (next == 0 && random_ && !chosen)
         ShuffleEntries(true);
     paused_ = false;
     onAir_ = false;
@@ -301,6 +305,8 @@ void ChannelPlayer::StopTheme()
     }
     StopInputsAndTimers();
     fadeSync_ = 0;
+    // What was paused has been halted: nothing is left to resume, and play must start the entry anew.
+    paused_ = false;
     SetOnAir(false);
     ClearSoundBox();
     display_.TrackBarPosition = StoppedTrackBarPosition;

@@ -172,6 +172,8 @@ public:
 
     // ---- State ----------------------------------------------------------------------------
     bool OnAir() const { return onAir_; }
+    // The fade-out button's fade is under way (its end moves the channel on).
+    bool FadingOut() const { return fadeSync_ != 0; }
     bool Paused() const { return paused_; }
     bool LineInputOn() const { return lineInputOn_; }
     qint64 TotalTime() const { return times_.TotalTime; }
@@ -283,6 +285,8 @@ private:
     // and unplayable files): a repeating list of nothing playable stops
     // instead of cycling through itself for ever.
     int skippedInARow_ = 0;
+    // The next move on plays the entry that was asked for as it stands.
+    bool entryChosen_ = false;
     // ListBatch's bookkeeping.
     int batchDepth_ = 0;
     bool listChangePending_ = false;

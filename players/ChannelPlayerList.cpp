@@ -280,6 +280,12 @@ int ChannelPlayer::PutEntry(Placement& at, const TTemaData& entry)
     }
     entries_.insert(index, entry);
     EntriesChanged();
+    // An entry put before the playing one (a jingle spread through the list) moves it down a row, and the
+    // playing index with it: left behind, the index would name the entry above, and the playing entry would
+    // play again after itself.
+    const int current = CurrentIndex();
+    if (current >= 0 && index <= current)
+        MoveItemIndex(current + 1);
     return index;
 }
 
@@ -351,11 +357,29 @@ void ChannelPlayer::ClearList()
     EntriesChanged();
 }
 
+// The playing entry stays the playing one wherever it ends up: an index left
+// where it was would name another entry, so the one playing would play again
+// after itself and the one it now names would be passed over unheard.
 QList<int> ChannelPlayer::MoveEntries(const QList<int>& selected, int position)
 {
+    const QList<int> moving = ValidIndexes(selected, Count());
+    const int current = CurrentIndex();
     const QList<int> rows = MoveSelectedEntries(entries_, selected, position);
-    if (!rows.isEmpty())
-        EntriesChanged();
+    if (rows.isEmpty())
+        return {};
+    const int first = rows.first();
+    EntriesChanged();
+    if (current >= 0 && current < Count()) {
+        const auto moved = std::lower_bound(moving.begin(), moving.end(), current);
+        if (moved != moving.end() && *moved == current) {
+            MoveItemIndex(first + int(moved - moving.begin()));
+        } else {
+            // Its place among the entries that stayed, then after the moved ones when they went before it.
+            const int among = current - CountBelow(moving, current);
+            MoveItemIndex(among >= first ? among + int(moving.size()) : among);
+        }
+    }
+    KeepLastEntryEnding();
     return rows;
 }
 

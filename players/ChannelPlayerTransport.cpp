@@ -82,11 +82,13 @@ bool ChannelPlayer::StandBefore(int index)
 {
     if (index < 0 || index >= Count())
         return false;
-    // The entry that is cut short must not move the channel on later by its timer.
+    // The entry that is cut short must not move the channel on later by its timer, nor by its syncs: its stream
+    // is halted while the index still names it (the index before the chosen one may play on the other handle).
     StopInputsAndTimers();
-    SetItemIndex(index - 1);
-    emit SelectionCleared();
     ChannelHalt(channelNumber_);
+    SetItemIndex(index - 1);
+    entryChosen_ = true;
+    emit SelectionCleared();
     return true;
 }
 
@@ -124,6 +126,11 @@ void ChannelPlayer::SetVolume(int percent)
 {
     display_.Volume = qBound(0, percent, 100);
     ShowDisplay();
+    // A fade-out goes on to its end, which moves the channel on; a volume set on the fading stream would end the
+    // fade where it stands, and with its end sync gone the channel would fall silent after it. The knob is the
+    // volume of what comes next.
+    if (FadingOut())
+        return;
     ChannelSetVolume(channelNumber_, display_.Volume);
 }
 
@@ -143,14 +150,16 @@ void ChannelPlayer::SetMuted(bool mute)
     savedVolume_ = 0;
 }
 
+// The microphone leaves a fading stream alone, as the knob does: a duck would replace the fade, end it early
+// and leave the faded entry sounding under the next one.
 void ChannelPlayer::MicOn()
 {
-    microphone_.MicOn(display_.Volume);
+    microphone_.MicOn(display_.Volume, !FadingOut());
 }
 
 void ChannelPlayer::MicOff(bool wait)
 {
-    microphone_.MicOff(wait);
+    microphone_.MicOff(wait, !FadingOut());
 }
 
 void ChannelPlayer::InitOutputDevice(void* window)

@@ -252,6 +252,72 @@ TEST_F(ChannelListTest, MovingSelectedEntriesKeepsTheirOrder)
     EXPECT_EQ(Titles().last(), label(4));
 }
 
+TEST_F(ChannelListTest, MovingEntriesKeepsThePlayingIndexOnThePlayingEntry)
+{
+    const struct {
+        int current;
+        QList<int> moving;
+        int position;
+        int expected;
+    } cases[] = {
+        {3, {5}, 0, 4},    // one from below to the top: the playing one moves down a row
+        {3, {0, 1}, 6, 1}, // two from above to the end: up two rows
+        {3, {3}, 0, 0},    // the playing one itself
+        {3, {1, 3}, 6, 5}, // with others, in their order
+        {2, {4}, 3, 2},    // below it, staying below
+        {-1, {0}, 3, -1},  // nothing plays
+    };
+    for (const auto& c : cases) {
+        channel.ClearList();
+        AddLabels(6);
+        Channels[Slot].ItemIndex = c.current;
+        Channels[Slot].StreamA = 1111; // nothing real: only where the handles go is checked
+        Channels[Slot].StreamB = 2222;
+        const StreamHandle playing = GetChannelStream(Slot);
+        const QString title = c.current >= 0 ? Titles()[c.current] : QString();
+        channel.MoveEntries(c.moving, c.position);
+        EXPECT_EQ(channel.CurrentIndex(), c.expected) << c.current << " moving to " << c.position;
+        if (c.current >= 0) {
+            EXPECT_EQ(Titles().value(channel.CurrentIndex()).toStdString(), title.toStdString());
+            EXPECT_EQ(GetChannelStream(Slot), playing) << "the playing stream stays the slot's current one";
+        }
+    }
+    Channels[Slot].StreamA = Channels[Slot].StreamB = 0;
+}
+
+TEST_F(ChannelListTest, InsertingBeforeThePlayingEntryKeepsThePlayingIndexOnIt)
+{
+    const QString list = Playlist("two.m3u", {File("p1.wav"), File("p2.wav")});
+    const struct {
+        int current;
+        int at;
+        QString item;
+        int expected;
+    } cases[] = {
+        {2, 0, MakeLabelLine("new"), 3}, // before it
+        {2, 2, MakeLabelLine("new"), 3}, // at its place: it goes before it
+        {2, 3, MakeLabelLine("new"), 2}, // right after it, as a program sent after the playing entry
+        {2, 1, list, 4},                 // a playlist's lines, all before it
+        {-1, 0, MakeLabelLine("new"), -1},
+    };
+    for (const auto& c : cases) {
+        channel.ClearList();
+        AddLabels(5);
+        Channels[Slot].ItemIndex = c.current;
+        Channels[Slot].StreamA = 1111; // nothing real: only where the handles go is checked
+        Channels[Slot].StreamB = 2222;
+        const StreamHandle playing = GetChannelStream(Slot);
+        const QString title = c.current >= 0 ? Titles()[c.current] : QString();
+        channel.InsertItem(c.at, c.item, true);
+        EXPECT_EQ(channel.CurrentIndex(), c.expected) << c.current << " inserting at " << c.at;
+        if (c.current >= 0) {
+            EXPECT_EQ(Titles().value(channel.CurrentIndex()).toStdString(), title.toStdString());
+            EXPECT_EQ(GetChannelStream(Slot), playing);
+        }
+    }
+    Channels[Slot].StreamA = Channels[Slot].StreamB = 0;
+}
+
 TEST_F(ChannelListTest, RandomizingTheSelectionPermutesOnlyThosePositions)
 {
     AddLabels(7);

@@ -99,6 +99,41 @@ TEST_F(ChannelPlayoutTest, CrossfadeStartsTheNextHalfAnIntervalBeforeTheEndWhile
     EXPECT_EQ(rig.Starts().size(), 3u);
 }
 
+TEST_F(ChannelPlayoutTest, AnEntryMovedAboveThePlayingOneNeitherRepeatsItNorSkipsTheNext)
+{
+    MakeSongs(2.0);
+    const QString d = rig.Tone("d.wav", 2.0, Jingle);
+    for (const QString& path : {a, b, c, d})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(0.5);
+    channel.MoveEntries({3}, 0); // d goes to the top while a plays
+    rig.Run(7.0);
+
+    const auto starts = rig.Starts();
+    ASSERT_EQ(starts.size(), 3u);
+    EXPECT_TRUE(starts[0].second.startsWith(a + " ("));
+    EXPECT_TRUE(starts[1].second.startsWith(b + " (")) << "b follows a, which does not play again";
+    EXPECT_TRUE(starts[2].second.startsWith(c + " ("));
+    ExpectStartsAt(b, 2000);
+}
+
+TEST_F(ChannelPlayoutTest, AFadeOutPressedCloserToTheEndThanItsLengthMovesOnWhenTheFileEnds)
+{
+    Options.FadeInterval[Slot] = 2;
+    MakeSongs(3.0);
+    for (const QString& path : {a, b})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(2.0);
+    channel.FadeOut(); // 1 s left, a 2 s fade
+    rig.Run(2.0);
+
+    ExpectStartsAt(b, 3000);
+    EXPECT_TRUE(channel.OnAir());
+    EXPECT_NEAR(AmplitudeAt(B, 3.5), Level, 0.03) << "no dead air after the faded file";
+}
+
 TEST_F(ChannelPlayoutTest, AShortJingleIsNeitherCrossfadedIntoNorOutOf)
 {
     Options.CrossfadeEnabled[Slot] = true;
@@ -340,6 +375,27 @@ TEST_F(ChannelPlayoutTest, RandomShufflesTheWholeListAtTheStartOfEachPass)
     EXPECT_EQ(sorted, expected);
 }
 
+TEST_F(ChannelPlayoutTest, AnEntryAskedForAtOnceIsTheOneThatPlaysWithRandomOn)
+{
+    MakeSongs(1.0);
+    const QString d = rig.Tone("d.wav", 1.0, Jingle);
+    for (const QString& path : {a, b, c, d})
+        channel.AddItem(path, true);
+    channel.SetRandom(true);
+    channel.SetRepeat(true);
+    channel.PlayItemNow(0); // the first entry, double-clicked (or sent at once by the scheduler)
+    rig.Settle();
+    ASSERT_EQ(rig.Starts().size(), 1u);
+    EXPECT_TRUE(rig.Starts()[0].second.startsWith(a + " (")) << "the entry asked for, not a shuffled one";
+    EXPECT_TRUE(rig.LinesWith("Randomizing themes").empty());
+
+    channel.StartItem(0);
+    ASSERT_EQ(rig.Starts().size(), 2u);
+    EXPECT_TRUE(rig.Starts()[1].second.startsWith(a + " ("));
+    rig.Run(4.5);
+    EXPECT_EQ(rig.LinesWith("Randomizing themes").size(), 1u) << "the next pass from the top is shuffled";
+}
+
 TEST_F(ChannelPlayoutTest, StopEndsTheEntryAndPlaysTheNextOneOnTheLastItEmptiesTheList)
 {
     MakeSongs();
@@ -458,6 +514,30 @@ TEST_F(ChannelPlayoutTest, PressingFadeOutAgainDuringTheFadeMovesTheListOnOnce)
     EXPECT_EQ(channel.CurrentIndex(), 2);
 }
 
+TEST_F(ChannelPlayoutTest, TheKnobAndTheMicrophoneLeaveAFadeOutToItsEnd)
+{
+    MakeSongs();
+    for (const QString& path : {a, b, c})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    channel.FadeOut(); // 1 s
+    rig.Run(0.3);
+    channel.SetVolume(50);
+    rig.Run(1.2);
+    ExpectStartsAt(b, 2000);
+    EXPECT_NEAR(AmplitudeAt(A, 1.6), Level * 0.4, 0.03) << "the fade goes on as it began";
+    EXPECT_NEAR(AmplitudeAt(B, 2.3), Level * 0.5, 0.03) << "the next entry takes the knob's volume";
+
+    channel.FadeOut();
+    rig.Run(0.3);
+    channel.MicOn();
+    rig.Run(1.2);
+    ExpectStartsAt(c, 3500);
+    EXPECT_LT(AmplitudeAt(B, 3.7), Silent) << "the faded entry does not come back under the next one";
+    channel.MicOff(false);
+}
+
 TEST_F(ChannelPlayoutTest, PlayItemNowCutsTheCurrentEntryAndPlaysTheChosenOne)
 {
     MakeSongs();
@@ -474,6 +554,23 @@ TEST_F(ChannelPlayoutTest, PlayItemNowCutsTheCurrentEntryAndPlaysTheChosenOne)
     rig.Run(4.0);
     EXPECT_EQ(rig.StartOf(b), -1);
     EXPECT_EQ(channel.Count(), 0);
+}
+
+TEST_F(ChannelPlayoutTest, PlayItemNowStopsThePlayingEntryWhenTheChosenOneIsPassedOver)
+{
+    Options.CrossfadeEnabled[Slot] = true; // the playing entry has a crossfade sync that must not fire later
+    MakeSongs();
+    const QString d = rig.Tone("d.wav", 4.0, Jingle);
+    for (const QString& item : {a, b, MakeLabelLine("Break"), d})
+        channel.AddItem(item, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    channel.PlayItemNow(2); // a label: passed over, d plays
+    rig.Run(0.5);
+    ExpectStartsAt(d, 1000);
+    EXPECT_LT(AmplitudeAt(A, 1.2), Silent) << "the entry that played is stopped, whatever the parity of the new one";
+    rig.Run(2.0);
+    EXPECT_EQ(channel.CurrentIndex(), 3) << "nothing moves the list on behind d's back";
 }
 
 TEST_F(ChannelPlayoutTest, TheTimesFollowAddsDeletesTheClockAndAFadeOut)
@@ -550,6 +647,26 @@ TEST_F(ChannelPlayoutTest, DeletingThePlayingEntryStopsItAndDeletingTheRestLetsI
     EXPECT_EQ(channel.Entries()[0].FileName, b);
     rig.Run(5.0);
     EXPECT_EQ(rig.StartOf(b), -1) << "a stopped channel does not move on";
+}
+
+TEST_F(ChannelPlayoutTest, DeletingThePausedEntryLeavesAStoppedChannelThatPlayStarts)
+{
+    MakeSongs();
+    for (const QString& path : {a, b})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    channel.PlayPause();
+    ASSERT_TRUE(channel.Paused());
+    channel.DeleteEntries({0});
+    EXPECT_FALSE(channel.Paused()) << "nothing is left to resume";
+    EXPECT_FALSE(channel.OnAir());
+
+    channel.PlayPause();
+    rig.Run(0.5);
+    EXPECT_TRUE(channel.OnAir());
+    EXPECT_GE(rig.StartOf(b), 1000) << "play starts the entry now current";
+    EXPECT_NEAR(AmplitudeAt(B, 1.3), Level, 0.03);
 }
 
 TEST_F(ChannelPlayoutTest, FixedVolumeSetsTheKnobAndScalesByThePeakFile)

@@ -20,6 +20,7 @@
 #include "players/PlayCounter.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTestDevice.h"
+#include "tests/support/FakeLineMixer.h"
 #include "tests/support/ManualTime.h"
 #include "tests/support/TestSupport.h"
 
@@ -42,29 +43,6 @@ constexpr qint64 PeriodMs = 10;
 
 // Timers that fire when the test's clock passes their due time.
 using ManualTimerSource = ManualTime;
-
-// One sound card whose mixer has a microphone and a line input; it remembers
-// what was switched.
-class FakeLineMixer : public SourceLineMixer {
-public:
-    QString product;
-    std::vector<MixerLineInfo> lines{{4099, "Mic"}, {4098, "Line"}};
-    bool lineOn = false;
-    int switches = 0;
-
-    int MixerCount() const override { return 1; }
-    void SelectMixer(int) override {}
-    QString ProductName() const override { return product; }
-    int SourceLineCount(int) const override { return int(lines.size()); }
-    MixerLineInfo SourceLine(int, int line) const override { return lines[line]; }
-    void SetLineMute(int, int line, bool mute) override
-    {
-        if (line == 1) {
-            lineOn = !mute;
-            ++switches;
-        }
-    }
-};
 
 // The silent device, its capture and the measurements are the audio tests' own.
 using audiotest::AmplitudeAt;

@@ -56,24 +56,6 @@ using namespace channeltest;
 
 namespace {
 
-// A sound card whose microphone and line input remember whether they are heard.
-class InputsMixer : public SourceLineMixer {
-public:
-    QString product;
-    bool micOn = false;
-    bool lineOn = false;
-
-    int MixerCount() const override { return 1; }
-    void SelectMixer(int) override {}
-    QString ProductName() const override { return product; }
-    int SourceLineCount(int) const override { return 2; }
-    MixerLineInfo SourceLine(int, int line) const override
-    {
-        return line == 0 ? MixerLineInfo{LineComponentMicrophone, "Mic"} : MixerLineInfo{LineComponentLine, "Line"};
-    }
-    void SetLineMute(int, int line, bool mute) override { (line == 0 ? micOn : lineOn) = !mute; }
-};
-
 QMimeData* UriList(const QStringList& paths)
 {
     auto* mime = new QMimeData;
@@ -105,7 +87,7 @@ protected:
     TempProgramFolder folder;
     MessageBoxRecorder boxes;
     ManualTimerSource timers;
-    InputsMixer mixer;
+    FakeLineMixer mixer;
     QRandomGenerator random{7};
     std::vector<std::pair<int, bool>> recordInputs;
     bool deviceOpens = true;

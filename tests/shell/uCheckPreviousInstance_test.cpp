@@ -449,11 +449,10 @@ TEST_F(TwoProcesses, SecondStartHandsItsFileOverAndEnds)
     }));
 
     // Without an argument the running instance only comes to the front.
-    const QByteArray before = LogBytes();
+    // (The channel may still be logging the handed-over files it cannot play.)
     EXPECT_EQ(RunSecond({}, work.path(), &elapsed), 0);
     EXPECT_LT(elapsed, 2000);
-    EXPECT_EQ(LogBytes(), before);
-    EXPECT_EQ(before.count("File handed over: "), 2);
+    EXPECT_EQ(LogBytes().count("File handed over: "), 2);
 
     // Told to stop, the running instance ends cleanly and leaves no socket behind.
     const QString socketFile = SocketFile();

@@ -418,6 +418,14 @@ void Stream::Finish(SyncEvents& events)
 {
     ended_ = true;
     state_ = ActiveStopped;
+    // A slide the end cuts short is over with the stream: whoever waits for its end (a channel's fade-out, whose
+    // end sync was taken away) must not wait for a frame that never comes.
+    if (slideFramesLeft_ > 0 || slideDue_) {
+        slideFramesLeft_ = 0;
+        slideDue_ = false;
+        volume_ = slideTarget_;
+        syncs_.FireSlide(handle_, events);
+    }
     syncs_.FireEnd(handle_, events);
     if (IsAutoFree()) {
         SyncEvent freeOrder;

@@ -240,7 +240,8 @@ bool ChannelPause(Handle channel);
 uint32_t ChannelIsActive(Handle channel); // Active*; ActiveStopped for a bad handle
 bool ChannelSetAttribute(Handle channel, uint32_t attrib, float value);
 bool ChannelGetAttribute(Handle channel, uint32_t attrib, float* value);
-// Slides the volume to `value` over `time` ms (a linear ramp); slide syncs fire when it completes.
+// Slides the volume to `value` over `time` ms (a linear ramp); slide syncs fire when it completes, or when the
+// stream ends before it does (just before the end syncs).
 bool ChannelSlideAttribute(Handle channel, uint32_t attrib, float value, uint32_t time);
 bool ChannelIsSliding(Handle channel, uint32_t attrib);
 uint64_t ChannelGetLength(Handle channel, uint32_t mode);   // bytes; InvalidPosition when unknown or on failure

@@ -186,6 +186,33 @@ TEST_F(SyncsTest, SlideReachesItsTargetAndFiresTheSlideSyncAtItsLastFrame)
     EXPECT_EQ(Left(4409), 0.0f);
 }
 
+TEST_F(SyncsTest, ASlideTheEndCutsShortFiresItsSlideSyncJustBeforeTheEndSync)
+{
+    // Who waits for the end of a fade must not wait for ever when the stream ends first.
+    const Handle stream = Open(Wav("a.wav", wavfixture::Constant(5000, 2, 1000)));
+    SyncLog log;
+    const Handle slide = ChannelSetSync(stream, SyncSlide, 0, &SyncLog::Proc, &log);
+    const Handle end = ChannelSetSync(stream, SyncEnd | SyncOnce, 0, &SyncLog::Proc, &log);
+    ChannelPlay(stream, false);
+    zsound::testing::Advance(3000);
+    ASSERT_TRUE(ChannelSlideAttribute(stream, AttribVolume, 0.0f, 100)); // 4410 frames, 2000 left
+    zsound::testing::Advance(3000);
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[0].sync, slide);
+    EXPECT_EQ(log.entries[1].sync, end);
+    float volume = -1;
+    ChannelGetAttribute(stream, AttribVolume, &volume);
+    EXPECT_EQ(volume, 0.0f) << "the slide is over";
+
+    // A stream that ends with no slide under way fires no slide sync.
+    const Handle quiet = Open(Wav("b.wav", wavfixture::Constant(2000, 2, 1000)));
+    SyncLog none;
+    ChannelSetSync(quiet, SyncSlide, 0, &SyncLog::Proc, &none);
+    ChannelPlay(quiet, false);
+    zsound::testing::Advance(3000);
+    EXPECT_TRUE(none.entries.empty());
+}
+
 TEST_F(SyncsTest, RemovedSyncNeverFires)
 {
     const Handle stream = Open(Wav("a.wav", wavfixture::Constant(5000, 2, 1000)));
