@@ -455,16 +455,22 @@ TEST_F(LanguageFilesTest, ABadFileLeavesTheEnglishTexts)
     auto* setButton = TheProgram().FMainZelmar->findChild<QPushButton*>(QStringLiteral("BLanguageSet"));
     const QString english = setButton->text();
     const QByteArray espanol = folder.ReadFile(QStringLiteral("espanol.lng"));
+    auto* channelOne = TheProgram().FMainZelmar->findChild<QPushButton*>(QStringLiteral("BChannel1Device"));
     struct Case {
         const char* name;
         std::optional<QByteArray> bytes; // none: the file is removed
+        const char* channelOne;          // the caption of a key before the cut
     } cases[] = {
-        {"binary", QByteArray("\x7f"
-                              "ELF\0\0\x01\x02",
-                              8)
-                       + espanol},
-        {"cut short", espanol.left(espanol.indexOf("[translations]"))},
-        {"missing", std::nullopt},
+        {"binary",
+         QByteArray("\x7f"
+                    "ELF\0\0\x01\x02",
+                    8)
+             + espanol,
+         "Channel 1"},
+        {"cut short", espanol.left(espanol.indexOf("[translations]")), "Channel 1"},
+        {"missing", std::nullopt, "Channel 1"},
+        // The lines before the cut are translated; the cut line and the rest keep their English.
+        {"cut inside a key", espanol.left(espanol.indexOf("FMainZelmar.BLanguageSet.Caption") + 20), "Canal 1"},
     };
     for (const Case& c : cases) {
         TLanguage* language = TheProgram().FMainZelmar->LangMain();
@@ -474,6 +480,7 @@ TEST_F(LanguageFilesTest, ABadFileLeavesTheEnglishTexts)
         language->SetLanguageFile(folder.FilePath(QStringLiteral("espanol.lng")));
         language->Translate();
         EXPECT_EQ(setButton->text(), english) << c.name;
+        EXPECT_EQ(channelOne->text(), c.channelOne) << c.name;
         EXPECT_EQ(language->MessageText(QStringLiteral("are_you_ok")), QStringLiteral("are_you_ok")) << c.name;
     }
     QFile::remove(folder.FilePath(QStringLiteral("galego.lng")));
