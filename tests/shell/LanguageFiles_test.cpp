@@ -483,7 +483,8 @@ TEST_F(LanguageFilesTest, ABadFileLeavesTheEnglishTexts)
         EXPECT_EQ(channelOne->text(), c.channelOne) << c.name;
         EXPECT_EQ(language->MessageText(QStringLiteral("are_you_ok")), QStringLiteral("are_you_ok")) << c.name;
     }
-    QFile::remove(folder.FilePath(QStringLiteral("galego.lng")));
+    for (const char* gone : {"espanol.lng", "galego.lng"})
+        QFile::remove(folder.FilePath(QString::fromLatin1(gone)));
     TheProgram().FMainZelmar->ApplyLanguage(QStringLiteral("english"));
     const auto* list = TheProgram().FMainZelmar->findChild<QListWidget*>(QStringLiteral("LBLanguages"));
     QStringList listed;
