@@ -108,6 +108,38 @@ struct MessageScan {
     QStringList unresolved; // calls whose id the scan cannot tell
 };
 
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The ids an argument names: its literals, and the literals that initialise
+// the constants it names in `context` (a literal may be split into adjacent pieces).
+QStringList IdsNamedBy(const QString& argument, const QString& context)
+{
+    static const QRegularExpression literal(Literal);
+    static const QRegularExpression identifier(QStringLiteral(R"(\b[A-Za-z_]\w*\b)"));
+    QStringList ids;
+    for (auto l = literal.globalMatch(argument); l.hasNext();)
+        ids << Unescaped(l.next().captured(1)).trimmed();
+    QString withoutLiterals = argument;
+    withoutLiterals.remove(literal);
+    for (auto i = identifier.globalMatch(withoutLiterals); i.hasNext();) {
+        const QRegularExpression constant(
+            QStringLiteral(R"(\b)") + i.next().captured()
+            + QStringLiteral(R"re(\s*(?:=|\{|\()\s*QStringLiteral\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\))re"));
+        for (auto c = constant.globalMatch(context); c.hasNext();) {
+            QString id;
+            const QString pieces = c.next().captured(1);
+            for (auto l = literal.globalMatch(pieces); l.hasNext();)
+                id += Unescaped(l.next().captured(1));
+            ids << id.trimmed();
+        }
+    }
+    return ids;
+}
+
 // Every MessageText call of the program's sources. An argument names its id
 // by a literal or by a constant of the file (or its header) that a literal
 // initialises; a bare parameter only hands an id on. Anything else is
@@ -117,61 +149,33 @@ MessageScan ScanMessageIds()
     MessageScan scan;
     const QString root = qEnvironmentVariable("ZELMAR_SOURCE_DIR");
     const QRegularExpression call(QStringLiteral(R"(\bMessageText\s*\()"));
-    const QRegularExpression literal(Literal);
-    const QRegularExpression identifier(QStringLiteral(R"(\b[A-Za-z_]\w*\b)"));
+    const QRegularExpression bareName(QStringLiteral(R"(^[A-Za-z_]\w*$)"));
     for (const char* folder : {"core", "players", "library", "scheduler", "shell", "keyhook"}) {
         QDirIterator files(root + QLatin1Char('/') + QLatin1String(folder), {"*.cpp", "*.h"}, QDir::Files,
                            QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString path = files.next();
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                continue;
-            QString text = QString::fromUtf8(file.readAll());
-            QString pair = path;
-            pair.replace(QRegularExpression(QStringLiteral(R"(\.(cpp|h)$)")),
-                         path.endsWith(QLatin1String(".h")) ? QStringLiteral(".cpp") : QStringLiteral(".h"));
-            QFile pairFile(pair);
-            const QString context =
-                text + (pairFile.open(QIODevice::ReadOnly) ? QString::fromUtf8(pairFile.readAll()) : QString());
+            const QString text = ReadText(path);
+            const QString pair = path.endsWith(QLatin1String(".h")) ? path.chopped(2) + QStringLiteral(".cpp")
+                                                                    : path.chopped(4) + QStringLiteral(".h");
+            const QString context = text + ReadText(pair);
             for (auto m = call.globalMatch(text); m.hasNext();) {
                 const QRegularExpressionMatch found = m.next();
                 const QString argument = FirstArgument(Parenthesised(text, found.capturedEnd() - 1));
                 // Declarations and definitions.
                 if (argument.isEmpty() || argument.contains(QLatin1String("const ")))
                     continue;
-                bool named = false;
-                for (auto l = literal.globalMatch(argument); l.hasNext();) {
-                    scan.ids.insert(Unescaped(l.next().captured(1)).trimmed());
-                    named = true;
-                }
-                QString withoutLiterals = argument;
-                withoutLiterals.remove(literal);
-                for (auto i = identifier.globalMatch(withoutLiterals); i.hasNext();) {
-                    const QString name = i.next().captured();
-                    // A literal may be split over lines into adjacent pieces.
-                    const QRegularExpression constant(
-                        QStringLiteral(R"(\b)") + name
-                        + QStringLiteral(R"re(\s*(?:=|\{|\()\s*QStringLiteral\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\))re"));
-                    for (auto c = constant.globalMatch(context); c.hasNext();) {
-                        QString id;
-                        const QString pieces = c.next().captured(1);
-                        for (auto l = literal.globalMatch(pieces); l.hasNext();)
-                            id += Unescaped(l.next().captured(1));
-                        scan.ids.insert(id.trimmed());
-                        named = true;
-                    }
-                }
-                const bool handsOn = identifier.match(argument).captured() == argument
+                const QStringList ids = IdsNamedBy(argument, context);
+                for (const QString& id : ids)
+                    scan.ids.insert(id);
+                const bool handsOn = bareName.match(argument).hasMatch()
                                      && context.contains(QRegularExpression(QStringLiteral(R"(const\s+QString\s*&\s*)")
                                                                             + argument + QStringLiteral(R"(\b)")));
-                if (!named && !handsOn) {
-                    const int line = int(text.left(found.capturedStart()).count(QLatin1Char('\n'))) + 1;
+                if (ids.isEmpty() && !handsOn)
                     scan.unresolved << QStringLiteral("%1:%2: MessageText(%3)")
                                            .arg(path.mid(root.size() + 1))
-                                           .arg(line)
+                                           .arg(text.left(found.capturedStart()).count(QLatin1Char('\n')) + 1)
                                            .arg(argument);
-                }
             }
         }
     }
