@@ -388,6 +388,11 @@ TEST_F(DeviceSelectionTest, TheLanguageFileCarriesTheWindowsCaptions)
         for (const QString& property : language->Properties())
             EXPECT_TRUE(english.ValueExists("translations", property)) << qPrintable(property);
     }
+
+    // The first show's translation leaves the label naming the player the window was opened for.
+    window.SetPlayer(3);
+    window.show();
+    EXPECT_EQ(Child<QLabel>(&window, "LInfo")->text(), "Channel 3");
 }
 
 } // namespace
