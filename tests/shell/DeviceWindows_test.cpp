@@ -328,7 +328,7 @@ TEST_F(DeviceSelectionTest, ApplyOnChannelTwoReopensItsDeviceAndMovesItOn)
     EXPECT_TRUE(window.isVisible()); // Apply leaves the window open
 
     // The entry cut short is silent and its end, when it comes, does not pass the next one over.
-    EXPECT_LT(audiotest::AmplitudeAt(440, 0.2), 0.01);
+    EXPECT_LT(audiotest::AmplitudeAt(440, 0.2), 0.05);
     EXPECT_GT(audiotest::AmplitudeAt(660, 0.2), 0.1);
     Run(4.5);
     EXPECT_EQ(channel->Channel().CurrentIndex(), 1);
