@@ -726,20 +726,24 @@ void TFMainZelmar::ShowTitleAndPlayers(const QString& title)
 }
 
 // The master volume takes the saved volume and balance, and the bars show
-// them as read back; the bars' change handlers apply their positions. Without
-// a speakers line the bars show the saved values, so the next save keeps them.
+// them as read back. The balance bar's position is the negated balance, as its
+// change handler applies it; the balance is set to that directly, so a load
+// that finds the bar already at the saved position (a second user's login)
+// does not leave the sides swapped. Without a speakers line the bars show the
+// saved values, so the next save keeps them.
 void TFMainZelmar::ShowMasterVolume(int volume, int balance)
 {
     TssVolumeController& master = *ssMainVolumeController1;
-    if (!master.HasSpeakers()) {
-        Quietly(TBMainVolumen, [volume](QSlider* s) { s->setValue(volume); });
-        Quietly(TBMainBalance, [balance](QSlider* s) { s->setValue(balance); });
-        return;
+    if (master.HasSpeakers()) {
+        master.SetVolume(volume);
+        master.SetBalance(-balance);
+        volume = master.Volume();
+        balance = -master.Balance();
     }
-    master.SetVolume(volume);
-    master.SetBalance(balance);
-    TBMainVolumen->setValue(master.Volume());
-    TBMainBalance->setValue(master.Balance());
+    Quietly(TBMainVolumen, [volume](QSlider* s) { s->setValue(volume); });
+    Quietly(TBMainBalance, [balance](QSlider* s) { s->setValue(balance); });
+    store_.SetShownValue(SettingsRows::MasterVolume, volume);
+    store_.SetShownValue(SettingsRows::MasterBalance, balance);
 }
 
 void TFMainZelmar::ShowReadHoursOClock(bool read)
