@@ -184,7 +184,12 @@ struct Program {
     std::function<void()> ShowStreamStatus;
     // Starts a stream entry's address on a slot (ChannelPlayURL with the status
     // window's callbacks bound): its length in seconds and an error text come back.
-    std::function<bool(int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText)> PlayURL;
+    // False when it failed at once; otherwise `started` tells later, on the main
+    // thread, whether the station answered (never for a start cancelled by a
+    // later play, halt or stop on the slot).
+    std::function<bool(int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText,
+                       std::function<void(bool ok)> started)>
+        PlayURL;
     // The line-in event dialog: the item string of the event, nothing when cancelled.
     std::function<std::optional<QString>(QWidget* parent)> AskLineInEvent;
     // The stream address dialog: the address and its length in seconds, nothing when cancelled.

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QWidget>
 #include <memory>
 
@@ -73,6 +74,15 @@ QObject* FindOwnedComponent(QObject* owner, const QString& name)
 QString LanguageFilePath(const QString& language)
 {
     return AppFolder() + language + QStringLiteral(".lng");
+}
+
+QStringList InstalledLanguages()
+{
+    QStringList installed;
+    for (const QString& language : LanguageNames)
+        if (QFileInfo(LanguageFilePath(language)).isFile())
+            installed << language;
+    return installed;
 }
 
 QString LanguageFileInUse()

@@ -12,6 +12,8 @@ extern const QString DefaultLanguage;
 
 // The path of a language's file in the program folder.
 QString LanguageFilePath(const QString& language);
+// The offered languages whose file is in the program folder, in the offered order.
+QStringList InstalledLanguages();
 // The file of the language the settings chose (the default language until they chose one).
 QString LanguageFileInUse();
 

@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <climits>
 #include <utility>
 
@@ -278,10 +279,28 @@ void ChannelPlayer::PlayURL(int index)
     const Program& program = TheProgram();
     if (program.ShowStreamStatus)
         program.ShowStreamStatus();
-    // The stream status window reports a failure; the entry still lasts its length.
+    // A station that cannot be reached would leave the channel silent for the
+    // entry's whole length (for ever with length 0): the stream status window
+    // reports the failure and the channel goes on with its next entry.
     QString errorText;
-    if (program.PlayURL)
-        program.PlayURL(channelNumber_, entry.Title, dspHandle_, currentLength_, errorText);
+    if (!program.PlayURL)
+        return;
+    const QPointer<ChannelPlayer> self(this);
+    const bool starting = program.PlayURL(channelNumber_, entry.Title, dspHandle_, currentLength_, errorText,
+                                          [self, url = entry.Title](bool ok) {
+                                              if (self && !ok)
+                                                  self->URLStartFailed(url);
+                                          });
+    if (!starting)
+        URLStartFailed(entry.Title);
+}
+
+void ChannelPlayer::URLStartFailed(const QString& url)
+{
+    urlTimer_->Stop();
+    WriteLogLine(LogEvents::FileFailed(channelNumber_), QStringLiteral("Opening stream. No answer from ") + Quoted(url)
+                                                            + QStringLiteral(". Go to next theme."));
+    SkipEntry();
 }
 
 void ChannelPlayer::URLTimerFired()

@@ -243,6 +243,7 @@ private:
     void ApplyFixedVolume(const QString& path, int& volume);
     void LineInTimerFired();
     void URLTimerFired();
+    void URLStartFailed(const QString& url);
     void SkipEntry();
     bool WrapForRepeat();
     void EndOfList();

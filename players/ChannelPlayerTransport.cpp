@@ -182,6 +182,13 @@ void ChannelPlayer::InitOutputDevice(void* window)
         Options.Shoutcast[channelNumber_] ? LoadWinampDSP(static_cast<QWidget*>(window), StreamingPluginFile) : -1;
     if (dspHandle_ >= 0)
         StartWinampDSP(dspHandle_);
+    // The channel moves on to its next entry on the device just opened. The entry sounding on the device before is
+    // halted while the index still names it: left playing, it would sound under the next one and its end sync would
+    // move the list on once more, passing an entry over.
+    if (HasCurrentEntry()) {
+        StopInputsAndTimers();
+        ChannelHalt(channelNumber_);
+    }
     PostPlayNext();
 }
 

@@ -1,7 +1,9 @@
 #include "players/uNetURLData.h"
 
 #include "core/IniFile.h"
+#include "core/MessageBoxes.h"
 #include "core/WindowControls.h"
+#include "core/audio/ChannelPlayURL.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
@@ -21,6 +23,7 @@ const QString FormName = QStringLiteral("FNetURLData");
 // A stream plays a quarter of an hour unless the operator says otherwise.
 constexpr int PresetMinutes = 15;
 constexpr int MinimumAddressWidth = 320;
+const QString NotAStreamMessage = QStringLiteral("The stream address must begin with http:// or https://");
 
 } // namespace
 
@@ -85,7 +88,7 @@ void TFNetURLData::showEvent(QShowEvent* event)
 
 QString TFNetURLData::GetURL() const
 {
-    return CBURL->currentText();
+    return CBURL->currentText().trimmed();
 }
 
 int TFNetURLData::GetDurationSeconds() const
@@ -101,8 +104,14 @@ std::optional<std::pair<QString, int>> TFNetURLData::Ask()
     return std::make_pair(GetURL(), GetDurationSeconds());
 }
 
+// An address no channel can play is refused while the operator is here to
+// mend it, rather than failing on air when its turn comes; what was typed stays.
 void TFNetURLData::BOkClick()
 {
+    if (!IsStreamAddress(GetURL())) {
+        ShowError(lang_->MessageText(NotAStreamMessage), this);
+        return;
+    }
     cancelled_ = false;
     accept();
 }

@@ -14,8 +14,8 @@ class TTimeEdit;
 // and minutes (0:00 plays the stream until the operator moves on). Made once
 // at start-up and shown modally by its callers, which then read Cancelled,
 // the address and the length. The address and length stay from one use to
-// the next. The address is not checked here: a stream that cannot play fails
-// when its turn comes, as any unplayable entry does.
+// the next. Only an http:// or https:// address is taken; a station that
+// cannot be reached fails when its turn comes, as any unplayable entry does.
 class TFNetURLData : public QDialog {
     Q_OBJECT
 public:

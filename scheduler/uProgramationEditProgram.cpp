@@ -433,13 +433,13 @@ void TFProgramationEditProgram::BOkClick()
     case ProgramFormProblem::None:
         break;
     }
-    cancelled_ = false;
     TProgram program = program_;
     ReadProgram(program);
     const Appointment appointment = ConfirmedAppointment(appointment_, program, ENombre->text());
+    if (confirmed_ && !confirmed_(appointment, program))
+        return;
+    cancelled_ = false;
     accept();
-    if (confirmed_)
-        confirmed_(appointment, program);
 }
 
 void TFProgramationEditProgram::BCancelClick()

@@ -35,10 +35,13 @@ class TFProgramationEditProgram : public QDialog {
 public:
     explicit TFProgramationEditProgram(QWidget* parent = nullptr);
 
-    // Confirmed: the appointment as the program now makes it, and the program.
-    using ConfirmedHandler = std::function<void(const Appointment& appointment, const TProgram& program)>;
+    // Confirmed: the appointment as the program now makes it, and the program;
+    // true when they were saved.
+    using ConfirmedHandler = std::function<bool(const Appointment& appointment, const TProgram& program)>;
     // Opens the editor (not waiting for it) on an appointment and its program;
-    // confirmed is called when the operator presses OK on a valid program.
+    // confirmed is called when the operator presses OK on a valid program. A
+    // program that could not be saved leaves the editor open with all the
+    // operator's work in it, to try again or cancel.
     void EditProgram(const Appointment& appointment, const TProgram& program, ConfirmedHandler confirmed);
 
     void LoadProgramIntoEditor(const TProgram& program);

@@ -391,8 +391,10 @@ void TFProgramationMain::RunProgramEditor(const Appointment& appointment, TProgr
     program.EmitionMinut = appointment.Start.time().minute();
     TheProgram().FProgramationEditProgram->EditProgram(appointment, program,
                                                        [this](const Appointment& confirmed, const TProgram& edited) {
-                                                           if (scheduler_->SaveEditedProgram(confirmed, edited))
-                                                               calendar_->SelectAppointment(confirmed.EventID);
+                                                           if (!scheduler_->SaveEditedProgram(confirmed, edited))
+                                                               return false;
+                                                           calendar_->SelectAppointment(confirmed.EventID);
+                                                           return true;
                                                        });
 }
 

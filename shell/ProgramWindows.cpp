@@ -305,8 +305,13 @@ void ProgramWindows::PlaceStreamStatus(TFNetRadio* status)
         status->show();
         status->raise();
     };
-    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText) {
-        return PlayURLWithStatus(slot, url, dspHandle, lengthSeconds, errorText);
+    TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText,
+                              std::function<void(bool ok)> started) {
+        return PlayURLWithStatus(slot, url, dspHandle, lengthSeconds, errorText,
+                                 [started = std::move(started)](bool ok, int, const QString&) {
+                                     if (started)
+                                         started(ok);
+                                 });
     };
 }
 

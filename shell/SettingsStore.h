@@ -29,8 +29,9 @@ public:
     virtual void ShowReadHoursOClock(bool read) = 0;
     // The launcher buttons' visibility and captions.
     virtual void ShowLaunchers(const LauncherList& launchers) = 0;
-    // Selects the language in the language list and translates the windows;
-    // false when the list does not offer it, and nothing is applied then.
+    // Lists the languages whose file is there, selects the language and
+    // translates the windows; false when the list does not offer it, and
+    // nothing is applied then.
     virtual bool ApplyLanguage(const QString& language) = 0;
 };
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -128,9 +129,13 @@ bool TFClock::OptionsShown() const
     return height() > TopHeight;
 }
 
+// The options open as wide as their captions need in the language in use.
 void TFClock::BClockOptionsClick()
 {
-    resize(width(), OptionsShown() ? TopHeight : TopHeight + BottomHeight);
+    if (OptionsShown())
+        resize(width(), TopHeight);
+    else
+        resize(std::max(width(), PBottom->minimumSizeHint().width()), TopHeight + BottomHeight);
 }
 
 void TFClock::CBSHMinutosChange()

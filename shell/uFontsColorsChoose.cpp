@@ -6,6 +6,7 @@
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "library/uCombinations.h"
+#include "library/uFolders.h"
 #include "players/ChannelWindow.h"
 #include "scheduler/uProgramationMain.h"
 
@@ -68,6 +69,12 @@ void ApplyCombinationsStyle()
         combinations->ApplyStyle();
 }
 
+void ApplyFoldersStyle()
+{
+    if (TFFolders* folders = TheProgram().FFolders)
+        folders->ApplyStyle();
+}
+
 void ApplySchedulerStyle()
 {
     if (TFProgramationMain* scheduler = TheProgram().FProgramationMain)
@@ -76,9 +83,8 @@ void ApplySchedulerStyle()
 
 } // namespace
 
-// Needs: TFFolders::ApplyStyle, the second group.
 TFFontsColorsChoose::TFFontsColorsChoose(QWidget* parent)
-    : QDialog(parent), editor_({ApplyCombinationsStyle, nullptr, ApplyChannelStyles, ApplySchedulerStyle})
+    : QDialog(parent), editor_({ApplyCombinationsStyle, ApplyFoldersStyle, ApplyChannelStyles, ApplySchedulerStyle})
 {
     setObjectName(WindowName);
     setWindowTitle(QStringLiteral("Fonts"));

@@ -58,7 +58,7 @@
 namespace {
 
 const QString PictureFilter = QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif *.ico *.svg);;All files (*)");
-const QString WindowName = QStringLiteral("TFMainZelmar");
+const QString WindowName = QStringLiteral("FMainZelmar");
 const QString LaunchFailedMessage = QStringLiteral("Error launching the external application");
 // The program dialog of a launcher whose program cannot be started.
 const QString ProgramFilter = QStringLiteral("Programs (*)");
@@ -263,7 +263,7 @@ QWidget* TFMainZelmar::BuildLanguagesPage()
 {
     auto* l = new QVBoxLayout;
     LBLanguages = Named<QListWidget>(QStringLiteral("LBLanguages"));
-    LBLanguages->addItems(LanguageNames);
+    ListInstalledLanguages();
     l->addWidget(LBLanguages);
     BLanguageSet = Named<QPushButton>(QStringLiteral("BLanguageSet"), QStringLiteral("Set language"));
     // Nothing to apply until a language is chosen.
@@ -726,20 +726,24 @@ void TFMainZelmar::ShowTitleAndPlayers(const QString& title)
 }
 
 // The master volume takes the saved volume and balance, and the bars show
-// them as read back; the bars' change handlers apply their positions. Without
-// a speakers line the bars show the saved values, so the next save keeps them.
+// them as read back. The balance bar's position is the negated balance, as its
+// change handler applies it; the balance is set to that directly, so a load
+// that finds the bar already at the saved position (a second user's login)
+// does not leave the sides swapped. Without a speakers line the bars show the
+// saved values, so the next save keeps them.
 void TFMainZelmar::ShowMasterVolume(int volume, int balance)
 {
     TssVolumeController& master = *ssMainVolumeController1;
-    if (!master.HasSpeakers()) {
-        Quietly(TBMainVolumen, [volume](QSlider* s) { s->setValue(volume); });
-        Quietly(TBMainBalance, [balance](QSlider* s) { s->setValue(balance); });
-        return;
+    if (master.HasSpeakers()) {
+        master.SetVolume(volume);
+        master.SetBalance(-balance);
+        volume = master.Volume();
+        balance = -master.Balance();
     }
-    master.SetVolume(volume);
-    master.SetBalance(balance);
-    TBMainVolumen->setValue(master.Volume());
-    TBMainBalance->setValue(master.Balance());
+    Quietly(TBMainVolumen, [volume](QSlider* s) { s->setValue(volume); });
+    Quietly(TBMainBalance, [balance](QSlider* s) { s->setValue(balance); });
+    store_.SetShownValue(SettingsRows::MasterVolume, volume);
+    store_.SetShownValue(SettingsRows::MasterBalance, balance);
 }
 
 void TFMainZelmar::ShowReadHoursOClock(bool read)
@@ -756,8 +760,16 @@ void TFMainZelmar::ShowLaunchers(const LauncherList& launchers)
     }
 }
 
+// Only the languages whose file is there are offered.
+void TFMainZelmar::ListInstalledLanguages()
+{
+    LBLanguages->clear();
+    LBLanguages->addItems(InstalledLanguages());
+}
+
 bool TFMainZelmar::ApplyLanguage(const QString& language)
 {
+    ListInstalledLanguages();
     const QList<QListWidgetItem*> found = LBLanguages->findItems(language, Qt::MatchFixedString);
     if (found.isEmpty())
         return false;

@@ -75,6 +75,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ListInstalledLanguages();
     struct ChannelControls {
         QCheckBox* fixedVolume = nullptr;
         QSlider* fixedVolumeLevel = nullptr;

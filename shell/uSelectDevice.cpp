@@ -95,6 +95,8 @@ void TFSelectDevice::ShowPlayerSettings()
 {
     if (!IsPlayer(player_))
         return;
+    // The language file's caption of the label is the design's, "Channel 1": the label names the player anew.
+    LInfo->setText(PlayerCaption(player_));
     CBOutputDevices->setCurrentIndex(FindDeviceIndex(OutputDevices, Channels[player_].DeviceName));
     CBOutputToShoutcastServer->setChecked(Options.Shoutcast[player_]);
 }

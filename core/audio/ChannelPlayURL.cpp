@@ -6,6 +6,7 @@
 #include "core/audio/URLStreamStart.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <array>
 
 namespace {
@@ -17,13 +18,15 @@ std::array<QPointer<URLStreamStart>, LastSlot + 1>& Starts()
     return starts;
 }
 
+} // namespace
+
 bool IsStreamAddress(const QString& url)
 {
-    return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-           || url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    const QUrl address(url, QUrl::TolerantMode);
+    const QString scheme = address.scheme();
+    return address.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !address.host().isEmpty();
 }
-
-} // namespace
 
 void FinishedURLStart(URLStreamStart* start)
 {

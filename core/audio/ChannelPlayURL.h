@@ -28,6 +28,10 @@
 // one) and the error text ("Can not play the file" on failure). Not called for a cancelled start.
 using URLStartFinished = std::function<void(bool ok, int lengthSeconds, const QString& errorText)>;
 
+// Whether an address names an internet stream the program can play: http:// or https:// with a host. Anything
+// else fails at once, before any connection; the stream dialog refuses it with the same rule.
+bool IsStreamAddress(const QString& url);
+
 constexpr int PreBufferLimitMs = 5000;
 constexpr int PreBufferPercent = 76;
 

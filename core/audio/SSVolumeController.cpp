@@ -37,6 +37,7 @@ TssVolumeController::TssVolumeController(AudioMixer* mixer, QObject* parent) : Q
     mute_ = false;
     WriteMute(false);
     ReadVolumeBalance();
+    heldBalance_ = balance_;
     RememberLevel();
     if (mixer_)
         connect(mixer_, &AudioMixer::ControlChanged, this, &TssVolumeController::MixerControlChanged);
@@ -72,18 +73,30 @@ int TssVolumeController::Volume()
     return volume_;
 }
 
+// The line as this program left it carries the balance it was given: silence
+// or a low volume, with few levels per side, cannot show it.
 int TssVolumeController::Balance()
 {
     ReadVolumeBalance();
-    return balance_;
+    return LineAsLeft() ? heldBalance_ : balance_;
+}
+
+bool TssVolumeController::LineAsLeft() const
+{
+    if (speakers_ < 0)
+        return false;
+    const MixerLineLevel level = mixer_->LineLevel(FirstMixer, speakers_, SpeakersLine);
+    return level.Left == seenLeft_ && level.Right == seenRight_;
 }
 
 void TssVolumeController::SetVolume(int volume)
 {
     if (volume < 0 || volume > MaxVolume)
         return;
-    // The balance as the line holds it now, so a balance set elsewhere is kept.
+    // The balance as the line holds it now, so a balance set elsewhere is kept; passing through silence or a low
+    // volume does not wear it down.
     const int balance = Balance();
+    heldBalance_ = balance;
     volume_ = volume;
     WriteVolumeBalance(volume, balance);
 }
@@ -94,6 +107,7 @@ void TssVolumeController::SetBalance(int balance)
         return;
     const int volume = Volume();
     balance_ = balance;
+    heldBalance_ = balance;
     WriteVolumeBalance(volume, balance);
 }
 
@@ -150,5 +164,8 @@ void TssVolumeController::MixerControlChanged(int mixer)
     if (level.CanSetMute)
         mute_ = level.Mute;
     ReadVolumeBalance();
+    // The other program's balance, as far as its level shows one.
+    if (volume_ > 0)
+        heldBalance_ = balance_;
     emit ChangedOutside();
 }

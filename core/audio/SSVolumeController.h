@@ -45,7 +45,8 @@ public:
     // The mute state last written or last seen changed outside.
     bool Mute() const { return mute_; }
     void SetMute(bool on);
-    // Read afresh from the mixer.
+    // Read afresh from the mixer. While the line is as this program left it,
+    // the balance is the one last set, which a silent line cannot show.
     int Volume();
     int Balance();
     // Values outside 0..100 (volume) or -100..100 (balance) are ignored.
@@ -62,6 +63,7 @@ private:
     void WriteVolumeBalance(int volume, int balance);
     void WriteMute(bool on);
     void RememberLevel();
+    bool LineAsLeft() const;
     void MixerControlChanged(int mixer);
 
     AudioMixer* mixer_;
@@ -69,6 +71,8 @@ private:
     bool mute_ = false;
     int volume_ = 0;
     int balance_ = 0;
+    // The balance last set or seen set outside, kept while the line is silent.
+    int heldBalance_ = 0;
     // The line as this program left it: a change event that finds it so is
     // the echo of the program's own write.
     int seenLeft_ = -1;

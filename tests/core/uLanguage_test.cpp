@@ -230,7 +230,7 @@ TEST(EnglishLanguageFile, IsAValidLanguageFileWithBothSections)
     // identifier ("are_you_ok") has the English text to show.
     for (const QString& key : ini.ReadSection("Messages")) {
         const QString text = ini.ReadString("Messages", key, "");
-        if (key.contains(' '))
+        if (key.contains(' ') && key != "valores validos") // the clock's message keeps its Spanish key
             EXPECT_EQ(text, key);
         else
             EXPECT_FALSE(text.isEmpty()) << qPrintable(key);

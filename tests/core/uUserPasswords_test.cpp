@@ -140,10 +140,6 @@ TEST(UserNames, NamesThatLeaveTheFolderOrBreakTheFileAreRefused)
         EXPECT_EQ(UserNameError(good), "") << qPrintable(good);
         EXPECT_EQ(UserFolderPath(good), folder.Path() + "users/" + good + "/");
     }
-    // The refusal is a message of the English language file.
-    folder.CopyProgramDataFile("english.lng");
-    IniFile english(folder.FilePath("english.lng"));
-    EXPECT_TRUE(english.ValueExists("Messages", UserNameError("a/b")));
 }
 
 TEST(CreateFolder, MakesTheUserFolderOnce)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <functional>
+#include <optional>
 
 using namespace channeltest;
 
@@ -221,15 +223,31 @@ TEST_F(ChannelPlayoutTest, StoppingALineInEventWithATimerKeepsItFromMovingOnLate
     EXPECT_EQ(channel.CurrentIndex(), -1);
 }
 
-TEST_F(ChannelPlayoutTest, AMusicURLEntryLastsItsLengthWhetherOrNotItsStreamPlays)
+// A stream entry that plays lasts its length; one whose station fails, at
+// once or after trying, gives way to the next entry instead of dead air.
+struct StreamStart {
+    const char* what;
+    bool failsAtOnce;
+    std::optional<bool> answer; // what the station's start reports 0.5 s into the entry
+    qint64 nextStartsAtMs;
+};
+
+class ChannelStreamEntryTest : public ChannelPlayoutTest, public ::testing::WithParamInterface<StreamStart> {};
+
+TEST_P(ChannelStreamEntryTest, LastsItsLengthOrGivesWayWhenItsStationFails)
 {
+    const StreamStart& c = GetParam();
     MakeSongs(1.0);
     QStringList asked;
-    rig.program.Get().PlayURL = [&asked](int slot, const QString& url, int dsp, int& length, QString& error) {
+    std::function<void(bool)> report;
+    rig.program.Get().PlayURL = [&](int slot, const QString& url, int dsp, int& length, QString& error,
+                                    std::function<void(bool)> started) {
         asked << QStringLiteral("%1 %2 %3").arg(slot).arg(url).arg(dsp);
         length = 0;
-        error = "Can not play the URL";
-        return false; // a stream that fails still occupies its length
+        report = std::move(started);
+        if (c.failsAtOnce)
+            error = "Can not play the file";
+        return !c.failsAtOnce;
     };
     int statusWindowShown = 0;
     rig.program.Get().ShowStreamStatus = [&] { ++statusWindowShown; };
@@ -237,13 +255,22 @@ TEST_F(ChannelPlayoutTest, AMusicURLEntryLastsItsLengthWhetherOrNotItsStreamPlay
     channel.AddItem(MakeMusicUrlLine("http://radio.example/live", 2), true);
     channel.AddItem(b, true);
     channel.PlayPause();
-    rig.Run(5.0);
+    rig.Run(1.5);
+    if (c.answer && report)
+        report(*c.answer);
+    rig.Run(3.5);
 
     EXPECT_EQ(asked, QStringList({"1 http://radio.example/live -1"}));
     EXPECT_EQ(statusWindowShown, 1);
-    ExpectStartsAt(b, 3000);
+    ExpectStartsAt(b, c.nextStartsAtMs);
     EXPECT_EQ(channel.Count(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stations, ChannelStreamEntryTest,
+                         ::testing::Values(StreamStart{"plays", false, true, 3000},
+                                           StreamStart{"refused_at_once", true, std::nullopt, 1000},
+                                           StreamStart{"no_answer", false, false, 1500}),
+                         [](const ::testing::TestParamInfo<StreamStart>& info) { return info.param.what; });
 
 TEST_F(ChannelPlayoutTest, TheLineInButtonHoldsTheMusicWhileTheLineIsOpen)
 {

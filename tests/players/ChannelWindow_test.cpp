@@ -949,8 +949,10 @@ TEST_F(ChannelWindowTest, AStreamFromTheURLButtonPlaysForItsLength)
     ASSERT_TRUE(body.open(QIODevice::ReadOnly));
     streamtest::CannedHttpServer station("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n" + body.readAll(), false);
     // As the start-up binds it: the sound engine's own stream start.
-    TheProgram().PlayURL = [](int slot, const QString& url, int dsp, int& length, QString& error) {
-        return PlayURLWithStatus(slot, url, dsp, length, error);
+    TheProgram().PlayURL = [](int slot, const QString& url, int dsp, int& length, QString& error,
+                              std::function<void(bool)> started) {
+        return PlayURLWithStatus(slot, url, dsp, length, error,
+                                 [started](bool ok, int, const QString&) { started(ok); });
     };
     BassSetConfig(BassConfigNetBuffer, 1000); // as the program configures the sound engine
     TFNetURLData dialog;

@@ -3,6 +3,7 @@
 // stations of the settings.
 
 #include "core/IniFile.h"
+#include "core/audio/ChannelPlayURL.h"
 #include "core/media/PlaylistItems.h"
 #include "core/uOptions.h"
 #include "players/LineInEvent.h"
@@ -62,6 +63,19 @@ TEST(NetRadioList, EveryLineOfTheSectionIsOneAddressKeptWhole)
     EXPECT_EQ(StreamLengthSeconds(0, 0), 0);
 }
 
+TEST(StreamAddress, OnlyHttpAndHttpsWithAHostArePlayable)
+{
+    struct Case {
+        const char* address;
+        bool playable;
+    };
+    for (const Case c : {Case{"http://radio.example:8000/live", true}, Case{"HTTPS://radio.example/a?b=c", true},
+                         Case{"http://192.0.2.7:8000/;", true}, Case{"ftp://radio.example/live", false},
+                         Case{"file:///music/a.mp3", false}, Case{"radio.example/live", false}, Case{"http://", false},
+                         Case{"", false}})
+        EXPECT_EQ(IsStreamAddress(c.address), c.playable) << c.address;
+}
+
 template <typename W>
 W* Control(QWidget* window, const char* name)
 {
@@ -111,7 +125,7 @@ TEST_F(ItemDialogsTest, TheLineInDialogGivesItsEventOnlyWithANameAndALength)
     ASSERT_TRUE(event);
     EXPECT_EQ(event->ItemText, MakeLineInLine("News", 90));
     EXPECT_FALSE(dialog.Cancelled());
-    EXPECT_EQ(dialog.windowTitle(), "Line in event");
+    EXPECT_EQ(dialog.windowTitle(), "Line-in event");
 
     // The next use starts empty; Escape cancels.
     WhenShown(&dialog, [&] {
@@ -163,12 +177,18 @@ TEST_F(ItemDialogsTest, TheStreamDialogOffersTheStationsReadAtItsFirstShowAndKee
         EXPECT_EQ(stations->count(), 2);
         EXPECT_EQ(stations->currentText(), "http://two.example/a?b=c");
         EXPECT_EQ(length->text(), "001:16");
-        stations->setEditText("ftp://typed.example/x"); // not checked here: it fails when it plays
+        // An address no channel can play is refused at once, and stays to be mended.
+        stations->setEditText("ftp://typed.example/x");
+        Control<QPushButton>(&dialog, "BOk")->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(boxes.Texts(), QStringList{"The stream address must begin with http:// or https://"});
+        EXPECT_EQ(stations->currentText(), "ftp://typed.example/x");
+        stations->setEditText(" http://typed.example/x ");
         Control<QPushButton>(&dialog, "BOk")->click();
     });
     stream = dialog.Ask();
     ASSERT_TRUE(stream);
-    EXPECT_EQ(stream->first, "ftp://typed.example/x");
+    EXPECT_EQ(stream->first, "http://typed.example/x");
 
     WhenShown(&dialog, [&] { Control<QPushButton>(&dialog, "BCancel")->click(); });
     EXPECT_FALSE(dialog.Ask());

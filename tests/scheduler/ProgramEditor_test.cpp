@@ -239,9 +239,9 @@ TEST_F(ProgramEditorTest, ANewProgramOpensWithTheDefaultsAndCancellingSavesNothi
     EXPECT_EQ(editor->windowTitle(), "Zelmar Professional - Program Editor");
     EXPECT_EQ(Find<QLineEdit>("ENombre")->text(), "New");
     EXPECT_EQ(Find<QComboBox>("CBChannelToEmit")->currentText(), "1");
-    EXPECT_EQ(Find<QComboBox>("CBWhenEmit")->currentText(), "One time");
-    EXPECT_EQ(Find<QComboBox>("CBHowEmit")->currentText(), "put after playing file");
-    EXPECT_EQ(Find<QComboBox>("CBMinutsBeforeWarning")->currentText(), "NO NOTICE");
+    EXPECT_EQ(Find<QComboBox>("CBWhenEmit")->currentText(), "Once");
+    EXPECT_EQ(Find<QComboBox>("CBHowEmit")->currentText(), "put it after the playing track");
+    EXPECT_EQ(Find<QComboBox>("CBMinutsBeforeWarning")->currentText(), "No warning");
     EXPECT_EQ(Find<QSpinBox>("SERepeatMinuts")->value(), 60);
     EXPECT_EQ(Find<QDateEdit>("DTPRepitionToDate")->date(), Wednesday.addDays(6));
     for (const char* day : {"CBMonday", "CBWednesday", "CBSunday"})
@@ -333,6 +333,14 @@ TEST_F(ProgramEditorTest, AProgramOfFilesALineInALabelAndAStreamIsSavedWithItsLe
     Find<QPushButton>("BOk")->click();
     EXPECT_EQ(Starts(), expected);
 
+    // After a restart the schedule file gives the program back as it was confirmed.
+    {
+        ScheduleDatabase reopened;
+        ASSERT_EQ(reopened.Open(rig.FileName()), ScheduleDatabase::OpenResult::Opened);
+        EXPECT_EQ(reopened.FindProgram(master.EventID), program);
+        EXPECT_EQ(reopened.FindAppointment(master.EventID).value_or(Appointment()).End, master.End);
+    }
+
     // The program goes out on its minute, once, with its items at the end of channel 2.
     rig.RunUntil(rig.Today(QTime(14, 1, 10)));
     EXPECT_EQ(rig.Channel(2).Count(), items.size() + 1) << "the combination's two files stand for its item";
@@ -362,6 +370,29 @@ TEST_F(ProgramEditorTest, OkRefusesALastDateBeforeTheStartAndAProgramWithoutANam
     Find<QPushButton>("BOk")->click();
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(Starts(), QList<QDateTime>{MarchWall(18, 14, 0)}) << "a one-time program takes any last date";
+}
+
+TEST_F(ProgramEditorTest, AProgramThatCannotBeSavedKeepsTheEditorOpenWithTheOperatorsWork)
+{
+    rig.OnFile("CREATE TRIGGER locked BEFORE INSERT ON zelmar BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+    emit window->DayView()->NewRequested(MarchWall(18, 14, 0));
+    Trigger("PMAddLineInEvent");
+    Trigger("PMAddLabel");
+    Find<QPushButton>("BOk")->click();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].contains("read-only")) << qPrintable(boxes.Texts()[0]);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->Cancelled());
+    EXPECT_EQ(Listed(), QStringList({MakeLineInLine("Studio", 90), MakeLabelLine("News")}));
+    EXPECT_EQ(Database().AppointmentCount(), 0) << "nothing is saved half way";
+
+    rig.OnFile("DROP TRIGGER locked");
+    Find<QPushButton>("BOk")->click();
+    EXPECT_FALSE(editor->isVisible());
+    const QList<Appointment> saved = Database().AppointmentsStartingBetween(MarchWall(18, 0, 0), MarchWall(19, 0, 0));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(Database().FindProgram(saved[0].EventID).value_or(TProgram()).Files.size(), 2);
 }
 
 TEST_F(ProgramEditorTest, AMovedProgramMadeSeveralTimesRepeatsFromItsNewTimeAndIsSentOnceAMinute)

@@ -105,8 +105,8 @@ TEST_F(ProgramationWindowTest, TheFirstShowOpensTheScheduleAndStartsTheTick)
     EXPECT_TRUE(Find<QCheckBox>("CBProgramationEnabled")->isChecked());
     EXPECT_EQ(Calendar().IntervalMinutes(), 5);
     EXPECT_EQ(Calendar().Anchor(), Wednesday);
-    EXPECT_TRUE(window->windowTitle().endsWith(" - Programation"));
-    EXPECT_EQ(Find<QPushButton>("BNow")->toolTip(), "Goto now");
+    EXPECT_TRUE(window->windowTitle().endsWith(" - Scheduler"));
+    EXPECT_EQ(Find<QPushButton>("BNow")->toolTip(), "Go to now");
     EXPECT_EQ(Find<QAction>("PMSetAsMainWindow")->text(), "Set as main window");
     EXPECT_TRUE(boxes.Texts().isEmpty());
 

@@ -302,7 +302,7 @@ TEST_F(DeviceSelectionTest, ApplyOnChannelTwoReopensItsDeviceAndMovesItOn)
     const QString first = folder.FilePath("first.wav");
     const QString second = folder.FilePath("second.wav");
     ASSERT_TRUE(MakeTone(first, 4, 44100, 2, 440, {"-b", "16"}));
-    ASSERT_TRUE(MakeTone(second, 4, 44100, 2, 660, {"-b", "16"}));
+    ASSERT_TRUE(MakeTone(second, 8, 44100, 2, 660, {"-b", "16"}));
     channel->AddItem(first, true);
     channel->AddItem(second, true);
     channel->Channel().PlayPause();
@@ -315,6 +315,7 @@ TEST_F(DeviceSelectionTest, ApplyOnChannelTwoReopensItsDeviceAndMovesItOn)
     EXPECT_EQ(Items(Devices()), QStringList{"No sound"});
     EXPECT_EQ(Devices()->currentIndex(), 0);
     Child<QCheckBox>(&window, "CBOutputToShoutcastServer")->setChecked(true);
+    audiotest::Mixed().clear();
     Child<QPushButton>(&window, "BApply")->click();
     Run(0.3);
 
@@ -325,6 +326,13 @@ TEST_F(DeviceSelectionTest, ApplyOnChannelTwoReopensItsDeviceAndMovesItOn)
     EXPECT_EQ(channel->Channel().CurrentIndex(), 1); // the next entry plays on the device at once
     EXPECT_TRUE(channel->Channel().OnAir());
     EXPECT_TRUE(window.isVisible()); // Apply leaves the window open
+
+    // The entry cut short is silent and its end, when it comes, does not pass the next one over.
+    EXPECT_LT(audiotest::AmplitudeAt(440, 0.2), 0.05);
+    EXPECT_GT(audiotest::AmplitudeAt(660, 0.2), 0.1);
+    Run(4.5);
+    EXPECT_EQ(channel->Channel().CurrentIndex(), 1);
+    EXPECT_TRUE(channel->Channel().OnAir());
 }
 
 TEST_F(DeviceSelectionTest, OkStoresWithoutReopeningAndCancelStoresNothing)
@@ -380,6 +388,11 @@ TEST_F(DeviceSelectionTest, TheLanguageFileCarriesTheWindowsCaptions)
         for (const QString& property : language->Properties())
             EXPECT_TRUE(english.ValueExists("translations", property)) << qPrintable(property);
     }
+
+    // The first show's translation leaves the label naming the player the window was opened for.
+    window.SetPlayer(3);
+    window.show();
+    EXPECT_EQ(Child<QLabel>(&window, "LInfo")->text(), "Channel 3");
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // The fonts and colours dialog: the working copy, what "Apply", "Ok" and the
 // close box do with it, and the channel lists drawn with the applied styles.
 
+#include "core/IniFile.h"
 #include "core/Program.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
+#include "library/TabFolderPage.h"
 #include "library/uCombinations.h"
+#include "library/uFolders.h"
 #include "players/ChannelListBox.h"
 #include "players/ChannelListDelegate.h"
 #include "players/uChannel1.h"
@@ -21,6 +24,7 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -210,6 +214,27 @@ TEST_F(FontsColorsTest, TheCombinationsTreeTakesItsBackground)
     const auto* tree = combinations.findChild<QAbstractItemView*>("TVCombinaciones");
     ASSERT_NE(tree, nullptr);
     EXPECT_EQ(tree->palette().color(QPalette::Base), Chosen);
+}
+
+TEST_F(FontsColorsTest, TheFolderListsTakeTheirBackground)
+{
+    QDir().mkpath(folder.FilePath("music"));
+    SettingsIni = std::make_unique<IniFile>(folder.FilePath("Zelmarprof.ini"));
+    SettingsIni->WriteString("Folder0", "name", "MUSIC");
+    SettingsIni->WriteString("FolderDirs0", folder.FilePath("music"), QString());
+    TFFolders folders;
+    program->Get().FFolders = &folders;
+    folders.show();
+    ASSERT_TRUE(RunEventsUntil([&folders] { return !folders.Library().Loader().Busy(); }));
+    ASSERT_NE(folders.Page(0), nullptr);
+
+    TFFontsColorsChoose dialog;
+    dialog.show();
+    Click(dialog, "BColorFolders");
+    Click(dialog, "BApply");
+    EXPECT_TRUE(folders.Page(0)->FileList()->styleSheet().contains(Chosen.name()));
+    folders.close();
+    SettingsIni.reset();
 }
 
 } // namespace

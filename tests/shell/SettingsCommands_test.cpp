@@ -82,6 +82,9 @@ protected:
         Log.Level = LogLevelNone;
         IniFileName = folder.FilePath("Zelmarprof.ini");
         folder.CopyProgramDataFile("english.lng");
+        // The language list offers the languages whose file is there at the first load.
+        folder.WriteFile("espanol.lng", "[translations]\r\n");
+        folder.WriteFile("galego.lng", "[translations]\r\n");
         folder.WriteFile("Zelmarprof.ini",
                          "[main]\r\nfirstinstall=0\r\n[log]\r\nlevel=2\r\n"
                          "[launchers]\r\nvisible1=1\r\ncaption1=Jingles\r\nvisible3=1\r\n"
@@ -184,7 +187,7 @@ protected:
 TEST_F(SettingsCommandsTest, SetLanguageTranslatesEveryWindowThatShowsItAtOnce)
 {
     folder.WriteFile("espanol.lng",
-                     "[translations]\r\nTFMainZelmar.BLanguageSet.Caption=Aplicar idioma\r\n"
+                     "[translations]\r\nFMainZelmar.BLanguageSet.Caption=Aplicar idioma\r\n"
                      "FChannel1.LVol.Caption=Volumen uno\r\nFChannel2.LVol.Caption=Volumen dos\r\n"
                      "FChannel3.LVol.Caption=Volumen tres\r\nFCombinations.PMCombinationsNew.Caption=Nueva\r\n"
                      "FProgramationMain.CBProgramationEnabled.Caption=Activa\r\n");
@@ -204,8 +207,9 @@ TEST_F(SettingsCommandsTest, SetLanguageTranslatesEveryWindowThatShowsItAtOnce)
     // The launchers keep the captions of the settings.
     EXPECT_EQ(Control<QPushButton>("BCmd1")->text(), "Jingles");
 
-    // A language whose file is not there changes nothing.
+    // A language whose file went after the list was made changes nothing.
     Select("LBLanguages", "galego");
+    ASSERT_TRUE(QFile::remove(folder.FilePath("galego.lng")));
     Click("BLanguageSet");
     EXPECT_EQ(boxes.Texts(), QStringList{"Error opening " + folder.FilePath("galego.lng")});
     EXPECT_EQ(caption(channels[0]), "Volumen uno");

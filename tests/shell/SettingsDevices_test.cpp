@@ -104,6 +104,18 @@ TEST_F(SettingsDevicesTest, TheLoadSetsTheMasterVolumeAndTheBarsFollowOtherProgr
     EXPECT_EQ(saved.ReadString("main", "Balance", ""), "0");
 }
 
+TEST_F(SettingsDevicesTest, AReloadWithTheBarsWhereTheyStandKeepsTheSides)
+{
+    // A change of user reloads the settings while the bars already show the saved positions.
+    folder.WriteFile("Zelmarprof.ini", "[main]\r\nfirstinstall=0\r\nVolume=40\r\nBalance=20\r\n");
+    ShowWindow();
+    for (int load = 0; load < 2; ++load) {
+        window->LoadSettings(true);
+        EXPECT_EQ(Control<QSlider>("TBMainBalance")->value(), 20);
+        EXPECT_EQ((MasterSides{Master().Left, Master().Right}), SidesOfVolumeBalance(40, -20)) << load;
+    }
+}
+
 TEST_F(SettingsDevicesTest, TheVolumeLabelCentresTheBarAndTheVolumeSurvivesRestarts)
 {
     folder.WriteFile("Zelmarprof.ini", "[main]\r\nfirstinstall=0\r\nVolume=37\r\n");

@@ -70,7 +70,7 @@ protected:
 TEST_F(SettingsWindowTest, BuildsEveryNamedControl)
 {
     MakeWindow();
-    EXPECT_EQ(window->objectName(), "TFMainZelmar");
+    EXPECT_EQ(window->objectName(), "FMainZelmar");
     const char* const names[] = {
         "PCMain",
         "CBPlayAtStartup",
@@ -125,15 +125,38 @@ TEST_F(SettingsWindowTest, BuildsEveryNamedControl)
     };
     for (const char* name : names)
         EXPECT_NE(window->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
-    EXPECT_EQ(Control<QListWidget>("LBLanguages")->count(), 7);
     EXPECT_FALSE(Control<QPushButton>("BCmd1")->isVisibleTo(window.get()));
     EXPECT_FALSE(Control<QPushButton>("BPFLDevice")->isVisibleTo(window.get()));
-    EXPECT_TRUE(window->LangMain()->Properties().contains("TFMainZelmar.RGLogLevel.Items"));
-    EXPECT_TRUE(window->LangMain()->Properties().contains("TFMainZelmar.TSFade.Caption"));
+    EXPECT_TRUE(window->LangMain()->Properties().contains("FMainZelmar.RGLogLevel.Items"));
+    EXPECT_TRUE(window->LangMain()->Properties().contains("FMainZelmar.TSFade.Caption"));
+}
+
+// A language is offered only when its file is there; a file of a language the
+// program does not know is not.
+TEST_F(SettingsWindowTest, TheLanguageListOffersTheLanguagesWhoseFileIsThere)
+{
+    folder.CopyProgramDataFile("english.lng");
+    folder.WriteFile("galego.lng", "[translations]\r\n");
+    folder.WriteFile("klingon.lng", "[translations]\r\n");
+    MakeWindow();
+    auto listed = [this] {
+        QStringList names;
+        for (int i = 0; i < Control<QListWidget>("LBLanguages")->count(); ++i)
+            names << Control<QListWidget>("LBLanguages")->item(i)->text();
+        return names;
+    };
+    EXPECT_EQ(listed(), (QStringList{"english", "galego"}));
+    // The first load lists them afresh.
+    folder.WriteFile("bable.lng", "[translations]\r\n");
+    window->show();
+    ASSERT_TRUE(window->Settings().IsLoaded());
+    EXPECT_EQ(listed(), (QStringList{"bable", "english", "galego"}));
+    EXPECT_EQ(Control<QListWidget>("LBLanguages")->currentItem()->text(), "english");
 }
 
 TEST_F(SettingsWindowTest, FirstShowLoadsTheSettingsIntoTheControls)
 {
+    folder.CopyProgramDataFile("english.lng");
     folder.WriteFile("Zelmarprof.ini",
                      "[log]\r\nlevel=2\r\n[main]\r\nfirstinstall=0\r\nplayatstartup=1\r\nVolume=150\r\nBalance=30\r\n"
                      "left=40\r\ntop=50\r\nwidth=640\r\nheight=480\r\n"
@@ -185,8 +208,8 @@ TEST_F(SettingsWindowTest, FirstShowLoadsTheSettingsIntoTheControls)
 TEST_F(SettingsWindowTest, TheFirstLoadTranslatesTheWindowIntoTheChosenLanguage)
 {
     folder.WriteFile("espanol.lng",
-                     "[translations]\r\nTFMainZelmar.CBPlayAtStartup.Caption=Reproducir al iniciar\r\n"
-                     "TFMainZelmar.RGLogLevel.Items=Nada, Simple, Completo\r\n");
+                     "[translations]\r\nFMainZelmar.CBPlayAtStartup.Caption=Reproducir al iniciar\r\n"
+                     "FMainZelmar.RGLogLevel.Items=Nada, Simple, Completo\r\n");
     folder.WriteFile("Zelmarprof.ini", "[main]\r\nlanguage=espanol\r\n");
     MakeWindow();
     window->show();
@@ -204,7 +227,7 @@ TEST_F(SettingsWindowTest, EnglishLanguageFileNamesEveryText)
     for (const QString& property : window->LangMain()->Properties())
         EXPECT_TRUE(english.ValueExists("translations", property)) << qPrintable(property);
     // The Sound page's mute group was left in Spanish once.
-    EXPECT_EQ(english.ReadString("translations", "TFMainZelmar.GBSilenciarCanales.Caption", ""), "Mute channels:");
+    EXPECT_EQ(english.ReadString("translations", "FMainZelmar.GBSilenciarCanales.Caption", ""), "Mute channels:");
 }
 
 TEST_F(SettingsWindowTest, PlacesOfTheMainWindowsAreRestoredAndSaved)
@@ -312,7 +335,7 @@ TEST_F(SettingsWindowTest, SetAsMainWindowAsksAndTakesTheIndexOnlyOnYes)
     EXPECT_EQ(Options.MainWindow, 5);
     ASSERT_EQ(boxes.Requests().size(), 2u);
     EXPECT_EQ(boxes.Requests()[0].text, "Are you sure?");
-    EXPECT_EQ(boxes.Requests()[0].title, "You will lose the positions of the windows");
+    EXPECT_EQ(boxes.Requests()[0].title, "The window positions will be lost");
     EXPECT_EQ(boxes.Requests()[0].defaultButton, MbNo);
 }
 

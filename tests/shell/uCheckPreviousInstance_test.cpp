@@ -305,7 +305,7 @@ TEST(ProgramWindowsTest, StartUpNamesALogFolderThatCannotBeCreated)
         ASSERT_TRUE(TheProgram().PlayURL);
         int length = -1;
         QString error;
-        EXPECT_FALSE(TheProgram().PlayURL(1, "ftp://127.0.0.1/x.mp3", -1, length, error));
+        EXPECT_FALSE(TheProgram().PlayURL(1, "ftp://127.0.0.1/x.mp3", -1, length, error, {}));
         EXPECT_EQ(error, "Can not play the file");
     }
     ASSERT_EQ(boxes.Texts().size(), 1) << qPrintable(boxes.Texts().join('|'));

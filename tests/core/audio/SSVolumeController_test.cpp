@@ -89,6 +89,29 @@ TEST_F(MasterVolumeTest, ValuesOutOfRangeChangeNothing)
     EXPECT_EQ(master.Balance(), 0);
 }
 
+TEST_F(MasterVolumeTest, TheBalanceOutlivesSilenceAndLowVolumes)
+{
+    TssVolumeController master(&mixer);
+    master.SetVolume(60);
+    master.SetBalance(-40);
+    for (int volume : {0, 3, 1, 80}) {
+        master.SetVolume(volume);
+        EXPECT_EQ(master.Balance(), -40) << volume;
+    }
+    EXPECT_EQ((MasterSides{Master().Left, Master().Right}), SidesOfVolumeBalance(80, -40));
+    master.SetVolume(0);
+    master.SetBalance(25); // set while silent, heard when the volume comes back
+    master.SetVolume(50);
+    EXPECT_EQ((MasterSides{Master().Left, Master().Right}), SidesOfVolumeBalance(50, 25));
+
+    // Silence set by another program keeps the balance it had; a fresh start on a silent line reads centred.
+    mixer.ChangeOutside(0, Speakers, Own, [](FakeAudioMixer::Line& line) { line.Left = line.Right = 0; });
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(master.Volume(), 0);
+    EXPECT_EQ(master.Balance(), 25);
+    EXPECT_EQ(TssVolumeController(&mixer).Balance(), 0);
+}
+
 TEST_F(MasterVolumeTest, WithoutAMixerOrSpeakersLineNothingIsWrittenAndReadsGiveZero)
 {
     TssVolumeController none(nullptr);

@@ -79,7 +79,10 @@ protected:
         constexpr double Speed = 4.0;
         QElapsedTimer clock;
         clock.start();
-        for (double played = 0; played < seconds; played += 0.05) {
+        // At most `seconds` of sound, but never less than as many seconds of the
+        // machine's time: the source's reconnects and the server run on the
+        // wall clock, which a loaded machine (or a sanitizer build) stretches.
+        for (double played = 0; played < seconds || clock.elapsed() < seconds * 1000; played += 0.05) {
             audiotest::RunFor(0.05);
             QCoreApplication::processEvents();
             if (condition())
