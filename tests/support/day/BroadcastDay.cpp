@@ -278,8 +278,13 @@ bool BroadcastDay::Parts::Build(QString& error)
     parts.RecordInput = [](int, bool) { return true; };
     parts.OpenOutputDevice = [](int, void*) { return true; };
     library.Link(parts);
-    parts.PlayURL = [](int slot, const QString& url, int dsp, int& length, QString& errorText) {
-        return PlayURLWithStatus(slot, url, dsp, length, errorText);
+    parts.PlayURL = [](int slot, const QString& url, int dsp, int& length, QString& errorText,
+                       std::function<void(bool ok)> started) {
+        return PlayURLWithStatus(slot, url, dsp, length, errorText,
+                                 [started = std::move(started)](bool ok, int, const QString&) {
+                                     if (started)
+                                         started(ok);
+                                 });
     };
     program = std::make_unique<ScopedProgram>(std::move(parts));
     // The log dates its lines by the day's clock and writes every level.
