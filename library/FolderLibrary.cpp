@@ -108,6 +108,13 @@ void FolderLibrary::LoadFolders(const IniFile& settings)
     }
 }
 
+void FolderLibrary::ReloadAllFolders(IniFile& settings)
+{
+    SaveFolders(settings);
+    FreeFolders();
+    LoadFolders(settings);
+}
+
 void FolderLibrary::FreeFolders()
 {
     while (TabCount() > 0)

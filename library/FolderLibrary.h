@@ -55,6 +55,10 @@ public:
     void SaveFolders(IniFile& settings) const;
     // Empties a tab and scans its directories again; its entries stay.
     void ReloadFolder(int index);
+    // Rebuilds every tab and rescans its directories. The tabs and entries as
+    // they stand now go into the settings first, so a tab or folder the
+    // operator added since the last save is rebuilt, not lost.
+    void ReloadAllFolders(IniFile& settings);
     // A new last tab; null when the name is empty.
     TTabFolder* NewFolder(const QString& name);
     bool RenameFolder(int index, const QString& name);

@@ -274,6 +274,12 @@ void TFFolders::FreeFolders()
     library_.FreeFolders();
 }
 
+void TFFolders::ReloadAllFolders()
+{
+    if (SettingsIni)
+        library_.ReloadAllFolders(*SettingsIni);
+}
+
 void TFFolders::ApplyStyle()
 {
     for (int i = 0; i < PC->count(); ++i) {
@@ -350,8 +356,7 @@ void TFFolders::EnsureSetUp()
 
 void TFFolders::RunFirstShow()
 {
-    langFolders_->SetLanguageFile(LanguageFileInUse());
-    langFolders_->Translate();
+    TranslateWithProgramLanguage(*langFolders_);
     setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Folders")));
     PMSetAsMainWindow->setText(MessageText(QStringLiteral("set as main window")));
     LoadFolders();

@@ -32,6 +32,7 @@ public:
     // The operations other windows call.
     void LoadFolders();
     void FreeFolders();
+    void ReloadAllFolders();
     void SaveFolders(IniFile& settings) const { library_.SaveFolders(settings); }
     void ApplyStyle();
     void ReloadActiveFolder();

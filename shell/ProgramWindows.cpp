@@ -331,10 +331,8 @@ void ProgramWindows::PlaceFolders(TFFolders* folders)
     };
     // The windows bar's folder commands.
     TheProgram().ReloadAllFolders = [] {
-        if (TFFolders* all = TheProgram().FFolders) {
-            all->FreeFolders();
-            all->LoadFolders();
-        }
+        if (TFFolders* all = TheProgram().FFolders)
+            all->ReloadAllFolders();
     };
     TheProgram().ReloadActiveFolder = [] {
         if (TFFolders* all = TheProgram().FFolders)

@@ -202,6 +202,24 @@ TEST_F(FolderLibraryTest, InsertedDirectoriesAddTheirFilesAndOneEntryEach)
     EXPECT_EQ(Names(1), QStringList({"a.wav", "b.wav"}));
 }
 
+TEST_F(FolderLibraryTest, ReloadingAllTabsFindsNewFilesAndKeepsWhatTheOperatorAddedSinceTheLastSave)
+{
+    Files({"m/a.wav"});
+    auto settings = Settings({{"JINGLES", {}}, {"Pop", {}}});
+    library.LoadFolders(*settings);
+    ASSERT_TRUE(library.InsertDirectory(1, Path("m"), false));
+    ASSERT_NE(library.NewFolder("Night"), nullptr);
+    ASSERT_TRUE(RunEventsUntil([this] { return !library.Loader().Busy(); }));
+    Files({"m/b.wav"});
+
+    library.ReloadAllFolders(*settings);
+    ASSERT_TRUE(RunEventsUntil([this] { return !library.Loader().Busy(); }));
+    ASSERT_EQ(library.TabCount(), 3);
+    EXPECT_EQ(library.Tab(2)->Caption(), "Night");
+    EXPECT_EQ(library.Tab(1)->Directories(), QStringList{Path("m")});
+    EXPECT_EQ(Names(1), QStringList({"a.wav", "b.wav"}));
+}
+
 TEST_F(FolderLibraryTest, BadFoldersGiveNoFilesAndKeepTheirEntries)
 {
     Files({"good/a.wav", "junk/readme.txt", "junk/cover.jpg", "loop/ok.wav"});
