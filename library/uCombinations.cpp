@@ -228,9 +228,7 @@ void TFCombinations::showEvent(QShowEvent* event)
 
 void TFCombinations::RunFirstShow()
 {
-    langCombinations_->SetLanguageFile(
-        LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
-    langCombinations_->Translate();
+    TranslateWithProgramLanguage(*langCombinations_);
     setWindowTitle(BaseCaption());
     TVCombinaciones->setFont(StyleFont(SlotCombinations).ToQFont());
     editor_.LoadCombinationsFile();

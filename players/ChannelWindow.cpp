@@ -507,8 +507,7 @@ void ChannelWindow::EnsureSetUp()
 void ChannelWindow::RunFirstShow()
 {
     OpenTrenBlocks();
-    langChannel_->SetLanguageFile(LanguageFileInUse());
-    langChannel_->Translate();
+    TranslateWithProgramLanguage(*langChannel_);
     ShowCaption();
     ApplyStyle();
     channel_->SetUpAtFirstShow(this);

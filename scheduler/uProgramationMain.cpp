@@ -207,8 +207,7 @@ void TFProgramationMain::RunFirstShow()
 {
     calendar_->SetIntervalMinutes(FirstShowIntervalMinutes);
     Quietly(CBProgramationEnabled, [](QCheckBox* box) { box->setChecked(Options.ProgramationEnabled); });
-    lang_->SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
-    lang_->Translate();
+    TranslateWithProgramLanguage(*lang_);
     setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Programation")));
     fileName_ = AppFolder() + ScheduleFile;
     ReportOpen(scheduler_->Start(fileName_));

@@ -105,8 +105,7 @@ void TFClock::showEvent(QShowEvent* event)
 
 void TFClock::RunFirstShow()
 {
-    lang_->SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
-    lang_->Translate();
+    TranslateWithProgramLanguage(*lang_);
     Quietly(CBSHMinutos, [](QComboBox* c) { c->setCurrentIndex(c->findText(QString::number(Options.BeepMinutes))); });
     Quietly(CBSHActivadas, [](QCheckBox* b) { b->setChecked(Options.BeepActive); });
     // Only the clock's face shows until the operator opens the options.

@@ -221,8 +221,7 @@ void TFWindowsBar::showEvent(QShowEvent* event)
         return;
     firstShow_ = false;
     ShowUserName();
-    lang_->SetLanguageFile(LanguageFilePath(Options.Language.isEmpty() ? DefaultLanguage : Options.Language));
-    lang_->Translate();
+    TranslateWithProgramLanguage(*lang_);
 }
 
 // The bar stays for the life of the program: closing it is closing the program.
