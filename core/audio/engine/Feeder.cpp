@@ -11,8 +11,21 @@ namespace zsound::detail {
 
 namespace {
 constexpr size_t kChunkFrames = 4096;
-// A quarter of the shortest ring a stream gets (250 ms).
-constexpr auto kRefillInterval = std::chrono::milliseconds(60);
+// The feeder tops the rings up when the one that runs out first has lost a quarter, so none ever falls below three
+// quarters. Each round wakes the decoders from cold, which costs more than the decoding on a virtual machine, so
+// the rounds are as few as the rings allow; the bounds keep a round's work small and a tiny ring safe.
+constexpr int kRefillShare = 4;
+constexpr auto kShortestInterval = std::chrono::milliseconds(20);
+constexpr auto kLongestInterval = std::chrono::milliseconds(500);
+
+std::chrono::microseconds RefillInterval(const std::vector<std::shared_ptr<Stream>>& streams)
+{
+    std::chrono::microseconds interval = kLongestInterval;
+    for (const auto& stream : streams)
+        if (stream->NeedsFeeding())
+            interval = std::min(interval, stream->RingLasts() / kRefillShare);
+    return std::max<std::chrono::microseconds>(interval, kShortestInterval);
+}
 } // namespace
 
 Feeder::~Feeder()
@@ -70,12 +83,12 @@ void Feeder::Run()
                     busy = true;
         }
         const bool playing = std::any_of(live.begin(), live.end(), [](const auto& s) { return s->NeedsFeeding(); });
+        const auto interval = RefillInterval(live);
         live.clear();
         lock.lock();
-        // The rings hold far more than the time between two rounds, so the feeder tops them up a few times a
-        // second instead of every period; with nothing playing it sleeps until a stream starts.
+        // With nothing playing the feeder sleeps until a stream starts.
         if (playing)
-            wake_.wait_for(lock, kRefillInterval, [&] { return stop_ || woken_; });
+            wake_.wait_for(lock, interval, [&] { return stop_ || woken_; });
         else
             wake_.wait(lock, [&] { return stop_ || woken_; });
         woken_ = false;

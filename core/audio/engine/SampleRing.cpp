@@ -13,7 +13,7 @@ SampleRing::SampleRing(size_t capacityFrames)
 void SampleRing::SetCapacity(size_t frames)
 {
     std::lock_guard lock(mutex_);
-    data_.assign(frames * 2, 0.0f);
+    data_ = SampleMemory(frames * 2);
     capacity_ = frames;
     readAt_ = 0;
     count_ = 0;

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <vector>
+
+#include "core/audio/engine/SampleMemory.h"
 
 namespace zsound::detail {
 
@@ -23,7 +24,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::vector<float> data_;
+    SampleMemory data_;
     size_t capacity_ = 0;
     size_t readAt_ = 0;
     size_t count_ = 0;

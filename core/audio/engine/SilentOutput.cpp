@@ -25,7 +25,9 @@ void SilentOutput::Write(const float*, uint32_t frames)
     // After a long stall (a suspended machine) start afresh instead of racing to catch up.
     if (deadline_ < now - seconds(1))
         deadline_ = now;
-    std::this_thread::sleep_until(deadline_);
+    if (deadline_ - now < kAhead)
+        return;
+    std::this_thread::sleep_until(deadline_ - kLeft);
 }
 
 } // namespace zsound::detail

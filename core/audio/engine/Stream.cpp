@@ -49,6 +49,7 @@ Stream::Stream(Handle handle, uint32_t flags, int device, std::unique_ptr<Stream
       history_(IsDecodeOnly() ? 0 : kHistoryFrames * 2)
 {
     rate_ = static_cast<float>(source_->Rate());
+    pace_ = rate_;
     if (IsDecodeOnly())
         state_ = ActivePlaying;
 }
@@ -154,6 +155,7 @@ void Stream::SetRate(float rate)
 {
     std::lock_guard lock(mix_);
     rate_ = rate <= 0 ? static_cast<float>(source_->Rate()) : rate;
+    pace_ = rate_;
 }
 
 float Stream::Rate()
@@ -316,6 +318,12 @@ bool Stream::Feed(size_t maxFrames, std::vector<float>& buffer)
     if (got < frames && source_->Finished())
         sourceEof_ = true;
     return got > 0;
+}
+
+std::chrono::microseconds Stream::RingLasts() const
+{
+    const double framesPerSecond = std::max(1.0f, pace_.load());
+    return std::chrono::microseconds(static_cast<int64_t>(ring_.Capacity() * 1e6 / framesPerSecond));
 }
 
 void Stream::FillRing(size_t frames)

@@ -3,6 +3,7 @@
 #include "core/audio/engine/Internal.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -10,6 +11,7 @@
 
 #include "core/audio/engine/DspChain.h"
 #include "core/audio/engine/RateConverter.h"
+#include "core/audio/engine/SampleMemory.h"
 #include "core/audio/engine/SampleRing.h"
 #include "core/audio/engine/StreamSource.h"
 #include "core/audio/engine/SyncList.h"
@@ -77,6 +79,8 @@ public:
     // ---- feeder side ----
     bool NeedsFeeding() const;
     bool Feed(size_t maxFrames, std::vector<float>& scratch); // true when it decoded something
+    // How long a full ring lasts at the pace the stream plays now.
+    std::chrono::microseconds RingLasts() const;
 
     // ---- mixer side ----
     // Frames the mixer may mix before this stream has an event due (0 = due now, -1 = nothing pending).
@@ -110,6 +114,7 @@ private:
     std::atomic<bool> freed_{false};
     std::atomic<uint32_t> state_{ActiveStopped};
     std::atomic<int64_t> position_{0};
+    std::atomic<float> pace_{0}; // rate_, for the feeder, which must not wait for the mixing lock
 
     // Under mix_.
     bool alive_ = true;
@@ -126,7 +131,7 @@ private:
     DspChain chain_;
     StreamTapProc tap_ = nullptr;
     void* tapUser_ = nullptr;
-    std::vector<float> history_; // the last frames played (stereo), circular
+    SampleMemory history_; // the last frames played (stereo), circular
     size_t historyAt_ = 0;
     size_t historyCount_ = 0;
     std::vector<float> scratch_;
