@@ -8,6 +8,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace zsound::detail {
 
@@ -126,14 +127,10 @@ void Device::MixPeriod(float* out, uint32_t frames)
     uint64_t underrun = 0;
     uint32_t done = 0;
     for (int splits = 0; done < frames; ++splits) {
-        std::shared_ptr<const StreamList> list;
-        {
-            std::lock_guard lock(listMutex_);
-            list = streams_;
-        }
+        const StreamList& list = MixingList();
         uint32_t block = frames - done;
         if (splits < kMaxSplits) {
-            for (const auto& stream : *list) {
+            for (const auto& stream : list) {
                 const int64_t due = stream->FramesToNextEvent(rate_);
                 if (due >= 0 && due < block)
                     block = static_cast<uint32_t>(due);
@@ -141,7 +138,7 @@ void Device::MixPeriod(float* out, uint32_t frames)
         }
         SyncEvents events;
         SetMixingFrame(mixed_ + done);
-        for (const auto& stream : *list)
+        for (const auto& stream : list)
             stream->Mix(out + static_cast<size_t>(done) * 2, block, rate_, events, underrun);
         Hand(events);
         done += block;
@@ -175,16 +172,27 @@ void Device::Wake()
     wakeUp_.notify_one();
 }
 
-bool Device::HasWork() const
+const Device::StreamList& Device::MixingList()
+{
+    std::shared_ptr<const StreamList> now;
+    {
+        std::lock_guard lock(listMutex_);
+        if (streams_ == mixing_)
+            return *mixing_;
+        now = streams_;
+    }
+    std::shared_ptr<const StreamList> old = std::exchange(mixing_, std::move(now));
+    if (dispatcher_)
+        dispatcher_->Drop(std::move(old));
+    return *mixing_;
+}
+
+bool Device::HasWork()
 {
     if (paused_)
         return false;
-    std::shared_ptr<const StreamList> list;
-    {
-        std::lock_guard lock(listMutex_);
-        list = streams_;
-    }
-    return std::any_of(list->begin(), list->end(), [](const std::shared_ptr<Stream>& stream) {
+    const StreamList& list = MixingList();
+    return std::any_of(list.begin(), list.end(), [](const std::shared_ptr<Stream>& stream) {
         const uint32_t state = stream->State();
         return state == ActivePlaying || state == ActiveStalled;
     });

@@ -61,8 +61,11 @@ public:
 
 private:
     using StreamList = std::vector<std::shared_ptr<Stream>>;
-    void Run();            // mixer thread
-    bool HasWork() const;  // mixer thread: a stream plays, and the device is not stopped
+    void Run();     // mixer thread
+    bool HasWork(); // mixer thread: a stream plays, and the device is not stopped
+    // Mixer thread (or the test's): the stream list as it stands now. A list given up is let go on the dispatcher,
+    // since it may hold the last reference to a freed stream.
+    const StreamList& MixingList();
     void SleepUntilWork(); // mixer thread
     void MixPeriod(float* out, uint32_t frames);
     void Hand(SyncEvents& events);
@@ -77,6 +80,7 @@ private:
 
     mutable std::mutex listMutex_; // held only to copy or swap the list pointer
     std::shared_ptr<const StreamList> streams_ = std::make_shared<StreamList>();
+    std::shared_ptr<const StreamList> mixing_ = streams_; // the mixer's copy
     std::mutex tapMutex_;
     testing::OutputTap tap_ = nullptr;
     void* tapUser_ = nullptr;

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <vector>
 
 namespace zsound::detail {
 
@@ -15,6 +16,7 @@ struct Dispatcher::State {
     std::condition_variable wake;
     std::condition_variable delivered;
     std::deque<SyncEvent> queue;
+    std::vector<std::shared_ptr<const void>> dropped;
     uint64_t posted = 0;
     uint64_t done = 0;
     bool stop = false;
@@ -41,6 +43,17 @@ void Dispatcher::Post(SyncEvents events)
         for (SyncEvent& event : events)
             state_->queue.push_back(std::move(event));
         state_->posted += events.size();
+    }
+    state_->wake.notify_one();
+}
+
+void Dispatcher::Drop(std::shared_ptr<const void> object)
+{
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->dropped.push_back(std::move(object));
+        if (state_->stop)
+            return;
     }
     state_->wake.notify_one();
 }
@@ -79,9 +92,18 @@ void Dispatcher::Run(const std::shared_ptr<State>& state)
     SetRealTimePriority(kDispatcherPriority);
     std::unique_lock lock(state->mutex);
     while (true) {
-        state->wake.wait(lock, [&] { return state->stop || !state->queue.empty(); });
+        state->wake.wait(lock, [&] { return state->stop || !state->queue.empty() || !state->dropped.empty(); });
         if (state->stop)
             return;
+        // Syncs first: the mixer may be waiting for them; what is dropped waits for a quiet moment.
+        if (state->queue.empty()) {
+            auto dropped = std::move(state->dropped);
+            state->dropped.clear();
+            lock.unlock();
+            dropped.clear();
+            lock.lock();
+            continue;
+        }
         SyncEvent event = std::move(state->queue.front());
         state->queue.pop_front();
         lock.unlock();

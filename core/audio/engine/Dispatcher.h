@@ -27,6 +27,9 @@ public:
 
     // Mixer thread: hands the events over.
     void Post(SyncEvents events);
+    // Mixer thread: `object` is let go on the dispatcher thread, so that whatever it owns last (a stream with its
+    // decoder and buffers) is not taken apart on the mixer's time. Kept until the dispatcher goes once stopped.
+    void Drop(std::shared_ptr<const void> object);
     // Mixer thread: waits until everything posted so far has been delivered, at most `bound`; true when it has.
     // Returns at once once the dispatcher is stopped.
     bool WaitDelivered(std::chrono::microseconds bound);
