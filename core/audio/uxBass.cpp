@@ -107,22 +107,6 @@ int Sample16(float value)
     return static_cast<int>(std::clamp<long>(sample, -32768, 32767));
 }
 
-// Lowest and highest float sample of a block. The 16-bit conversion keeps the
-// order of samples, so the extremes convert to the extremes of the 16-bit
-// samples: converting two values per file instead of every sample makes the
-// scan as fast as the decoder.
-void ExtendRange(const float* samples, std::size_t count, float& lowest, float& highest)
-{
-    float low = lowest;
-    float high = highest;
-    for (std::size_t i = 0; i < count; ++i) {
-        low = samples[i] < low ? samples[i] : low;
-        high = samples[i] > high ? samples[i] : high;
-    }
-    lowest = low;
-    highest = high;
-}
-
 } // namespace
 
 std::uint32_t BassGetVersion()
@@ -415,23 +399,15 @@ bool BassFXGetParameters(FxHandle fx, BassReverbParameters& parameters)
     return true;
 }
 
+// The 16-bit conversion keeps the order of samples, so the extremes of the float samples convert to the extremes of
+// the 16-bit ones: two conversions per file instead of one per sample.
 int GetFilePeak(const QString& fileName, int& peak)
 {
-    constexpr std::uint32_t BlockBytes = 40000;
     peak = 0;
-    const StreamHandle stream = BassStreamCreateFile(fileName, BassStreamDecode);
-    if (stream == 0)
-        return BassErrorGetCode();
-    std::array<float, BlockBytes / sizeof(float)> block;
     float lowest = 0.0f;
     float highest = 0.0f;
-    while (BassChannelIsActive(stream) != BassActiveStopped) {
-        const std::int32_t delivered = BassChannelGetData(stream, block.data(), BlockBytes | zsound::DataFloat);
-        if (delivered <= 0)
-            break;
-        ExtendRange(block.data(), static_cast<std::size_t>(delivered) / sizeof(float), lowest, highest);
-    }
-    BassStreamFree(stream);
+    if (!zsound::FileSampleRange(QFile::encodeName(fileName).constData(), &lowest, &highest))
+        return BassErrorGetCode();
     peak = std::max(-Sample16(lowest), Sample16(highest));
     return 0;
 }

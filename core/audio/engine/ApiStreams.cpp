@@ -97,6 +97,20 @@ Handle StreamCreateFile(const char* file, uint64_t offset, uint64_t length, uint
     return detail::RegisterStream(std::move(source), flags, nullptr);
 }
 
+bool FileSampleRange(const char* file, float* lowest, float* highest)
+{
+    if (!file || !lowest || !highest)
+        return Fail(ErrorFileOpen, false);
+    int error = 0;
+    auto source = detail::FileSource::Open(file, error);
+    if (!source)
+        return Fail(error, false);
+    *lowest = 0.0f;
+    *highest = 0.0f;
+    source->ScanRange(*lowest, *highest);
+    return Succeed(true);
+}
+
 Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, DownloadProc proc, void* user)
 {
     if (!url)

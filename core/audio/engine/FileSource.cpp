@@ -1,5 +1,6 @@
 #include "core/audio/engine/FileSource.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -28,6 +29,32 @@ bool CanReadFile(const std::string& path)
         return false;
     std::fclose(file);
     return true;
+}
+
+// Widens [lowest, highest] to the samples. Eight running extremes side by side let the compiler use vector
+// instructions, which keeps the scan a small part of the decoding time.
+__attribute__((target_clones("avx2", "default"))) void ExtendRange(const float* samples, size_t count, float& lowest,
+                                                                   float& highest)
+{
+    constexpr size_t kLanes = 8;
+    float low[kLanes];
+    float high[kLanes];
+    std::fill(low, low + kLanes, lowest);
+    std::fill(high, high + kLanes, highest);
+    size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        for (size_t lane = 0; lane < kLanes; ++lane) {
+            const float sample = samples[i + lane];
+            low[lane] = sample < low[lane] ? sample : low[lane];
+            high[lane] = sample > high[lane] ? sample : high[lane];
+        }
+    }
+    for (; i < count; ++i) {
+        low[0] = samples[i] < low[0] ? samples[i] : low[0];
+        high[0] = samples[i] > high[0] ? samples[i] : high[0];
+    }
+    lowest = *std::min_element(low, low + kLanes);
+    highest = *std::max_element(high, high + kLanes);
 }
 
 } // namespace
@@ -211,7 +238,7 @@ void FileSource::AppendFrame(AVFrame* frame)
     }
 }
 
-bool FileSource::ReceiveFrames()
+bool FileSource::ReceiveFrames(FrameSink take)
 {
     bool got = false;
     while (true) {
@@ -222,38 +249,89 @@ bool FileSource::ReceiveFrames()
         }
         if (result < 0)
             return got;
-        AppendFrame(frame_);
+        (this->*take)(frame_);
         av_frame_unref(frame_);
         got = true;
     }
+}
+
+bool FileSource::DecodeStep(FrameSink take)
+{
+    if (decoderDrained_)
+        return false;
+    if (inputEnded_) {
+        ReceiveFrames(take);
+        return false;
+    }
+    const int result = av_read_frame(format_, packet_);
+    if (result < 0) {
+        inputEnded_ = true;
+        avcodec_send_packet(codec_, nullptr);
+        return true;
+    }
+    if (packet_->stream_index == streamIndex_) {
+        TakeTagUpdate();
+        if (avcodec_send_packet(codec_, packet_) == AVERROR(EAGAIN)) {
+            ReceiveFrames(take);
+            avcodec_send_packet(codec_, packet_);
+        }
+    }
+    av_packet_unref(packet_);
+    ReceiveFrames(take);
+    return true;
 }
 
 bool FileSource::DecodeMore()
 {
     const size_t before = pending_.size();
     // A corrupt file may yield packets that never decode; the bound keeps one call from reading the whole file.
-    for (int attempts = 0; attempts < 2000 && pending_.size() == before && !decoderDrained_; ++attempts) {
-        if (inputEnded_) {
-            ReceiveFrames();
+    for (int attempts = 0; attempts < 2000 && pending_.size() == before; ++attempts)
+        if (!DecodeStep(&FileSource::AppendFrame))
             break;
-        }
-        const int result = av_read_frame(format_, packet_);
-        if (result < 0) {
-            inputEnded_ = true;
-            avcodec_send_packet(codec_, nullptr);
-            continue;
-        }
-        if (packet_->stream_index == streamIndex_) {
-            TakeTagUpdate();
-            if (avcodec_send_packet(codec_, packet_) == AVERROR(EAGAIN)) {
-                ReceiveFrames();
-                avcodec_send_packet(codec_, packet_);
-            }
-        }
-        av_packet_unref(packet_);
-        ReceiveFrames();
-    }
     return pending_.size() > before;
+}
+
+void FileSource::ScanPending()
+{
+    const size_t count = pending_.size() - pendingOffset_;
+    ExtendRange(pending_.data() + pendingOffset_, count, scanLowest_, scanHighest_);
+    nextFrame_ += static_cast<int64_t>(count / 2);
+    pending_.clear();
+    pendingOffset_ = 0;
+}
+
+void FileSource::ScanFrame(AVFrame* frame)
+{
+    const int channels = frame->ch_layout.nb_channels;
+    const auto format = static_cast<AVSampleFormat>(frame->format);
+    // Read gives mono on both sides and stereo as it is, so these frames hold exactly the samples it would give.
+    const bool asDecoded = skipUntil_ < 0 && channels >= 1 && channels <= 2 && frame->nb_samples > 0
+                           && (format == AV_SAMPLE_FMT_FLTP || format == AV_SAMPLE_FMT_FLT);
+    if (!asDecoded) {
+        AppendFrame(frame);
+        ScanPending();
+        return;
+    }
+    const auto samples = static_cast<size_t>(frame->nb_samples);
+    if (format == AV_SAMPLE_FMT_FLTP) {
+        for (int channel = 0; channel < channels; ++channel)
+            ExtendRange(reinterpret_cast<const float*>(frame->extended_data[channel]), samples, scanLowest_,
+                        scanHighest_);
+    } else {
+        ExtendRange(reinterpret_cast<const float*>(frame->data[0]), samples * static_cast<size_t>(channels),
+                    scanLowest_, scanHighest_);
+    }
+    nextFrame_ += static_cast<int64_t>(samples);
+}
+
+void FileSource::ScanRange(float& lowest, float& highest)
+{
+    scanLowest_ = lowest;
+    scanHighest_ = highest;
+    ScanPending();
+    while (DecodeStep(&FileSource::ScanFrame)) {}
+    lowest = scanLowest_;
+    highest = scanHighest_;
 }
 
 size_t FileSource::Read(float* stereo, size_t frames)

@@ -38,6 +38,9 @@ public:
     bool Seek(int64_t frame) override;
     uint64_t FilePosition(uint32_t mode) const override;
     int64_t BitRate() const;
+    // Decodes the rest of the file, widening [lowest, highest] to every sample Read would have given. Frames in
+    // float with one or two channels are scanned as decoded, without conversion or copy.
+    void ScanRange(float& lowest, float& highest);
     // The tags the container has now (Vorbis comments, ID3), keys as written.
     using Tags = std::map<std::string, std::string>;
     Tags CurrentTags() const;
@@ -52,9 +55,13 @@ private:
     bool OpenFile(const std::string& path, int& error);
     bool OpenDecoder(int& error); // after the container is open: the audio stream, its decoder, the first frame
     bool SetUpConverter(const AVFrame* frame);
-    bool DecodeMore();    // appends at least one frame's samples to pending_, false at the end
-    bool ReceiveFrames(); // drains the decoder into pending_
+    using FrameSink = void (FileSource::*)(AVFrame* frame);
+    bool DecodeMore();                  // appends at least one frame's samples to pending_, false at the end
+    bool DecodeStep(FrameSink take);    // one packet into the decoder, its frames to `take`; false at the end
+    bool ReceiveFrames(FrameSink take); // drains the decoder into `take`
     void AppendFrame(AVFrame* frame);
+    void ScanFrame(AVFrame* frame);
+    void ScanPending();
     void TakeTagUpdate();
     std::function<void(const Tags&)> tagsChanged_;
 
@@ -75,6 +82,8 @@ private:
     bool decoderDrained_ = false;
     bool inputEnded_ = false;
     std::vector<float> convertBuffer_;
+    float scanLowest_ = 0.0f; // during ScanRange
+    float scanHighest_ = 0.0f;
 };
 
 } // namespace zsound::detail

@@ -227,6 +227,10 @@ Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, Downloa
 // A user stream fed by `proc` (nullptr: a stream of silence). Float samples with StreamFloat, else 16-bit.
 Handle StreamCreate(uint32_t frequency, uint32_t channels, uint32_t flags, StreamProc proc, void* user);
 bool StreamFree(Handle stream); // never fires end or slide syncs
+// Decodes a whole file and gives the lowest and highest float sample a file stream of it plays (both 0 for silence),
+// faster than reading a decode stream: each decoded frame is scanned where the decoder left it. Fails as
+// StreamCreateFile does.
+bool FileSampleRange(const char* file, float* lowest, float* highest);
 // File position of kind FilePos*: decoding position / download / size in bytes; InvalidPosition on failure.
 uint64_t StreamGetFilePosition(Handle stream, uint32_t mode);
 

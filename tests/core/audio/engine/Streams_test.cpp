@@ -170,6 +170,53 @@ TEST_F(StreamsTest, CompressedFormatsDecodeAtTheirLength)
     }
 }
 
+// The peak scan reads each decoded frame where the decoder left it. What it finds must be what a decode stream of the
+// file plays, whatever the decoder gives: float frames of one or two channels (MP3, mono Ogg) are scanned as they
+// are, 16-bit frames (WAV) and more than two channels (mixed down to stereo) are converted first. FFmpeg puts its
+// mono tone into the centre of six channels, which the mix-down lowers.
+TEST_F(StreamsTest, FileSampleRangeIsTheRangeOfWhatADecodeStreamPlays)
+{
+    const struct {
+        const char* name;
+        int channels;
+        bool ffmpeg;
+    } files[] = {{"range.mp3", 2, false}, {"range.ogg", 1, false}, {"range.wav", 2, false}, {"range6.ogg", 6, true}};
+    for (const auto& file : files) {
+        const std::string path = Path(file.name);
+        const QString made = QString::fromStdString(path);
+        ASSERT_TRUE(file.ffmpeg ? MakeToneWithFfmpeg(made, 1.0, kRate, file.channels, 1000)
+                                : MakeTone(made, 1.0, kRate, file.channels, 1000))
+            << file.name;
+        float lowest = 1.0f;
+        float highest = -1.0f;
+        ASSERT_TRUE(FileSampleRange(path.c_str(), &lowest, &highest)) << file.name;
+
+        const Handle stream = Open(path, StreamDecode);
+        std::vector<float> buffer(10000);
+        float playedLowest = 0.0f;
+        float playedHighest = 0.0f;
+        while (ChannelIsActive(stream) == ActivePlaying) {
+            const uint32_t got = ChannelGetData(stream, buffer.data(), 40000 | DataFloat);
+            if (got == DataError)
+                break;
+            for (size_t i = 0; i < got / 4; ++i) {
+                playedLowest = std::min(playedLowest, buffer[i]);
+                playedHighest = std::max(playedHighest, buffer[i]);
+            }
+        }
+        StreamFree(stream);
+        EXPECT_EQ(lowest, playedLowest) << file.name;
+        EXPECT_EQ(highest, playedHighest) << file.name;
+        EXPECT_LT(lowest, -0.01f) << file.name;
+        EXPECT_GT(highest, 0.01f) << file.name;
+    }
+
+    float lowest = 0.0f;
+    float highest = 0.0f;
+    EXPECT_FALSE(FileSampleRange(Path("missing.mp3").c_str(), &lowest, &highest));
+    EXPECT_EQ(ErrorGetCode(), ErrorFileOpen);
+}
+
 uint64_t DecodedFrames(Handle stream)
 {
     std::vector<float> buffer(40000);
