@@ -70,6 +70,27 @@ TEST(SilentDevice, PlaysAFileToItsEndOnTheClock)
     EXPECT_EQ(ErrorGetCode(), ErrorInit);
 }
 
+// The feeder sleeps between rounds for as long as the rings allow; a stream played eight times faster empties its
+// ring eight times sooner, and must be topped up that much more often. (A scheduling hiccup on a busy machine may
+// cost a few frames; sleeping by the ring's length at the file's own rate would cost half the song.)
+TEST(SilentDevice, AStreamPlayedFasterIsFedInTime)
+{
+    ASSERT_TRUE(Init(0, 44100, 0, nullptr));
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("fast.wav").toStdString();
+    constexpr uint32_t kFrames = 8 * 44100;
+    ASSERT_TRUE(wavfixture::WriteWav(path, wavfixture::Sine(kFrames, 2, 44100, 440, 0.5), 2, 44100));
+    const Handle stream = StreamCreateFile(path.c_str(), 0, 0, 0);
+    ASSERT_NE(stream, 0u);
+    ASSERT_TRUE(ChannelSetAttribute(stream, AttribFrequency, 8 * 44100.0f));
+    EndWaiter waiter;
+    ChannelSetSync(stream, SyncEnd | SyncOnce, 0, &EndWaiter::Proc, &waiter);
+    ASSERT_TRUE(ChannelPlay(stream, false));
+    ASSERT_TRUE(waiter.Wait(std::chrono::seconds(20)));
+    EXPECT_LT(zsound::testing::UnderrunFrames(0), kFrames / 10);
+    ASSERT_TRUE(Free());
+}
+
 // Four players crossfade short files on the real-time device while the program's thread reads and changes them;
 // a stale handle on the way is normal and must fail quietly.
 struct RealTimeSlot {
