@@ -53,7 +53,7 @@ TEST(SilentDevice, PlaysAFileToItsEndOnTheClock)
 
     QTemporaryDir dir;
     const std::string path = dir.filePath("short.wav").toStdString();
-    ASSERT_TRUE(wavfixture::WriteWav(path, wavfixture::Sine(8820, 2, 44100, 440, 0.5), 2, 44100));
+    ASSERT_TRUE(wavfixture::WriteWav(path, wavfixture::Sine(22050, 2, 44100, 440, 0.5), 2, 44100));
     const Handle stream = StreamCreateFile(path.c_str(), 0, 0, StreamAutoFree);
     ASSERT_NE(stream, 0u);
     EndWaiter waiter;
@@ -62,8 +62,9 @@ TEST(SilentDevice, PlaysAFileToItsEndOnTheClock)
     ASSERT_TRUE(ChannelPlay(stream, false));
     ASSERT_TRUE(waiter.Wait(std::chrono::seconds(10)));
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(150)) << "the silent device keeps real time";
-    EXPECT_EQ(waiter.position, 8820u * 4);
+    // Half a second of sound; the device mixes up to 50 ms ahead of its clock, like a card with a buffer.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(430)) << "the silent device keeps real time";
+    EXPECT_EQ(waiter.position, 22050u * 4);
     EXPECT_EQ(zsound::testing::UnderrunFrames(0), 0u);
     ASSERT_TRUE(Free());
     EXPECT_FALSE(Free());
