@@ -2,13 +2,16 @@
 // - idle: device 0 open on its real-time clock, nothing playing (goal: under 0.1 % of one core);
 // - four players each playing an MP3 again and again with a crossfade into the next play, as the channels do on
 //   air (goal: under 1 % of one core), next to FFmpeg decoding the same files for the same audio time in-process;
-// - the same on the test-driven device, decoding and mixing alone.
+// - the same on the test-driven device, decoding and mixing alone;
+// - the machine's own floor: a thread that does nothing but wake up 100 and 25 times a second (what a mixer on a
+//   10 ms period costs before it mixes anything, and what the silent device's 50 ms lead leaves of that).
 // Every real-time figure is for the whole process, with each thread's share after it.
 //
 // Run by hand: build/bench/zsound_load_bench [seconds]
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -50,9 +53,9 @@ struct Slot {
     }
 };
 
-void Report(const char* what, double audioSeconds, double cpuSeconds, const char* goal, const std::string& detail)
+void Report(const char* what, double audioSeconds, double cpuSeconds, const char* note, const std::string& detail)
 {
-    std::printf("%-34s %6.3f %% of one core  (goal %s)\n", what, 100.0 * cpuSeconds / audioSeconds, goal);
+    std::printf("%-34s %6.3f %% of one core  (%s)\n", what, 100.0 * cpuSeconds / audioSeconds, note);
     if (!detail.empty())
         std::printf("%-34s %s\n", "", detail.c_str());
 }
@@ -66,6 +69,23 @@ double MeasureRealTime(int seconds, std::string& threads)
     const double cpu = bench::CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart;
     threads = bench::ThreadShares(before, bench::ThreadCpu(), seconds);
     return cpu;
+}
+
+// CPU of a thread that only wakes every `period` for `seconds`, as a share of one core.
+double WakeOnlyShare(std::chrono::milliseconds period, int seconds)
+{
+    double share = 0;
+    std::thread([&] {
+        const double start = bench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        auto deadline = std::chrono::steady_clock::now();
+        const auto end = deadline + std::chrono::seconds(seconds);
+        while (deadline < end) {
+            deadline += period;
+            std::this_thread::sleep_until(deadline);
+        }
+        share = (bench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start) / seconds;
+    }).join();
+    return share;
 }
 
 } // namespace
@@ -99,7 +119,7 @@ int main(int argc, char** argv)
         return 2;
     std::string threads;
     const double idle = MeasureRealTime(seconds, threads);
-    Report("idle, device 0 open", seconds, idle, "< 0.1 %", threads);
+    Report("idle, device 0 open", seconds, idle, "goal < 0.1 %", threads);
 
     for (Slot& slot : players)
         slot.Start();
@@ -109,8 +129,8 @@ int main(int argc, char** argv)
         plays += slot.plays;
     const uint64_t underruns = zsound::testing::UnderrunFrames(0);
     zsound::Free();
-    Report("four crossfading players", seconds, playing, "< 1 %", threads);
-    Report("FFmpeg decoding the same files", decodedSeconds, decodeCpu, "anchor", "");
+    Report("four crossfading players", seconds, playing, "goal < 1 %", threads);
+    Report("FFmpeg decoding the same files", decodedSeconds, decodeCpu, "the anchor", "");
     std::printf("%-34s %d plays, %d crossfades, %llu underrun frames\n", "", plays, plays - kSlots,
                 static_cast<unsigned long long>(underruns));
 
@@ -125,6 +145,12 @@ int main(int argc, char** argv)
     const double threadCpu = bench::CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
     zsound::Free();
     zsound::testing::SetTestMode(false);
-    Report("the same on the test-driven device", seconds, threadCpu, "decoding and mixing alone", "");
+    Report("the same on the test-driven device", seconds, threadCpu, "anchor: decoding and mixing alone", "");
+
+    const int floorSeconds = std::min(seconds, 10);
+    Report("a thread waking 100 times a second", 1, WakeOnlyShare(std::chrono::milliseconds(10), floorSeconds),
+           "anchor: the machine's floor", "");
+    Report("a thread waking 25 times a second", 1, WakeOnlyShare(std::chrono::milliseconds(40), floorSeconds),
+           "anchor: the machine's floor", "");
     return 0;
 }
