@@ -19,36 +19,54 @@
 
 namespace {
 
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
-// The best of a few rounds, in milliseconds.
-double BestMs(const std::function<bool()>& work)
+// Milliseconds one run of `work` takes, or -1 when it fails.
+double RunMs(const std::function<bool()>& work)
 {
-    double best = -1;
-    for (int round = 0; round < Rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!work())
-            return -1;
-        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        best = best < 0 || ms < best ? ms : best;
-    }
-    return best;
+    QElapsedTimer timer;
+    timer.start();
+    if (!work())
+        return -1;
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
+
+// The best time of a few runs; a run that failed spoils it.
+struct Best {
+    double ms = -1;
+    bool failed = false;
+    void Take(double run)
+    {
+        if (run < 0)
+            failed = true;
+        else if (ms < 0 || run < ms)
+            ms = run;
+    }
+    bool Ok() const { return !failed && ms >= 0; }
+};
 
 void Measure(const QString& kind, const QString& file)
 {
     int peak = 0;
-    const double peakScanMs = BestMs([&] { return GetFilePeak(file, peak) == 0; });
-    const double ffmpegMs = BestMs([&] {
-        return bench::Run("ffmpeg", {"-nostdin", "-v", "error", "-i", file, "-f", "s16le", "-y", "/dev/null"});
-    });
-    const double decodeMs = BestMs([&] { return bench::FfmpegDecode(file.toStdString()) > 0; });
-    if (peakScanMs < 0 || ffmpegMs < 0 || decodeMs < 0) {
-        std::printf("%-4s  failed (peak scan %s, ffmpeg %s)\n", qPrintable(kind), peakScanMs < 0 ? "failed" : "ok",
-                    ffmpegMs < 0 ? "failed" : "ok");
+    Best peakScan;
+    Best ffmpeg;
+    Best decode;
+    // The three take turns in every round, so a machine that gets busier or quieter meanwhile weighs on all alike.
+    for (int round = 0; round < Rounds; ++round) {
+        peakScan.Take(RunMs([&] { return GetFilePeak(file, peak) == 0; }));
+        ffmpeg.Take(RunMs([&] {
+            return bench::Run("ffmpeg", {"-nostdin", "-v", "error", "-i", file, "-f", "s16le", "-y", "/dev/null"});
+        }));
+        decode.Take(RunMs([&] { return bench::FfmpegDecode(file.toStdString()) > 0; }));
+    }
+    if (!peakScan.Ok() || !ffmpeg.Ok() || !decode.Ok()) {
+        std::printf("%-4s  failed (peak scan %s, ffmpeg %s)\n", qPrintable(kind), peakScan.Ok() ? "ok" : "failed",
+                    ffmpeg.Ok() ? "ok" : "failed");
         return;
     }
+    const double peakScanMs = peakScan.ms;
+    const double ffmpegMs = ffmpeg.ms;
+    const double decodeMs = decode.ms;
     std::printf("%-4s  GetFilePeak %8.1f ms (peak %5d)   ffmpeg %8.1f ms   in-process decode %8.1f ms\n",
                 qPrintable(kind), peakScanMs, peak, ffmpegMs, decodeMs);
     std::printf("      GetFilePeak/ffmpeg %.2f (goal <= 0.80)   GetFilePeak/decode %.2f (goal <= 1.05)\n",
@@ -64,7 +82,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    std::printf("Peak scan of %d-minute files, best of %d rounds each\n", minutes, Rounds);
+    std::printf("Peak scan of %d-minute files, best of %d rounds, the three in turn\n", minutes, Rounds);
     for (const QString& kind : {QStringLiteral("mp3"), QStringLiteral("ogg")}) {
         const QString file = dir.filePath("music." + kind);
         if (!bench::MakeMusic(file, minutes * 60.0, 440, {"-b:a", "192k"})) {
