@@ -114,9 +114,11 @@ TEST_F(ScopesOnATone, APureToneGivesOneSpectrumPeakAtItsFrequency)
                                           [](const SpectrumBar& a, const SpectrumBar& b) { return a.level < b.level; });
     EXPECT_EQ(tallest - bars.begin(), 20);
     EXPECT_EQ(tallest->level, 80); // a half-scale tone reaches the top
-    for (std::size_t i = 0; i < bars.size(); ++i)
-        if (i < 19 || i > 21)
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        if (i < 19 || i > 21) {
             EXPECT_LT(bars[i].level, 8) << i;
+        }
+    }
     // The picture: a green bar at 6 x 20 pixels from the left reaching the top, black beside it.
     EXPECT_EQ(box.Frame().pixelColor(122, 85), QColor(0, 128, 0));
     EXPECT_EQ(box.Frame().pixelColor(122, 12), QColor(0, 128, 0));
