@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "core/audio/engine/Stream.h"
 
@@ -18,13 +19,17 @@ constexpr int kRefillShare = 4;
 constexpr auto kShortestInterval = std::chrono::milliseconds(20);
 constexpr auto kLongestInterval = std::chrono::milliseconds(500);
 
-std::chrono::microseconds RefillInterval(const std::vector<std::shared_ptr<Stream>>& streams)
+// How long the feeder may sleep before the next round; nothing when no stream plays.
+std::optional<std::chrono::microseconds> RefillInterval(const std::vector<std::shared_ptr<Stream>>& streams)
 {
-    std::chrono::microseconds interval = kLongestInterval;
+    std::optional<std::chrono::microseconds> interval;
     for (const auto& stream : streams)
         if (stream->NeedsFeeding())
-            interval = std::min(interval, stream->RingLasts() / kRefillShare);
-    return std::max<std::chrono::microseconds>(interval, kShortestInterval);
+            interval = std::min<std::chrono::microseconds>(interval.value_or(kLongestInterval),
+                                                           stream->RingLasts() / kRefillShare);
+    if (interval)
+        interval = std::max<std::chrono::microseconds>(*interval, kShortestInterval);
+    return interval;
 }
 } // namespace
 
@@ -82,13 +87,12 @@ void Feeder::Run()
                 if (stream->NeedsFeeding() && stream->Feed(kChunkFrames, scratch))
                     busy = true;
         }
-        const bool playing = std::any_of(live.begin(), live.end(), [](const auto& s) { return s->NeedsFeeding(); });
         const auto interval = RefillInterval(live);
         live.clear();
         lock.lock();
         // With nothing playing the feeder sleeps until a stream starts.
-        if (playing)
-            wake_.wait_for(lock, interval, [&] { return stop_ || woken_; });
+        if (interval)
+            wake_.wait_for(lock, *interval, [&] { return stop_ || woken_; });
         else
             wake_.wait(lock, [&] { return stop_ || woken_; });
         woken_ = false;
