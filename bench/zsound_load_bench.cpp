@@ -20,8 +20,8 @@
 #include <thread>
 
 #include "bench/BenchSupport.h"
-#include "core/audio/engine/zsound.h"
-#include "core/audio/engine/zsoundTesting.h"
+#include "zsound/zsound.h"
+#include "zsound/zsoundTesting.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "core/audio/engine/zsound.h"
-#include "core/audio/engine/zsoundTesting.h"
 #include "tests/core/audio/StreamServers.h"
+#include "zsound/zsound.h"
+#include "zsound/zsoundTesting.h"
 
 namespace {
 

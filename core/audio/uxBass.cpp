@@ -1,7 +1,7 @@
 #include "core/audio/uxBass.h"
 
 #include "core/LogCategories.h"
-#include "core/audio/engine/zsound.h"
+#include "zsound/zsound.h"
 
 #include <cstring>
 

@@ -5,9 +5,9 @@
 
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/SoundDevices.h"
-#include "core/audio/engine/zsoundTesting.h"
 #include "core/audio/uxBass.h"
 #include "core/uOptions.h"
+#include "zsound/zsoundTesting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "core/audio/engine/zsoundTesting.h"
+#include "zsound/zsoundTesting.h"
 
 // An in-memory recording back end for tests: devices with their inputs, whose switches only change here.
 class FakeRecordBackend : public zsound::RecordBackend {

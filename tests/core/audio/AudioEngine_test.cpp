@@ -1,10 +1,10 @@
 #include "core/audio/AudioEngine.h"
 #include "core/audio/ChannelPlayback.h"
-#include "core/audio/engine/zsound.h"
 #include "core/uOptions.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTestDevice.h"
 #include "tests/support/TestSupport.h"
+#include "zsound/zsound.h"
 
 #include <gtest/gtest.h>
 

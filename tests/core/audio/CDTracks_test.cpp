@@ -3,7 +3,6 @@
 #include "core/audio/AudioCD.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
-#include "core/audio/engine/zsound.h"
 #include "core/media/M3UPlaylist.h"
 #include "core/media/MediaFileTypes.h"
 #include "core/media/OFileData.h"
@@ -11,6 +10,7 @@
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTestDevice.h"
 #include "tests/support/TestSupport.h"
+#include "zsound/zsound.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,6 @@
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/SoundDevices.h"
-#include "core/audio/engine/zsoundTesting.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
@@ -27,6 +26,7 @@
 #include "tests/support/day/DaySchedule.h"
 #include "tests/support/day/PlayLedger.h"
 #include "tests/support/day/TransitionTracker.h"
+#include "zsound/zsoundTesting.h"
 
 #include <QCoreApplication>
 #include <QDir>
