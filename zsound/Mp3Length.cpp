@@ -216,6 +216,7 @@ int64_t Mp3Samples(const std::string& path)
     bool inStep = false;
     int64_t samples = 0;
     int64_t dropped = 0; // what the decoder drops at the start
+    int64_t stated = -1; // what a header whose claim the bytes cannot hold states, no more of which plays
     while (reader.At(offset, kHeader)) {
         Frame frame;
         inStep = inStep ? FrameAt(reader, offset, stream, frame) : ConfirmedFrameAt(reader, offset, stream, frame);
@@ -228,9 +229,10 @@ int64_t Mp3Samples(const std::string& path)
         if (stream == 0 && offset == audioStart) {
             const FrameCountHeader header = ReadFrameCountHeader(reader, offset, frame);
             if (header.frames >= 0) {
+                stated = std::max<int64_t>(
+                    0, header.frames * frame.samples - (header.gapless ? header.delay + header.padding : 0));
                 if (HoldsWhatItClaims(header, frame, reader.Size() - offset))
-                    return std::max<int64_t>(
-                        0, header.frames * frame.samples - (header.gapless ? header.delay + header.padding : 0));
+                    return stated;
                 // The frames there are counted instead. The decoder still skips the header's frame and drops the
                 // encoder's delay and its own, but the padding it would drop at the end lies beyond the bytes.
                 dropped = header.gapless ? header.delay + kDecoderDelay : 0;
@@ -243,7 +245,10 @@ int64_t Mp3Samples(const std::string& path)
         samples += frame.samples;
         offset += frame.bytes;
     }
-    return stream == 0 ? -1 : std::max<int64_t>(0, samples - dropped);
+    if (stream == 0)
+        return -1;
+    const int64_t played = std::max<int64_t>(0, samples - dropped);
+    return stated >= 0 ? std::min(stated, played) : played;
 }
 
 } // namespace zsound::detail

@@ -279,8 +279,11 @@ TEST_F(StreamsTest, AnMp3sLengthIsTheFramesItPlaysWhateverItsHeaderClaims)
     const QByteArray jingleBytes = ReadBytes(jingle);
     const qsizetype info = jingleBytes.indexOf("Info");
     ASSERT_GT(info, 0);
-    const auto claiming = [&](quint32 frames) {
-        return jingleBytes.left(info + 8) + BigEndian32Bytes(frames) + jingleBytes.mid(info + 12);
+    const quint32 jingleFrames = qFromBigEndian<quint32>(jingleBytes.constData() + info + 8);
+    const quint32 jingleSize = qFromBigEndian<quint32>(jingleBytes.constData() + info + 12);
+    const auto claiming = [&](quint32 frames, quint32 bytes) {
+        return jingleBytes.left(info + 8) + BigEndian32Bytes(frames) + BigEndian32Bytes(bytes)
+               + jingleBytes.mid(info + 16);
     };
     const QByteArray junk(2048, '\x11');
     const QByteArray tag = ID3Tag(3, ID3Frame(3, "TIT2", QByteArray("\0Jingle", 7)));
@@ -294,8 +297,9 @@ TEST_F(StreamsTest, AnMp3sLengthIsTheFramesItPlaysWhateverItsHeaderClaims)
         {"cbr-half.mp3", ReadBytes(cbr).left(ReadBytes(cbr).size() / 2), 6.0},
         {"vbr-half.mp3", ReadBytes(vbr).left(ReadBytes(vbr).size() / 2), 6.0},
         {"bare-half.mp3", ReadBytes(bare).left(ReadBytes(bare).size() / 2), 6.0}, // no header: its last frame is cut
-        {"junk-tag-info.mp3", junk + tag + claiming(72250), 0.55},                // the header claims 1887 s
-        {"tag-junk-info.mp3", tag + junk + claiming(5), 0.55},
+        {"more-bytes.mp3", claiming(jingleFrames, 10 * jingleSize), 0.5},         // its frames are all there
+        {"junk-tag-info.mp3", junk + tag + claiming(72250, jingleSize), 0.55},    // the header claims 1887 s
+        {"tag-junk-info.mp3", tag + junk + claiming(5, jingleSize), 0.55},
         {"two-tags.mp3", tag + pictureTag + jingleBytes, 0.5},
     };
     for (const auto& file : files) {
