@@ -231,7 +231,7 @@ int64_t Mp3Samples(const std::string& path)
             if (header.frames >= 0) {
                 stated = std::max<int64_t>(
                     0, header.frames * frame.samples - (header.gapless ? header.delay + header.padding : 0));
-                if (HoldsWhatItClaims(header, frame, reader.Size() - offset))
+                if (HoldsWhatItClaims(header, frame, reader.Size() - std::min(offset, reader.Size())))
                     return stated;
                 // The frames there are counted instead. The decoder still skips the header's frame and drops the
                 // encoder's delay and its own, but the padding it would drop at the end lies beyond the bytes.
