@@ -478,7 +478,7 @@ TEST(MpegAudioTest, AHeaderCountsNoMoreFramesThanTheBytesHold)
 
 namespace {
 
-// The frames FFmpeg decodes from a file (quietly: a cut file makes it report the cut frame).
+// The frames FFmpeg decodes from a file, asked quietly: the error it reports for a cut frame would mix into the count.
 int DecodedFrameCount(const QString& path)
 {
     QString frames;
