@@ -27,8 +27,9 @@ struct CalendarColours {
 
 CalendarColours CalendarColoursOf(const QPalette& palette);
 
-// A program's box with its start time and subject; a cut program is drawn
-// faint until it is pasted.
+// A program's box with its start time and subject (the subject alone in a
+// box too narrow for both on its one line); a cut program is drawn faint
+// until it is pasted.
 void PaintProgramBox(QPainter& painter, const QRect& box, const Appointment& appointment,
                      const CalendarColours& colours, bool selected, bool cut);
 

@@ -4,6 +4,7 @@
 #include "core/uStyleFonts.h"
 #include "scheduler/CalendarDayGrid.h"
 #include "scheduler/CalendarMonthGrid.h"
+#include "scheduler/CalendarPalette.h"
 #include "scheduler/DayViewControl.h"
 #include "scheduler/MultiMonthCalendar.h"
 #include "scheduler/ScheduleCalendar.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolTip>
 
 using namespace schedtest;
 
@@ -71,6 +73,12 @@ protected:
     Scheduler& Schedule() { return window->Schedule(); }
     ScheduleCalendar& Calendar() { return window->Calendar(); }
 
+    void Click(QWidget* widget, const QPoint& at)
+    {
+        Mouse(widget, QEvent::MouseButtonPress, at);
+        Mouse(widget, QEvent::MouseButtonRelease, at);
+    }
+
     template <typename W>
     W* Find(const char* name) const
     {
@@ -78,9 +86,9 @@ protected:
     }
 
     // A program of the window's own schedule.
-    QString AddProgram(const QDateTime& start, const QString& subject = "News")
+    QString AddProgram(const QDateTime& start, const QString& subject = "News", int seconds = 1800)
     {
-        const Appointment a = NewAppointment(start, start.addSecs(1800), subject);
+        const Appointment a = NewAppointment(start, start.addSecs(seconds), subject);
         TProgram p = DefaultProgram(a, start.date());
         p.Files = {MakeLabelLine(subject)};
         EXPECT_EQ(Schedule().Database().SaveEditedProgram(a, p, true), srNothing);
@@ -256,6 +264,49 @@ TEST_F(ProgramationWindowTest, ADoubleClickOnAFreeSlotMakesANewProgramThere)
     // Delete from the popup.
     window->DayView()->Action("DVCDelete")->trigger();
     EXPECT_TRUE(Calendar().Appointments().isEmpty());
+}
+
+// A program shorter than a minute covers its own row, not the rest of the
+// day: the slots after it stay free for new programs.
+TEST_F(ProgramationWindowTest, AProgramUnderAMinuteLeavesTheRestOfTheDayFree)
+{
+    Show();
+    window->BToggleMinutsClick(1);
+    const QString jingle = AddProgram(Wall(18, 11, 0), "Jingle", 36);
+    CalendarDayGrid* grid = window->DayView()->DayGridView();
+    const DayGrid g = grid->Grid();
+    const QRect box = grid->ProgramRect(jingle);
+    EXPECT_EQ(box.top(), g.YOfMinute(11 * 60));
+    EXPECT_EQ(box.height(), g.rowHeight);
+    Mouse(grid, QEvent::MouseButtonDblClick, QPoint(g.Column(0).center().x(), g.YOfMinute(11 * 60 + 1) + 2));
+    ASSERT_EQ(Calendar().Appointments().size(), 2);
+    EXPECT_EQ(Calendar().Appointments()[1].Start, Wall(18, 11, 1));
+    EXPECT_EQ(Calendar().Appointments()[1].Subject, "New Program");
+}
+
+// In the hour view four programs of one hour stand side by side, each where
+// a click selects it and the pointer shows its whole line.
+TEST_F(ProgramationWindowTest, ProgramsThatShareARowStandSideBySide)
+{
+    Show();
+    window->BToggleMinutsClick(60);
+    const QStringList ids = {AddProgram(Wall(18, 10, 0), "News", 300), AddProgram(Wall(18, 10, 10), "Ads", 300),
+                             AddProgram(Wall(18, 10, 20), "Sport", 600), AddProgram(Wall(18, 10, 45), "Weather", 300)};
+    CalendarDayGrid* grid = window->DayView()->DayGridView();
+    QList<QRect> boxes;
+    for (const QString& id : ids) {
+        const QRect box = grid->ProgramRect(id);
+        EXPECT_EQ(box.top(), grid->Grid().YOfMinute(10 * 60));
+        for (const QRect& other : std::as_const(boxes))
+            EXPECT_FALSE(box.intersects(other));
+        boxes << box;
+        Click(grid, box.center());
+        EXPECT_EQ(Calendar().SelectedEventID(), id);
+        QHelpEvent hover(QEvent::ToolTip, box.center(), grid->mapToGlobal(box.center()));
+        QCoreApplication::sendEvent(grid, &hover);
+        EXPECT_EQ(QToolTip::text().toStdString(), ProgramLine(*Calendar().FindShown(id)).toStdString());
+    }
+    EXPECT_EQ(QToolTip::text().toStdString(), "10:45 Weather");
 }
 
 TEST_F(ProgramationWindowTest, TheViewCommandsAndTheMonthCalendars)
