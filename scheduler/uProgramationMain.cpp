@@ -14,6 +14,7 @@
 #include "scheduler/ProgramWarning.h"
 #include "scheduler/ScheduleCalendar.h"
 #include "scheduler/Scheduler.h"
+#include "scheduler/WallTime.h"
 #include "scheduler/uProgramationEditProgram.h"
 #include "scheduler/uProgramationInform.h"
 #include "scheduler/uProgramationMsg.h"
@@ -35,6 +36,7 @@ constexpr int FirstShowIntervalMinutes = 5;
 constexpr int DesignIntervalMinutes = 1;
 const QString KeptAsideMessage = QStringLiteral(
     "The schedule file %1 holds no schedule. It was kept as %2, and the scheduler starts with an empty schedule.");
+const QString DeleteQuestion = QStringLiteral("Delete the program \"%1\" at %2 on %3?");
 const QString NotOpenedMessage =
     QStringLiteral("The schedule file %1 cannot be used (%2). No program will be sent until it can be opened.");
 // Its place among the windows a layout can make the main one.
@@ -83,6 +85,7 @@ TFProgramationMain::TFProgramationMain(QWidget* parent)
             [this] { jzMultiMonths1->ShowDate(calendar_->Anchor()); });
     connect(DVC, &DayViewControl::NewRequested, this, &TFProgramationMain::NewProgram);
     connect(DVC, &DayViewControl::EditRequested, this, &TFProgramationMain::EditProgram);
+    connect(DVC, &DayViewControl::DeleteRequested, this, &TFProgramationMain::DeleteProgram);
     connect(DVC, &DayViewControl::GoToDateRequested, this, &TFProgramationMain::GoToAskedDate);
     connect(scheduler_.get(), &Scheduler::ReminderDue, this, &TFProgramationMain::RemShowReminder);
     // A failure met inside the tick is shown once the tick is over, so the box's
@@ -380,6 +383,20 @@ void TFProgramationMain::EditProgram(const QString& eventId)
     if (!appointment)
         return;
     RunProgramEditor(*appointment, scheduler_->Database().LoadProgram(*appointment, scheduler_->WallNow().date()));
+}
+
+// A deleted program cannot be brought back, so a slip of the Delete key must
+// not lose one: the operator confirms, told which program and when.
+void TFProgramationMain::DeleteProgram(const QString& eventId)
+{
+    const Appointment* appointment = calendar_->FindShown(eventId);
+    if (!appointment)
+        return;
+    const QString question = MessageText(DeleteQuestion)
+                                 .arg(appointment->Subject, ClockText(appointment->Start.time()),
+                                      locale().toString(appointment->Start.date(), QLocale::LongFormat));
+    if (AskYesNo(question, this))
+        calendar_->Delete(eventId);
 }
 
 void TFProgramationMain::RunProgramEditor(const Appointment& appointment, TProgram program)

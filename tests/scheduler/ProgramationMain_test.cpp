@@ -1,5 +1,6 @@
 // The scheduler window on the offscreen platform: its first show, the
-// switch, the maintenance commands, and the operator's mouse on the calendar.
+// switch, the maintenance commands, and the operator's mouse and keys on the
+// calendar.
 
 #include "core/uStyleFonts.h"
 #include "scheduler/CalendarDayGrid.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QToolTip>
 
 using namespace schedtest;
@@ -73,10 +75,28 @@ protected:
     Scheduler& Schedule() { return window->Schedule(); }
     ScheduleCalendar& Calendar() { return window->Calendar(); }
 
+    // The window in front with the day grid holding the keyboard, as after
+    // the operator's click into it.
+    CalendarDayGrid* FocusDayGrid()
+    {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        CalendarDayGrid* grid = window->DayView()->DayGridView();
+        grid->setFocus();
+        return grid;
+    }
+
     void Click(QWidget* widget, const QPoint& at)
     {
         Mouse(widget, QEvent::MouseButtonPress, at);
         Mouse(widget, QEvent::MouseButtonRelease, at);
+    }
+
+    // A click on the row of a time in the one-day view.
+    void ClickSlot(CalendarDayGrid* grid, int hour, int minute)
+    {
+        const DayGrid g = grid->Grid();
+        Click(grid, QPoint(g.Column(0).center().x(), g.YOfMinute(hour * 60 + minute) + 2));
     }
 
     template <typename W>
@@ -261,7 +281,8 @@ TEST_F(ProgramationWindowTest, ADoubleClickOnAFreeSlotMakesANewProgramThere)
     EXPECT_EQ(program->WhenEmit, weOneTime);
     EXPECT_EQ(Calendar().SelectedEventID(), made.EventID);
 
-    // Delete from the popup.
+    // Delete from the popup, once confirmed.
+    boxes.QueueAnswer(MbYes);
     window->DayView()->Action("DVCDelete")->trigger();
     EXPECT_TRUE(Calendar().Appointments().isEmpty());
 }
@@ -307,6 +328,75 @@ TEST_F(ProgramationWindowTest, ProgramsThatShareARowStandSideBySide)
         EXPECT_EQ(QToolTip::text().toStdString(), ProgramLine(*Calendar().FindShown(id)).toStdString());
     }
     EXPECT_EQ(QToolTip::text().toStdString(), "10:45 Weather");
+}
+
+// Cut, copy and paste are not in the popup, and their keys work all the same.
+TEST_F(ProgramationWindowTest, CutCopyAndPasteWorkByTheirKeys)
+{
+    Show();
+    window->BToggleMinutsClick(60);
+    const QString news = AddProgram(Wall(18, 10, 0), "News");
+    QStringList popup;
+    for (const QAction* action : window->DayView()->PopupMenu()->actions())
+        popup << action->text();
+    for (const char* kept : {"Cut", "Copy", "Paste"})
+        EXPECT_FALSE(popup.contains(kept)) << kept;
+    EXPECT_TRUE(popup.contains("Delete"));
+
+    CalendarDayGrid* grid = FocusDayGrid();
+    Click(grid, grid->ProgramRect(news).center());
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    ClickSlot(grid, 14, 0);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Calendar().Appointments().size(), 2);
+    const Appointment copy = Calendar().Appointments()[1];
+    EXPECT_EQ(copy.Start, Wall(18, 14, 0));
+    EXPECT_EQ(copy.Subject, "News");
+
+    Click(grid, grid->ProgramRect(news).center());
+    QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(Calendar().IsCut(news));
+    ClickSlot(grid, 16, 0);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Schedule().Database().FindAppointment(news)->Start, Wall(18, 16, 0));
+    EXPECT_EQ(Calendar().Appointments().size(), 2);
+}
+
+// Delete, by its key or from the popup, asks first, naming the program and
+// its time; only a Yes deletes.
+TEST_F(ProgramationWindowTest, DeleteAsksBeforeAProgramGoes)
+{
+    struct Case {
+        const char* language;
+        const char* question;
+    } cases[] = {
+        {"english", "Delete the program \"News\" at 10:30 on Wednesday, 18 March 2026?"},
+    };
+    for (const Case& c : cases) {
+        rig.folder.CopyProgramDataFile(QString::fromLatin1(c.language) + ".lng");
+        Options.Language = c.language;
+        window.reset();
+        window = std::make_unique<TFProgramationMain>();
+        Show();
+        const QString news = AddProgram(Wall(18, 10, 30), "News");
+        CalendarDayGrid* grid = FocusDayGrid();
+        Click(grid, grid->ProgramRect(news).center());
+        boxes.Clear();
+        QTest::keyClick(grid, Qt::Key_Delete); // answered No
+        ASSERT_EQ(boxes.Requests().size(), 1u) << c.language;
+        const MessageBoxRequest& asked = boxes.Requests()[0];
+        EXPECT_EQ(asked.text.toStdString(), c.question);
+        EXPECT_EQ(asked.kind, MessageBoxKind::Question);
+        EXPECT_EQ(asked.parent, window.get());
+        EXPECT_EQ(asked.defaultButton, MbNo) << "a slip of the Enter key keeps the program too";
+        EXPECT_TRUE(Schedule().Database().FindAppointment(news)) << c.language;
+
+        boxes.QueueAnswer(MbYes);
+        window->DayView()->Action("DVCDelete")->trigger();
+        EXPECT_EQ(boxes.Requests().size(), 2u);
+        EXPECT_FALSE(Schedule().Database().FindAppointment(news)) << c.language;
+        EXPECT_TRUE(Calendar().Appointments().isEmpty()) << c.language;
+    }
 }
 
 TEST_F(ProgramationWindowTest, TheViewCommandsAndTheMonthCalendars)
