@@ -155,6 +155,12 @@ int DroppedStartMinute(int pointerMinute, int grabOffsetMinutes, int intervalMin
     return std::clamp(snapped, 0, lastStart);
 }
 
+int MonthsThatFit(int height, int monthHeight, int spacing, int most)
+{
+    const int pitch = std::max(monthHeight, 1) + std::max(spacing, 0);
+    return std::clamp((height + std::max(spacing, 0)) / pitch, 1, std::max(most, 1));
+}
+
 QRect MonthGrid::Cell(int index) const
 {
     const int week = index / Days;

@@ -89,6 +89,11 @@ struct DayGrid {
 // program was taken hold of, on the time bar's interval, within the day.
 int DroppedStartMinute(int pointerMinute, int grabOffsetMinutes, int intervalMinutes);
 
+// How many months of monthHeight, spacing apart, the month calendars' column
+// of height shows one below the other: as many as fit, never more than most,
+// and always the first.
+int MonthsThatFit(int height, int monthHeight, int spacing, int most);
+
 // The month view: six weeks of seven days filling size.
 struct MonthGrid {
     int width = 0;

@@ -15,6 +15,7 @@
 #include "scheduler/ScheduleCalendar.h"
 #include "scheduler/Scheduler.h"
 #include "scheduler/WallTime.h"
+#include "scheduler/WrappingBarLayout.h"
 #include "scheduler/uProgramationEditProgram.h"
 #include "scheduler/uProgramationInform.h"
 #include "scheduler/uProgramationMsg.h"
@@ -47,6 +48,11 @@ QPushButton* Button(const QString& name, const QString& caption, const QString& 
     auto* b = Named<QPushButton>(name, caption);
     b->setToolTip(hint);
     b->setFocusPolicy(Qt::NoFocus);
+    // As wide as its caption: the style makes a push button with a caption at
+    // least 80 pixels wide, and eleven of them would take two rows of the bar
+    // at the window's tiled size.
+    const QFontMetrics metrics = b->fontMetrics();
+    b->setFixedWidth(metrics.horizontalAdvance(caption) + 2 * metrics.averageCharWidth());
     return b;
 }
 
@@ -103,7 +109,8 @@ TFProgramationMain::~TFProgramationMain() = default;
 QWidget* TFProgramationMain::BuildTopBar()
 {
     auto* bar = Named<QWidget>(QStringLiteral("PTop"));
-    auto* row = new QHBoxLayout(bar);
+    // The bar takes a second row in a narrow window rather than cutting a control off.
+    auto* row = new WrappingBarLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     BNow = Button(QStringLiteral("BNow"), QStringLiteral("Now"), QStringLiteral("Goto now"));
@@ -127,11 +134,10 @@ QWidget* TFProgramationMain::BuildTopBar()
         Button(QStringLiteral("BToggleMinuts60"), QStringLiteral("60'"), QStringLiteral("Interval of 60 minutes"));
     BUtils =
         Button(QStringLiteral("BUtils"), QStringLiteral("Utils"), QStringLiteral("Delete programs older than now"));
-    for (QWidget* w : std::initializer_list<QWidget*>{BNow, B1, B7, B31, BGT, BInforme, CBProgramationEnabled,
-                                                      BToggleMinuts1, BToggleMinuts5, BToggleMinuts30, BToggleMinuts60})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{BNow, B1, B7, B31, BGT, BInforme, CBProgramationEnabled, BToggleMinuts1,
+                                         BToggleMinuts5, BToggleMinuts30, BToggleMinuts60, BUtils})
         row->addWidget(w);
-    row->addStretch(1);
-    row->addWidget(BUtils);
 
     connect(BNow, &QPushButton::clicked, this, &TFProgramationMain::BNowClick);
     connect(B1, &QPushButton::clicked, this, &TFProgramationMain::B1Click);

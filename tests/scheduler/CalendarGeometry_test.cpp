@@ -165,3 +165,12 @@ TEST(CalendarGeometry, MonthCells)
     EXPECT_EQ(grid.CellAt({150, 120}), 8);
     EXPECT_EQ(grid.CellAt({700, 10}), -1);
 }
+
+TEST(CalendarGeometry, HowManyMonthsTheColumnShows)
+{
+    struct Case {
+        int height, count;
+    } cases[] = {{50, 1}, {149, 1}, {299, 1}, {300, 2}, {451, 3}, {602, 4}, {2000, 4}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MonthsThatFit(c.height, 149, 2, 4), c.count) << c.height;
+}

@@ -1,7 +1,8 @@
 // The scheduler window on the offscreen platform: its first show, the
-// switch, the maintenance commands, and the operator's mouse and keys on the
-// calendar.
+// switch, the maintenance commands, the operator's mouse and keys on the
+// calendar, and its layout at the small size the windows bar tiles it to.
 
+#include "core/uLanguage.h"
 #include "core/uStyleFonts.h"
 #include "scheduler/CalendarDayGrid.h"
 #include "scheduler/CalendarMonthGrid.h"
@@ -9,6 +10,7 @@
 #include "scheduler/DayViewControl.h"
 #include "scheduler/MultiMonthCalendar.h"
 #include "scheduler/ScheduleCalendar.h"
+#include "scheduler/uProgramationInform.h"
 #include "scheduler/uProgramationMain.h"
 #include "tests/scheduler/SchedulerTestRig.h"
 
@@ -21,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <QToolTip>
 
 using namespace schedtest;
@@ -405,29 +408,98 @@ TEST_F(ProgramationWindowTest, TheViewCommandsAndTheMonthCalendars)
     QDate asked(2026, 5, 4);
     window->SetDateDialogs([&asked](QWidget*, const QDate&) { return std::optional<QDate>(asked); },
                            [](QWidget*, const QDate&, const QDate&) {
-                               return std::optional(std::make_pair(QDate(2026, 4, 1), QDate(2026, 4, 10)));
+                               return std::optional(std::make_pair(QDate(2026, 2, 20), QDate(2026, 3, 1)));
                            });
     window->B7Click();
     EXPECT_EQ(Calendar().Dates().size(), 7);
+    MultiMonthCalendar* months = window->MonthCalendars();
     window->DayView()->Action("DVCGoToDate")->trigger();
     EXPECT_EQ(Calendar().Anchor(), QDate(2026, 5, 4));
-    EXPECT_EQ(window->MonthCalendars()->FirstMonth(), QDate(2026, 3, 1)) << "May is among the months shown";
-    emit window->MonthCalendars()->Month(3)->clicked(QDate(2026, 6, 15));
-    EXPECT_EQ(Calendar().Anchor(), QDate(2026, 6, 15));
-    asked = QDate(2026, 9, 1);
-    window->DayView()->Action("DVCGoToDate")->trigger();
-    EXPECT_EQ(window->MonthCalendars()->FirstMonth(), QDate(2026, 9, 1)) << "the months follow the view";
+    EXPECT_EQ(months->FirstMonth(), QDate(2026, 5, 1)) << "the first month follows the day shown";
+    emit months->Month(3)->clicked(QDate(2026, 8, 15));
+    EXPECT_EQ(Calendar().Anchor(), QDate(2026, 8, 15));
+    EXPECT_EQ(months->FirstMonth(), QDate(2026, 8, 1));
+    // Paging any month pages the column; a redraw of the same day leaves it paged.
+    months->Month(2)->showNextMonth();
+    EXPECT_EQ(months->FirstMonth(), QDate(2026, 9, 1));
+    EXPECT_EQ(months->Month(3)->monthShown(), 12);
+    Calendar().Reload();
+    EXPECT_EQ(months->FirstMonth(), QDate(2026, 9, 1));
     window->BGTClick();
     EXPECT_EQ(Calendar().ViewKind(), CalendarViewKind::Range);
     EXPECT_EQ(Calendar().Dates().size(), 10);
+    EXPECT_EQ(months->FirstMonth(), QDate(2026, 2, 1));
     window->B31Click();
     EXPECT_EQ(Calendar().ViewKind(), CalendarViewKind::Month);
     EXPECT_TRUE(window->DayView()->MonthGridView()->isVisible());
     window->B1Click();
     EXPECT_EQ(Calendar().Dates(), QList<QDate>{Wednesday});
+    EXPECT_EQ(months->FirstMonth(), QDate(2026, 3, 1)) << "the day view after a range from February";
     EXPECT_FALSE(window->DayView()->MonthGridView()->isVisible());
     window->BToggleMinutsClick(1);
     EXPECT_EQ(window->DayView()->DayGridView()->Grid().Rows(), 1440);
+}
+
+// The window where the windows bar tiles it small (a frame of 478×239, less
+// the window manager's title bar and borders): in every language each control
+// of the bar shows whole, the months shown stand apart under their own names,
+// and the day view keeps the rest. At a full size all four months show.
+TEST_F(ProgramationWindowTest, EveryControlAndMonthShowsWholeAtTheTiledSize)
+{
+    const QSize tiled(476, 214);
+    TFProgramationInform report;
+    TheProgram().FProgramationInform = &report;
+    auto placeOf = [this](const QWidget* w) { return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()); };
+    for (const QString& language : LanguageNames) {
+        rig.folder.CopyProgramDataFile(language + ".lng");
+        Options.Language = language;
+        window.reset();
+        window = std::make_unique<TFProgramationMain>();
+        window->resize(tiled);
+        window->show();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window->size(), tiled) << qPrintable(language);
+
+        QList<QRect> taken;
+        auto expectApart = [&](const QRect& place, const QString& what) {
+            EXPECT_TRUE(window->rect().contains(place))
+                << qPrintable(language) << ": " << qPrintable(what) << " is cut";
+            for (const QRect& other : std::as_const(taken))
+                EXPECT_FALSE(place.intersects(other))
+                    << qPrintable(language) << ": " << qPrintable(what) << " overlaps";
+            taken << place;
+        };
+        for (QPushButton* button : window->findChild<QWidget*>("PTop")->findChildren<QPushButton*>()) {
+            ASSERT_TRUE(button->isVisible()) << qPrintable(language) << " " << qPrintable(button->objectName());
+            EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()));
+            expectApart(placeOf(button), button->objectName());
+        }
+        auto* enabled = Find<QCheckBox>("CBProgramationEnabled");
+        EXPECT_GE(enabled->width(), enabled->sizeHint().width())
+            << qPrintable(language) << ": " << qPrintable(enabled->text());
+        expectApart(placeOf(enabled), enabled->objectName());
+
+        MultiMonthCalendar* months = window->MonthCalendars();
+        ASSERT_GE(months->ShownMonths(), 1) << qPrintable(language);
+        for (int i = 0; i < MultiMonthCalendar::MonthCount; ++i) {
+            QCalendarWidget* month = months->Month(i);
+            EXPECT_EQ(month->isVisible(), i < months->ShownMonths()) << qPrintable(language) << " month " << i;
+            if (!month->isVisible())
+                continue;
+            expectApart(placeOf(month), month->objectName());
+            const auto* title = month->findChild<QToolButton*>("qt_calendar_monthbutton");
+            ASSERT_TRUE(title && title->isVisible()) << qPrintable(language) << " month " << i;
+        }
+        expectApart(placeOf(window->DayView()), "the day view");
+    }
+    window->resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->MonthCalendars()->ShownMonths(), MultiMonthCalendar::MonthCount);
+    for (int i = 0; i < MultiMonthCalendar::MonthCount; ++i)
+        EXPECT_TRUE(window->MonthCalendars()->Month(i)->isVisible()) << i;
+    window.reset();
+    TheProgram().FProgramationInform = nullptr;
 }
 
 TEST_F(ProgramationWindowTest, TheDayViewTakesTheProgramationStyleFont)
