@@ -195,7 +195,7 @@ void CalendarDayHeader::paintEvent(QPaintEvent*)
     painter.setPen(colours.text);
     for (int column = 0; column < dates.size(); ++column) {
         const QRect area(grid.timeBarWidth + column * grid.ColumnWidth(), 0, grid.ColumnWidth(), height());
-        painter.drawText(area, Qt::AlignCenter, CalendarDayTitle(dates[column], area.width(), fontMetrics()));
+        painter.drawText(area, Qt::AlignCenter, CalendarDayTitle(dates[column], area.width(), fontMetrics(), locale()));
         painter.drawLine(area.left(), 0, area.left(), height());
     }
 }

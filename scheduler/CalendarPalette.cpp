@@ -63,9 +63,8 @@ void PaintProgramBox(QPainter& painter, const QRect& box, const Appointment& app
     painter.restore();
 }
 
-QString CalendarDayTitle(const QDate& date, int width, const QFontMetrics& metrics)
+QString CalendarDayTitle(const QDate& date, int width, const QFontMetrics& metrics, const QLocale& locale)
 {
-    const QLocale locale;
     for (const QString& format :
          {QStringLiteral("dddd dd/MM/yyyy"), QStringLiteral("ddd dd/MM"), QStringLiteral("dd")}) {
         const QString title = locale.toString(date, format);

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QFontMetrics;
+class QLocale;
 class QPainter;
 class QPalette;
 class QRect;
@@ -36,5 +37,6 @@ void PaintProgramBox(QPainter& painter, const QRect& box, const Appointment& app
 // "hh:mm Subject": a program as one line of text.
 QString ProgramLine(const Appointment& appointment);
 
-// A day's title, as long as fits in width: the weekday and date in full, short, or the day alone.
-QString CalendarDayTitle(const QDate& date, int width, const QFontMetrics& metrics);
+// A day's title in the locale's names, as long as fits in width: the weekday
+// and date in full, short, or the day alone.
+QString CalendarDayTitle(const QDate& date, int width, const QFontMetrics& metrics, const QLocale& locale);

@@ -66,6 +66,8 @@ TFProgramationMain::TFProgramationMain(QWidget* parent)
     setWindowTitle(QStringLiteral("Programación"));
     lang_ = Named<TLanguage>(QStringLiteral("LangProgramationMain"), this);
     lang_->SetSeparator(QStringLiteral(","));
+    // The calendars name days and months in the language of the window's texts.
+    lang_->OnAfterTranslation = [this](TLanguage* language) { setLocale(LanguageLocale(language->LanguageFile())); };
     calendar_->SetIntervalMinutes(DesignIntervalMinutes);
 
     auto* layout = new QVBoxLayout(this);

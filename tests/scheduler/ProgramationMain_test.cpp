@@ -2,7 +2,6 @@
 // switch, the maintenance commands, the operator's mouse and keys on the
 // calendar, and its layout at the small size the windows bar tiles it to.
 
-#include "core/uLanguage.h"
 #include "core/uStyleFonts.h"
 #include "scheduler/CalendarDayGrid.h"
 #include "scheduler/CalendarMonthGrid.h"
@@ -366,7 +365,7 @@ TEST_F(ProgramationWindowTest, CutCopyAndPasteWorkByTheirKeys)
 }
 
 // Delete, by its key or from the popup, asks first, naming the program and
-// its time; only a Yes deletes.
+// its time in the window's language; only a Yes deletes.
 TEST_F(ProgramationWindowTest, DeleteAsksBeforeAProgramGoes)
 {
     struct Case {
@@ -374,6 +373,7 @@ TEST_F(ProgramationWindowTest, DeleteAsksBeforeAProgramGoes)
         const char* question;
     } cases[] = {
         {"english", "Delete the program \"News\" at 10:30 on Wednesday, 18 March 2026?"},
+        {"espanol", "¿Borrar el programa \"News\" de las 10:30 del miércoles, 18 de marzo de 2026?"},
     };
     for (const Case& c : cases) {
         rig.folder.CopyProgramDataFile(QString::fromLatin1(c.language) + ".lng");
@@ -442,16 +442,21 @@ TEST_F(ProgramationWindowTest, TheViewCommandsAndTheMonthCalendars)
 
 // The window where the windows bar tiles it small (a frame of 478×239, less
 // the window manager's title bar and borders): in every language each control
-// of the bar shows whole, the months shown stand apart under their own names,
-// and the day view keeps the rest. At a full size all four months show.
+// of the bar shows whole, the months shown stand apart under their own names
+// in the language, and the day view keeps the rest. At a full size all four
+// months show.
 TEST_F(ProgramationWindowTest, EveryControlAndMonthShowsWholeAtTheTiledSize)
 {
     const QSize tiled(476, 214);
     TFProgramationInform report;
     TheProgram().FProgramationInform = &report;
+    const std::pair<const char*, const char*> marchIn[] = {
+        {"bable", "marzu"},   {"catala", "març"},  {"english", "March"},   {"espanol", "marzo"},
+        {"francais", "mars"}, {"galego", "Marzo"}, {"portugues", "março"},
+    };
     auto placeOf = [this](const QWidget* w) { return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()); };
-    for (const QString& language : LanguageNames) {
-        rig.folder.CopyProgramDataFile(language + ".lng");
+    for (const auto& [language, march] : marchIn) {
+        rig.folder.CopyProgramDataFile(QString::fromLatin1(language) + ".lng");
         Options.Language = language;
         window.reset();
         window = std::make_unique<TFProgramationMain>();
@@ -459,37 +464,37 @@ TEST_F(ProgramationWindowTest, EveryControlAndMonthShowsWholeAtTheTiledSize)
         window->show();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        ASSERT_EQ(window->size(), tiled) << qPrintable(language);
+        ASSERT_EQ(window->size(), tiled) << language;
 
         QList<QRect> taken;
         auto expectApart = [&](const QRect& place, const QString& what) {
-            EXPECT_TRUE(window->rect().contains(place))
-                << qPrintable(language) << ": " << qPrintable(what) << " is cut";
+            EXPECT_TRUE(window->rect().contains(place)) << language << ": " << qPrintable(what) << " is cut";
             for (const QRect& other : std::as_const(taken))
-                EXPECT_FALSE(place.intersects(other))
-                    << qPrintable(language) << ": " << qPrintable(what) << " overlaps";
+                EXPECT_FALSE(place.intersects(other)) << language << ": " << qPrintable(what) << " overlaps";
             taken << place;
         };
         for (QPushButton* button : window->findChild<QWidget*>("PTop")->findChildren<QPushButton*>()) {
-            ASSERT_TRUE(button->isVisible()) << qPrintable(language) << " " << qPrintable(button->objectName());
+            ASSERT_TRUE(button->isVisible()) << language << " " << qPrintable(button->objectName());
             EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()));
             expectApart(placeOf(button), button->objectName());
         }
         auto* enabled = Find<QCheckBox>("CBProgramationEnabled");
-        EXPECT_GE(enabled->width(), enabled->sizeHint().width())
-            << qPrintable(language) << ": " << qPrintable(enabled->text());
+        EXPECT_GE(enabled->width(), enabled->sizeHint().width()) << language << ": " << qPrintable(enabled->text());
         expectApart(placeOf(enabled), enabled->objectName());
 
         MultiMonthCalendar* months = window->MonthCalendars();
-        ASSERT_GE(months->ShownMonths(), 1) << qPrintable(language);
+        ASSERT_GE(months->ShownMonths(), 1) << language;
         for (int i = 0; i < MultiMonthCalendar::MonthCount; ++i) {
             QCalendarWidget* month = months->Month(i);
-            EXPECT_EQ(month->isVisible(), i < months->ShownMonths()) << qPrintable(language) << " month " << i;
+            EXPECT_EQ(month->isVisible(), i < months->ShownMonths()) << language << " month " << i;
             if (!month->isVisible())
                 continue;
             expectApart(placeOf(month), month->objectName());
             const auto* title = month->findChild<QToolButton*>("qt_calendar_monthbutton");
-            ASSERT_TRUE(title && title->isVisible()) << qPrintable(language) << " month " << i;
+            ASSERT_TRUE(title && title->isVisible()) << language << " month " << i;
+            if (i == 0) {
+                EXPECT_EQ(title->text().toStdString(), march) << language;
+            }
         }
         expectApart(placeOf(window->DayView()), "the day view");
     }
