@@ -10,7 +10,8 @@ class QCalendarWidget;
 // beside the day view: each month under its own title, whose arrows page the
 // whole column; as many months as the height holds, the first always. A click
 // on a date shows that date in the view, and the date the view holds is
-// marked, in the first month. Day and month names follow the widget's locale.
+// marked in whichever month shows it. Day and month names follow the widget's
+// locale.
 class MultiMonthCalendar : public QWidget {
     Q_OBJECT
 public:
