@@ -14,6 +14,8 @@
 #include "scheduler/ProgramWarning.h"
 #include "scheduler/ScheduleCalendar.h"
 #include "scheduler/Scheduler.h"
+#include "scheduler/WallTime.h"
+#include "scheduler/WrappingBarLayout.h"
 #include "scheduler/uProgramationEditProgram.h"
 #include "scheduler/uProgramationInform.h"
 #include "scheduler/uProgramationMsg.h"
@@ -35,6 +37,7 @@ constexpr int FirstShowIntervalMinutes = 5;
 constexpr int DesignIntervalMinutes = 1;
 const QString KeptAsideMessage = QStringLiteral(
     "The schedule file %1 holds no schedule. It was kept as %2, and the scheduler starts with an empty schedule.");
+const QString DeleteQuestion = QStringLiteral("Delete the program \"%1\" at %2 on %3?");
 const QString NotOpenedMessage =
     QStringLiteral("The schedule file %1 cannot be used (%2). No program will be sent until it can be opened.");
 // Its place among the windows a layout can make the main one.
@@ -45,6 +48,11 @@ QPushButton* Button(const QString& name, const QString& caption, const QString& 
     auto* b = Named<QPushButton>(name, caption);
     b->setToolTip(hint);
     b->setFocusPolicy(Qt::NoFocus);
+    // As wide as its caption: the style makes a push button with a caption at
+    // least 80 pixels wide, and eleven of them would take two rows of the bar
+    // at the window's tiled size.
+    const QFontMetrics metrics = b->fontMetrics();
+    b->setFixedWidth(metrics.horizontalAdvance(caption) + 2 * metrics.averageCharWidth());
     return b;
 }
 
@@ -58,6 +66,8 @@ TFProgramationMain::TFProgramationMain(QWidget* parent)
     setWindowTitle(QStringLiteral("Programación"));
     lang_ = Named<TLanguage>(QStringLiteral("LangProgramationMain"), this);
     lang_->SetSeparator(QStringLiteral(","));
+    // The calendars name days and months in the language of the window's texts.
+    lang_->OnAfterTranslation = [this](TLanguage* language) { setLocale(LanguageLocale(language->LanguageFile())); };
     calendar_->SetIntervalMinutes(DesignIntervalMinutes);
 
     auto* layout = new QVBoxLayout(this);
@@ -83,6 +93,7 @@ TFProgramationMain::TFProgramationMain(QWidget* parent)
             [this] { jzMultiMonths1->ShowDate(calendar_->Anchor()); });
     connect(DVC, &DayViewControl::NewRequested, this, &TFProgramationMain::NewProgram);
     connect(DVC, &DayViewControl::EditRequested, this, &TFProgramationMain::EditProgram);
+    connect(DVC, &DayViewControl::DeleteRequested, this, &TFProgramationMain::DeleteProgram);
     connect(DVC, &DayViewControl::GoToDateRequested, this, &TFProgramationMain::GoToAskedDate);
     connect(scheduler_.get(), &Scheduler::ReminderDue, this, &TFProgramationMain::RemShowReminder);
     // A failure met inside the tick is shown once the tick is over, so the box's
@@ -100,7 +111,8 @@ TFProgramationMain::~TFProgramationMain() = default;
 QWidget* TFProgramationMain::BuildTopBar()
 {
     auto* bar = Named<QWidget>(QStringLiteral("PTop"));
-    auto* row = new QHBoxLayout(bar);
+    // The bar takes a second row in a narrow window rather than cutting a control off.
+    auto* row = new WrappingBarLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     BNow = Button(QStringLiteral("BNow"), QStringLiteral("Now"), QStringLiteral("Goto now"));
@@ -124,11 +136,10 @@ QWidget* TFProgramationMain::BuildTopBar()
         Button(QStringLiteral("BToggleMinuts60"), QStringLiteral("60'"), QStringLiteral("Interval of 60 minutes"));
     BUtils =
         Button(QStringLiteral("BUtils"), QStringLiteral("Utils"), QStringLiteral("Delete programs older than now"));
-    for (QWidget* w : std::initializer_list<QWidget*>{BNow, B1, B7, B31, BGT, BInforme, CBProgramationEnabled,
-                                                      BToggleMinuts1, BToggleMinuts5, BToggleMinuts30, BToggleMinuts60})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{BNow, B1, B7, B31, BGT, BInforme, CBProgramationEnabled, BToggleMinuts1,
+                                         BToggleMinuts5, BToggleMinuts30, BToggleMinuts60, BUtils})
         row->addWidget(w);
-    row->addStretch(1);
-    row->addWidget(BUtils);
 
     connect(BNow, &QPushButton::clicked, this, &TFProgramationMain::BNowClick);
     connect(B1, &QPushButton::clicked, this, &TFProgramationMain::B1Click);
@@ -380,6 +391,20 @@ void TFProgramationMain::EditProgram(const QString& eventId)
     if (!appointment)
         return;
     RunProgramEditor(*appointment, scheduler_->Database().LoadProgram(*appointment, scheduler_->WallNow().date()));
+}
+
+// A deleted program cannot be brought back, so a slip of the Delete key must
+// not lose one: the operator confirms, told which program and when.
+void TFProgramationMain::DeleteProgram(const QString& eventId)
+{
+    const Appointment* appointment = calendar_->FindShown(eventId);
+    if (!appointment)
+        return;
+    const QString question = MessageText(DeleteQuestion)
+                                 .arg(appointment->Subject, ClockText(appointment->Start.time()),
+                                      locale().toString(appointment->Start.date(), QLocale::LongFormat));
+    if (AskYesNo(question, this))
+        calendar_->Delete(eventId);
 }
 
 void TFProgramationMain::RunProgramEditor(const Appointment& appointment, TProgram program)

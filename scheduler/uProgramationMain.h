@@ -71,6 +71,8 @@ public:
     void BInformeClick();
     // The program editor on a program of the calendar (a double click).
     void EditProgram(const QString& eventId);
+    // Deletes a program of the calendar once the operator confirms it.
+    void DeleteProgram(const QString& eventId);
     // The view goes to the date of a wall-clock time and scrolls to its time.
     void GotoDateTime(const QDateTime& wallTime);
 
