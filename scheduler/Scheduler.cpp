@@ -12,6 +12,9 @@
 #include "scheduler/ScheduleReminders.h"
 #include "scheduler/WallTime.h"
 
+#include <QTimeZone>
+#include <algorithm>
+
 namespace {
 
 void WriteScheduleLog(const QString& text)
@@ -36,7 +39,8 @@ QString EmitingLine(const QDateTime& start)
 } // namespace
 
 Scheduler::Scheduler(QObject* parent)
-    : QObject(parent), clock_(*TheProgram().Clock), tick_(TheProgram().Timers->CreateTimer())
+    : QObject(parent), clock_(*TheProgram().Clock), steady_(*TheProgram().Steady),
+      tick_(TheProgram().Timers->CreateTimer())
 {
     tick_->SetHandler([this] {
         ArmTick();
@@ -52,6 +56,8 @@ ScheduleDatabase::OpenResult Scheduler::Start(const QString& fileName)
 {
     const ScheduleDatabase::OpenResult result = database_.Open(fileName);
     started_ = true;
+    purgedUpTo_ = clock_.Now();
+    purgedAtSteady_ = steady_.ElapsedMs();
     reminders_->Start();
     SetEnabled(Options.ProgramationEnabled);
     emit ScheduleChanged();
@@ -138,8 +144,28 @@ void Scheduler::PurgeOldPrograms()
 {
     if (!database_.IsOpen())
         return;
-    if (Written(database_.DeleteAppointmentsBefore(WallNow().date()) >= 0))
+    if (Written(database_.DeleteAppointmentsBefore(WallTimeOf(PurgeLimit()).date()) >= 0))
         emit ScheduleChanged();
+}
+
+// The wall clock, unless it lies further on than the last purge's time plus the
+// time that really passed since: then it was set ahead, and only the days that
+// really went by are past. A clock set back purges nothing of what lies after
+// it. The limit is kept in instants, so the hour the clock skips or repeats in
+// spring and autumn changes nothing.
+QDateTime Scheduler::PurgeLimit()
+{
+    const QDateTime now = clock_.Now();
+    const qint64 steadyNow = steady_.ElapsedMs();
+    QDateTime limit = now;
+    if (purgedUpTo_.isValid())
+        limit = std::min(now, purgedUpTo_.addMSecs(steadyNow - purgedAtSteady_)).toTimeZone(now.timeZone());
+    if (WallTimeOf(limit).date() != WallTimeOf(now).date())
+        qCWarning(LogSchedule) << "The clock shows" << now << "but only the time up to" << limit
+                               << "really passed since the last purge; the purge goes by that";
+    purgedUpTo_ = limit;
+    purgedAtSteady_ = steadyNow;
+    return limit;
 }
 
 bool Scheduler::Written(bool ok)

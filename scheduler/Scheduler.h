@@ -9,6 +9,7 @@
 
 class ProgramTimer;
 class ScheduleReminders;
+class SteadyClock;
 class TimerSource;
 class WallClock;
 
@@ -24,7 +25,11 @@ class WallClock;
 // every hour it removes the appointments of past days instead. It runs while
 // scheduling is enabled, once Start has opened the file.
 //
-// The clock and the timers are the program's (TheProgram()) when it is made.
+// The purge never follows the wall clock further than the time that really
+// passed: a clock set years ahead (a bad time server, a slip) must not make
+// the whole schedule "past" and delete it.
+//
+// The clocks and the timers are the program's (TheProgram()) when it is made.
 // Main thread only.
 class Scheduler : public QObject {
     Q_OBJECT
@@ -47,7 +52,9 @@ public:
     void CheckProgramsTick();
     // Sends every program due at clockNow that has not been sent; how many went.
     int SendDuePrograms(const QDateTime& clockNow);
-    // Removes the appointments of the days before the clock's today.
+    // Removes the appointments of the days before the clock's today, or before
+    // the day the last purge's time plus the time that really passed since
+    // then reaches, when that is earlier.
     void PurgeOldPrograms();
 
     // ---- Edits of the calendar --------------------------------------------------------------
@@ -83,8 +90,14 @@ signals:
 private:
     void ArmTick();
     bool Written(bool ok);
+    // The clock time up to which the past may be purged now.
+    QDateTime PurgeLimit();
 
     WallClock& clock_;
+    SteadyClock& steady_;
+    // The clock time the last purge (or the start) went up to, and the steady time then.
+    QDateTime purgedUpTo_;
+    qint64 purgedAtSteady_ = 0;
     std::unique_ptr<ProgramTimer> tick_;
     ScheduleDatabase database_;
     std::unique_ptr<ScheduleReminders> reminders_;
