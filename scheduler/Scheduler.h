@@ -29,6 +29,13 @@ class WallClock;
 // passed: a clock set years ahead (a bad time server, a slip) must not make
 // the whole schedule "past" and delete it.
 //
+// Another program may hold the file locked for a while. A file locked at the
+// start is opened again as soon as the lock goes away. While the due programs
+// cannot be read, the tick tries again every second, so a lock that ends within
+// a program's minute still lets it out on time; a program whose minute passed
+// meanwhile is not sent late but reported (ProgramsMissed), and a file that
+// stays unreadable past a whole minute is reported too (ScheduleUnreadable).
+//
 // The clocks and the timers are the program's (TheProgram()) when it is made.
 // Main thread only.
 class Scheduler : public QObject {
@@ -86,10 +93,21 @@ signals:
     void ReminderDue(const Appointment& appointment);
     // A change could not be written to the schedule file.
     void WriteFailed(const QString& error);
+    // The file, locked when the scheduler started, was opened again (or found otherwise).
+    void Reopened(ScheduleDatabase::OpenResult result);
+    // Programs ("hh:mm subject") whose minute passed while the file could not be read: not sent.
+    void ProgramsMissed(const QStringList& programs, const QString& error);
+    // The file has not been readable since `since` (wall clock), longer than a program's minute.
+    void ScheduleUnreadable(const QDateTime& since, const QString& error);
 
 private:
     void ArmTick();
     bool Written(bool ok);
+    void TryReopen();
+    void NoteUnreadable(const QDateTime& wallNow, const QDateTime& earliestDue);
+    // The spell the file could not be read in is over: what passed its minute in it is reported.
+    void ReportMissed(const QList<ScheduleDatabase::AppointmentProgram>& read, const QDateTime& wallNow,
+                      const QDateTime& earliestDue);
     // The clock time up to which the past may be purged now.
     QDateTime PurgeLimit();
 
@@ -101,7 +119,15 @@ private:
     std::unique_ptr<ProgramTimer> tick_;
     ScheduleDatabase database_;
     std::unique_ptr<ScheduleReminders> reminders_;
+    std::unique_ptr<ProgramTimer> reopen_;
+    QString fileName_;
     bool started_ = false;
+    // While the due programs cannot be read: since when (wall clock), the earliest start
+    // that was due then, the error, and whether the long spell was reported.
+    QDateTime unreadSince_;
+    QDateTime unreadFrom_;
+    QString unreadError_;
+    bool unreadReported_ = false;
     // Programs sent in this run whose sent mark could not be written: never sent twice.
     QSet<QString> sentUnmarked_;
 };
