@@ -111,7 +111,7 @@ TFProgramationMain::TFProgramationMain(QWidget* parent)
     connect(
         scheduler_.get(), &Scheduler::ScheduleUnreadable, this,
         [this](const QDateTime& since, const QString& error) {
-            ShowScheduleFailure(MessageText(UnreadableMessage).arg(fileName_, LocaleDateTimeText(since), error));
+            ShowScheduleFailure(MessageText(UnreadableMessage).arg(fileName_, ClockText(since.time()), error));
         },
         Qt::QueuedConnection);
     connect(scheduler_.get(), &Scheduler::Reopened, this, &TFProgramationMain::ReportOpen);

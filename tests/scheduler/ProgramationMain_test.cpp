@@ -252,7 +252,8 @@ TEST_F(ProgramationWindowTest, AScheduleLockedInAProgramsMinuteIsReadAgainAndWha
     EXPECT_EQ(rig.ListOf(1).join(", "), MakeLabelLine("Early"));
     EXPECT_FALSE(Schedule().Database().FindProgram(late)->AlreadyEmited);
     ASSERT_EQ(boxes.Texts().size(), 2);
-    EXPECT_TRUE(boxes.Texts()[0].startsWith("The schedule file " + rig.FileName() + " has not been readable since "))
+    EXPECT_TRUE(
+        boxes.Texts()[0].startsWith("The schedule file " + rig.FileName() + " has not been readable since 09:05 ("))
         << qPrintable(boxes.Texts()[0]);
     EXPECT_TRUE(boxes.Texts()[1].startsWith("These programs were not sent in their minute, because the schedule file "
                                             + rig.FileName() + " could not be read ("))
