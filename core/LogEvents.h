@@ -77,10 +77,11 @@ constexpr TLogEvent SkinLoaded()
 {
     return {LogLevelComplex, 0, 15, 111, -1};
 }
-// The scheduler sent a program or reset its sent mark.
-constexpr TLogEvent ProgramSent()
+// The scheduler sent a program or reset its sent mark; or (failed) it could
+// not read the schedule, or a program was not sent in its minute.
+constexpr TLogEvent ProgramSent(bool failed = false)
 {
-    return {LogLevelSimple, 0, 16, 112, -1};
+    return {LogLevelSimple, failed ? 1 : 0, 16, 112, -1};
 }
 // Another start of the program handed a file over.
 constexpr TLogEvent FileHandedOver()

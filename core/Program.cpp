@@ -18,6 +18,8 @@ void FillMachineDefaults(Program& program)
 {
     if (!program.Clock)
         program.Clock = &SystemWallClock::Shared();
+    if (!program.Steady)
+        program.Steady = &SystemSteadyClock::Shared();
     if (!program.Timers)
         program.Timers = &QtTimerSource::Shared();
     if (!program.Random)

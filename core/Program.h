@@ -40,6 +40,7 @@ class TFVoiceSetup;
 class TFWeather;
 class TFWindowsBar;
 class TOFileData;
+class SteadyClock;
 class TimerSource;
 class WallClock;
 struct TStyleFont;
@@ -79,6 +80,9 @@ struct Program {
     // ---- The machine ---------------------------------------------------------------------
     // The local date and time (the system clock unless a test moves its own).
     WallClock* Clock = nullptr;
+    // The time that really passes (the machine's monotonic clock unless a test
+    // moves its own), which no setting of the wall clock moves.
+    SteadyClock* Steady = nullptr;
     // Timers of the event loop (a test fires its own).
     TimerSource* Timers = nullptr;
     // Shuffles and random picks (a test seeds its own).

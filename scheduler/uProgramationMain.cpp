@@ -40,6 +40,17 @@ const QString KeptAsideMessage = QStringLiteral(
 const QString DeleteQuestion = QStringLiteral("Delete the program \"%1\" at %2 on %3?");
 const QString NotOpenedMessage =
     QStringLiteral("The schedule file %1 cannot be used (%2). No program will be sent until it can be opened.");
+const QString RepairedMessage = QStringLiteral(
+    "The schedule file %1 was damaged. It has been repaired and all its %2 programs were kept; the damaged file was "
+    "kept as %3.");
+const QString RebuiltMessage = QStringLiteral(
+    "The schedule file %1 was damaged. It has been rebuilt from what could still be read: %2 programs and %3 "
+    "program rows were kept, the rest could not be read. The damaged file was kept as %4.");
+const QString MissedMessage = QStringLiteral(
+    "These programs were not sent in their minute, because the schedule file %1 could not be read (%2):");
+const QString UnreadableMessage = QStringLiteral(
+    "The schedule file %1 has not been readable since %2 (%3). Programs due since then are not sent until it can be "
+    "read again.");
 // Its place among the windows a layout can make the main one.
 constexpr int MainWindowIndex = 3;
 
@@ -98,8 +109,22 @@ TFProgramationMain::TFProgramationMain(QWidget* parent)
     connect(scheduler_.get(), &Scheduler::ReminderDue, this, &TFProgramationMain::RemShowReminder);
     // A failure met inside the tick is shown once the tick is over, so the box's
     // own event loop never runs a tick inside a tick.
-    connect(scheduler_.get(), &Scheduler::WriteFailed, this, &TFProgramationMain::ShowWriteFailure,
+    connect(scheduler_.get(), &Scheduler::WriteFailed, this, &TFProgramationMain::ShowScheduleFailure,
             Qt::QueuedConnection);
+    connect(
+        scheduler_.get(), &Scheduler::ProgramsMissed, this,
+        [this](const QStringList& programs, const QString& error) {
+            ShowScheduleFailure(MessageText(MissedMessage).arg(fileName_, error) + QLatin1Char('\n')
+                                + programs.join(QLatin1Char('\n')));
+        },
+        Qt::QueuedConnection);
+    connect(
+        scheduler_.get(), &Scheduler::ScheduleUnreadable, this,
+        [this](const QDateTime& since, const QString& error) {
+            ShowScheduleFailure(MessageText(UnreadableMessage).arg(fileName_, ClockText(since.time()), error));
+        },
+        Qt::QueuedConnection);
+    connect(scheduler_.get(), &Scheduler::Reopened, this, &TFProgramationMain::ReportOpen);
 
     // Until the schedule file is open there is nothing to show or change.
     SetScheduleControlsEnabled(false);
@@ -230,17 +255,67 @@ void TFProgramationMain::RunFirstShow()
 void TFProgramationMain::ReportOpen(ScheduleDatabase::OpenResult result)
 {
     using Result = ScheduleDatabase::OpenResult;
+    const ScheduleDatabase& database = scheduler_->Database();
     SetScheduleControlsEnabled(result != Result::NotOpened);
     QString text;
-    if (result == Result::ReplacedBadFile)
-        text = MessageText(KeptAsideMessage).arg(fileName_, scheduler_->Database().KeptAsideAs());
-    else if (result == Result::NotOpened)
-        text = MessageText(NotOpenedMessage).arg(fileName_, scheduler_->Database().LastError());
-    if (text.isEmpty())
+    bool error = true;
+    switch (result) {
+    case Result::Opened:
+    case Result::Created:
         return;
+    case Result::ReplacedBadFile:
+        text = MessageText(KeptAsideMessage).arg(fileName_, database.KeptAsideAs());
+        break;
+    case Result::Repaired:
+        error = !database.Repair().everyRowKept;
+        text = error ? MessageText(RebuiltMessage)
+                           .arg(fileName_)
+                           .arg(database.Repair().appointments)
+                           .arg(database.Repair().programRows)
+                           .arg(database.KeptAsideAs())
+                     : MessageText(RepairedMessage)
+                           .arg(fileName_)
+                           .arg(database.Repair().appointments)
+                           .arg(database.KeptAsideAs());
+        break;
+    case Result::NotOpened:
+        text = MessageText(NotOpenedMessage).arg(fileName_, OpenFailureText());
+        break;
+    }
     // Shown once the window is up, not from inside its show.
     QMetaObject::invokeMethod(
-        this, [this, text] { ShowError(text, this); }, Qt::QueuedConnection);
+        this,
+        [this, text, error] {
+            if (error)
+                ShowScheduleFailure(text);
+            else
+                ShowMessage(text, this);
+        },
+        Qt::QueuedConnection);
+}
+
+// Why the schedule cannot be used, in the operator's language, with the system's own words after it.
+QString TFProgramationMain::OpenFailureText() const
+{
+    using Failure = ScheduleDatabase::OpenFailure;
+    const ScheduleDatabase& database = scheduler_->Database();
+    QString reason;
+    switch (database.Failure()) {
+    case Failure::NotAFile:
+        reason = MessageText(QStringLiteral("not a file"));
+        break;
+    case Failure::Locked:
+        reason = MessageText(QStringLiteral("locked by another program"));
+        break;
+    case Failure::Damaged:
+        reason = MessageText(QStringLiteral("damaged"));
+        break;
+    case Failure::None:
+    case Failure::Unreadable:
+        reason = MessageText(QStringLiteral("cannot be read"));
+        break;
+    }
+    return database.FailureDetail().isEmpty() ? reason : reason + QStringLiteral(": ") + database.FailureDetail();
 }
 
 // The view and the buttons that act on the schedule; the enabled switch and
@@ -446,12 +521,17 @@ void TFProgramationMain::BInformeClick()
     report->open();
 }
 
-void TFProgramationMain::ShowWriteFailure(const QString& error)
+// One box at a time: what fails while a box is open is shown after it, once;
+// the same failure again adds nothing new.
+void TFProgramationMain::ShowScheduleFailure(const QString& text)
 {
-    // One box at a time: the failures that follow while it is open add nothing new.
-    if (failureShown_)
+    if (pendingFailures_.contains(text))
         return;
-    failureShown_ = true;
-    ShowError(error, this);
-    failureShown_ = false;
+    pendingFailures_ << text;
+    if (pendingFailures_.size() > 1)
+        return;
+    while (!pendingFailures_.isEmpty()) {
+        ShowError(pendingFailures_.first(), this);
+        pendingFailures_.removeFirst();
+    }
 }

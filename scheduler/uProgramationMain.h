@@ -87,18 +87,20 @@ private:
     void RunFirstShow();
     void SetScheduleControlsEnabled(bool enabled);
     void ReportOpen(ScheduleDatabase::OpenResult result);
+    QString OpenFailureText() const;
     void DeleteWhenConfirmed(const QString& question, const std::function<int()>& deletion);
     void NewProgram(const QDateTime& slot);
     void GoToAskedDate();
     void RemShowReminder(const Appointment& appointment);
     void RunProgramEditor(const Appointment& appointment, TProgram program);
-    void ShowWriteFailure(const QString& error);
+    void ShowScheduleFailure(const QString& text);
     QString MessageText(const QString& id) const;
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ScheduleCalendar> calendar_;
     bool firstShow_ = true;
-    bool failureShown_ = false;
+    // The failure shown in a box, then the ones waiting for it to close.
+    QStringList pendingFailures_;
     QString fileName_;
     DateAsker askDate_;
     RangeAsker askRange_;

@@ -120,6 +120,7 @@ SettingsStore::LoadResult SettingsStore::LoadSettings(bool reload)
     ReadRows(SettingsRows::FirstMainKey, SettingsRows::LastMainKey);
     SetFixedOptions();
     ReadRows(SettingsRows::FirstOption, SettingsRows::LastOption);
+    ReadRows(SettingsRows::SntpMaxOffset, SettingsRows::SntpMaxOffset);
     Options.BeepWaveFile = AppFolder() + QStringLiteral("beeps6.wav");
     if (!CheckSoundLibrary()) {
         halted_ = true;

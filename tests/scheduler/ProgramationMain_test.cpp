@@ -11,6 +11,7 @@
 #include "scheduler/ScheduleCalendar.h"
 #include "scheduler/uProgramationInform.h"
 #include "scheduler/uProgramationMain.h"
+#include "tests/scheduler/ScheduleFileFaults.h"
 #include "tests/scheduler/SchedulerTestRig.h"
 
 #include <gtest/gtest.h>
@@ -172,15 +173,129 @@ TEST_F(ProgramationWindowTest, AFileThatHoldsNoScheduleIsKeptAndTheOperatorIsTol
     EXPECT_TRUE(window->DayView()->isEnabled());
 }
 
-TEST_F(ProgramationWindowTest, AScheduleThatCannotBeOpenedLeavesTheCalendarDisabled)
+TEST_F(ProgramationWindowTest, AScheduleThatCannotBeOpenedLeavesTheCalendarDisabledAndSaysWhy)
 {
     QDir(rig.folder.Path()).mkdir("programation.pro");
     Show();
     ASSERT_EQ(boxes.Texts().size(), 1);
-    EXPECT_TRUE(boxes.Texts()[0].startsWith("The schedule file " + rig.FileName() + " cannot be used"));
+    EXPECT_EQ(boxes.Texts()[0], "The schedule file " + rig.FileName()
+                                    + " cannot be used (not a file). No program will be sent until it can be opened.")
+        << qPrintable(boxes.Texts()[0]);
     EXPECT_FALSE(window->DayView()->isEnabled());
     EXPECT_FALSE(Find<QPushButton>("BUtils")->isEnabled());
     EXPECT_TRUE(Find<QCheckBox>("CBProgramationEnabled")->isEnabled());
+}
+
+// Another program holding the file for a few seconds while the program starts
+// (a backup) must not keep scheduling off for the whole run.
+TEST_F(ProgramationWindowTest, AScheduleLockedAtTheStartIsOpenedWhenTheLockGoesAway)
+{
+    {
+        ScheduleDatabase made;
+        ASSERT_EQ(made.Open(rig.FileName()), ScheduleDatabase::OpenResult::Created);
+        const Appointment a = NewAppointment(Wall(18, 9, 1), Wall(18, 9, 30), "At nine");
+        TProgram p = DefaultProgram(a, Wednesday);
+        p.Files = {MakeLabelLine("At nine")};
+        ASSERT_EQ(made.SaveEditedProgram(a, p, true), srNothing);
+    }
+    Schedule().Database().SetBusyTimeout(20);
+    schedtest::HeldScheduleLock lock(rig.FileName());
+    Show();
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].startsWith("The schedule file " + rig.FileName()
+                                            + " cannot be used (locked by another program: database is locked"))
+        << qPrintable(boxes.Texts()[0]);
+    rig.RunUntil(rig.Today(QTime(9, 0, 30)));
+    EXPECT_FALSE(window->DayView()->isEnabled());
+    lock.Release();
+    rig.RunUntil(rig.Today(QTime(9, 1, 1)));
+    EXPECT_TRUE(window->DayView()->isEnabled());
+    EXPECT_EQ(Calendar().Appointments().size(), 1);
+    EXPECT_EQ(rig.ListOf(1).join(", "), MakeLabelLine("At nine"));
+    EXPECT_EQ(boxes.Texts().size(), 1) << "nothing more to say";
+}
+
+// A damaged index costs no program, and the operator learns what was kept.
+TEST_F(ProgramationWindowTest, ADamagedScheduleIsRepairedAndTheOperatorIsToldWhatWasKept)
+{
+    struct Case {
+        const char* name;
+        const char* damaged; // the index or table whose page is overwritten
+        QString said;
+    } cases[] = {
+        {"an index", "EventDetailsStart",
+         " was damaged. It has been repaired and all its 2 programs were kept; the damaged file was kept as "},
+        {"the program table", "zelmar",
+         " was damaged. It has been rebuilt from what could still be read: 2 programs and 0 program rows were kept, "
+         "the rest could not be read. The damaged file was kept as "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(rig.folder.Path()).entryList({"programation.pro*"}))
+            QFile::remove(rig.folder.FilePath(name));
+        {
+            ScheduleDatabase made;
+            ASSERT_EQ(made.Open(rig.FileName()), ScheduleDatabase::OpenResult::Created);
+            for (const QDateTime& start : {Wall(18, 10, 0), Wall(18, 11, 0)}) {
+                const Appointment a = NewAppointment(start, start.addSecs(600), "News");
+                ASSERT_EQ(made.SaveEditedProgram(a, DefaultProgram(a, Wednesday), true), srNothing);
+            }
+        }
+        schedtest::OverwritePageHeader(rig.FileName(), c.damaged);
+        boxes.Clear();
+        window = std::make_unique<TFProgramationMain>();
+        Show();
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_EQ(boxes.Texts()[0], "The schedule file " + rig.FileName() + c.said + rig.FileName() + ".bad.")
+            << qPrintable(boxes.Texts()[0]);
+        EXPECT_TRUE(window->DayView()->isEnabled());
+        EXPECT_EQ(Calendar().Appointments().size(), 2);
+    }
+}
+
+// A program must not be lost without a word to a file another program holds
+// for a while: the dispatch tries again every second, and what passed its
+// minute meanwhile is reported, in a box and in the log.
+TEST_F(ProgramationWindowTest, AScheduleLockedInAProgramsMinuteIsReadAgainAndWhatWasMissedIsReported)
+{
+    Show();
+    Schedule().Database().SetBusyTimeout(20);
+    const auto lockedBetween = [&](QTime from, QTime to) {
+        rig.RunUntil(rig.Today(from));
+        schedtest::HeldScheduleLock lock(rig.FileName());
+        rig.RunUntil(rig.Today(to));
+    };
+
+    // Locked from before its minute until the last seconds of the next one: it still goes out.
+    const QString early = AddProgram(Wall(18, 9, 1), "Early");
+    lockedBetween(QTime(9, 0, 58), QTime(9, 2, 7, 500));
+    rig.RunUntil(rig.Today(QTime(9, 2, 9)));
+    EXPECT_EQ(rig.ListOf(1).join(", "), MakeLabelLine("Early"));
+    EXPECT_TRUE(Schedule().Database().FindProgram(early)->AlreadyEmited);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+
+    // Locked past both its minutes: not sent late, but reported.
+    const QString late = AddProgram(Wall(18, 9, 5), "Late");
+    lockedBetween(QTime(9, 4, 58), QTime(9, 7, 10, 500));
+    rig.RunUntil(rig.Today(QTime(9, 8)));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(rig.ListOf(1).join(", "), MakeLabelLine("Early"));
+    EXPECT_FALSE(Schedule().Database().FindProgram(late)->AlreadyEmited);
+    ASSERT_EQ(boxes.Texts().size(), 2);
+    EXPECT_TRUE(
+        boxes.Texts()[0].startsWith("The schedule file " + rig.FileName() + " has not been readable since 09:05 ("))
+        << qPrintable(boxes.Texts()[0]);
+    EXPECT_TRUE(boxes.Texts()[1].startsWith("These programs were not sent in their minute, because the schedule file "
+                                            + rig.FileName() + " could not be read ("))
+        << qPrintable(boxes.Texts()[1]);
+    EXPECT_TRUE(boxes.Texts()[1].contains("database is locked")) << qPrintable(boxes.Texts()[1]);
+    EXPECT_TRUE(boxes.Texts()[1].endsWith(":\n09:05 Late")) << qPrintable(boxes.Texts()[1]);
+    bool logged = false;
+    for (const LoggedLine& line : rig.log)
+        logged = logged
+                 || line.text.contains(" " + LogEvents::ProgramSent(true).ValuesText()
+                                       + " NO Emiting =2026,3,18,9,5,0 Late: not sent in its minute");
+    EXPECT_TRUE(logged);
 }
 
 TEST_F(ProgramationWindowTest, TheMaintenanceCommandsCountAndDelete)
