@@ -406,12 +406,28 @@ void NetSource::Decode()
         }
         if (cancel_)
             break;
+        // Waits for the network inside (ReadPacket) until a whole chunk is decoded or the stream has ended.
         const size_t got = decoder_->Read(chunk.data(), kDecodeChunkFrames);
         decoded_.Write(chunk.data(), got);
         if (got < kDecodeChunkFrames)
             break;
+        AudioReady();
     }
     decoderEnded_ = true;
+    AudioReady();
+}
+
+void NetSource::AudioReady()
+{
+    std::lock_guard lock(readyMutex_);
+    if (ready_)
+        ready_();
+}
+
+void NetSource::OnAudioReady(std::function<void()> ready)
+{
+    std::lock_guard lock(readyMutex_);
+    ready_ = std::move(ready);
 }
 
 size_t NetSource::Read(float* stereo, size_t frames)
