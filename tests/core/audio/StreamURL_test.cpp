@@ -384,6 +384,23 @@ TEST_F(StreamURLTest, AStationThatSendsTooLittleStartsWithWhatItHasAtTheBoundOfT
     EXPECT_TRUE(ChannelIsPlayingOrPaused(1));
 }
 
+TEST_F(StreamURLTest, AStationThatSendsMoreThanTheBufferAtOnceFillsItToAHundredPercent)
+{
+    // Three seconds at once into a buffer of one, as a station's large burst to a new listener brings them.
+    CannedHttpServer burst("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nicy-br:128\r\n\r\n" + Mp3Body(3.0), true);
+    StatusRecorder status;
+    EXPECT_TRUE(PlayURL(burst.Url(), status).ok);
+    const auto buffering = status.WithCode(2);
+    ASSERT_FALSE(buffering.empty());
+    for (const Status& percent : buffering)
+        EXPECT_LE(percent.lParam, 100);
+    const StreamHandle stream = GetChannelStream(1);
+    EXPECT_LE(
+        BassStreamGetFilePosition(stream, BassFilePosDownload) - BassStreamGetFilePosition(stream, BassFilePosCurrent),
+        BassStreamGetFilePosition(stream, BassFilePosEnd))
+        << "what waits in the buffer is at most its length";
+}
+
 TEST_F(StreamURLTest, AStopWhileTheStreamOpensKeepsItOffTheAir)
 {
     // A server that answers and then says nothing: the open waits until its time-out.
