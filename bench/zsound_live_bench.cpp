@@ -9,9 +9,7 @@
 // Run by hand: build/bench/zsound_live_bench [seconds] [burst bytes]
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -112,24 +110,12 @@ void CountSilence(int, const float* samples, std::uint32_t frames, void*)
         ++silentPeriods;
 }
 
-// How often each of the sound threads went to sleep so far (voluntary context switches, about its wake-ups), by
-// thread name.
-std::map<std::string, long> ThreadWakeUps()
+// The sleeps of the sound engine's threads (about their wake-ups).
+std::map<std::string, long> SoundThreadSleeps()
 {
-    std::map<std::string, long> wakeUps;
-    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm("/proc/self/task/" + task + "/comm");
-        QFile status("/proc/self/task/" + task + "/status");
-        if (!comm.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly))
-            continue;
-        const std::string name = comm.readAll().trimmed().toStdString();
-        if (name.rfind("zs-", 0) != 0)
-            continue;
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("voluntary_ctxt_switches:"))
-                wakeUps[name] += line.mid(24).trimmed().toLong();
-    }
-    return wakeUps;
+    auto sleeps = bench::ThreadSleeps();
+    std::erase_if(sleeps, [](const auto& thread) { return thread.first.rfind("zs-", 0) != 0; });
+    return sleeps;
 }
 
 double Median(std::vector<double> values)
@@ -165,13 +151,10 @@ int main(int argc, char** argv)
     }
 
     ConfigureBass();
-    if (!BassInit(NoSoundDevice, nullptr)) {
+    if (!bench::UseSilentDevice(Slot)) {
         std::fprintf(stderr, "the No sound device did not open\n");
         return 1;
     }
-    BassGetDeviceInfo(NoSoundDevice, OutputDevices[NoSoundDevice].Name);
-    OutputDevices[NoSoundDevice].Status = DeviceStatusOutput;
-    Channels[Slot].DeviceName = OutputDevices[NoSoundDevice].Name;
     Channels[Slot].ItemIndex = 0;
     zsound::testing::SetOutputTap(NoSoundDevice, CountSilence, nullptr);
     TFNetRadio window;
@@ -201,7 +184,7 @@ int main(int argc, char** argv)
     const std::uint64_t downloadedAtStart = BassStreamGetFilePosition(stream, BassFilePosDownload);
     const std::uint64_t sentAtStart = listener.Bytes();
     const auto cpuAtStart = bench::ThreadCpu();
-    const auto wakeUpsAtStart = ThreadWakeUps();
+    const auto wakeUpsAtStart = SoundThreadSleeps();
 
     // Stalls: every run of polls that found the stream stalled.
     int stalls = 0;
@@ -252,7 +235,7 @@ int main(int argc, char** argv)
 
     const std::string cpu = bench::ThreadShares(cpuAtStart, bench::ThreadCpu(), wall);
     std::string wakeUps;
-    for (const auto& [name, count] : ThreadWakeUps()) {
+    for (const auto& [name, count] : SoundThreadSleeps()) {
         const auto before = wakeUpsAtStart.find(name);
         char item[64];
         std::snprintf(item, sizeof(item), "%s%s %.1f/s", wakeUps.empty() ? "" : ", ", name.c_str(),
