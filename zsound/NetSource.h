@@ -63,6 +63,7 @@ public:
     bool Finished() const override;
     const char* Tags(uint32_t kind) override;
     bool TakeMetadata(std::string& text) override;
+    bool AnnouncesAudio() const override { return true; }
     void OnAudioReady(std::function<void()> ready) override;
 
 private:

@@ -52,7 +52,7 @@ Stream::Stream(Handle handle, uint32_t flags, int device, std::unique_ptr<Stream
     pace_ = rate_;
     if (IsDecodeOnly())
         state_ = ActivePlaying;
-    else if (source_->IsLive())
+    else if (source_->AnnouncesAudio())
         source_->OnAudioReady([this] { AudioArrived(); });
 }
 
