@@ -221,8 +221,11 @@ bool StreamSender::Connect(const StreamSettings& s)
         Fail(ZELMAR_DSP_FAILED, "The encoder refused its settings", RetryAfterRefusal);
         return false;
     }
-    if (!mp3)
-        titleChanged_ = false; // the first Ogg stream carries the title in its header
+    if (!mp3) {
+        // The first Ogg stream carries the title in its header; one set since it was read is still to send.
+        std::lock_guard lock(mutex_);
+        titleChanged_ = title_ != title;
+    }
     connectedAt_ = Clock::now();
     framesSent_ = 0;
     idleTitleShown_ = false;
