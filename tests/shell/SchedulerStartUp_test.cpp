@@ -39,7 +39,6 @@ void WriteSettings(const QString& folder, const std::vector<std::tuple<const cha
     ASSERT_TRUE(settings.UpdateFile());
 }
 
-// Everything the program logged in its program folder.
 void ForgetLog()
 {
     CloseLogFile();
