@@ -88,6 +88,11 @@ constexpr TLogEvent FileHandedOver()
 {
     return {LogLevelSimple, 0, -1, -1, -1};
 }
+// A sound system of the machine did not answer the ask for its devices in time (the text names it).
+constexpr TLogEvent SoundSystemUnanswered()
+{
+    return {LogLevelSimple, 1, -1, -1, -1};
+}
 
 } // namespace LogEvents
 

@@ -12,16 +12,16 @@ PACKAGES=(
   qt6-base-private-dev
   # decoding, resampling, FFT
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libsamplerate0-dev
-  # sound devices and mixer
-  portaudio19-dev libasound2-dev
+  # sound devices and mixer; JACK's header for the bound on its client open
+  portaudio19-dev libasound2-dev libjack-jackd2-dev
   # audio CD
   libcdio-dev libcdio-paranoia-dev
   # https streams
   libgnutls28-dev
   # speech, password hashing
   libespeak-ng-dev libsodium-dev
-  # tests
-  libgtest-dev libgmock-dev
+  # tests; Berkeley DB for the stale JACK database lock the start-up tests make
+  libgtest-dev libgmock-dev libdb-dev
   # fixtures the tests generate
   sox libsox-fmt-mp3 ffmpeg lame
   # the streaming plug-in: server connection, MP3 and Ogg Vorbis encoders

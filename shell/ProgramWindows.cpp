@@ -351,7 +351,10 @@ void ProgramWindows::PlaceFolders(TFFolders* folders)
 void ProgramWindows::SetUpSettingsWindow()
 {
     SettingsStore::StartUpSteps steps;
-    steps.firstLoadDone = [this] { CloseSplash(); };
+    steps.firstLoadDone = [this] {
+        CloseSplash();
+        ReportUnansweredSoundSystems(TheProgram().FMainZelmar);
+    };
     TheProgram().FMainZelmar->Settings().SetStartUpSteps(std::move(steps));
 }
 

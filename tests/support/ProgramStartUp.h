@@ -12,7 +12,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 namespace startup {
@@ -38,6 +41,19 @@ inline void WriteSilentSettings(const QString& programFolder)
     ASSERT_TRUE(settings.UpdateFile());
     QFile noLogin(programFolder + QStringLiteral("/nologin.txt"));
     ASSERT_TRUE(noLogin.open(QIODevice::WriteOnly));
+}
+
+// The activity log a program wrote in its program folder, every day's file.
+inline QByteArray ProgramLog(const QString& programFolder)
+{
+    QByteArray all;
+    for (const QFileInfo& file :
+         QDir(programFolder + QStringLiteral("/logs")).entryInfoList({QStringLiteral("*.log")}, QDir::Files)) {
+        QFile log(file.filePath());
+        if (log.open(QIODevice::ReadOnly))
+            all += log.readAll();
+    }
+    return all;
 }
 
 // Windows made in the test: the login window goes on without a login once

@@ -11,6 +11,8 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <QFile>
 #include <QWidget>
 
 namespace {
@@ -25,6 +27,10 @@ protected:
         ASSERT_TRUE(InstallBuiltPlugin(*folder, "test_other_version_plugin.so", ZELMAR_TEST_PLUGINS));
         folder->WriteFile("plugins/notes.so", "These are not the plug-ins you are looking for.\n");
         folder->WriteFile("plugins/empty.so", {});
+        // Named pipes without a writer, which an open would wait on for ever: one in the folder, and a link to one.
+        for (const char* pipe : {"pipe", "plugins/pipe.so"})
+            ASSERT_EQ(mkfifo(QFile::encodeName(folder->FilePath(pipe)).constData(), 0600), 0);
+        ASSERT_TRUE(QFile::link(folder->FilePath("pipe"), folder->FilePath("plugins/pipe_link.so")));
     }
 
     static const PluginFolder::Entry* Find(const std::vector<PluginFolder::Entry>& list, const QString& file)
@@ -39,7 +45,7 @@ protected:
 TEST_F(PluginFolderTest, ListsUsablePluginsByNameAndTheOthersWithTheirReason)
 {
     const std::vector<PluginFolder::Entry> list = PluginFolder::Instance().List();
-    ASSERT_EQ(list.size(), 6u);
+    ASSERT_EQ(list.size(), 7u);
     const struct {
         const char* file;
         bool usable;
@@ -52,6 +58,7 @@ TEST_F(PluginFolderTest, ListsUsablePluginsByNameAndTheOthersWithTheirReason)
         {"test_other_version_plugin.so", false, 0, "interface version 2"},
         {"notes.so", false, 0, "not a shared object"},
         {"empty.so", false, 0, "not a shared object"},
+        {"pipe_link.so", false, 0, "not a regular file"},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.file);
@@ -91,6 +98,8 @@ TEST_F(PluginFolderTest, OnlyFilesOfThePluginFolderAreLoaded)
     EXPECT_EQ(LoadWinampDSP(&player, "../plugins/dsp_sc.so"), -1);
     EXPECT_EQ(LoadWinampDSP(&player, QString(ZELMAR_BUILT_PLUGINS) + "/dsp_sc.so"), -1);
     EXPECT_EQ(LoadWinampDSP(&player, "missing.so"), -1);
+    EXPECT_EQ(LoadWinampDSP(&player, "pipe_link.so"), -1);
+    EXPECT_EQ(CreateSoniqueVis("pipe.so", {}, 0, 10, 10), 0u);
     // A visualisation is no DSP plug-in, and the other way round.
     EXPECT_EQ(LoadWinampDSP(&player, "vis_spectrum.so"), -1);
     EXPECT_EQ(CreateSoniqueVis("dsp_sc.so", {}, 0, 10, 10), 0u);
