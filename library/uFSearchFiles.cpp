@@ -51,13 +51,14 @@ TFSearchFiles::TFSearchFiles(QWidget* parent)
 
 void TFSearchFiles::BuildControls()
 {
-    setStyleSheet(QStringLiteral("TFSearchFiles { background-color: black; } QLabel, QCheckBox { color: white; }"));
+    setStyleSheet(QStringLiteral("TFSearchFiles { background-color: black; } QLabel { color: white; }"));
     BInitialPath = Named<QPushButton>(QStringLiteral("BInitialPath"), QStringLiteral("Initial path"));
     EInitialPath = Named<QLineEdit>(QStringLiteral("EInitialPath"));
     auto* maskLabel = Named<QLabel>(QStringLiteral("LFileMask"), QStringLiteral("File mask"));
     EFileMask = Named<QLineEdit>(QStringLiteral("EFileMask"), DefaultMasks);
     CBSearchSubfolders = Named<QCheckBox>(QStringLiteral("CBSearchSubfolders"), QStringLiteral("Search in subfolders"));
     CBSearchSubfolders->setChecked(true);
+    SetCaptionColour(CBSearchSubfolders, Qt::white);
     BSearch = Named<QPushButton>(QStringLiteral("BSearch"));
     BSearch->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     BSearch->setDefault(true);
