@@ -17,13 +17,13 @@ MenuEditItem::MenuEditItem(const QString& name, const QString& caption, QObject*
 {
     setObjectName(name);
     setText(caption);
-    connect(this, &QAction::changed, this, &MenuEditItem::ShowCaptions);
+    connect(this, &QAction::changed, this, &MenuEditItem::ShowState);
 }
 
 void MenuEditItem::SetEditCaption(const QString& caption)
 {
     editCaption_ = caption;
-    ShowCaptions();
+    ShowState();
 }
 
 void MenuEditItem::SetText(const QString& text)
@@ -49,6 +49,23 @@ bool MenuEditItem::AcceptText()
     return true;
 }
 
+QMenu* MenuEditItem::ShownMenu() const
+{
+    for (QWidget* w : createdWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(w->parentWidget()); menu && menu->isVisible())
+            return menu;
+    return nullptr;
+}
+
+QLineEdit* MenuEditItem::ShownEdit() const
+{
+    QMenu* menu = ShownMenu();
+    for (QWidget* w : createdWidgets())
+        if (w->parentWidget() == menu)
+            return w->findChild<QLineEdit*>();
+    return nullptr;
+}
+
 QWidget* MenuEditItem::createWidget(QWidget* parent)
 {
     auto* row = new QWidget(parent);
@@ -65,14 +82,18 @@ QWidget* MenuEditItem::createWidget(QWidget* parent)
     layout->addStretch(1);
     layout->addWidget(editCaption);
     layout->addWidget(edit);
+    row->setVisible(isVisible());
     connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) { text_ = text; });
     connect(edit, &QLineEdit::returnPressed, this, &MenuEditItem::AcceptText);
     return row;
 }
 
-void MenuEditItem::ShowCaptions()
+// A menu lays out only its visible items and leaves the widget of a hidden
+// one as it was, drawn over its neighbours: the item hides it itself.
+void MenuEditItem::ShowState()
 {
     for (QWidget* w : createdWidgets()) {
+        w->setVisible(isVisible());
         if (auto* caption = w->findChild<QLabel*>(QLatin1String(CaptionLabelName)))
             caption->setText(text());
         if (auto* editCaption = w->findChild<QLabel*>(QLatin1String(EditCaptionLabelName))) {

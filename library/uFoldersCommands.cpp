@@ -31,6 +31,9 @@ void TFFolders::PMFoldersPopup()
     PMFolderRename->setVisible(active > 0);
     if (tab)
         PMFolderRename->SetText(tab->Caption());
+    // A new tab's name starts empty: the last one typed would make a second
+    // tab of that name at a stray Enter.
+    PMFolderNew->SetText(QString());
     MRUListDirs->clear();
     if (tab) {
         // The last entry stands on top.

@@ -17,9 +17,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace channeltest;
 
@@ -213,6 +215,59 @@ TEST_F(FoldersWindowTest, TabsAreMadeRenamedAndDeletedFromTheMenu)
     Trigger("PMFolderDelete");
     EXPECT_EQ(TabTexts(), QStringList({"JINGLES", "3"}));
     EXPECT_EQ(boxes.Texts().last(), "This folder cannot be deleted: 3");
+}
+
+// The commands on tabs and those on a disk directory read apart in every language.
+TEST_F(FoldersWindowTest, NoTwoItemsOfAMenuReadAlikeInAnyLanguage)
+{
+    for (const QString& language : LanguageNames) {
+        rig.folder.CopyProgramDataFile(language + ".lng");
+        window->LangFolders()->SetLanguageFile(LanguageFilePath(language));
+        ASSERT_TRUE(window->LangFolders()->Translate()) << qPrintable(language);
+        for (const QMenu* menu : window->findChildren<QMenu*>()) {
+            QStringList captions;
+            for (const QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    captions << action->text();
+            EXPECT_EQ(captions.removeDuplicates(), 0)
+                << qPrintable(language + ": " + menu->objectName() + ": " + captions.join(", "));
+        }
+    }
+}
+
+// On the first tab the rename item is neither offered nor drawn over its
+// neighbours; "New:" offers an empty name at every opening, so Enter never
+// makes a second tab of the last name.
+TEST_F(FoldersWindowTest, TheTabItemsShowWhatTheActiveTabOffers)
+{
+    Settings({{"JINGLES", {}}, {"Pop", {}}});
+    ShowAndLoad();
+    auto* tabMenu = Item<QMenu>("PMFolder");
+    auto* rename = Item<MenuEditItem>("PMFolderRename");
+    auto* newTab = Item<MenuEditItem>("PMFolderNew");
+    const auto openTabMenu = [&] {
+        OpenMenu();
+        tabMenu->popup(QPoint(10, 10));
+        return RunEventsUntil([tabMenu] { return tabMenu->isVisible(); });
+    };
+    window->SetActiveIndex(1);
+    ASSERT_TRUE(openTabMenu());
+    ASSERT_NE(rename->ShownEdit(), nullptr);
+    EXPECT_TRUE(rename->ShownEdit()->isVisible());
+    tabMenu->close();
+    window->SetActiveIndex(0);
+    ASSERT_TRUE(openTabMenu());
+    EXPECT_FALSE(rename->ShownEdit()->isVisible());
+
+    QTest::keyClicks(newTab->ShownEdit(), "Rock");
+    QTest::keyClick(newTab->ShownEdit(), Qt::Key_Return);
+    EXPECT_EQ(TabTexts(), QStringList({"JINGLES", "Pop", "Rock"}));
+    EXPECT_FALSE(tabMenu->isVisible());
+    ASSERT_TRUE(openTabMenu());
+    EXPECT_EQ(newTab->ShownEdit()->text(), "");
+    QTest::keyClick(newTab->ShownEdit(), Qt::Key_Return);
+    EXPECT_EQ(TabTexts(), QStringList({"JINGLES", "Pop", "Rock"}));
+    tabMenu->close();
 }
 
 TEST_F(FoldersWindowTest, DirectoriesComeFromTheFolderDialogAndNothingWhenItIsCancelled)
