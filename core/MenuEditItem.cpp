@@ -37,8 +37,23 @@ void MenuEditItem::SetText(const QString& text)
 
 bool MenuEditItem::AcceptText()
 {
-    if (!OnAcceptText || !OnAcceptText(text_))
+    const QString offered = text_;
+    QMenu* menu = ShownMenu();
+    const QPoint place = menu ? menu->pos() : QPoint();
+    if (!OnAcceptText || !OnAcceptText(offered)) {
+        // The box that tells why closed the menu on its way (a modal window
+        // ends every open popup): it opens again where it stood, with the
+        // refused text ready to mend.
+        if (menu && !menu->isVisible()) {
+            menu->popup(place);
+            SetText(offered);
+            if (QLineEdit* edit = ShownEdit()) {
+                edit->setFocus();
+                edit->selectAll();
+            }
+        }
         return false;
+    }
     // The menu closes, as it does when an ordinary item is chosen.
     for (QWidget* w : createdWidgets()) {
         for (QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {

@@ -9,8 +9,8 @@ class QMenu;
 
 // An edit item of a popup menu: the item's caption, an optional edit caption
 // and a line of text, inside the menu. Enter offers the text to the accept
-// handler: an accepted text closes the menu, a refused one stays for the
-// operator to mend. The caption is the action's text, so a
+// handler: an accepted text closes the menu, a refused one stays in the open
+// menu for the operator to mend. The caption is the action's text, so a
 // language file translates it like any menu item; the edit caption is a
 // property of its own. A hidden item is not drawn.
 class MenuEditItem : public QWidgetAction {

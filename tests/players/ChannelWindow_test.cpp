@@ -42,11 +42,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -523,6 +525,40 @@ TEST_F(ChannelWindowTest, TheJingleMenuTakesNumbersInItsRangesOnly)
     // Nothing passes 36000 s: one jingle after the last entry.
     EXPECT_EQ(window->Channel().Count(), 7);
     EXPECT_EQ(picks.back(), std::make_tuple(0, true, true));
+}
+
+// The box that refuses a number closes the menu on its way (a modal window ends
+// every popup): the menu opens again where it stood, the typed text ready to mend.
+TEST_F(ChannelWindowTest, ARefusedJingleNumberLeavesTheMenuOpenWithTheTextTyped)
+{
+    ShowWindow();
+    auto* menu = Control<QMenu>("PMIndicativos");
+    auto* songs = Control<MenuEditItem>("PMInsertIndicativosEverySongs");
+    menu->popup(QPoint(40, 60));
+    ASSERT_TRUE(RunEventsUntil([menu] { return menu->isVisible(); }));
+    const QPoint place = menu->pos();
+    QTest::keyClicks(songs->ShownEdit(), "abc");
+    // The real box this time, closed as soon as it shows.
+    const MessageBoxHandler recorder = SetMessageBoxHandler(nullptr);
+    QString told;
+    QTimer::singleShot(0, [&told] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = box->text();
+            box->accept();
+        }
+    });
+    QTest::keyClick(songs->ShownEdit(), Qt::Key_Return);
+    SetMessageBoxHandler(recorder);
+    EXPECT_EQ(told, "incorrect integer value");
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), place);
+    ASSERT_NE(songs->ShownEdit(), nullptr);
+    EXPECT_EQ(songs->ShownEdit()->text(), "abc");
+    EXPECT_TRUE(songs->ShownEdit()->hasFocus());
+    QTest::keyClicks(songs->ShownEdit(), "2");
+    QTest::keyClick(songs->ShownEdit(), Qt::Key_Return);
+    EXPECT_FALSE(menu->isVisible()) << "a number in range is taken and the menu closes";
+    menu->close();
 }
 
 // ---- Knob, mute, microphone, line input ---------------------------------------------------
