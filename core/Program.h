@@ -174,8 +174,10 @@ struct Program {
     std::function<void()> PFLInitOutputDevice;
     // The file information window, shown modally, for a file read without error.
     std::function<void(const TOFileData& file)> ShowThemeInfo;
-    // Shows or hides the file search window (restored when minimised).
+    // Shows or hides the file search window (restored when minimised): the windows bar's button.
     std::function<void()> ToggleSearchWindow;
+    // Shows the file search window in front, restored when minimised: the menus' "Search".
+    std::function<void()> ShowSearchWindow;
     // The effects window for a channel.
     std::function<void(int channel)> ShowEffects;
     // Channel 1's stream started: the effects window applies its effects to it.

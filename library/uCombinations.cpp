@@ -197,7 +197,7 @@ void TFCombinations::PreparePopup()
     // Items whose window is not part of the program yet stay disabled.
     const Program& links = TheProgram();
     ActionNamed(m, "PMThemesPFL")->setEnabled(bool(links.PFLPlay));
-    ActionNamed(m, "PMThemesSearch")->setEnabled(bool(links.ToggleSearchWindow));
+    ActionNamed(m, "PMThemesSearch")->setEnabled(bool(links.ShowSearchWindow));
     if (setAsMainWindow_)
         setAsMainWindow_->setEnabled(bool(links.SetAsMainWindow));
 }

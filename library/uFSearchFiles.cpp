@@ -162,13 +162,18 @@ QString TFSearchFiles::GetInitialPath() const
 
 void TFSearchFiles::ToggleVisible()
 {
-    if (isVisible() && !isMinimized()) {
+    if (isVisible() && !isMinimized())
         hide();
-        return;
-    }
+    else
+        ShowInFront();
+}
+
+void TFSearchFiles::ShowInFront()
+{
     show();
     RestoreIfMinimized(this);
     raise();
+    activateWindow();
 }
 
 void TFSearchFiles::BInitialPathClick()

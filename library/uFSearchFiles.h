@@ -27,6 +27,8 @@ public:
     QString GetInitialPath() const;
     // Shown when hidden (restored when minimised), hidden when shown.
     void ToggleVisible();
+    // Shown, restored when minimised, in front of the other windows.
+    void ShowInFront();
 
     void BInitialPathClick();
     void BSearchClick();

@@ -51,7 +51,7 @@ void TFFolders::PMFoldersPopup()
     const Program& links = TheProgram();
     PMFoldersThemePFL->setEnabled(bool(links.PFLPlay));
     PMFoldersThemeInformation->setEnabled(bool(links.ShowThemeInfo));
-    PMFoldersThemeSearch->setEnabled(bool(links.ToggleSearchWindow));
+    PMFoldersThemeSearch->setEnabled(bool(links.ShowSearchWindow));
     PMSetAsMainWindow->setEnabled(bool(links.SetAsMainWindow));
 }
 
@@ -80,8 +80,8 @@ void TFFolders::PMFoldersThemeInformationClick()
 
 void TFFolders::PMFoldersThemeSearchClick()
 {
-    if (TheProgram().ToggleSearchWindow)
-        TheProgram().ToggleSearchWindow();
+    if (TheProgram().ShowSearchWindow)
+        TheProgram().ShowSearchWindow();
 }
 
 // ---- Tabs ---------------------------------------------------------------------------------

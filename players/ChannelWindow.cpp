@@ -395,12 +395,9 @@ void ChannelWindow::BuildJingleMenu()
 void ChannelWindow::EnableLinkedItems()
 {
     const Program& links = TheProgram();
-    const bool present[] = {bool(links.AskLineInEvent),
-                            bool(links.AskURL),
-                            links.CombinationExists && links.AddCombination,
-                            bool(links.PFLPlay),
-                            bool(links.ToggleSearchWindow),
-                            bool(links.SetAsMainWindow)};
+    const bool present[] = {
+        bool(links.AskLineInEvent), bool(links.AskURL),           links.CombinationExists && links.AddCombination,
+        bool(links.PFLPlay),        bool(links.ShowSearchWindow), bool(links.SetAsMainWindow)};
     for (qsizetype i = 0; i < linkedItems_.size(); ++i)
         linkedItems_[i]->setEnabled(present[i]);
     BFx->setEnabled(channelNumber_ == 1 && bool(links.ShowEffects));

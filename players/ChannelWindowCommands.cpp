@@ -261,8 +261,8 @@ void ChannelWindow::PMThemeInformationClick()
 
 void ChannelWindow::PMThemeSearchClick()
 {
-    if (TheProgram().ToggleSearchWindow)
-        TheProgram().ToggleSearchWindow();
+    if (TheProgram().ShowSearchWindow)
+        TheProgram().ShowSearchWindow();
 }
 
 void ChannelWindow::PMLaunchClick()

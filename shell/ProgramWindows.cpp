@@ -75,6 +75,7 @@ ProgramWindows::~ProgramWindows()
     TheProgram().FThemeInfo = nullptr;
     TheProgram().ShowThemeInfo = nullptr;
     TheProgram().ToggleSearchWindow = nullptr;
+    TheProgram().ShowSearchWindow = nullptr;
     TheProgram().FProgramationMain = nullptr;
     TheProgram().VisualWindow = nullptr;
     TheProgram().ShowVisualization = nullptr;
@@ -420,6 +421,10 @@ void ProgramWindows::LinkLibraryWindows()
     program.ToggleSearchWindow = [] {
         if (TFSearchFiles* search = TheProgram().FSearchFiles)
             search->ToggleVisible();
+    };
+    program.ShowSearchWindow = [] {
+        if (TFSearchFiles* search = TheProgram().FSearchFiles)
+            search->ShowInFront();
     };
     program.ShowThemeInfo = [](const TOFileData& file) {
         TFThemeInfo* information = TheProgram().FThemeInfo;

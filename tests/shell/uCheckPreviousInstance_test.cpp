@@ -8,7 +8,9 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "library/uCombinations.h"
 #include "library/uFSearchFiles.h"
+#include "library/uFolders.h"
 #include "players/ChannelWindow.h"
 #include "shell/MixerLineControl.h"
 #include "shell/ProgramWindows.h"
@@ -23,6 +25,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -333,6 +336,22 @@ TEST(ProgramWindowsTest, StartUpLinksTheSearchAndInformationWindowsAndKeepsTheSe
         ASSERT_TRUE(program.ShowThemeInfo);
         program.ToggleSearchWindow();
         EXPECT_TRUE(program.FSearchFiles->isVisible());
+        // "Search" of the folders, combinations and channel menus shows the open window, never hides it.
+        const struct {
+            QWidget* window;
+            const char* item;
+        } searches[] = {{program.FFolders, "PMFoldersThemeSearch"},
+                        {program.FCombinations, "PMThemesSearch"},
+                        {program.ChannelWindows[2], "PMThemeSearch"}};
+        for (const auto& search : searches) {
+            auto* item = search.window->findChild<QAction*>(search.item);
+            ASSERT_NE(item, nullptr) << search.item;
+            item->trigger();
+            EXPECT_TRUE(program.FSearchFiles->isVisible()) << search.item;
+        }
+        program.FSearchFiles->showMinimized();
+        searches[0].window->findChild<QAction*>(searches[0].item)->trigger();
+        EXPECT_TRUE(RunEventsUntil([&] { return !program.FSearchFiles->isMinimized(); }));
         program.ToggleSearchWindow();
         EXPECT_FALSE(program.FSearchFiles->isVisible());
         program.FSearchFiles->findChild<QLineEdit*>("EInitialPath")->setText("/srv/jingles/");
