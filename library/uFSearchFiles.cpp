@@ -45,7 +45,7 @@ TFSearchFiles::TFSearchFiles(QWidget* parent)
     BuildControls();
     BuildListMenu();
     lang_->SetProperties(TranslatableProperties());
-    TheProgram().Languages.Add(TranslationOrder::SearchFiles, lang_);
+    TheProgram().Languages.Add(TranslationOrder::SearchFiles, lang_, [this] { ShowTitle(); });
     resize(DesignWidth, DesignHeight);
 }
 
@@ -140,10 +140,15 @@ void TFSearchFiles::showEvent(QShowEvent* event)
         return;
     firstShow_ = false;
     TranslateInConfiguredLanguage(*lang_);
-    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + lang_->MessageText(QStringLiteral("searching files")));
+    ShowTitle();
     EInitialPath->setText(Options.LastSearchDir.isEmpty() ? AppFolder() : Options.LastSearchDir);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFSearchFiles::ShowTitle()
+{
+    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + lang_->MessageText(QStringLiteral("searching files")));
 }
 
 // Closing the window while it searches stops the search; the window is only hidden.

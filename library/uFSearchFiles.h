@@ -42,6 +42,8 @@ protected:
 
 private:
     void BuildControls();
+    // The title in the window's language: at the first show and after "Set language".
+    void ShowTitle();
     void BuildListMenu();
     void ShowBusy(bool busy);
     QStringList TranslatableProperties() const;

@@ -67,7 +67,7 @@ TFFolders::TFFolders(QWidget* parent)
     layout->addWidget(PC);
     BuildMenu();
     langFolders_->SetProperties(TranslatableProperties());
-    TheProgram().Languages.Add(TranslationOrder::Folders, langFolders_);
+    TheProgram().Languages.Add(TranslationOrder::Folders, langFolders_, [this] { ShowTitle(); });
     connect(PC, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& point) { PMFolders->popup(PC->mapToGlobal(point)); });
 
@@ -354,11 +354,16 @@ void TFFolders::EnsureSetUp()
     RunFirstShow();
 }
 
+void TFFolders::ShowTitle()
+{
+    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Folders")));
+    PMSetAsMainWindow->setText(MessageText(QStringLiteral("set as main window")));
+}
+
 void TFFolders::RunFirstShow()
 {
     TranslateWithProgramLanguage(*langFolders_);
-    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Folders")));
-    PMSetAsMainWindow->setText(MessageText(QStringLiteral("set as main window")));
+    ShowTitle();
     LoadFolders();
     SetColumns(Options.FolderColumns);
     SetActiveIndex(0);

@@ -91,7 +91,8 @@ ChannelWindow::ChannelWindow(int channelNumber, const QString& formName, QWidget
     langChannel_->SetProperties(TranslatableProperties());
     // "Set language" translates the channels after the settings window, in their order.
     TheProgram().Languages.Add(
-        static_cast<TranslationOrder>(static_cast<int>(TranslationOrder::Channel1) + channelNumber_ - 1), langChannel_);
+        static_cast<TranslationOrder>(static_cast<int>(TranslationOrder::Channel1) + channelNumber_ - 1), langChannel_,
+        [this] { ShowCaption(); });
     ConnectChannel();
     ShowDisplay();
     setWindowTitle(TitlePrefix + QStringLiteral(" - channel ") + QString::number(channelNumber_));

@@ -103,7 +103,7 @@ TFProgramationEditProgram::TFProgramationEditProgram(QWidget* parent)
     connect(BOk, &QPushButton::clicked, this, &TFProgramationEditProgram::BOkClick);
     connect(BCancel, &QPushButton::clicked, this, &TFProgramationEditProgram::BCancelClick);
     lang_->SetProperties(TranslatableProperties());
-    TheProgram().Languages.Add(TranslationOrder::ProgramEditor, lang_);
+    TheProgram().Languages.Add(TranslationOrder::ProgramEditor, lang_, [this] { ShowTitle(); });
 }
 
 QWidget* TFProgramationEditProgram::BuildHeader()
@@ -318,9 +318,14 @@ void TFProgramationEditProgram::EnsureSetUp()
     firstShow_ = false;
     // Translating a list replaces its items: the choices are set afterwards.
     TranslateWithProgramLanguage(*lang_);
-    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Program Editor")));
+    ShowTitle();
     CBWhenEmit->setCurrentIndex(weOneTime);
     CBHowEmit->setCurrentIndex(heAfterCurrent);
+}
+
+void TFProgramationEditProgram::ShowTitle()
+{
+    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Program Editor")));
 }
 
 void TFProgramationEditProgram::showEvent(QShowEvent* event)

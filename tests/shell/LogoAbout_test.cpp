@@ -127,7 +127,7 @@ TEST(AboutBox, CtrlAltAOpensTheCreditsOnTheAuthorPage)
     EXPECT_EQ(pageShown, 0);
     EXPECT_EQ(credits.Pages()->tabText(0), "Author");
     EXPECT_EQ(about.findChild<QLabel*>("LRelease")->text(), "Zelmar 1.9");
-    EXPECT_EQ(about.windowTitle(), "About of");
+    EXPECT_EQ(about.windowTitle(), "About Zelmar");
 }
 
 } // namespace
