@@ -47,6 +47,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QThread>
@@ -777,11 +778,17 @@ TEST_F(ChannelWindowTest, WithItsStreamingSwitchOnTheChannelStartsTheStreamingPl
 {
     ASSERT_TRUE(InstallBuiltPlugin(folder, "dsp_sc.so"));
     Options.Shoutcast[Slot] = true;
+    window->move(100, 60);
     ShowWindow();
     const QWidgetList windows = QApplication::topLevelWidgets();
-    const bool started = std::any_of(windows.begin(), windows.end(),
+    const auto stream = std::find_if(windows.begin(), windows.end(),
                                      [](QWidget* w) { return w->objectName() == "StreamWindow" && w->isVisible(); });
-    EXPECT_TRUE(started);
+    ASSERT_NE(stream, windows.end());
+    // Its window stays on top, level with the channel's (the test's small
+    // screen has no room beside it) and wholly on the screen.
+    EXPECT_TRUE((*stream)->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ((*stream)->frameGeometry().top(), window->frameGeometry().top());
+    EXPECT_TRUE((*stream)->screen()->availableGeometry().contains((*stream)->frameGeometry()));
     FreeWinampDSP();
 }
 

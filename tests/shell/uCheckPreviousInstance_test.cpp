@@ -4,6 +4,7 @@
 #include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/audio/SourceLineMixer.h"
+#include "core/media/PlaylistItems.h"
 #include "core/uLanguage.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
@@ -354,6 +355,19 @@ TEST(ProgramWindowsTest, StartUpLinksTheSearchAndInformationWindowsAndKeepsTheSe
         EXPECT_TRUE(RunEventsUntil([&] { return !program.FSearchFiles->isMinimized(); }));
         program.ToggleSearchWindow();
         EXPECT_FALSE(program.FSearchFiles->isVisible());
+        // A station pre-listened: its status stands clear of the player, which stays on top.
+        program.PFLPlay("http://127.0.0.1:1/", lkMusicURL);
+        const QWidget* pfl = nullptr;
+        const QWidget* status = nullptr;
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "FPFLPlayer")
+                pfl = window;
+            else if (window->objectName() == "FNetRadio")
+                status = window;
+        }
+        ASSERT_TRUE(pfl && status);
+        EXPECT_TRUE(pfl->isVisible() && status->isVisible());
+        EXPECT_FALSE(pfl->frameGeometry().intersects(status->frameGeometry()));
         program.FSearchFiles->findChild<QLineEdit*>("EInitialPath")->setText("/srv/jingles/");
         ASSERT_TRUE(program.FMainZelmar->SaveSettings());
         EXPECT_EQ(IniFile(IniFileName).ReadString("main", "lastsearchdir", ""), "/srv/jingles/");
