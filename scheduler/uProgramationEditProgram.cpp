@@ -27,6 +27,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -369,6 +371,10 @@ void TFProgramationEditProgram::LoadProgramIntoEditor(const TProgram& program)
     SERepeatMinuts->setValue(program.RepitMinuts);
     for (int d = 0; d < 7; ++d)
         DayBoxes[d]->setChecked(program.RepitWeekdays[size_t(d)]);
+    // "All days" starts from this program's days, not from the last program's:
+    // pressed only when every day is ticked, so its next click changes them.
+    const bool allDays = std::all_of(program.RepitWeekdays.begin(), program.RepitWeekdays.end(), std::identity());
+    Quietly(BAllDays, [allDays](QPushButton* button) { button->setChecked(allDays); });
     DTPRepitionToDate->setDate(program.RepitionHastaDate);
     CBHowEmit->setCurrentIndex(program.HowEmit);
     EComments->setText(program.Comments);
