@@ -95,11 +95,12 @@ struct Program {
     // the operator) when it cannot. Null opens nothing.
     std::function<bool(int slot, void* window)> OpenOutputDevice;
 
-    // Dialogs of the desktop: several existing files, one existing file, a line
+    // Dialogs of the desktop: several existing files, one existing file (the
+    // dialog opening on initialFolder, the desktop's choice when empty), a line
     // of text (nothing when cancelled). A test gives the ones it uses; a null one
     // leaves its command out.
     std::function<QStringList(QWidget* parent, const QString& filter)> OpenFiles;
-    std::function<QString(QWidget* parent, const QString& filter)> OpenFile;
+    std::function<QString(QWidget* parent, const QString& filter, const QString& initialFolder)> OpenFile;
     std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)> InputText;
     // A password, its characters hidden (nothing when cancelled).
     std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)> InputPassword;

@@ -215,7 +215,7 @@ void ChannelWindow::PMInsertPlayListClick()
 {
     if (!TheProgram().OpenFile)
         return;
-    const QString file = TheProgram().OpenFile(this, PlaylistFilter);
+    const QString file = TheProgram().OpenFile(this, PlaylistFilter, QString());
     if (file.isEmpty())
         return;
     channel_->AddPlaylist(file, true);

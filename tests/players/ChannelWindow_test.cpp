@@ -399,7 +399,7 @@ TEST_F(ChannelWindowTest, TheInsertMenuAppendsChosenFilesPlaylistsAndLabels)
     const QString b = Tone("b.wav", 1, 660);
     folder.WriteFile("list.m3u", (a + "\r\n" + b + "\r\n").toUtf8());
     TheProgram().OpenFiles = [&](QWidget*, const QString&) { return QStringList{a, b}; };
-    TheProgram().OpenFile = [&](QWidget*, const QString& filter) {
+    TheProgram().OpenFile = [&](QWidget*, const QString& filter, const QString&) {
         return filter.contains("*.m3u") ? folder.FilePath("list.m3u") : QString();
     };
     TheProgram().InputText = [](QWidget*, const QString&, const QString&) -> std::optional<QString> {

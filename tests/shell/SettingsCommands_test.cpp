@@ -128,7 +128,7 @@ protected:
     {
         Program p = TestProgram(timers, mixer, random);
         p.OpenOutputDevice = [](int, void*) { return true; };
-        p.OpenFile = [this](QWidget*, const QString& filter) {
+        p.OpenFile = [this](QWidget*, const QString& filter, const QString&) {
             fileFilters << filter;
             return chosenFile;
         };
