@@ -506,7 +506,7 @@ void TFMainZelmar::CBSilenciarCanalesClick(int tag, bool mute)
 
 void TFMainZelmar::BViewLogClick()
 {
-    ViewLogFile();
+    ViewLogFile(this);
 }
 
 void TFMainZelmar::BClearLogClick()
