@@ -97,6 +97,7 @@ private:
     void ShowTitle();
     void InsertPage(int index);
     void RemovePage(int index);
+    void MarkJinglesTab();
     void InsertDirectory(bool withSubfolders);
     const TOFileData* TheOneSelectedFile() const;
     bool AskToDelete(const QString& what);

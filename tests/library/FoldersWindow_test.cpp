@@ -136,6 +136,36 @@ TEST_F(FoldersWindowTest, TheFirstShowLoadsTheTabsWithoutHoldingTheWindowAndPlay
     EXPECT_FALSE(window->EmergencyKeyInstalled());
 }
 
+// A fresh install has the jingles' tab and the six pools, with no folders
+// yet; the first tab, whatever its name, is marked as the jingle source.
+TEST_F(FoldersWindowTest, TheShippedSettingsHoldTheJinglesTabAndTheSixPools)
+{
+    rig.folder.CopyProgramDataFile("Zelmarprof.ini");
+    SettingsIni = std::make_unique<IniFile>(Path("Zelmarprof.ini"));
+    ShowAndLoad();
+    EXPECT_EQ(TabTexts(), QStringList({"JINGLES", "1", "2", "3", "4", "5", "6"}));
+    for (int i = 0; i < window->PageControl()->count(); ++i)
+        EXPECT_TRUE(window->Library().Tab(i)->Directories().isEmpty()) << i;
+    const QString mark =
+        "The jingles' tab: the channels take their jingles from it, and Ctrl+F12 plays its first "
+        "track at once.";
+    EXPECT_EQ(window->PageControl()->tabToolTip(0), mark);
+    EXPECT_EQ(window->PageControl()->tabToolTip(1), "");
+
+    // A first tab of songs is marked all the same, and the mark moves with the first place.
+    SettingsIni.reset();
+    QFile::remove(Path("Zelmarprof.ini"));
+    Settings({{"Música", {}}, {"JINGLES", {}}});
+    window->FreeFolders();
+    window->LoadFolders();
+    ASSERT_TRUE(RunEventsUntil([this] { return !window->Library().Loader().Busy(); }));
+    EXPECT_EQ(window->PageControl()->tabToolTip(0), mark);
+    boxes.QueueAnswer(MbYes);
+    Trigger("PMFolderDelete");
+    EXPECT_EQ(TabTexts(), QStringList({"JINGLES"}));
+    EXPECT_EQ(window->PageControl()->tabToolTip(0), mark);
+}
+
 TEST_F(FoldersWindowTest, TheLanguageFileCarriesEveryTranslatableCaption)
 {
     const IniFile english(Path("english.lng"));
