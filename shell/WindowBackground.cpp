@@ -27,10 +27,13 @@ int WindowDepth(xcb_connection_t* connection, xcb_window_t window)
 
 bool SetBackgroundBeforeShowing(QWidget* window, const QImage& picture)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !window || window->isVisible() || picture.isNull())
+    // Other platforms may offer the X11 interface without a connection of their own (offscreen).
+    auto* x11 = qGuiApp && QGuiApplication::platformName() == QLatin1String("xcb")
+                    ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                    : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || !window || window->isVisible() || picture.isNull())
         return false;
-    xcb_connection_t* connection = x11->connection();
     // The native window, made now and not yet mapped.
     const auto id = xcb_window_t(window->winId());
     const int depth = WindowDepth(connection, id);
