@@ -2,14 +2,13 @@
 // moment it appears it shows its picture, although the start-up keeps the
 // program's event loop busy all the while it stands.
 
-#include "core/IniFile.h"
+#include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/X11FirstPicture.h"
 #include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -46,22 +45,13 @@ TEST(SplashOnScreen, TheSplashShowsItsPictureTheMomentItAppears)
     QTemporaryDir home;
     QTemporaryDir runtime;
     ASSERT_TRUE(home.isValid() && runtime.isValid());
-    QFile(home.filePath("nologin.txt")).open(QIODevice::WriteOnly);
-    IniFile settings(home.filePath("Zelmarprof.ini"));
-    for (const char* player : {"channel1", "channel2", "channel3", "PFL"})
-        settings.WriteString(player, "device_out", "No sound");
-    ASSERT_TRUE(settings.UpdateFile());
+    startup::WriteSilentSettings(home.path());
 
     QProcess program;
-    QProcessEnvironment environment = server.Environment();
-    environment.insert("ZELMAR_HOME", home.path());
-    environment.insert("XDG_RUNTIME_DIR", runtime.path());
-    environment.insert("ZELMAR_MIXER", "none");
-    program.setProcessEnvironment(environment);
+    program.setProcessEnvironment(startup::ProgramEnvironment(server.Environment(), home.path(), runtime.path()));
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const std::optional<QImage> splash = FirstPictureOfWindow(server.Display(), SplashSize, LimitMs, [&] {
-        program.start(qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR") + "/zelmarprof", {});
-    });
+    const std::optional<QImage> splash = FirstPictureOfWindow(server.Display(), SplashSize, LimitMs,
+                                                              [&] { program.start(startup::BuiltProgramPath(), {}); });
     EndProcess(program);
     EndProcess(manager);
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace startup {
@@ -38,6 +39,18 @@ inline void WriteSilentSettings(const QString& programFolder)
     ASSERT_TRUE(settings.UpdateFile());
     QFile noLogin(programFolder + QStringLiteral("/nologin.txt"));
     ASSERT_TRUE(noLogin.open(QIODevice::WriteOnly));
+}
+
+// The environment of the built program started on top of `base` (a
+// display's, say): its program folder and a runtime folder of its own, and
+// the machine's mixer volumes left alone.
+inline QProcessEnvironment ProgramEnvironment(QProcessEnvironment base, const QString& programFolder,
+                                              const QString& runtimeFolder)
+{
+    base.insert(QStringLiteral("ZELMAR_HOME"), programFolder);
+    base.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    base.insert(QStringLiteral("ZELMAR_MIXER"), QStringLiteral("none"));
+    return base;
 }
 
 // Windows made in the test: the login window goes on without a login once
