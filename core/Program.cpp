@@ -31,8 +31,8 @@ void FillDesktopDialogs(Program& program)
     program.OpenFiles = [](QWidget* parent, const QString& filter) {
         return QFileDialog::getOpenFileNames(parent, QString(), QString(), filter);
     };
-    program.OpenFile = [](QWidget* parent, const QString& filter) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+    program.OpenFile = [](QWidget* parent, const QString& filter, const QString& initialFolder) {
+        return QFileDialog::getOpenFileName(parent, QString(), initialFolder, filter);
     };
     program.InputText = [](QWidget* parent, const QString& caption, const QString& prompt) -> std::optional<QString> {
         bool ok = false;

@@ -2,9 +2,11 @@
 
 #include <QLayout>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -117,4 +119,38 @@ void SetFrameGeometry(QWidget* window, const QRect& frame)
         return;
     AllowAnySize(window);
     PlaceFrame(window, frame.topLeft(), frame.size());
+}
+
+std::optional<QPoint> PlaceClearOf(const QSize& frame, const QRect& other, const QRect& area)
+{
+    const int alongX = other.left() + (other.width() - frame.width()) / 2;
+    const int alongY = other.top() + (other.height() - frame.height()) / 2;
+    const QPoint places[] = {{alongX, other.bottom() + 1},
+                             {alongX, other.top() - frame.height()},
+                             {other.right() + 1, alongY},
+                             {other.left() - frame.width(), alongY}};
+    for (const QPoint& place : places) {
+        // Slid along the other's side into the area, where that keeps it clear.
+        QRect candidate(place, frame);
+        candidate.moveLeft(
+            std::clamp(candidate.left(), area.left(), std::max(area.left(), area.right() - frame.width() + 1)));
+        candidate.moveTop(
+            std::clamp(candidate.top(), area.top(), std::max(area.top(), area.bottom() - frame.height() + 1)));
+        if (area.contains(candidate) && !candidate.intersects(other))
+            return candidate.topLeft();
+    }
+    return std::nullopt;
+}
+
+void KeepClearOf(QWidget* window, const QWidget* other)
+{
+    if (!window || !other || !other->isVisible())
+        return;
+    const QRect mine(FrameTopLeft(window), FrameSize(window));
+    const QRect theirs(FrameTopLeft(other), FrameSize(other));
+    const QScreen* screen = other->screen();
+    if (!mine.intersects(theirs) || !screen)
+        return;
+    if (const std::optional<QPoint> place = PlaceClearOf(mine.size(), theirs, screen->availableGeometry()))
+        MoveFrameTo(window, *place);
 }

@@ -27,6 +27,8 @@ public:
     QString GetInitialPath() const;
     // Shown when hidden (restored when minimised), hidden when shown.
     void ToggleVisible();
+    // Shown, restored when minimised, in front of the other windows.
+    void ShowInFront();
 
     void BInitialPathClick();
     void BSearchClick();
@@ -40,6 +42,8 @@ protected:
 
 private:
     void BuildControls();
+    // The title in the window's language: at the first show and after "Set language".
+    void ShowTitle();
     void BuildListMenu();
     void ShowBusy(bool busy);
     QStringList TranslatableProperties() const;

@@ -92,7 +92,7 @@ TFProgramationMain::TFProgramationMain(QWidget* parent)
     layout->addLayout(body, 1);
     BuildUtilsMenu();
     lang_->SetProperties(TranslatableProperties());
-    TheProgram().Languages.Add(TranslationOrder::Scheduler, lang_);
+    TheProgram().Languages.Add(TranslationOrder::Scheduler, lang_, [this] { ShowTitle(); });
 
     PMSetAsMainWindow = Named<QAction>(QStringLiteral("PMSetAsMainWindow"), QStringLiteral("Set as main window"), this);
     DVC->PopupMenu()->addSeparator();
@@ -239,12 +239,17 @@ void TFProgramationMain::EnsureSetUp()
     RunFirstShow();
 }
 
+void TFProgramationMain::ShowTitle()
+{
+    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Programation")));
+}
+
 void TFProgramationMain::RunFirstShow()
 {
     calendar_->SetIntervalMinutes(FirstShowIntervalMinutes);
     Quietly(CBProgramationEnabled, [](QCheckBox* box) { box->setChecked(Options.ProgramationEnabled); });
     TranslateWithProgramLanguage(*lang_);
-    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Programation")));
+    ShowTitle();
     fileName_ = AppFolder() + ScheduleFile;
     ReportOpen(scheduler_->Start(fileName_));
     BInforme->setVisible(TheProgram().FProgramationInform != nullptr);

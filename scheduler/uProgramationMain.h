@@ -85,6 +85,8 @@ private:
     void BuildUtilsMenu();
     QStringList TranslatableProperties() const;
     void RunFirstShow();
+    // The title in the window's language: at the first show and after "Set language".
+    void ShowTitle();
     void SetScheduleControlsEnabled(bool enabled);
     void ReportOpen(ScheduleDatabase::OpenResult result);
     QString OpenFailureText() const;

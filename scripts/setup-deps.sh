@@ -34,6 +34,8 @@ PACKAGES=(
   xvfb xauth libxkbcommon-x11-0 libxcb-cursor0 fonts-dejavu-core xdg-utils
   # the emergency key's watcher (X11 with XInput2), and the key presses its test sends
   libx11-dev libxi-dev xdotool
+  # the splash's picture handed to the X server before the window shows
+  libxcb1-dev
   # the desktop entry of the file associations: its check and the desktop's cache
   desktop-file-utils
   # a window manager on the virtual display, and the tools that move and measure windows there

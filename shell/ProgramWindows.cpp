@@ -5,6 +5,7 @@
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/SystemClock.h"
+#include "core/WindowFrames.h"
 #include "core/audio/AlsaAudioMixer.h"
 #include "core/audio/AudioEngine.h"
 #include "core/audio/SoundDevices.h"
@@ -75,6 +76,7 @@ ProgramWindows::~ProgramWindows()
     TheProgram().FThemeInfo = nullptr;
     TheProgram().ShowThemeInfo = nullptr;
     TheProgram().ToggleSearchWindow = nullptr;
+    TheProgram().ShowSearchWindow = nullptr;
     TheProgram().FProgramationMain = nullptr;
     TheProgram().VisualWindow = nullptr;
     TheProgram().ShowVisualization = nullptr;
@@ -147,7 +149,8 @@ void ProgramWindows::CreateWindows()
     TheProgram().FFontsColorsChoose = Create<TFFontsColorsChoose>();
     TheProgram().FWindowsBar = Create<TFWindowsBar>();
     TheProgram().FSelectDevice = Create<TFSelectDevice>();
-    PlacePFLPlayer(Create<TFPFLPlayer>());
+    TFPFLPlayer* pfl = Create<TFPFLPlayer>();
+    PlacePFLPlayer(pfl);
     TheProgram().FDeviceInformation = Create<TFDeviceInformation>();
     TheProgram().FMixer = Create<TFMixer>();
     PlaceEffects(Create<TFFX>());
@@ -161,7 +164,7 @@ void ProgramWindows::CreateWindows()
         }
     };
     TheProgram().FWeather = Create<TFWeather>();
-    PlaceStreamStatus(Create<TFNetRadio>());
+    PlaceStreamStatus(Create<TFNetRadio>(), pfl);
     PlaceStreamDialog(Create<TFNetURLData>());
     TheProgram().FVoiceSetup = Create<TFVoiceSetup>();
     // The windows up to the voice set-up come before this call.
@@ -298,11 +301,14 @@ void ProgramWindows::PlaceEffects(TFFX* effects)
     TheProgram().ApplyEffects = [effects] { effects->ApplyEffects(); };
 }
 
-// Stream entries play through the sound engine's stream start, reporting to the stream status window.
-void ProgramWindows::PlaceStreamStatus(TFNetRadio* status)
+// Stream entries play through the sound engine's stream start, reporting to
+// the stream status window. The status stands clear of the pre-listen player,
+// which stays on top and would hide it while a station is pre-listened.
+void ProgramWindows::PlaceStreamStatus(TFNetRadio* status, const TFPFLPlayer* pfl)
 {
-    TheProgram().ShowStreamStatus = [status] {
+    TheProgram().ShowStreamStatus = [status, pfl = QPointer<const TFPFLPlayer>(pfl)] {
         status->show();
+        KeepClearOf(status, pfl);
         status->raise();
     };
     TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText,
@@ -423,6 +429,10 @@ void ProgramWindows::LinkLibraryWindows()
     program.ToggleSearchWindow = [] {
         if (TFSearchFiles* search = TheProgram().FSearchFiles)
             search->ToggleVisible();
+    };
+    program.ShowSearchWindow = [] {
+        if (TFSearchFiles* search = TheProgram().FSearchFiles)
+            search->ShowInFront();
     };
     program.ShowThemeInfo = [](const TOFileData& file) {
         TFThemeInfo* information = TheProgram().FThemeInfo;

@@ -31,6 +31,8 @@ struct Instance {
     void Configure()
     {
         SettingsDialog dialog(Settings(), window ? window.get() : parent.data());
+        if (window)
+            window->PlaceDialog(&dialog);
         if (dialog.exec() != QDialog::Accepted)
             return;
         const StreamSettings settings = dialog.Settings();
@@ -67,7 +69,7 @@ int Start(void* state)
     const StreamSettings settings = instance->Settings();
     instance->sender->Start(settings);
     if (instance->window)
-        instance->window->show();
+        instance->window->ShowBesideOwner();
     return 1;
 }
 

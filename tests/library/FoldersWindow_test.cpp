@@ -17,9 +17,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace channeltest;
 
@@ -134,6 +136,36 @@ TEST_F(FoldersWindowTest, TheFirstShowLoadsTheTabsWithoutHoldingTheWindowAndPlay
     EXPECT_FALSE(window->EmergencyKeyInstalled());
 }
 
+// A fresh install has the jingles' tab and the six pools, with no folders
+// yet; the first tab, whatever its name, is marked as the jingle source.
+TEST_F(FoldersWindowTest, TheShippedSettingsHoldTheJinglesTabAndTheSixPools)
+{
+    rig.folder.CopyProgramDataFile("Zelmarprof.ini");
+    SettingsIni = std::make_unique<IniFile>(Path("Zelmarprof.ini"));
+    ShowAndLoad();
+    EXPECT_EQ(TabTexts(), QStringList({"JINGLES", "1", "2", "3", "4", "5", "6"}));
+    for (int i = 0; i < window->PageControl()->count(); ++i)
+        EXPECT_TRUE(window->Library().Tab(i)->Directories().isEmpty()) << i;
+    const QString mark =
+        "The jingles' tab: the channels take their jingles from it, and Ctrl+F12 plays its first "
+        "track at once.";
+    EXPECT_EQ(window->PageControl()->tabToolTip(0), mark);
+    EXPECT_EQ(window->PageControl()->tabToolTip(1), "");
+
+    // A first tab of songs is marked all the same, and the mark moves with the first place.
+    SettingsIni.reset();
+    QFile::remove(Path("Zelmarprof.ini"));
+    Settings({{"Música", {}}, {"JINGLES", {}}});
+    window->FreeFolders();
+    window->LoadFolders();
+    ASSERT_TRUE(RunEventsUntil([this] { return !window->Library().Loader().Busy(); }));
+    EXPECT_EQ(window->PageControl()->tabToolTip(0), mark);
+    boxes.QueueAnswer(MbYes);
+    Trigger("PMFolderDelete");
+    EXPECT_EQ(TabTexts(), QStringList({"JINGLES"}));
+    EXPECT_EQ(window->PageControl()->tabToolTip(0), mark);
+}
+
 TEST_F(FoldersWindowTest, TheLanguageFileCarriesEveryTranslatableCaption)
 {
     const IniFile english(Path("english.lng"));
@@ -213,6 +245,59 @@ TEST_F(FoldersWindowTest, TabsAreMadeRenamedAndDeletedFromTheMenu)
     Trigger("PMFolderDelete");
     EXPECT_EQ(TabTexts(), QStringList({"JINGLES", "3"}));
     EXPECT_EQ(boxes.Texts().last(), "This folder cannot be deleted: 3");
+}
+
+// The commands on tabs and those on a disk directory read apart in every language.
+TEST_F(FoldersWindowTest, NoTwoItemsOfAMenuReadAlikeInAnyLanguage)
+{
+    for (const QString& language : LanguageNames) {
+        rig.folder.CopyProgramDataFile(language + ".lng");
+        window->LangFolders()->SetLanguageFile(LanguageFilePath(language));
+        ASSERT_TRUE(window->LangFolders()->Translate()) << qPrintable(language);
+        for (const QMenu* menu : window->findChildren<QMenu*>()) {
+            QStringList captions;
+            for (const QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    captions << action->text();
+            EXPECT_EQ(captions.removeDuplicates(), 0)
+                << qPrintable(language + ": " + menu->objectName() + ": " + captions.join(", "));
+        }
+    }
+}
+
+// On the first tab the rename item is neither offered nor drawn over its
+// neighbours; "New:" offers an empty name at every opening, so Enter never
+// makes a second tab of the last name.
+TEST_F(FoldersWindowTest, TheTabItemsShowWhatTheActiveTabOffers)
+{
+    Settings({{"JINGLES", {}}, {"Pop", {}}});
+    ShowAndLoad();
+    auto* tabMenu = Item<QMenu>("PMFolder");
+    auto* rename = Item<MenuEditItem>("PMFolderRename");
+    auto* newTab = Item<MenuEditItem>("PMFolderNew");
+    const auto openTabMenu = [&] {
+        OpenMenu();
+        tabMenu->popup(QPoint(10, 10));
+        return RunEventsUntil([tabMenu] { return tabMenu->isVisible(); });
+    };
+    window->SetActiveIndex(1);
+    ASSERT_TRUE(openTabMenu());
+    ASSERT_NE(rename->ShownEdit(), nullptr);
+    EXPECT_TRUE(rename->ShownEdit()->isVisible());
+    tabMenu->close();
+    window->SetActiveIndex(0);
+    ASSERT_TRUE(openTabMenu());
+    EXPECT_FALSE(rename->ShownEdit()->isVisible());
+
+    QTest::keyClicks(newTab->ShownEdit(), "Rock");
+    QTest::keyClick(newTab->ShownEdit(), Qt::Key_Return);
+    EXPECT_EQ(TabTexts(), QStringList({"JINGLES", "Pop", "Rock"}));
+    EXPECT_FALSE(tabMenu->isVisible());
+    ASSERT_TRUE(openTabMenu());
+    EXPECT_EQ(newTab->ShownEdit()->text(), "");
+    QTest::keyClick(newTab->ShownEdit(), Qt::Key_Return);
+    EXPECT_EQ(TabTexts(), QStringList({"JINGLES", "Pop", "Rock"}));
+    tabMenu->close();
 }
 
 TEST_F(FoldersWindowTest, DirectoriesComeFromTheFolderDialogAndNothingWhenItIsCancelled)

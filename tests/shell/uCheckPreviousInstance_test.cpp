@@ -4,11 +4,14 @@
 #include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/audio/SourceLineMixer.h"
+#include "core/media/PlaylistItems.h"
 #include "core/uLanguage.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "library/uCombinations.h"
 #include "library/uFSearchFiles.h"
+#include "library/uFolders.h"
 #include "players/ChannelWindow.h"
 #include "shell/MixerLineControl.h"
 #include "shell/ProgramWindows.h"
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -333,8 +337,37 @@ TEST(ProgramWindowsTest, StartUpLinksTheSearchAndInformationWindowsAndKeepsTheSe
         ASSERT_TRUE(program.ShowThemeInfo);
         program.ToggleSearchWindow();
         EXPECT_TRUE(program.FSearchFiles->isVisible());
+        // "Search" of the folders, combinations and channel menus shows the open window, never hides it.
+        const struct {
+            QWidget* window;
+            const char* item;
+        } searches[] = {{program.FFolders, "PMFoldersThemeSearch"},
+                        {program.FCombinations, "PMThemesSearch"},
+                        {program.ChannelWindows[2], "PMThemeSearch"}};
+        for (const auto& search : searches) {
+            auto* item = search.window->findChild<QAction*>(search.item);
+            ASSERT_NE(item, nullptr) << search.item;
+            item->trigger();
+            EXPECT_TRUE(program.FSearchFiles->isVisible()) << search.item;
+        }
+        program.FSearchFiles->showMinimized();
+        searches[0].window->findChild<QAction*>(searches[0].item)->trigger();
+        EXPECT_TRUE(RunEventsUntil([&] { return !program.FSearchFiles->isMinimized(); }));
         program.ToggleSearchWindow();
         EXPECT_FALSE(program.FSearchFiles->isVisible());
+        // A station pre-listened: its status stands clear of the player, which stays on top.
+        program.PFLPlay("http://127.0.0.1:1/", lkMusicURL);
+        const QWidget* pfl = nullptr;
+        const QWidget* status = nullptr;
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "FPFLPlayer")
+                pfl = window;
+            else if (window->objectName() == "FNetRadio")
+                status = window;
+        }
+        ASSERT_TRUE(pfl && status);
+        EXPECT_TRUE(pfl->isVisible() && status->isVisible());
+        EXPECT_FALSE(pfl->frameGeometry().intersects(status->frameGeometry()));
         program.FSearchFiles->findChild<QLineEdit*>("EInitialPath")->setText("/srv/jingles/");
         ASSERT_TRUE(program.FMainZelmar->SaveSettings());
         EXPECT_EQ(IniFile(IniFileName).ReadString("main", "lastsearchdir", ""), "/srv/jingles/");

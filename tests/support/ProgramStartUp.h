@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace startup {
@@ -54,6 +55,18 @@ inline QByteArray ProgramLog(const QString& programFolder)
             all += log.readAll();
     }
     return all;
+}
+
+// The environment of the built program started on top of `base` (a
+// display's, say): its program folder and a runtime folder of its own, and
+// the machine's mixer volumes left alone.
+inline QProcessEnvironment ProgramEnvironment(QProcessEnvironment base, const QString& programFolder,
+                                              const QString& runtimeFolder)
+{
+    base.insert(QStringLiteral("ZELMAR_HOME"), programFolder);
+    base.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    base.insert(QStringLiteral("ZELMAR_MIXER"), QStringLiteral("none"));
+    return base;
 }
 
 // Windows made in the test: the login window goes on without a login once
