@@ -1,7 +1,8 @@
 #include "core/WindowFrames.h"
 
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLayout>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -9,10 +10,12 @@
 
 namespace {
 
-// How long a window manager may take to put its frame round a new window, and
-// how often the frame is looked for meanwhile.
-constexpr int FrameWaitMs = 3000;
-constexpr int FrameLookMs = 25;
+// How often a window placed before its window manager framed it looks for the
+// frame: often at first, then less often, so a window manager that never
+// frames (or a window that is never framed) costs next to nothing.
+constexpr int FirstLookMs = 25;
+constexpr int LongestPauseMs = 1000;
+const QString FrameWatchName = QStringLiteral("zelmarFrameWatch");
 
 // The frame's widths as the window system knows them now (asked afresh: the
 // widget's own copy may still be from before the window manager framed it).
@@ -22,10 +25,13 @@ QMargins FrameMargins(const QWidget* window)
     return handle && window->isVisible() ? handle->frameMargins() : QMargins();
 }
 
+// Only a window manager of the X window system frames windows after they are
+// shown; the other platforms (the offscreen one of the tests) give no frame.
 bool MayGetFrame(const QWidget* window)
 {
-    return !(window->windowFlags() & Qt::FramelessWindowHint) && window->windowType() != Qt::SplashScreen
-           && window->windowType() != Qt::ToolTip && window->windowType() != Qt::Popup;
+    return QGuiApplication::platformName() == QLatin1String("xcb") && !(window->windowFlags() & Qt::FramelessWindowHint)
+           && window->windowType() != Qt::SplashScreen && window->windowType() != Qt::ToolTip
+           && window->windowType() != Qt::Popup;
 }
 
 QSize InsideOf(const QSize& frameSize, const QMargins& margins)
@@ -43,31 +49,65 @@ void PlaceInside(QWidget* window, const QPoint& frameTopLeft, const std::optiona
 }
 
 // A window placed before its window manager framed it was placed by its
-// inside, and the frame went round it: once the frame is known, the window is
-// placed again so the frame stands (and has the size) asked for.
-void PlaceFrameOnceFramed(QWidget* window, const QPoint& frameTopLeft, const std::optional<QSize>& frameSize)
-{
-    auto* watch = new QTimer(window);
-    watch->setInterval(FrameLookMs);
-    const QPointer<QWidget> target(window);
-    int looks = FrameWaitMs / FrameLookMs;
-    QObject::connect(watch, &QTimer::timeout, window, [watch, target, frameTopLeft, frameSize, looks]() mutable {
-        if (!target || --looks <= 0) {
-            watch->deleteLater();
+// inside, and the frame goes round it: once the frame is known, the window is
+// placed again so the frame stands (and has the size) asked for. The watch
+// waits for the window manager's answer however long it takes (a loaded
+// machine, a window first shown much later): it looks while the window is
+// shown, and a later placement of the window takes its place.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWidget* window, const QPoint& frameTopLeft, const std::optional<QSize>& frameSize)
+        : QObject(window), window_(window), frameTopLeft_(frameTopLeft), frameSize_(frameSize)
+    {
+        setObjectName(FrameWatchName);
+        look_.setSingleShot(true);
+        connect(&look_, &QTimer::timeout, this, &FrameWatch::Look);
+        window->installEventFilter(this);
+        if (window->isVisible())
+            look_.start(pause_);
+    }
+
+    static void EndFor(QWidget* window)
+    {
+        delete window->findChild<QObject*>(FrameWatchName, Qt::FindDirectChildrenOnly);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            pause_ = FirstLookMs;
+            look_.start(pause_);
+        } else if (event->type() == QEvent::Hide) {
+            look_.stop();
+        }
+        return false;
+    }
+
+private:
+    void Look()
+    {
+        const QMargins margins = FrameMargins(window_);
+        if (margins.isNull()) {
+            pause_ = qMin(pause_ * 2, LongestPauseMs);
+            look_.start(pause_);
             return;
         }
-        const QMargins margins = FrameMargins(target);
-        if (margins.isNull())
-            return;
-        if (FrameTopLeft(target) != frameTopLeft || (frameSize && FrameSize(target) != *frameSize))
-            PlaceInside(target, frameTopLeft, frameSize, margins);
-        watch->deleteLater();
-    });
-    watch->start();
-}
+        if (FrameTopLeft(window_) != frameTopLeft_ || (frameSize_ && FrameSize(window_) != *frameSize_))
+            PlaceInside(window_, frameTopLeft_, frameSize_, margins);
+        deleteLater();
+    }
+
+    QWidget* window_;
+    QPoint frameTopLeft_;
+    std::optional<QSize> frameSize_;
+    QTimer look_;
+    int pause_ = FirstLookMs;
+};
 
 void PlaceFrame(QWidget* window, const QPoint& frameTopLeft, const std::optional<QSize>& frameSize)
 {
+    FrameWatch::EndFor(window);
     const QMargins margins = FrameMargins(window);
     if (!margins.isNull()) {
         PlaceInside(window, frameTopLeft, frameSize, margins);
@@ -79,7 +119,7 @@ void PlaceFrame(QWidget* window, const QPoint& frameTopLeft, const std::optional
         window->resize(InsideOf(*frameSize, QMargins()));
     window->move(frameTopLeft);
     if (MayGetFrame(window))
-        PlaceFrameOnceFramed(window, frameTopLeft, frameSize);
+        new FrameWatch(window, frameTopLeft, frameSize);
 }
 
 } // namespace

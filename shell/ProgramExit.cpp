@@ -9,6 +9,7 @@
 #include "shell/uMainZelmar.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPointer>
 
 namespace {
@@ -84,6 +85,11 @@ void ShutDownProgram()
 {
     if (EndRan())
         return;
+    // The end may come at once after the operator (or the desktop) moved a
+    // window: the window system's word on where the windows stand is taken in
+    // before their places are saved.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        QGuiApplication::sync();
     // Nobody can be asked: what could not be saved has been reported, and the end goes on.
     SaveForTheEnd();
     FreeTheEngine();

@@ -1,10 +1,12 @@
 // The program itself on a virtual X display with a real window manager: a
 // window moved, saved at the end and restored at the next start comes back to
-// the same frame position, start after start.
+// the same frame position, start after start, however late the window manager
+// frames it.
 
 #include "core/IniFile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -75,6 +77,9 @@ public:
     }
 
     bool Ready() const { return managed_; }
+    // The window manager stops answering (a machine too loaded to run it), and answers again.
+    void PauseManager() { ::kill(pid_t(manager_.processId()), SIGSTOP); }
+    void ResumeManager() { ::kill(pid_t(manager_.processId()), SIGCONT); }
     QProcessEnvironment Environment() const
     {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -94,13 +99,15 @@ public:
         return p.readAllStandardOutput();
     }
     // The visible top-level window of that title (not a message box standing
-    // over it), empty when there is none.
-    QString WindowNamed(const QString& titlePattern) const
+    // over it), empty when there is none. With `shown` false, also one that
+    // is not on the screen (yet).
+    QString WindowNamed(const QString& titlePattern, bool shown = true) const
     {
+        QStringList search{"search", "--name", titlePattern};
+        if (shown)
+            search.insert(1, "--onlyvisible");
         const QStringList windows =
-            QString::fromLatin1(
-                Run("xdotool", {"search", "--onlyvisible", "--name", titlePattern}).value_or("").trimmed())
-                .split('\n', Qt::SkipEmptyParts);
+            QString::fromLatin1(Run("xdotool", search).value_or("").trimmed()).split('\n', Qt::SkipEmptyParts);
         for (const QString& window : windows)
             if (!Run("xprop", {"-id", window, "WM_TRANSIENT_FOR"}).value_or("").contains("window id"))
                 return window;
@@ -162,9 +169,13 @@ protected:
 
     // Starts the program, waits for its settings window to be shown, lets
     // `act` work on it (given the window), then ends the program as the
-    // desktop does at log-out, which saves the settings.
-    void RunProgram(const std::function<void(const QString& window)>& act)
+    // desktop does at log-out, which saves the settings. A late window
+    // manager answers the program's first windows only seconds after they
+    // were placed.
+    void RunProgram(const std::function<void(const QString& window)>& act, bool lateWindowManager = false)
     {
+        if (lateWindowManager)
+            desktop.PauseManager();
         QProcess program;
         QProcessEnvironment environment = desktop.Environment();
         environment.insert("ZELMAR_HOME", home.path());
@@ -174,6 +185,13 @@ protected:
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(ProgramDir() + "/zelmarprof", {});
         ASSERT_TRUE(program.waitForStarted(LimitMs));
+        if (lateWindowManager) {
+            // The settings window has been made and placed; it waits for the window manager.
+            const bool made = Eventually([&] { return !desktop.WindowNamed(SettingsTitle, false).isEmpty(); });
+            QThread::msleep(4000);
+            desktop.ResumeManager();
+            ASSERT_TRUE(made);
+        }
         QString window;
         ASSERT_TRUE(Eventually([&] { return !(window = desktop.WindowNamed(SettingsTitle)).isEmpty(); }))
             << "the settings window never showed";
@@ -202,19 +220,18 @@ TEST_F(WindowPlacesTest, AMovedWindowComesBackToItsFramePositionAtEveryStart)
     ASSERT_TRUE(desktop.Ready()) << "Xvfb and openbox are installed by scripts/setup-deps.sh";
 
     QPoint moved;
-    RunProgram([&](const QString& window) {
-        ExpectFrameAt(window, QPoint(200, 150));
-        ASSERT_TRUE(desktop.Run("xdotool", {"windowmove", window, "340", "260"}).has_value());
-        std::optional<QPoint> frame;
-        ASSERT_TRUE(Eventually([&] {
-            frame = desktop.FrameOf(window);
-            return frame && *frame != QPoint(200, 150);
-        }));
-        moved = *frame;
-        // The window manager tells the program of the move after it has made
-        // it; an operator never ends the program within that moment.
-        QThread::msleep(1000);
-    });
+    RunProgram(
+        [&](const QString& window) {
+            ExpectFrameAt(window, QPoint(200, 150));
+            ASSERT_TRUE(desktop.Run("xdotool", {"windowmove", window, "340", "260"}).has_value());
+            std::optional<QPoint> frame;
+            ASSERT_TRUE(Eventually([&] {
+                frame = desktop.FrameOf(window);
+                return frame && *frame != QPoint(200, 150);
+            }));
+            moved = *frame;
+        },
+        true);
     EXPECT_EQ(Saved(), moved) << "the save keeps the frame's position";
 
     for (int start = 2; start <= 6; ++start) {
