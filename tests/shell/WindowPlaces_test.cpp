@@ -6,7 +6,6 @@
 #include "core/IniFile.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -39,7 +38,8 @@ bool Eventually(const std::function<bool()>& done, int limitMs = LimitMs)
     return true;
 }
 
-// A virtual X server on a display number of its own, with openbox managing it.
+// A virtual X server on a display number of its own, with openbox managing
+// it once told to start.
 class Desktop {
 public:
     Desktop()
@@ -58,12 +58,18 @@ public:
         if (!ok)
             return;
         display_ = ":" + QString::number(number);
+    }
+    // Starts the window manager, which takes the windows already on the screen
+    // in; false when it did not come up.
+    bool StartManager()
+    {
         manager_.setProcessEnvironment(Environment());
         manager_.start("openbox", {});
         // The window manager is there once it announces itself on the root window.
         managed_ = manager_.waitForStarted(LimitMs) && Eventually([this] {
                        return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).value_or("").contains("window id");
                    });
+        return managed_;
     }
     ~Desktop()
     {
@@ -77,9 +83,7 @@ public:
     }
 
     bool Ready() const { return managed_; }
-    // The window manager stops answering (a machine too loaded to run it), and answers again.
-    void PauseManager() { ::kill(pid_t(manager_.processId()), SIGSTOP); }
-    void ResumeManager() { ::kill(pid_t(manager_.processId()), SIGCONT); }
+    bool HasDisplay() const { return !display_.isEmpty(); }
     QProcessEnvironment Environment() const
     {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -99,15 +103,13 @@ public:
         return p.readAllStandardOutput();
     }
     // The visible top-level window of that title (not a message box standing
-    // over it), empty when there is none. With `shown` false, also one that
-    // is not on the screen (yet).
-    QString WindowNamed(const QString& titlePattern, bool shown = true) const
+    // over it), empty when there is none.
+    QString WindowNamed(const QString& titlePattern) const
     {
-        QStringList search{"search", "--name", titlePattern};
-        if (shown)
-            search.insert(1, "--onlyvisible");
         const QStringList windows =
-            QString::fromLatin1(Run("xdotool", search).value_or("").trimmed()).split('\n', Qt::SkipEmptyParts);
+            QString::fromLatin1(
+                Run("xdotool", {"search", "--onlyvisible", "--name", titlePattern}).value_or("").trimmed())
+                .split('\n', Qt::SkipEmptyParts);
         for (const QString& window : windows)
             if (!Run("xprop", {"-id", window, "WM_TRANSIENT_FOR"}).value_or("").contains("window id"))
                 return window;
@@ -169,13 +171,11 @@ protected:
 
     // Starts the program, waits for its settings window to be shown, lets
     // `act` work on it (given the window), then ends the program as the
-    // desktop does at log-out, which saves the settings. A late window
-    // manager answers the program's first windows only seconds after they
-    // were placed.
-    void RunProgram(const std::function<void(const QString& window)>& act, bool lateWindowManager = false)
+    // desktop does at log-out, which saves the settings. Without a window
+    // manager yet, one starts seconds after the program placed its windows,
+    // as on a machine too loaded to run it at once.
+    void RunProgram(const std::function<void(const QString& window)>& act)
     {
-        if (lateWindowManager)
-            desktop.PauseManager();
         QProcess program;
         QProcessEnvironment environment = desktop.Environment();
         environment.insert("ZELMAR_HOME", home.path());
@@ -185,16 +185,13 @@ protected:
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(ProgramDir() + "/zelmarprof", {});
         ASSERT_TRUE(program.waitForStarted(LimitMs));
-        if (lateWindowManager) {
-            // The settings window has been made and placed; it waits for the window manager.
-            const bool made = Eventually([&] { return !desktop.WindowNamed(SettingsTitle, false).isEmpty(); });
-            QThread::msleep(4000);
-            desktop.ResumeManager();
-            ASSERT_TRUE(made);
-        }
         QString window;
         ASSERT_TRUE(Eventually([&] { return !(window = desktop.WindowNamed(SettingsTitle)).isEmpty(); }))
             << "the settings window never showed";
+        if (!desktop.Ready()) {
+            QThread::msleep(4000);
+            ASSERT_TRUE(desktop.StartManager()) << "openbox is installed by scripts/setup-deps.sh";
+        }
         act(window);
         program.terminate();
         ASSERT_TRUE(program.waitForFinished(LimitMs));
@@ -217,21 +214,19 @@ protected:
 
 TEST_F(WindowPlacesTest, AMovedWindowComesBackToItsFramePositionAtEveryStart)
 {
-    ASSERT_TRUE(desktop.Ready()) << "Xvfb and openbox are installed by scripts/setup-deps.sh";
+    ASSERT_TRUE(desktop.HasDisplay()) << "Xvfb is installed by scripts/setup-deps.sh";
 
     QPoint moved;
-    RunProgram(
-        [&](const QString& window) {
-            ExpectFrameAt(window, QPoint(200, 150));
-            ASSERT_TRUE(desktop.Run("xdotool", {"windowmove", window, "340", "260"}).has_value());
-            std::optional<QPoint> frame;
-            ASSERT_TRUE(Eventually([&] {
-                frame = desktop.FrameOf(window);
-                return frame && *frame != QPoint(200, 150);
-            }));
-            moved = *frame;
-        },
-        true);
+    RunProgram([&](const QString& window) {
+        ExpectFrameAt(window, QPoint(200, 150));
+        ASSERT_TRUE(desktop.Run("xdotool", {"windowmove", window, "340", "260"}).has_value());
+        std::optional<QPoint> frame;
+        ASSERT_TRUE(Eventually([&] {
+            frame = desktop.FrameOf(window);
+            return frame && *frame != QPoint(200, 150);
+        }));
+        moved = *frame;
+    });
     EXPECT_EQ(Saved(), moved) << "the save keeps the frame's position";
 
     for (int start = 2; start <= 6; ++start) {
