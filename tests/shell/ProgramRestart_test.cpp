@@ -124,8 +124,5 @@ TEST(ProgramRestartTest, WindowsNeverShownKeepTheValuesRead)
     for (const Key& k : kept)
         EXPECT_EQ(saved.ReadString(k.section, k.key, "(none)"), QString(k.value)) << k.section << " " << k.key;
     EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
-    CloseLogFile();
-    Log.Level = LogLevelNone;
-    LogFolder.clear();
-    Log.FileName.clear();
+    CloseTestLog();
 }

@@ -269,15 +269,23 @@ TEST(InstanceNaming, WithoutAPrivateFolderTwoInstancesStillNeverShareAProgramFol
     EXPECT_EQ(second.CheckPreviousInstance("/x/a.mp3", 200), InstanceCheck::NotReached);
 }
 
-TEST(InstanceServerTest, AcceptsFramesAndRefusesOversizedOnes)
-{
+// A server on the test's own thread, with what it was handed.
+class InstanceServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Listen(socketFile));
+        QObject::connect(&server, &InstanceServer::HandedOver, [this](const QString& path) { received.append(path); });
+    }
+
     QTemporaryDir runtime;
     const QString socketFile = runtime.path() + "/s.sock";
     InstanceServer server;
-    ASSERT_TRUE(server.Listen(socketFile));
     QStringList received;
-    QObject::connect(&server, &InstanceServer::HandedOver, [&](const QString& path) { received.append(path); });
+};
 
+TEST_F(InstanceServerTest, AcceptsFramesAndRefusesOversizedOnes)
+{
     auto send = [&](const QByteArray& frame) {
         return SendWhileServing(socketFile, frame) == HandOverResult::Accepted;
     };
@@ -294,14 +302,8 @@ TEST(InstanceServerTest, AcceptsFramesAndRefusesOversizedOnes)
 }
 
 // Connections that come while the process has no descriptor left are dropped; the socket listens on.
-TEST(InstanceServerTest, KeepsListeningWhenTheProcessRunsOutOfDescriptors)
+TEST_F(InstanceServerTest, KeepsListeningWhenTheProcessRunsOutOfDescriptors)
 {
-    QTemporaryDir runtime;
-    const QString socketFile = runtime.path() + "/s.sock";
-    InstanceServer server;
-    ASSERT_TRUE(server.Listen(socketFile));
-    QStringList received;
-    QObject::connect(&server, &InstanceServer::HandedOver, [&](const QString& path) { received.append(path); });
     std::vector<int> waiting;
     for (int i = 0; i < 8; ++i)
         waiting.push_back(IdleSocket(false));
