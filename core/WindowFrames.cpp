@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -19,10 +20,15 @@ const QString FrameWatchName = QStringLiteral("zelmarFrameWatch");
 
 // The frame's widths as the window system knows them now (asked afresh: the
 // widget's own copy may still be from before the window manager framed it).
+// A window manager moves a window into its frame in steps: for a moment the
+// window stands in the frame's top-left corner, and the frame seems to have
+// edges at the right and bottom only. No frame is like that when done: until
+// it is, the window counts as not framed yet.
 QMargins FrameMargins(const QWidget* window)
 {
     const QWindow* handle = window->windowHandle();
-    return handle && window->isVisible() ? handle->frameMargins() : QMargins();
+    const QMargins margins = handle && window->isVisible() ? handle->frameMargins() : QMargins();
+    return margins.left() > 0 || margins.top() > 0 ? margins : QMargins();
 }
 
 // Only a window manager of the X window system frames windows after they are
@@ -52,8 +58,11 @@ void PlaceInside(QWidget* window, const QPoint& frameTopLeft, const std::optiona
 // inside, and the frame goes round it: once the frame is known, the window is
 // placed again so the frame stands (and has the size) asked for. The watch
 // waits for the window manager's answer however long it takes (a loaded
-// machine, a window first shown much later): it looks while the window is
-// shown, and a later placement of the window takes its place.
+// machine, a window first shown much later), and a later placement of the
+// window takes its place. The answer comes as window-system events (the
+// window framed is mapped again, moved, resized), which flow even while a
+// message box waits for the operator; the watch also looks for the frame now
+// and then while the window is shown.
 class FrameWatch : public QObject {
 public:
     FrameWatch(QWidget* window, const QPoint& frameTopLeft, const std::optional<QSize>& frameSize)
@@ -61,8 +70,14 @@ public:
     {
         setObjectName(FrameWatchName);
         look_.setSingleShot(true);
-        connect(&look_, &QTimer::timeout, this, &FrameWatch::Look);
+        connect(&look_, &QTimer::timeout, this, [this] {
+            if (!Placed()) {
+                pause_ = qMin(pause_ * 2, LongestPauseMs);
+                look_.start(pause_);
+            }
+        });
         window->installEventFilter(this);
+        WatchWindowSystem();
         if (window->isVisible())
             look_.start(pause_);
     }
@@ -73,36 +88,62 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show) {
+        switch (event->type()) {
+        case QEvent::Show:
+            WatchWindowSystem();
             pause_ = FirstLookMs;
             look_.start(pause_);
-        } else if (event->type() == QEvent::Hide) {
+            break;
+        case QEvent::Hide:
             look_.stop();
+            break;
+        case QEvent::Expose:
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (watched == handle_)
+                Placed();
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
-    void Look()
+    // The native window exists from the first show on.
+    void WatchWindowSystem()
     {
-        const QMargins margins = FrameMargins(window_);
-        if (margins.isNull()) {
-            pause_ = qMin(pause_ * 2, LongestPauseMs);
-            look_.start(pause_);
+        if (handle_ || !window_->windowHandle())
             return;
-        }
+        handle_ = window_->windowHandle();
+        handle_->installEventFilter(this);
+    }
+
+    // True when the frame is known, and the window stands in it as asked; the watch is over then.
+    bool Placed()
+    {
+        if (placed_)
+            return true;
+        const QMargins margins = FrameMargins(window_);
+        if (margins.isNull())
+            return false;
+        placed_ = true;
         if (FrameTopLeft(window_) != frameTopLeft_ || (frameSize_ && FrameSize(window_) != *frameSize_))
             PlaceInside(window_, frameTopLeft_, frameSize_, margins);
+        look_.stop();
         deleteLater();
+        return true;
     }
 
     QWidget* window_;
+    QPointer<QWindow> handle_;
     QPoint frameTopLeft_;
     std::optional<QSize> frameSize_;
     QTimer look_;
     int pause_ = FirstLookMs;
+    bool placed_ = false;
 };
 
 void PlaceFrame(QWidget* window, const QPoint& frameTopLeft, const std::optional<QSize>& frameSize)
