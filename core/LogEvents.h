@@ -58,6 +58,12 @@ constexpr TLogEvent FileUnreadable(int channel)
 {
     return {LogLevelSimple, 1, channel, -1, -1};
 }
+// A scan of the folder tabs left files of a folder out: their names are not
+// valid UTF-8 (the text names the folder and how many).
+constexpr TLogEvent FolderNamesLeftOut()
+{
+    return {LogLevelSimple, 1, 12, 106, -1};
+}
 // The clock set the PC's date and time, or failed to.
 constexpr TLogEvent ClockSet(bool failed)
 {

@@ -162,7 +162,7 @@ void TFSearchFiles::closeEvent(QCloseEvent* event)
 
 QString TFSearchFiles::GetInitialPath() const
 {
-    return EInitialPath->text();
+    return firstShow_ ? Options.LastSearchDir : EInitialPath->text();
 }
 
 void TFSearchFiles::ToggleVisible()

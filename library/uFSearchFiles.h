@@ -23,7 +23,8 @@ public:
 
     FileSearch& Search() { return *search_; }
     TLanguage* Lang() const { return lang_; }
-    // The start folder, which the settings keep for the next start.
+    // The start folder, which the settings keep for the next start. Before
+    // the window's first show it offers none yet: the one the settings read.
     QString GetInitialPath() const;
     // Shown when hidden (restored when minimised), hidden when shown.
     void ToggleVisible();

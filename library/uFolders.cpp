@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -333,10 +334,26 @@ void TFFolders::HideProgress()
 void TFFolders::LoadingFinished()
 {
     HideProgress();
+    // The box waits for the operator: it comes after the start-up tab has
+    // gone on air, and outside the loader's own work.
+    QTimer::singleShot(0, this, &TFFolders::ReportLeftOutNames);
     if (!startupTabWaits_)
         return;
     startupTabWaits_ = false;
     library_.PlayStartupTab();
+}
+
+void TFFolders::ReportLeftOutNames()
+{
+    const QStringList lines = library_.TakeLeftOutNames();
+    if (lines.isEmpty())
+        return;
+    MessageBoxRequest box;
+    box.kind = MessageBoxKind::Warning;
+    box.title = windowTitle();
+    box.text = library_.LeftOutNamesText() + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+    box.parent = this;
+    ShowMessageBox(box);
 }
 
 // ---- Life of the window -------------------------------------------------------------------

@@ -104,6 +104,7 @@ private:
     void ShowProgress();
     void HideProgress();
     void LoadingFinished();
+    void ReportLeftOutNames();
     QString MessageText(const QString& id) const;
     QStringList TranslatableProperties() const;
 

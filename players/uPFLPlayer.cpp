@@ -92,6 +92,11 @@ void TFPFLPlayer::showEvent(QShowEvent* event)
     InitOutputDevice();
 }
 
+int TFPFLPlayer::VolumePosition() const
+{
+    return firstShow_ ? Options.Volume[PFLPlayer::Slot] : VolumeCtrl->value();
+}
+
 void TFPFLPlayer::closeEvent(QCloseEvent* event)
 {
     player_.StopPlayer();

@@ -22,6 +22,8 @@ PACKAGES=(
   libespeak-ng-dev libsodium-dev
   # tests; Berkeley DB for the stale JACK database lock the start-up tests make
   libgtest-dev libgmock-dev libdb-dev
+  # the readers' fuzz targets (clang with its libFuzzer and sanitizer run-times)
+  clang libclang-rt-14-dev
   # fixtures the tests generate
   sox libsox-fmt-mp3 ffmpeg lame
   # the streaming plug-in: server connection, MP3 and Ogg Vorbis encoders

@@ -291,7 +291,7 @@ void ProgramWindows::PlacePFLPlayer(TFPFLPlayer* pfl)
         return;
     const QPointer<TFPFLPlayer> window(pfl);
     settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(PFLPlayer::Slot), [window] {
-        return QString::number(window ? window->Player().Volume() : Options.Volume[PFLPlayer::Slot]);
+        return QString::number(window ? window->VolumePosition() : Options.Volume[PFLPlayer::Slot]);
     });
 }
 

@@ -354,7 +354,7 @@ bool SettingsStore::SaveSettings()
                   + QStringLiteral(": the file could not be read, so it is not written over"));
         return false;
     }
-    SaveOtherWindows();
+    const bool combinationsSaved = SaveOtherWindows();
     SaveStyles();
     // A failing key drops the rest of its block; the window places are still
     // saved, and the file is still written with what was set.
@@ -368,16 +368,17 @@ bool SettingsStore::SaveSettings()
     } catch (const std::exception& e) {
         qCWarning(LogSettings) << "saving the settings stopped in the window places:" << e.what();
     }
-    return WriteFile();
+    return WriteFile() && combinationsSaved;
 }
 
-void SettingsStore::SaveOtherWindows()
+bool SettingsStore::SaveOtherWindows()
 {
     // A combinations file that cannot be written is reported by the combinations
     // window; the settings are saved all the same. The schedule is written at
     // every change, so the scheduler has nothing left to save here.
     if (TFCombinations* combinations = TheProgram().FCombinations)
-        combinations->SaveIfNamed();
+        return combinations->SaveIfNamed();
+    return true;
 }
 
 void SettingsStore::SaveStyles()

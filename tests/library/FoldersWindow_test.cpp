@@ -14,6 +14,8 @@
 #include "library/uMessage.h"
 #include "tests/players/ChannelTestRig.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QAction>
 #include <QDir>
 #include <QFile>
@@ -164,6 +166,51 @@ TEST_F(FoldersWindowTest, TheShippedSettingsHoldTheJinglesTabAndTheSixPools)
     Trigger("PMFolderDelete");
     EXPECT_EQ(TabTexts(), QStringList({"JINGLES"}));
     EXPECT_EQ(window->PageControl()->tabToolTip(0), mark);
+}
+
+// A station's files copied from an old system keep names in its own encoding
+// ("é" as the one byte E9): the tab cannot show them, and says so, in a box
+// over the window and in the log, with the folder and how many.
+TEST_F(FoldersWindowTest, FilesWhoseNamesAreNotUtf8AreReportedWithTheirFolder)
+{
+    Files({"old/a.wav", "tree/b.wav"});
+    QFile source(tone);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    const QByteArray folder = QFile::encodeName(Path(""));
+    const char* const oldNames[] = {"old/caf\xe9.wav",
+                                    "old/s\xe9"
+                                    "ance.mp3",
+                                    "tree/d\xe9j\xe0.wav"};
+    for (const char* name : oldNames) {
+        const int fd = ::open(folder + name, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << name;
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+    Settings({{"JINGLES", {Path("old"), "*" + Path("tree")}}});
+    ShowAndLoad();
+    ASSERT_TRUE(RunEventsUntil([this] { return !boxes.Texts().isEmpty(); }));
+    EXPECT_EQ(window->Library().Tab(0)->FileCount(), 2);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    const MessageBoxRequest& box = boxes.Requests().front();
+    EXPECT_EQ(box.kind, MessageBoxKind::Warning);
+    EXPECT_EQ(box.parent, window.get());
+    EXPECT_TRUE(box.text.startsWith(window->Library().LeftOutNamesText()));
+    EXPECT_TRUE(box.text.endsWith("\n" + Path("old") + "/ (2)\n" + Path("tree") + "/ (1)")) << qPrintable(box.text);
+    const auto logged = rig.LinesOf(LogEvents::FolderNamesLeftOut());
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_TRUE(logged[0].text.endsWith(Path("old") + "/ (2)")) << qPrintable(logged[0].text);
+
+    // Once they are renamed, the next scan says nothing.
+    boxes.Clear();
+    for (const char* name : oldNames)
+        ASSERT_EQ(::unlink(folder + name), 0);
+    window->ReloadFolder(0);
+    ASSERT_TRUE(RunEventsUntil([this] { return !window->Library().Loader().Busy(); }));
+    QCoreApplication::processEvents(); // the report's turn, after the scans' end
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
+    EXPECT_EQ(rig.LinesOf(LogEvents::FolderNamesLeftOut()).size(), 2u);
 }
 
 TEST_F(FoldersWindowTest, TheLanguageFileCarriesEveryTranslatableCaption)
