@@ -1,12 +1,20 @@
 # One static library per source folder: every .cpp in the folder (not below it)
 # belongs to it, so adding a unit needs no edit of the build files.
+# ZELMAR_SHARED_LIBS makes them shared instead, for the sanitizer suite: each of
+# its hundred-odd test programs would otherwise carry its own instrumented copy
+# of the whole program (several gigabytes of build folder).
+option(ZELMAR_SHARED_LIBS "Build the folder libraries as shared libraries" OFF)
 function(zelmar_folder_library name)
   cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
-  add_library(${name} STATIC ${sources})
+  if(ZELMAR_SHARED_LIBS)
+    add_library(${name} SHARED ${sources})
+  else()
+    add_library(${name} STATIC ${sources})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINK} PRIVATE zelmar_warnings)
 endfunction()
