@@ -1,5 +1,7 @@
 #include "core/MessageBoxes.h"
 
+#include "core/DialogOwner.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -72,8 +74,10 @@ int ShowWithQt(const MessageBoxRequest& r)
         std::fprintf(stderr, "%s\n", qUtf8Printable(r.text));
         return r.defaultButton;
     }
+    // The box belongs to its window and stands above every other while it waits.
     QMessageBox box(IconOf(r.kind), r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text,
-                    ToQt(r.buttons), r.parent);
+                    ToQt(r.buttons), DialogOwner(r.parent));
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     const int defaultButton = int(ToQt(r.defaultButton));
     box.setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));
     // Texts from outside (a weather answer, a file name) show as they are, never as markup.

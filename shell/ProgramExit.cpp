@@ -9,9 +9,9 @@
 
 #include <QApplication>
 
-bool RequestProgramExit()
+bool RequestProgramExit(QWidget* requester)
 {
-    if (!AskYesNo(QStringLiteral("Ok to exit?"), nullptr, false))
+    if (!AskYesNo(QStringLiteral("Ok to exit?"), requester, false))
         return false;
     ShutDownProgram();
     // exit(), not quit(): quit() would close every window, and this one

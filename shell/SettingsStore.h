@@ -120,6 +120,8 @@ public:
         std::function<void()> firstLoadDone;
     };
     void SetStartUpSteps(StartUpSteps steps) { startUp_ = std::move(steps); }
+    // The window the settings' boxes stand over.
+    void SetDialogParent(QWidget* parent) { dialogParent_ = parent; }
 
     // The settings window's controls change the options through these, as the
     // operator edits them; the next save writes them.
@@ -176,6 +178,7 @@ private:
     QString languageInUse_;
     QStringList skinNames_;
     SkinStyle skin_;
+    QWidget* dialogParent_ = nullptr;
     LauncherList launchers_;
     std::map<int, int> shownValues_;
     std::map<QString, WindowValueSource> windowSources_;

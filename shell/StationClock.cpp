@@ -128,8 +128,8 @@ void StationClock::ClockSynced(int tag, bool changed, const QString& reason)
     const QString text = MessageText(changed ? ClockSetText : ClockNotSetText);
     WriteLogLine(LogEvents::ClockSet(!changed), text);
     if (tag == SyncOnButton)
-        ShowMessageBox(
-            {changed ? MessageBoxKind::Information : MessageBoxKind::Error, QString(), text, MbOk, MbOk, nullptr});
+        ShowMessageBox({changed ? MessageBoxKind::Information : MessageBoxKind::Error, QString(), text, MbOk, MbOk,
+                        dialogParent_});
 }
 
 QString StationClock::MessageText(const QString& key) const

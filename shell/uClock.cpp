@@ -87,6 +87,7 @@ TFClock::TFClock(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     resize(260, TopHeight + BottomHeight);
 
     clock_.SetMessageText([this](const QString& key) { return lang_->MessageText(key); });
+    clock_.SetDialogParent(this);
     connect(&clock_, &StationClock::DisplayChanged, LEDClock, &QLabel::setText);
     connect(BClockOptions, &QToolButton::clicked, this, &TFClock::BClockOptionsClick);
     connect(CBSHActivadas, &QCheckBox::toggled, &clock_, &StationClock::SetHourSignalsActive);

@@ -1,6 +1,7 @@
 #include "shell/uMainZelmar.h"
 
 #include "core/CaptionProperties.h"
+#include "core/DialogOwner.h"
 #include "core/IniFile.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
@@ -113,6 +114,7 @@ void SetTabVisible(QTabWidget* tabs, const QString& pageName, bool visible)
 TFMainZelmar::TFMainZelmar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), store_(this)
 {
     setObjectName(WindowName);
+    store_.SetDialogParent(this);
     langMain_ = Named<TLanguage>(QStringLiteral("LangMain"), this);
     langMain_->SetSeparator(QStringLiteral(","));
 
@@ -168,15 +170,15 @@ void TFMainZelmar::BuildMenu(QVBoxLayout* layout)
     connect(addItem(main, QStringLiteral("MISetAsMainWindow"), QStringLiteral("Set as main window")),
             &QAction::triggered, this, [this] { SetAsMainWindow(0); });
     connect(addItem(main, QStringLiteral("MIExit"), QStringLiteral("E&xit")), &QAction::triggered, this,
-            [] { RequestProgramExit(); });
+            [this] { RequestProgramExit(this); });
     QMenu* utils = addMenu(QStringLiteral("MIUtils"), QStringLiteral("Utils"));
     MISearchFiles = addItem(utils, QStringLiteral("MISearchFiles"), QStringLiteral("Search files"));
     QMenu* help = addMenu(QStringLiteral("MIHelp"), QStringLiteral("Help"));
     connect(addItem(help, QStringLiteral("MIHomePage"), QStringLiteral("Home Page")), &QAction::triggered, this,
             &TFMainZelmar::HomePageClick);
-    connect(addItem(help, QStringLiteral("MIAbout"), QStringLiteral("About")), &QAction::triggered, this, [] {
+    connect(addItem(help, QStringLiteral("MIAbout"), QStringLiteral("About")), &QAction::triggered, this, [this] {
         if (TFAbout* about = TheProgram().FAbout)
-            about->exec();
+            ExecOver(about, this);
     });
     layout->setMenuBar(bar);
 }
@@ -566,13 +568,13 @@ void TFMainZelmar::BindDeviceButtons()
         connect(channels_[c].device, &QPushButton::clicked, this, [showDevice, c] { showDevice(c); });
     connect(BPFLDevice, &QPushButton::clicked, this, [showDevice] { showDevice(PlayerCount); });
     connect(LMDBMixer, &QPushButton::clicked, this, [] { ShowAndRaise(TheProgram().FMixer); });
-    connect(LMDBDevInfo, &QPushButton::clicked, this, [] {
+    connect(LMDBDevInfo, &QPushButton::clicked, this, [this] {
         if (TFDeviceInformation* report = TheProgram().FDeviceInformation)
-            report->exec();
+            ExecOver(report, this);
     });
-    connect(LMDBSetFonts, &QPushButton::clicked, this, [] {
+    connect(LMDBSetFonts, &QPushButton::clicked, this, [this] {
         if (TFFontsColorsChoose* styles = TheProgram().FFontsColorsChoose)
-            styles->exec();
+            ExecOver(styles, this);
     });
     connect(MISearchFiles, &QAction::triggered, this, [] { ShowAndRaise(TheProgram().FSearchFiles); });
 }
@@ -641,7 +643,7 @@ void TFMainZelmar::showEvent(QShowEvent* event)
 void TFMainZelmar::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    RequestProgramExit();
+    RequestProgramExit(this);
 }
 
 void TFMainZelmar::LMDBSetLogoClick()
@@ -662,7 +664,7 @@ void TFMainZelmar::BVoiceSetupClick()
     if (!voice)
         return;
     voice->LoadVoiceEntries();
-    voice->exec();
+    ExecOver(voice, this);
 }
 
 void TFMainZelmar::ShowLogLevel(int level)

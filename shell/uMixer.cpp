@@ -72,7 +72,7 @@ TFMixer::TFMixer(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOn
     if (!line_->HasMixer()) {
         // The window stays inert; the operator hears of it once the program runs.
         setEnabled(false);
-        QTimer::singleShot(0, this, [] { ShowError(NoMixer); });
+        QTimer::singleShot(0, this, [this] { ShowError(NoMixer, this); });
     } else {
         connect(CBDevices, &QComboBox::currentIndexChanged, line_, &MixerLineControl::SelectDevice);
         connect(CBDestination, &QComboBox::currentIndexChanged, line_, &MixerLineControl::SelectDestination);

@@ -228,7 +228,7 @@ void TFWindowsBar::showEvent(QShowEvent* event)
 void TFWindowsBar::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    RequestProgramExit();
+    RequestProgramExit(this);
 }
 
 // The bar and its controls along the edge it was placed at.
@@ -344,7 +344,7 @@ void TFWindowsBar::BMinimizeClick()
 
 void TFWindowsBar::BCloseClick()
 {
-    RequestProgramExit();
+    RequestProgramExit(this);
 }
 
 void TFWindowsBar::BAutoInsertClick()

@@ -31,6 +31,8 @@ struct Instance {
     void Configure()
     {
         SettingsDialog dialog(Settings(), window ? window.get() : parent.data());
+        // Above the stay-on-top windows while it waits for the operator.
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         if (dialog.exec() != QDialog::Accepted)
             return;
         const StreamSettings settings = dialog.Settings();
