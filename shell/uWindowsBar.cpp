@@ -62,6 +62,9 @@ TFWindowsBar::TFWindowsBar(QWidget* parent)
 {
     setObjectName(WindowName);
     setWindowTitle(QStringLiteral("Zelmar"));
+    // The operator reads a button's hint without clicking the bar first: it
+    // is never the active window while the other windows are worked in.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setStyleSheet(
         QStringLiteral("QWidget#PMain { background: black; }"
                        "QToolButton { color: #c0c0c0; border: none; font-size: 9px; }"
