@@ -65,11 +65,14 @@ TFWindowsBar::TFWindowsBar(QWidget* parent)
     // The operator reads a button's hint without clicking the bar first: it
     // is never the active window while the other windows are worked in.
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    // The bar's own look in every skin: a skin's button frames, padding and
+    // light backgrounds would leave no room for the letters or hide them.
     setStyleSheet(
         QStringLiteral("QWidget#PMain { background: black; }"
-                       "QToolButton { color: #c0c0c0; border: none; font-size: 9px; }"
+                       "QToolButton { color: #c0c0c0; background: transparent; border: none; padding: 0px;"
+                       " font-size: 9px; }"
                        "QToolButton:hover { color: white; background: #303030; }"
-                       "QLabel#LMenu { color: #c0c0c0; font-weight: bold; }"));
+                       "QLabel#LMenu { color: #c0c0c0; background: transparent; font-weight: bold; }"));
     lang_ = Named<TLanguage>(QStringLiteral("LangWindowsBar"), this);
     lang_->SetSeparator(QStringLiteral(","));
     BuildControls();
