@@ -316,6 +316,11 @@ bool SettingsStore::SetLauncherCommand(int n, const QString& command)
 
 bool SettingsStore::LoadSkin(const QString& skinName)
 {
+    if (skinName.isEmpty()) {
+        skin_.Remove();
+        Options.Skin.clear();
+        return true;
+    }
     const QString fileName = SkinsFolder + skinName;
     QString error;
     if (!skin_.Load(fileName, &error)) {

@@ -86,7 +86,8 @@ public:
     SkinStyle& Skin() { return skin_; }
     // The operator loads a skin of the skins folder: it styles the program at
     // once and is the skin from now on. A file that holds no style sheet is
-    // reported and the skin in use stays. False when it was not loaded.
+    // reported and the skin in use stays. False when it was not loaded. An
+    // empty name is no skin: the program's own look, from now on.
     bool LoadSkin(const QString& skinName);
 
     // The launchers of the settings file, read by every load.

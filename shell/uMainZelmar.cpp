@@ -49,6 +49,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
@@ -61,13 +62,23 @@ namespace {
 const QString PictureFilter = QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif *.ico *.svg);;All files (*)");
 const QString WindowName = QStringLiteral("FMainZelmar");
 const QString LaunchFailedMessage = QStringLiteral("Error launching the external application");
+// The skins list's way back to the program's own look.
+const QString NoSkinMessage = QStringLiteral("no skin");
 // The program dialog of a launcher whose program cannot be started.
 const QString ProgramFilter = QStringLiteral("Programs (*)");
 
+// A page keeps the room its controls need and scrolls in a smaller window
+// (a quarter of the screen in the tiled layout) rather than squeezing their
+// captions. The scroll area is the page its tab shows; what it holds has no
+// name of its own.
 QWidget* Page(const QString& name, QLayout* layout)
 {
-    auto* page = Named<QWidget>(name);
-    page->setLayout(layout);
+    auto* content = new QWidget;
+    content->setLayout(layout);
+    auto* page = Named<QScrollArea>(name);
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidgetResizable(true);
+    page->setWidget(content);
     return page;
 }
 
@@ -136,7 +147,10 @@ TFMainZelmar::TFMainZelmar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
 
     langMain_->SetProperties(CaptionProperties(this, WindowName));
     // The launchers' captions come from the settings, not the language file.
-    TheProgram().Languages.Add(TranslationOrder::Settings, langMain_, [this] { ShowLaunchers(store_.Launchers()); });
+    TheProgram().Languages.Add(TranslationOrder::Settings, langMain_, [this] {
+        ShowLaunchers(store_.Launchers());
+        ShowSkins(store_.SkinNames());
+    });
     ssMainVolumeController1 = new TssVolumeController(TheProgram().Mixers, this);
     ssMainVolumeController1->setObjectName(QStringLiteral("ssMainVolumeController1"));
     BindToOptions();
@@ -522,7 +536,7 @@ void TFMainZelmar::BClearLogClick()
 void TFMainZelmar::BSkinLoadClick()
 {
     if (const QListWidgetItem* skin = LBSkin->currentItem())
-        store_.LoadSkin(skin->text());
+        store_.LoadSkin(skin->data(Qt::UserRole).toString());
 }
 
 void TFMainZelmar::BCommandClick(int n)
@@ -688,10 +702,15 @@ void TFMainZelmar::ShowFirstPages()
     PCFade->setCurrentIndex(0);
 }
 
+// The skins of the skins folder after the way back to the program's own look.
+// Each item carries its file name (none for no skin).
 void TFMainZelmar::ShowSkins(const QStringList& skinNames)
 {
     LBSkin->clear();
-    LBSkin->addItems(skinNames);
+    auto* none = new QListWidgetItem(langMain_->MessageText(NoSkinMessage), LBSkin);
+    none->setData(Qt::UserRole, QString());
+    for (const QString& name : skinNames)
+        (new QListWidgetItem(name, LBSkin))->setData(Qt::UserRole, name);
 }
 
 void TFMainZelmar::ShowOptions()
