@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +36,15 @@ bool TwoPartRow::event(QEvent* event)
     return handled;
 }
 
+QSize TwoPartRow::minimumSizeHint() const
+{
+    const QSize first = firstPart_->minimumSizeHint();
+    const QSize second = secondPart_->minimumSizeHint();
+    const int height = wrapped_ ? first.height() + grid_->verticalSpacing() + second.height()
+                                : std::max(first.height(), second.height());
+    return QSize(std::max(first.width(), second.width()), height);
+}
+
 void TwoPartRow::Arrange()
 {
     const int oneLine =
@@ -48,4 +58,7 @@ void TwoPartRow::Arrange()
         grid_->addWidget(secondPart_, 1, 0, Qt::AlignRight);
     else
         grid_->addWidget(secondPart_, 0, 1, Qt::AlignRight);
+    // Laid out again at once: the parts never stay squeezed meanwhile.
+    grid_->activate();
+    updateGeometry();
 }

@@ -16,6 +16,8 @@ public:
     QHBoxLayout* First() const { return first_; }
     QHBoxLayout* Second() const { return second_; }
     bool Wrapped() const { return wrapped_; }
+    // As narrow as the wider part: the other goes below it.
+    QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent* event) override;
