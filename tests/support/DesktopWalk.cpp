@@ -143,23 +143,32 @@ public:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->isModal())
                 modalBefore_ << w;
+        walk_.watches_.push_back(this);
         QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
         timer_.start(WatchIntervalMs);
     }
+    ~Watch() { std::erase(walk_.watches_, this); }
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
 
+    // Only the newest watch looks: what opens belongs to the step the walk
+    // is in now, not to one it is in the middle of further out.
     void Look()
     {
-        if (busy_)
+        if (busy_ || walk_.watches_.back() != this)
             return;
         busy_ = true;
         QWidget* origin = followLast_ ? walk_.lastOrigin_.data() : origin_.data();
         QWidget* modal = QApplication::activeModalWidget();
         QWidget* popup = QApplication::activePopupWidget();
-        if (modal && modal->isVisible() && !modalBefore_.contains(modal) && modal != handled_) {
+        // One watch follows each dialog and menu: the others, asleep in the
+        // event loops below it, leave it alone.
+        if (modal && modal->isVisible() && !modalBefore_.contains(modal) && modal != handled_
+            && !walk_.following_.contains(modal)) {
             Trace(QStringLiteral("dialog ") + Describe(modal) + QStringLiteral(" from ") + Describe(origin));
             Watch inner(walk_, origin);
             walk_.HandleModal(handled_ = modal, origin);
-        } else if (popup && popup->isVisible() && popup != popupBefore_) {
+        } else if (popup && popup->isVisible() && popup != popupBefore_ && !walk_.following_.contains(popup)) {
             Watch inner(walk_, origin);
             walk_.HandlePopup(popup, origin);
         }
@@ -175,6 +184,19 @@ private:
     QPointer<QWidget> handled_;
     QTimer timer_;
     bool busy_ = false;
+};
+
+// A dialog or menu is followed while the object lives.
+class DesktopWalk::Following {
+public:
+    Following(DesktopWalk& walk, QWidget* window) : walk_(walk), window_(window) { walk_.following_ << window_; }
+    ~Following() { walk_.following_.removeAll(window_); }
+    Following(const Following&) = delete;
+    Following& operator=(const Following&) = delete;
+
+private:
+    DesktopWalk& walk_;
+    QPointer<QWidget> window_;
 };
 
 DesktopWalk::DesktopWalk(const QString& look, const QString& shotsFolder) : look_(look), shotsFolder_(shotsFolder)
@@ -449,7 +471,8 @@ void DesktopWalk::Walk(QWidget* window)
     for (const Press& press : PressesOf(window)) {
         if (!walked)
             return;
-        PressAndFollow(press, walked);
+        if (!pressed_.contains(press.name))
+            PressAndFollow(press, walked);
     }
 }
 
@@ -481,6 +504,7 @@ void DesktopWalk::PressAndFollow(const Press& press, QWidget* origin, bool again
         states_.pop_back();
         if (!pressed)
             return;
+        pressed_.insert(press.name);
         const bool moved = FollowWindows(before, origin);
         for (const QPointer<QAction>& item : std::as_const(state.items))
             if (item)
@@ -492,8 +516,13 @@ void DesktopWalk::PressAndFollow(const Press& press, QWidget* origin, bool again
                                     return true;
                                 }},
                                origin);
-        // A toggle tried is undone.
+        // What a toggle brought out (the clock's options) is walked, then
+        // the toggle is undone.
         if (moved && again) {
+            if (origin)
+                for (const Press& shown : PressesOf(origin))
+                    if (!pressed_.contains(shown.name))
+                        PressAndFollow(shown, origin);
             PressAndFollow(press, origin, false);
             return;
         }
@@ -538,6 +567,7 @@ bool DesktopWalk::FollowWindows(const Snapshot& before, QWidget* origin)
 void DesktopWalk::HandleModal(QWidget* modal, QWidget* origin)
 {
     const QPointer<QWidget> dialog(modal);
+    Following following(*this, modal);
     Check(modal, origin);
     if (dialog && Walkable(dialog)) {
         int& next = resume_[Describe(dialog)];
@@ -578,6 +608,7 @@ void DesktopWalk::Close(QWidget* modal)
 // its items are chosen one by one after the press.
 void DesktopWalk::HandlePopup(QWidget* popup, QWidget* origin)
 {
+    Following following(*this, popup);
     if (auto* menu = qobject_cast<QMenu*>(popup))
         CheckMenu(menu, origin);
     while (QWidget* open = QApplication::activePopupWidget())

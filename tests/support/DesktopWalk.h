@@ -76,6 +76,7 @@ public:
 
 private:
     class Watch;
+    class Following;
     struct Press {
         QString name;
         std::function<bool()> act; // false when there was nothing to press
@@ -112,8 +113,11 @@ private:
     QStringList faults_;
     QSet<QString> checked_;
     QSet<QString> walked_;
+    QSet<QString> pressed_;         // the presses that found their control and pressed it
     std::map<QString, int> resume_; // a dialog's next control, across its openings
     std::vector<PressState*> states_;
+    std::vector<Watch*> watches_; // the watches alive, the newest last
     QPointer<QWidget> lastOrigin_;
+    QList<QPointer<QWidget>> following_; // the dialogs and menus being followed now
     int shots_ = 0;
 };
