@@ -83,18 +83,32 @@ bool Pressable(const QAbstractButton* button)
     return true;
 }
 
-// A control of the program's own classes that reacts to a double click.
+// A class of the program's own, not one of Qt's.
+bool OwnClass(const QMetaObject* meta)
+{
+    return !QString::fromLatin1(meta->className()).startsWith(QLatin1Char('Q'));
+}
+
+// A control of the program's own classes that reacts to a double click (a
+// signal of its class or of one of the program's classes it is made from).
 bool TakesDoubleClicks(const QWidget* w)
 {
-    const QMetaObject* meta = w->metaObject();
-    if (QString::fromLatin1(meta->className()).startsWith(QLatin1Char('Q')))
-        return false;
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-        const QMetaMethod method = meta->method(i);
-        if (method.methodType() == QMetaMethod::Signal && method.name().contains("DoubleClicked"))
-            return true;
-    }
+    for (const QMetaObject* meta = w->metaObject(); meta && OwnClass(meta); meta = meta->superClass())
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() == QMetaMethod::Signal && method.name().contains("DoubleClicked"))
+                return true;
+        }
     return false;
+}
+
+// A control that offers a context menu of the program's: one that asks for
+// it by signal, or one of the program's own classes that handles the
+// operator's right click itself (Qt's own editors offer only Qt's menus).
+bool OffersContextMenu(const QWidget* w)
+{
+    return w->contextMenuPolicy() == Qt::CustomContextMenu
+           || (w->contextMenuPolicy() == Qt::DefaultContextMenu && OwnClass(w->metaObject()));
 }
 
 void SendDoubleClick(QWidget* w)
@@ -441,7 +455,7 @@ std::vector<DesktopWalk::Press> DesktopWalk::PressesOf(QWidget* window)
         if (c->window() != window)
             continue;
         const QPointer<QWidget> control(c);
-        if (c->contextMenuPolicy() == Qt::CustomContextMenu)
+        if (OffersContextMenu(c))
             presses.push_back({prefix + ControlName(c) + QStringLiteral(" (context menu)"), [control] {
                                    if (!Shown(control))
                                        return false;
