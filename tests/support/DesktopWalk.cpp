@@ -494,8 +494,10 @@ DesktopWalk::Snapshot DesktopWalk::Take()
 {
     Snapshot s;
     s.windows = VisibleWindows();
-    for (const QPointer<QWidget>& w : s.windows)
+    for (const QPointer<QWidget>& w : s.windows) {
         s.frames[w.data()] = w->frameGeometry();
+        s.places[w.data()] = w->geometry();
+    }
     return s;
 }
 
@@ -567,11 +569,15 @@ bool DesktopWalk::FollowWindows(const Snapshot& before, QWidget* origin)
             Check(w, origin, false);
         }
     }
+    // Shown again where they were, and waited for there, so the next step
+    // never meets one on its way back.
     for (const QPointer<QWidget>& w : before.windows) {
         if (!w || (w->isVisible() && !w->isMinimized()))
             continue;
         w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+        w->setGeometry(before.places.at(w.data()));
         w->show();
+        WaitManaged(w);
     }
     return moved;
 }

@@ -88,6 +88,7 @@ private:
     struct Snapshot {
         std::vector<QPointer<QWidget>> windows;
         std::map<const QWidget*, QRect> frames;
+        std::map<const QWidget*, QRect> places; // the windows without their frames
     };
 
     bool WaitFor(const std::function<bool()>& done, QWidget* origin);
