@@ -1,7 +1,8 @@
 #pragma once
 
 // What the benchmarks share: tools run to make fixtures, music-like fixtures, a minimal in-process FFmpeg decode
-// as the anchor the engine's figures are set against, and the CPU time of each of the process's threads.
+// as the anchor the engine's figures are set against, the CPU time and sleeps of each of the process's threads,
+// and the real-time silent device as a player's output.
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,10 @@
 #include <ctime>
 #include <map>
 #include <string>
+
+#include "core/audio/PlayerSlots.h"
+#include "core/audio/SoundDevices.h"
+#include "core/audio/uxBass.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -82,19 +87,47 @@ inline double CpuSeconds(clockid_t clock)
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
+// A figure read from one file of every thread's folder in /proc, summed by thread name.
+template <typename Figure>
+std::map<std::string, Figure> ByThread(const char* file, Figure (*figure)(const QByteArray& text))
+{
+    std::map<std::string, Figure> figures;
+    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm("/proc/self/task/" + task + "/comm");
+        QFile source("/proc/self/task/" + task + "/" + file);
+        if (!comm.open(QIODevice::ReadOnly) || !source.open(QIODevice::ReadOnly))
+            continue;
+        figures[comm.readAll().trimmed().toStdString()] += figure(source.readAll());
+    }
+    return figures;
+}
+
 // The CPU seconds every thread of the process has used so far, by thread name (threads of one name summed).
 inline std::map<std::string, double> ThreadCpu()
 {
-    std::map<std::string, double> seconds;
-    for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm("/proc/self/task/" + task + "/comm");
-        QFile schedstat("/proc/self/task/" + task + "/schedstat");
-        if (!comm.open(QIODevice::ReadOnly) || !schedstat.open(QIODevice::ReadOnly))
-            continue;
-        const std::string name = comm.readAll().trimmed().toStdString();
-        seconds[name] += schedstat.readAll().split(' ').value(0).toDouble() / 1e9;
-    }
-    return seconds;
+    return ByThread<double>("schedstat",
+                            [](const QByteArray& text) { return text.split(' ').value(0).toDouble() / 1e9; });
+}
+
+// How often every thread has gone to sleep so far (its voluntary context switches, about its wake-ups), by name.
+inline std::map<std::string, long> ThreadSleeps()
+{
+    return ByThread<long>("status", [](const QByteArray& text) {
+        const QByteArray key = "\nvoluntary_ctxt_switches:"; // not its "nonvoluntary_" neighbour
+        const qsizetype at = text.indexOf(key);
+        return at < 0 ? 0L : text.mid(at + key.size()).split('\n').value(0).trimmed().toLong();
+    });
+}
+
+// The real-time "No sound" device opened as the program opens a player's device, and made the slot's output.
+inline bool UseSilentDevice(int slot)
+{
+    if (!BassInit(NoSoundDevice, nullptr))
+        return false;
+    BassGetDeviceInfo(NoSoundDevice, OutputDevices[NoSoundDevice].Name);
+    OutputDevices[NoSoundDevice].Status = DeviceStatusOutput;
+    Channels[slot].DeviceName = OutputDevices[NoSoundDevice].Name;
+    return true;
 }
 
 // What each thread used between two readings, as a share of one core over `wallSeconds`, largest first.

@@ -96,13 +96,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ffmpeg could not make the music\n");
         return 1;
     }
-    if (!BassInit(NoSoundDevice, nullptr)) {
+    if (!bench::UseSilentDevice(Slot)) {
         std::fprintf(stderr, "the No sound device did not open\n");
         return 1;
     }
-    BassGetDeviceInfo(NoSoundDevice, OutputDevices[NoSoundDevice].Name);
-    OutputDevices[NoSoundDevice].Status = DeviceStatusOutput;
-    Channels[Slot].DeviceName = OutputDevices[NoSoundDevice].Name;
 
     std::string plainThreads;
     std::string fullThreads;

@@ -30,12 +30,15 @@ endfunction()
 
 # Tests never touch the real user's home, settings or sound configuration: each
 # test executable gets a home and XDG folders of its own below the build tree,
-# and the offscreen Qt platform.
+# and the offscreen Qt platform. No test asks the machine's sound systems for
+# their devices (ZELMAR_SOUND_DEVICES=none), nor does a program a test starts,
+# so a sound system that hangs cannot hold the suite; a test of those devices
+# says so itself.
 function(zelmar_test_environment target)
   set(home ${CMAKE_BINARY_DIR}/testhome/${target})
   file(MAKE_DIRECTORY ${home}/config ${home}/data ${home}/cache ${home}/runtime)
   file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   set_tests_properties(${target} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;ZELMAR_TEST_PROGRAM_DIR=${ZELMAR_PROGRAM_DIR};ZELMAR_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;XDG_RUNTIME_DIR=${home}/runtime;ZELMAR_TEST_PROGRAM_DIR=${ZELMAR_PROGRAM_DIR};ZELMAR_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZELMAR_SOUND_DEVICES=none"
     TIMEOUT 300)
 endfunction()

@@ -58,6 +58,12 @@ constexpr TLogEvent FileUnreadable(int channel)
 {
     return {LogLevelSimple, 1, channel, -1, -1};
 }
+// A scan of the folder tabs left files of a folder out: their names are not
+// valid UTF-8 (the text names the folder and how many).
+constexpr TLogEvent FolderNamesLeftOut()
+{
+    return {LogLevelSimple, 1, 12, 106, -1};
+}
 // The clock set the PC's date and time, or failed to.
 constexpr TLogEvent ClockSet(bool failed)
 {
@@ -77,15 +83,21 @@ constexpr TLogEvent SkinLoaded()
 {
     return {LogLevelComplex, 0, 15, 111, -1};
 }
-// The scheduler sent a program or reset its sent mark.
-constexpr TLogEvent ProgramSent()
+// The scheduler sent a program or reset its sent mark; or (failed) it could
+// not read the schedule, or a program was not sent in its minute.
+constexpr TLogEvent ProgramSent(bool failed = false)
 {
-    return {LogLevelSimple, 0, 16, 112, -1};
+    return {LogLevelSimple, failed ? 1 : 0, 16, 112, -1};
 }
 // Another start of the program handed a file over.
 constexpr TLogEvent FileHandedOver()
 {
     return {LogLevelSimple, 0, -1, -1, -1};
+}
+// A sound system of the machine did not answer the ask for its devices in time (the text names it).
+constexpr TLogEvent SoundSystemUnanswered()
+{
+    return {LogLevelSimple, 1, -1, -1, -1};
 }
 
 } // namespace LogEvents

@@ -17,13 +17,13 @@ MenuEditItem::MenuEditItem(const QString& name, const QString& caption, QObject*
 {
     setObjectName(name);
     setText(caption);
-    connect(this, &QAction::changed, this, &MenuEditItem::ShowCaptions);
+    connect(this, &QAction::changed, this, &MenuEditItem::ShowState);
 }
 
 void MenuEditItem::SetEditCaption(const QString& caption)
 {
     editCaption_ = caption;
-    ShowCaptions();
+    ShowState();
 }
 
 void MenuEditItem::SetText(const QString& text)
@@ -37,8 +37,23 @@ void MenuEditItem::SetText(const QString& text)
 
 bool MenuEditItem::AcceptText()
 {
-    if (!OnAcceptText || !OnAcceptText(text_))
+    const QString offered = text_;
+    QMenu* menu = ShownMenu();
+    const QPoint place = menu ? menu->pos() : QPoint();
+    if (!OnAcceptText || !OnAcceptText(offered)) {
+        // The box that tells why closed the menu on its way (a modal window
+        // ends every open popup): it opens again where it stood, with the
+        // refused text ready to mend.
+        if (menu && !menu->isVisible()) {
+            menu->popup(place);
+            SetText(offered);
+            if (QLineEdit* edit = ShownEdit()) {
+                edit->setFocus();
+                edit->selectAll();
+            }
+        }
         return false;
+    }
     // The menu closes, as it does when an ordinary item is chosen.
     for (QWidget* w : createdWidgets()) {
         for (QWidget* up = w->parentWidget(); up; up = up->parentWidget()) {
@@ -47,6 +62,23 @@ bool MenuEditItem::AcceptText()
         }
     }
     return true;
+}
+
+QMenu* MenuEditItem::ShownMenu() const
+{
+    for (QWidget* w : createdWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(w->parentWidget()); menu && menu->isVisible())
+            return menu;
+    return nullptr;
+}
+
+QLineEdit* MenuEditItem::ShownEdit() const
+{
+    QMenu* menu = ShownMenu();
+    for (QWidget* w : createdWidgets())
+        if (w->parentWidget() == menu)
+            return w->findChild<QLineEdit*>();
+    return nullptr;
 }
 
 QWidget* MenuEditItem::createWidget(QWidget* parent)
@@ -65,14 +97,18 @@ QWidget* MenuEditItem::createWidget(QWidget* parent)
     layout->addStretch(1);
     layout->addWidget(editCaption);
     layout->addWidget(edit);
+    row->setVisible(isVisible());
     connect(edit, &QLineEdit::textEdited, this, [this](const QString& text) { text_ = text; });
     connect(edit, &QLineEdit::returnPressed, this, &MenuEditItem::AcceptText);
     return row;
 }
 
-void MenuEditItem::ShowCaptions()
+// A menu lays out only its visible items and leaves the widget of a hidden
+// one as it was, drawn over its neighbours: the item hides it itself.
+void MenuEditItem::ShowState()
 {
     for (QWidget* w : createdWidgets()) {
+        w->setVisible(isVisible());
         if (auto* caption = w->findChild<QLabel*>(QLatin1String(CaptionLabelName)))
             caption->setText(text());
         if (auto* editCaption = w->findChild<QLabel*>(QLatin1String(EditCaptionLabelName))) {

@@ -18,6 +18,8 @@ void FillMachineDefaults(Program& program)
 {
     if (!program.Clock)
         program.Clock = &SystemWallClock::Shared();
+    if (!program.Steady)
+        program.Steady = &SystemSteadyClock::Shared();
     if (!program.Timers)
         program.Timers = &QtTimerSource::Shared();
     if (!program.Random)
@@ -33,8 +35,8 @@ void FillDesktopDialogs(Program& program)
         dialog.setFileMode(QFileDialog::ExistingFiles);
         return ExecOver(&dialog, parent) == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
     };
-    program.OpenFile = [](QWidget* parent, const QString& filter) {
-        QFileDialog dialog(DialogOwner(parent), QString(), QString(), filter);
+    program.OpenFile = [](QWidget* parent, const QString& filter, const QString& initialFolder) {
+        QFileDialog dialog(DialogOwner(parent), QString(), initialFolder, filter);
         dialog.setFileMode(QFileDialog::ExistingFile);
         if (ExecOver(&dialog, parent) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();

@@ -40,6 +40,7 @@ class TFVoiceSetup;
 class TFWeather;
 class TFWindowsBar;
 class TOFileData;
+class SteadyClock;
 class TimerSource;
 class WallClock;
 struct TStyleFont;
@@ -79,6 +80,9 @@ struct Program {
     // ---- The machine ---------------------------------------------------------------------
     // The local date and time (the system clock unless a test moves its own).
     WallClock* Clock = nullptr;
+    // The time that really passes (the machine's monotonic clock unless a test
+    // moves its own), which no setting of the wall clock moves.
+    SteadyClock* Steady = nullptr;
     // Timers of the event loop (a test fires its own).
     TimerSource* Timers = nullptr;
     // Shuffles and random picks (a test seeds its own).
@@ -95,11 +99,12 @@ struct Program {
     // the operator) when it cannot. Null opens nothing.
     std::function<bool(int slot, void* window)> OpenOutputDevice;
 
-    // Dialogs of the desktop: several existing files, one existing file, a line
+    // Dialogs of the desktop: several existing files, one existing file (the
+    // dialog opening on initialFolder, the desktop's choice when empty), a line
     // of text (nothing when cancelled). A test gives the ones it uses; a null one
     // leaves its command out.
     std::function<QStringList(QWidget* parent, const QString& filter)> OpenFiles;
-    std::function<QString(QWidget* parent, const QString& filter)> OpenFile;
+    std::function<QString(QWidget* parent, const QString& filter, const QString& initialFolder)> OpenFile;
     std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)> InputText;
     // A password, its characters hidden (nothing when cancelled).
     std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)> InputPassword;
@@ -174,8 +179,10 @@ struct Program {
     std::function<void()> PFLInitOutputDevice;
     // The file information window, shown modally, for a file read without error.
     std::function<void(const TOFileData& file)> ShowThemeInfo;
-    // Shows or hides the file search window (restored when minimised).
+    // Shows or hides the file search window (restored when minimised): the windows bar's button.
     std::function<void()> ToggleSearchWindow;
+    // Shows the file search window in front, restored when minimised: the menus' "Search".
+    std::function<void()> ShowSearchWindow;
     // The effects window for a channel.
     std::function<void(int channel)> ShowEffects;
     // Channel 1's stream started: the effects window applies its effects to it.

@@ -30,11 +30,12 @@ NtpTimestamp NtpFromUnixMicroseconds(qint64 microseconds)
     return (quint64(seconds % EraSeconds) << 32) | fraction;
 }
 
-qint64 UnixMicrosecondsFromNtp(NtpTimestamp timestamp)
+qint64 UnixMicrosecondsFromNtp(NtpTimestamp timestamp, qint64 nearMicroseconds)
 {
-    qint64 seconds = qint64(timestamp >> 32);
-    if (seconds < (1LL << 31))
-        seconds += EraSeconds;
+    const qint64 pivot = nearMicroseconds / MicrosecondsPerSecond + UnixEpochInNtpSeconds;
+    // The stamp's seconds as a signed distance from the pivot time's, modulo one era.
+    const auto distance = qint32(quint32(timestamp >> 32) - quint32(quint64(pivot) % EraSeconds));
+    const qint64 seconds = pivot + distance;
     const qint64 micros = qint64(((timestamp & 0xFFFFFFFFULL) * MicrosecondsPerSecond) >> 32);
     return (seconds - UnixEpochInNtpSeconds) * MicrosecondsPerSecond + micros;
 }

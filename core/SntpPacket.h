@@ -14,8 +14,11 @@ using NtpTimestamp = quint64;
 constexpr int SntpPacketSize = 48;
 
 NtpTimestamp NtpFromUnixMicroseconds(qint64 microseconds);
-// Time stamps whose seconds have the top bit clear lie after 2036 (the next era).
-qint64 UnixMicrosecondsFromNtp(NtpTimestamp timestamp);
+// A time stamp's 32-bit seconds wrap every 136 years (first in 2036), so the
+// stamp alone does not say which era it is in: it is read in the era that puts
+// it nearest to `nearMicroseconds` (the local clock when the request went out),
+// as 64-bit NTP arithmetic does. The result is at most 68 years from it.
+qint64 UnixMicrosecondsFromNtp(NtpTimestamp timestamp, qint64 nearMicroseconds);
 
 // A client request (version 4, mode 3) carrying its transmit time.
 QByteArray SntpRequest(NtpTimestamp transmit);

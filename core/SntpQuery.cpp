@@ -66,8 +66,8 @@ void SntpQuery::ReadAnswers()
             Finish(false, 0, SntpCheckText(answer.check));
             return;
         }
-        const qint64 offset = SntpOffset(sentMicroseconds_, UnixMicrosecondsFromNtp(answer.receive),
-                                         UnixMicrosecondsFromNtp(answer.transmit), received);
+        const qint64 offset = SntpOffset(sentMicroseconds_, UnixMicrosecondsFromNtp(answer.receive, sentMicroseconds_),
+                                         UnixMicrosecondsFromNtp(answer.transmit, sentMicroseconds_), received);
         Finish(true, offset, QString());
     }
 }

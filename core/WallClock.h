@@ -20,6 +20,24 @@ public:
     static SystemWallClock& Shared();
 };
 
+// Time that really passes, beside the wall clock: it goes on at the same pace
+// whatever is done to the wall clock, which an operator, a time server or a
+// bad answer may set anywhere at any moment. What must not follow such a jump
+// (removing the past days' programs) measures with it. Any thread.
+class SteadyClock {
+public:
+    virtual ~SteadyClock() = default;
+    // Milliseconds since a fixed moment (the machine's start, or the test's).
+    virtual qint64 ElapsedMs() const = 0;
+};
+
+// The machine's monotonic clock (it does not count a suspend: it never runs ahead).
+class SystemSteadyClock : public SteadyClock {
+public:
+    qint64 ElapsedMs() const override;
+    static SystemSteadyClock& Shared();
+};
+
 // Milliseconds from now to the next whole second of the clock, at least 1: a
 // one-second tick that acts on wall-clock seconds re-arms itself with this so it
 // never drifts past a second it must see.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QColor>
 #include <QHBoxLayout>
+#include <QPalette>
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -48,4 +51,15 @@ inline QHBoxLayout* ButtonRow(std::initializer_list<QWidget*> buttons)
     for (QWidget* button : buttons)
         row->addWidget(button);
     return row;
+}
+
+// A check box on a window of another background than the style's: its caption
+// takes the colour, while its square keeps the style's light fill and dark
+// tick, so it reads ticked or not on any background. (A style sheet's colour
+// or background would paint the square's fill or the tick as well.)
+inline void SetCaptionColour(QCheckBox* box, const QColor& colour)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    box->setPalette(palette);
 }

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <optional>
 
 class QWidget;
 
@@ -24,3 +25,12 @@ void AllowAnySize(QWidget* window);
 // the frame has the rectangle's size, even below the size its controls
 // would like.
 void SetFrameGeometry(QWidget* window, const QRect& frame);
+
+// Where a frame of the size goes to stand clear of another frame on the
+// screen's area: right below it, else right above it, else right of it, else
+// left of it, centred along it and wholly on the area; none when nowhere fits.
+std::optional<QPoint> PlaceClearOf(const QSize& frame, const QRect& other, const QRect& area);
+// Moves a window whose frame meets a shown other's to stand clear of it (a
+// small window that would sit under a stay-on-top one); leaves it where it is
+// when they do not meet or the screen has no room beside the other.
+void KeepClearOf(QWidget* window, const QWidget* other);

@@ -20,6 +20,26 @@ const QStringList LanguageNames = {
 };
 const QString DefaultLanguage = QStringLiteral("english");
 
+QLocale LanguageLocale(const QString& language)
+{
+    struct Known {
+        const char* name;
+        QLocale::Language language;
+        QLocale::Territory territory;
+    };
+    static const Known known[] = {
+        {"bable", QLocale::Asturian, QLocale::Spain},          {"catala", QLocale::Catalan, QLocale::Spain},
+        {"english", QLocale::English, QLocale::UnitedKingdom}, {"espanol", QLocale::Spanish, QLocale::Spain},
+        {"francais", QLocale::French, QLocale::France},        {"galego", QLocale::Galician, QLocale::Spain},
+        {"portugues", QLocale::Portuguese, QLocale::Portugal},
+    };
+    const QString name = QFileInfo(language).completeBaseName();
+    for (const Known& k : known)
+        if (name.compare(QLatin1String(k.name), Qt::CaseInsensitive) == 0)
+            return QLocale(k.language, k.territory);
+    return QLocale();
+}
+
 namespace {
 
 const QString kTranslations = QStringLiteral("translations");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -9,6 +10,11 @@
 // A language's file is the program folder's "<language>.lng".
 extern const QStringList LanguageNames;
 extern const QString DefaultLanguage;
+
+// The locale whose day and month names, date forms and first weekday go with
+// a language's texts (the language's name, or its file's path); the default
+// locale for a language the program does not know.
+QLocale LanguageLocale(const QString& language);
 
 // The path of a language's file in the program folder.
 QString LanguageFilePath(const QString& language);

@@ -1,5 +1,6 @@
 #include "core/uLog.h"
 
+#include "core/DesktopOpener.h"
 #include "core/LogCategories.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
@@ -11,8 +12,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
+#include <QWidget>
 
 TLog Log;
 
@@ -218,12 +221,16 @@ bool ClearLogFile(QString* error)
     return true;
 }
 
-void ViewLogFile()
+void ViewLogFile(QWidget* parent)
 {
     if (Log.FlushEachLine && Log.TextFile.isOpen())
         Log.TextFile.flush();
-    if (RunAndWait(QStringLiteral("xdg-open"), QStringList{Log.FileName}, false) == 0)
-        ShowError(QStringLiteral("Error launching the external application"));
+    const QString file = Log.FileName;
+    OpenWithDesktop(file, [file, parent = QPointer<QWidget>(parent)](const QString& reason) {
+        ShowError(QStringLiteral("Error launching the external application") + QStringLiteral("\n\n")
+                      + QStringLiteral("The log %1 cannot be shown: %2.").arg(file, reason),
+                  parent);
+    });
 }
 
 bool StartLog(QString* error)

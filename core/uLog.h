@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
 // The station's activity log: one plain-text file a day, LogFolder + "ddmmyy.log",
 // one line per event: "<date> <time> <v1> <v2> <v3> <v4> <text>". Every window
 // writes through WriteLogLine on the main thread. The program opens the log at
@@ -58,9 +60,10 @@ bool OpenLogFile(QString* error = nullptr);
 bool CloseLogFile(QString* error = nullptr);
 // Empties the daily file and leaves it open, so the next line starts it anew.
 bool ClearLogFile(QString* error = nullptr);
-// Flushes the file and opens it in the desktop's text viewer; a failed start
-// shows "Error launching the external application".
-void ViewLogFile();
+// Flushes the file and opens it in the desktop's text viewer; when that
+// fails, a box over the parent says "Error launching the external
+// application" and what was missing.
+void ViewLogFile(QWidget* parent = nullptr);
 // The start values: closed, flush each line, LogFolder from the program
 // folder, today's file name, then OpenLogFile.
 bool StartLog(QString* error = nullptr);

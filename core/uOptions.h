@@ -70,6 +70,9 @@ struct TOptions {
     int FolderColumns = 0;
     int SntpPort = 0;
     int SntpTimeout = 0; // milliseconds
+    // The most, in seconds either way, the time server may move the PC clock;
+    // an answer further off is reported and not taken.
+    int SntpMaxOffset = 0;
     int CddbPort = 0;
     TIndexedArray<int, 1, PlayerCount> Volume;        // start volume 0..100; 4 is the pre-listen player
     TIndexedArray<int, 1, ChannelCount> FadeInterval; // seconds

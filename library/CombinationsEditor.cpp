@@ -383,8 +383,8 @@ void CombinationsEditor::AddScannedFiles(CombiNodeId node, const QStringList& pa
 
 void CombinationsEditor::ShowSearch()
 {
-    if (TheProgram().ToggleSearchWindow)
-        TheProgram().ToggleSearchWindow();
+    if (TheProgram().ShowSearchWindow)
+        TheProgram().ShowSearchWindow();
 }
 
 // ---- Clipboard ----------------------------------------------------------------------------

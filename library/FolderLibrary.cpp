@@ -13,12 +13,17 @@
 #include "players/ChannelWindow.h"
 
 #include <QRandomGenerator>
+#include <utility>
 
 namespace {
 
 const QString NameKey = QStringLiteral("name");
 const QString StartupTabName = QStringLiteral("STARTUP");
 const QString ProcessingFileText = QStringLiteral("Processing ");
+const QString LeftOutNamesMessage = QStringLiteral(
+    "These folders hold files whose names are not valid UTF-8 text, so the folder tabs cannot show "
+    "them (the number left out is in brackets). Rename them, for example with convmv, and reload "
+    "the folders:");
 constexpr int JingleTab = 0;
 constexpr int FirstAutoProgTab = 1;
 constexpr int FirstChannel = 1;
@@ -56,7 +61,10 @@ void AddUntilRefused(ChannelPlayer& channel, const QList<FileToSend>& files)
 } // namespace
 
 FolderLibrary::FolderLibrary(QObject* parent) : QObject(parent)
-{}
+{
+    connect(&loader_, &FolderLoader::NamesLeftOut, this,
+            [this](const QString& folder, int count) { leftOut_ << QStringLiteral("%1 (%2)").arg(folder).arg(count); });
+}
 
 FolderLibrary::~FolderLibrary()
 {
@@ -82,6 +90,19 @@ int FolderLibrary::IndexOf(const TTabFolder* tab) const
 QString FolderLibrary::MessageText(const QString& id) const
 {
     return messages_ ? messages_(id) : id;
+}
+
+QStringList FolderLibrary::TakeLeftOutNames()
+{
+    const QStringList lines = std::exchange(leftOut_, {});
+    for (const QString& line : lines)
+        WriteLogLine(LogEvents::FolderNamesLeftOut(), LeftOutNamesText() + QLatin1Char(' ') + line);
+    return lines;
+}
+
+QString FolderLibrary::LeftOutNamesText() const
+{
+    return MessageText(LeftOutNamesMessage);
 }
 
 // ---- The tabs and the settings ------------------------------------------------------------

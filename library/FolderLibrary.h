@@ -94,6 +94,13 @@ public:
 
     bool Loaded() const { return loaded_; }
 
+    // The folders whose scans, since the last call, left files or subfolders
+    // out because their names are not valid UTF-8, one line each ("folder (count)");
+    // each is written to the log as it is taken. Empty when none was.
+    QStringList TakeLeftOutNames();
+    // The operator's explanation of those lines (in the language in use).
+    QString LeftOutNamesText() const;
+
 signals:
     // A tab was made at the index (a page shows it).
     void TabInserted(int index);
@@ -114,4 +121,5 @@ private:
     QHash<const TTabFolder*, QList<FolderLoader::JobId>> scans_;
     MessageTextSource messages_;
     bool loaded_ = false;
+    QStringList leftOut_;
 };

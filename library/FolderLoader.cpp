@@ -122,10 +122,11 @@ void FolderLoader::Scan(const Work& work)
         const DirectoryEntry directory = ParseDirectoryEntry(entry);
         ReportProgress(work.Spec.AddingText + QLatin1Char(' ') + directory.Path, true);
         auto files = std::make_shared<TFileDataList>();
+        std::vector<LeftOutNames> leftOut;
         if (directory.WithSubfolders)
-            ScanFolderTree(directory.Path, AllFilesMask, *files);
+            ScanFolderTree(directory.Path, AllFilesMask, *files, &leftOut);
         else
-            ScanFolderFiles(directory.Path, *files);
+            ScanFolderFiles(directory.Path, *files, &leftOut);
         qCDebug(LogLibrary) << "scanned" << directory.Path << files->size() << "files";
         for (const auto& file : *files) {
             if (*work.Cancelled)
@@ -134,10 +135,10 @@ void FolderLoader::Scan(const Work& work)
             if (work.Spec.WritePeakFiles)
                 WritePeakFileIfMissing(file->FullPath);
         }
-        if (files->empty())
+        if (files->empty() && leftOut.empty())
             continue;
         QMetaObject::invokeMethod(
-            this, [this, id = work.Id, files] { Deliver(id, files); }, Qt::QueuedConnection);
+            this, [this, id = work.Id, files, leftOut] { Deliver(id, files, leftOut); }, Qt::QueuedConnection);
     }
 }
 
@@ -153,10 +154,16 @@ void FolderLoader::ReportProgress(const QString& text, bool always)
 
 // ---- Main thread --------------------------------------------------------------------------
 
-void FolderLoader::Deliver(JobId id, std::shared_ptr<TFileDataList> files)
+void FolderLoader::Deliver(JobId id, std::shared_ptr<TFileDataList> files, const std::vector<LeftOutNames>& leftOut)
 {
     Work* work = Pending(id);
-    if (!work || *work->Cancelled || !work->Spec.FilesFound)
+    if (!work || *work->Cancelled)
+        return;
+    for (const LeftOutNames& names : leftOut)
+        emit NamesLeftOut(names.folder, names.count);
+    // Whoever heard of them may have cancelled the job.
+    work = Pending(id);
+    if (files->empty() || !work || *work->Cancelled || !work->Spec.FilesFound)
         return;
     // The callback may queue or cancel jobs: it gets its own copy of itself.
     const auto filesFound = work->Spec.FilesFound;

@@ -60,6 +60,9 @@ signals:
     void Started();
     // The last pending job is over.
     void Finished();
+    // A scan left files or subfolders of a folder out: their names are not
+    // valid UTF-8 (see LeftOutNames). Before the job's files of that folder.
+    void NamesLeftOut(const QString& folder, int count);
 
 private:
     struct Work {
@@ -73,7 +76,7 @@ private:
     void Scan(const Work& work);
     void ReportProgress(const QString& text, bool always);
     // Main thread.
-    void Deliver(JobId id, std::shared_ptr<TFileDataList> files);
+    void Deliver(JobId id, std::shared_ptr<TFileDataList> files, const std::vector<LeftOutNames>& leftOut);
     void Finish(JobId id);
     Work* Pending(JobId id);
 

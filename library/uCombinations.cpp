@@ -54,14 +54,16 @@ TFCombinations::TFCombinations(QWidget* parent) : QWidget(parent, Qt::Window)
     layout->addWidget(TVCombinaciones);
     BuildMenu();
     langCombinations_->SetProperties(TranslatableProperties());
-    TheProgram().Languages.Add(TranslationOrder::Combinations, langCombinations_);
+    TheProgram().Languages.Add(TranslationOrder::Combinations, langCombinations_, [this] { ShowTitle(); });
 
     connect(TVCombinaciones, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
         PreparePopup();
         PMCombinaciones->popup(TVCombinaciones->viewport()->mapToGlobal(point));
     });
-    connect(&editor_, &CombinationsEditor::ReloadedFromDisk, this,
-            [this] { setWindowTitle(BaseCaption() + Reloaded); });
+    connect(&editor_, &CombinationsEditor::ReloadedFromDisk, this, [this] {
+        reloaded_ = true;
+        ShowTitle();
+    });
     setWindowTitle(TitlePrefix + QStringLiteral(" - combinations"));
     resize(420, 520);
 }
@@ -83,6 +85,11 @@ QString TFCombinations::MessageText(const QString& id) const
 QString TFCombinations::BaseCaption() const
 {
     return TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("combinations"));
+}
+
+void TFCombinations::ShowTitle()
+{
+    setWindowTitle(BaseCaption() + (reloaded_ ? Reloaded : QString()));
 }
 
 // ---- The menu -----------------------------------------------------------------------------
@@ -197,7 +204,7 @@ void TFCombinations::PreparePopup()
     // Items whose window is not part of the program yet stay disabled.
     const Program& links = TheProgram();
     ActionNamed(m, "PMThemesPFL")->setEnabled(bool(links.PFLPlay));
-    ActionNamed(m, "PMThemesSearch")->setEnabled(bool(links.ToggleSearchWindow));
+    ActionNamed(m, "PMThemesSearch")->setEnabled(bool(links.ShowSearchWindow));
     if (setAsMainWindow_)
         setAsMainWindow_->setEnabled(bool(links.SetAsMainWindow));
 }
@@ -229,7 +236,7 @@ void TFCombinations::showEvent(QShowEvent* event)
 void TFCombinations::RunFirstShow()
 {
     TranslateWithProgramLanguage(*langCombinations_);
-    setWindowTitle(BaseCaption());
+    ShowTitle();
     TVCombinaciones->setFont(StyleFont(SlotCombinations).ToQFont());
     editor_.LoadCombinationsFile();
     // Window managers offer no system menu to extend: the item joins the popup.

@@ -36,6 +36,8 @@ public:
     int RunMode() const { return runMode_; }
     // The caption with the window's name, as the first show sets it.
     QString BaseCaption() const;
+    // The caption in the window's language: at the first show and after "Set language".
+    void ShowTitle();
 
     // The popup as it opens now: items shown and hidden for the selection.
     void PreparePopup();
@@ -77,6 +79,8 @@ private:
 
     CombinationsEditor editor_;
     bool firstShow_ = true;
+    // The combinations file was read again from the disk: the caption says so.
+    bool reloaded_ = false;
     int runMode_ = 0;
     TLanguage* langCombinations_ = nullptr;
     CombinationsTreeView* TVCombinaciones = nullptr;

@@ -45,19 +45,20 @@ TFSearchFiles::TFSearchFiles(QWidget* parent)
     BuildControls();
     BuildListMenu();
     lang_->SetProperties(TranslatableProperties());
-    TheProgram().Languages.Add(TranslationOrder::SearchFiles, lang_);
+    TheProgram().Languages.Add(TranslationOrder::SearchFiles, lang_, [this] { ShowTitle(); });
     resize(DesignWidth, DesignHeight);
 }
 
 void TFSearchFiles::BuildControls()
 {
-    setStyleSheet(QStringLiteral("TFSearchFiles { background-color: black; } QLabel, QCheckBox { color: white; }"));
+    setStyleSheet(QStringLiteral("TFSearchFiles { background-color: black; } QLabel { color: white; }"));
     BInitialPath = Named<QPushButton>(QStringLiteral("BInitialPath"), QStringLiteral("Initial path"));
     EInitialPath = Named<QLineEdit>(QStringLiteral("EInitialPath"));
     auto* maskLabel = Named<QLabel>(QStringLiteral("LFileMask"), QStringLiteral("File mask"));
     EFileMask = Named<QLineEdit>(QStringLiteral("EFileMask"), DefaultMasks);
     CBSearchSubfolders = Named<QCheckBox>(QStringLiteral("CBSearchSubfolders"), QStringLiteral("Search in subfolders"));
     CBSearchSubfolders->setChecked(true);
+    SetCaptionColour(CBSearchSubfolders, Qt::white);
     BSearch = Named<QPushButton>(QStringLiteral("BSearch"));
     BSearch->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     BSearch->setDefault(true);
@@ -139,10 +140,15 @@ void TFSearchFiles::showEvent(QShowEvent* event)
         return;
     firstShow_ = false;
     TranslateInConfiguredLanguage(*lang_);
-    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + lang_->MessageText(QStringLiteral("searching files")));
+    ShowTitle();
     EInitialPath->setText(Options.LastSearchDir.isEmpty() ? AppFolder() : Options.LastSearchDir);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFSearchFiles::ShowTitle()
+{
+    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + lang_->MessageText(QStringLiteral("searching files")));
 }
 
 // Closing the window while it searches stops the search; the window is only hidden.
@@ -156,18 +162,23 @@ void TFSearchFiles::closeEvent(QCloseEvent* event)
 
 QString TFSearchFiles::GetInitialPath() const
 {
-    return EInitialPath->text();
+    return firstShow_ ? Options.LastSearchDir : EInitialPath->text();
 }
 
 void TFSearchFiles::ToggleVisible()
 {
-    if (isVisible() && !isMinimized()) {
+    if (isVisible() && !isMinimized())
         hide();
-        return;
-    }
+    else
+        ShowInFront();
+}
+
+void TFSearchFiles::ShowInFront()
+{
     show();
     RestoreIfMinimized(this);
     raise();
+    activateWindow();
 }
 
 void TFSearchFiles::BInitialPathClick()

@@ -23,10 +23,13 @@ public:
 
     FileSearch& Search() { return *search_; }
     TLanguage* Lang() const { return lang_; }
-    // The start folder, which the settings keep for the next start.
+    // The start folder, which the settings keep for the next start. Before
+    // the window's first show it offers none yet: the one the settings read.
     QString GetInitialPath() const;
     // Shown when hidden (restored when minimised), hidden when shown.
     void ToggleVisible();
+    // Shown, restored when minimised, in front of the other windows.
+    void ShowInFront();
 
     void BInitialPathClick();
     void BSearchClick();
@@ -40,6 +43,8 @@ protected:
 
 private:
     void BuildControls();
+    // The title in the window's language: at the first show and after "Set language".
+    void ShowTitle();
     void BuildListMenu();
     void ShowBusy(bool busy);
     QStringList TranslatableProperties() const;

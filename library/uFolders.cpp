@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,7 +68,7 @@ TFFolders::TFFolders(QWidget* parent)
     layout->addWidget(PC);
     BuildMenu();
     langFolders_->SetProperties(TranslatableProperties());
-    TheProgram().Languages.Add(TranslationOrder::Folders, langFolders_);
+    TheProgram().Languages.Add(TranslationOrder::Folders, langFolders_, [this] { ShowTitle(); });
     connect(PC, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& point) { PMFolders->popup(PC->mapToGlobal(point)); });
 
@@ -236,6 +237,7 @@ void TFFolders::InsertPage(int index)
     FolderFileList* list = page->FileList();
     connect(list, &QWidget::customContextMenuRequested, this,
             [this, list](const QPoint& point) { PMFolders->popup(list->viewport()->mapToGlobal(point)); });
+    MarkJinglesTab();
 }
 
 void TFFolders::RemovePage(int index)
@@ -243,6 +245,16 @@ void TFFolders::RemovePage(int index)
     QWidget* page = PC->widget(index);
     PC->removeTab(index);
     delete page;
+    MarkJinglesTab();
+}
+
+// The first tab, whatever its name, is where the channels' jingles and the
+// emergency jingle come from: its hint says so, so that a tab of songs is
+// never made the jingle source unawares.
+void TFFolders::MarkJinglesTab()
+{
+    for (int i = 0; i < PC->count(); ++i)
+        PC->setTabToolTip(i, i == 0 ? MessageText(QStringLiteral("jingles_tab")) : QString());
 }
 
 TabFolderPage* TFFolders::Page(int index) const
@@ -322,10 +334,26 @@ void TFFolders::HideProgress()
 void TFFolders::LoadingFinished()
 {
     HideProgress();
+    // The box waits for the operator: it comes after the start-up tab has
+    // gone on air, and outside the loader's own work.
+    QTimer::singleShot(0, this, &TFFolders::ReportLeftOutNames);
     if (!startupTabWaits_)
         return;
     startupTabWaits_ = false;
     library_.PlayStartupTab();
+}
+
+void TFFolders::ReportLeftOutNames()
+{
+    const QStringList lines = library_.TakeLeftOutNames();
+    if (lines.isEmpty())
+        return;
+    MessageBoxRequest box;
+    box.kind = MessageBoxKind::Warning;
+    box.title = windowTitle();
+    box.text = library_.LeftOutNamesText() + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+    box.parent = this;
+    ShowMessageBox(box);
 }
 
 // ---- Life of the window -------------------------------------------------------------------
@@ -354,11 +382,17 @@ void TFFolders::EnsureSetUp()
     RunFirstShow();
 }
 
+void TFFolders::ShowTitle()
+{
+    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Folders")));
+    PMSetAsMainWindow->setText(MessageText(QStringLiteral("set as main window")));
+    MarkJinglesTab();
+}
+
 void TFFolders::RunFirstShow()
 {
     TranslateWithProgramLanguage(*langFolders_);
-    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Folders")));
-    PMSetAsMainWindow->setText(MessageText(QStringLiteral("set as main window")));
+    ShowTitle();
     LoadFolders();
     SetColumns(Options.FolderColumns);
     SetActiveIndex(0);

@@ -93,14 +93,18 @@ private:
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption, void (TFFolders::*handler)());
     QMenu* AddSubmenu(QMenu* menu, const QString& name, const QString& caption);
     void RunFirstShow();
+    // The title in the window's language: at the first show and after "Set language".
+    void ShowTitle();
     void InsertPage(int index);
     void RemovePage(int index);
+    void MarkJinglesTab();
     void InsertDirectory(bool withSubfolders);
     const TOFileData* TheOneSelectedFile() const;
     bool AskToDelete(const QString& what);
     void ShowProgress();
     void HideProgress();
     void LoadingFinished();
+    void ReportLeftOutNames();
     QString MessageText(const QString& id) const;
     QStringList TranslatableProperties() const;
 

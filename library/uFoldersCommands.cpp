@@ -31,6 +31,9 @@ void TFFolders::PMFoldersPopup()
     PMFolderRename->setVisible(active > 0);
     if (tab)
         PMFolderRename->SetText(tab->Caption());
+    // A new tab's name starts empty: the last one typed would make a second
+    // tab of that name at a stray Enter.
+    PMFolderNew->SetText(QString());
     MRUListDirs->clear();
     if (tab) {
         // The last entry stands on top.
@@ -48,7 +51,7 @@ void TFFolders::PMFoldersPopup()
     const Program& links = TheProgram();
     PMFoldersThemePFL->setEnabled(bool(links.PFLPlay));
     PMFoldersThemeInformation->setEnabled(bool(links.ShowThemeInfo));
-    PMFoldersThemeSearch->setEnabled(bool(links.ToggleSearchWindow));
+    PMFoldersThemeSearch->setEnabled(bool(links.ShowSearchWindow));
     PMSetAsMainWindow->setEnabled(bool(links.SetAsMainWindow));
 }
 
@@ -77,8 +80,8 @@ void TFFolders::PMFoldersThemeInformationClick()
 
 void TFFolders::PMFoldersThemeSearchClick()
 {
-    if (TheProgram().ToggleSearchWindow)
-        TheProgram().ToggleSearchWindow();
+    if (TheProgram().ShowSearchWindow)
+        TheProgram().ShowSearchWindow();
 }
 
 // ---- Tabs ---------------------------------------------------------------------------------

@@ -93,7 +93,8 @@ ChannelWindow::ChannelWindow(int channelNumber, const QString& formName, QWidget
     langChannel_->SetProperties(TranslatableProperties());
     // "Set language" translates the channels after the settings window, in their order.
     TheProgram().Languages.Add(
-        static_cast<TranslationOrder>(static_cast<int>(TranslationOrder::Channel1) + channelNumber_ - 1), langChannel_);
+        static_cast<TranslationOrder>(static_cast<int>(TranslationOrder::Channel1) + channelNumber_ - 1), langChannel_,
+        [this] { ShowCaption(); });
     ConnectChannel();
     ShowDisplay();
     setWindowTitle(TitlePrefix + QStringLiteral(" - channel ") + QString::number(channelNumber_));
@@ -408,12 +409,9 @@ void ChannelWindow::BuildJingleMenu()
 void ChannelWindow::EnableLinkedItems()
 {
     const Program& links = TheProgram();
-    const bool present[] = {bool(links.AskLineInEvent),
-                            bool(links.AskURL),
-                            links.CombinationExists && links.AddCombination,
-                            bool(links.PFLPlay),
-                            bool(links.ToggleSearchWindow),
-                            bool(links.SetAsMainWindow)};
+    const bool present[] = {
+        bool(links.AskLineInEvent), bool(links.AskURL),           links.CombinationExists && links.AddCombination,
+        bool(links.PFLPlay),        bool(links.ShowSearchWindow), bool(links.SetAsMainWindow)};
     for (qsizetype i = 0; i < linkedItems_.size(); ++i)
         linkedItems_[i]->setEnabled(present[i]);
     BFx->setEnabled(channelNumber_ == 1 && bool(links.ShowEffects));

@@ -215,7 +215,7 @@ void ChannelWindow::PMInsertPlayListClick()
 {
     if (!TheProgram().OpenFile)
         return;
-    const QString file = TheProgram().OpenFile(this, PlaylistFilter);
+    const QString file = TheProgram().OpenFile(this, PlaylistFilter, QString());
     if (file.isEmpty())
         return;
     channel_->AddPlaylist(file, true);
@@ -261,8 +261,8 @@ void ChannelWindow::PMThemeInformationClick()
 
 void ChannelWindow::PMThemeSearchClick()
 {
-    if (TheProgram().ToggleSearchWindow)
-        TheProgram().ToggleSearchWindow();
+    if (TheProgram().ShowSearchWindow)
+        TheProgram().ShowSearchWindow();
 }
 
 void ChannelWindow::PMLaunchClick()

@@ -26,6 +26,12 @@ QString FileNamePart(const QString& path)
     return path.mid(cut + 1);
 }
 
+QString ShownItemName(const QString& item)
+{
+    const QString part = FileNamePart(item);
+    return part.isEmpty() ? item : part;
+}
+
 PFLPlayer::PFLPlayer(TimerSource* timers, QObject* parent) : QObject(parent)
 {
     if (!timers)
@@ -42,7 +48,7 @@ void PFLPlayer::Play(const QString& fileName, quint32 kind)
     StopPlayer();
     if (kind != lkMusicURL && !QFileInfo(fileName).isFile())
         return;
-    SetStatusText(FileNamePart(fileName));
+    SetStatusText(ShownItemName(fileName));
     emit ShowRequested();
     lastKind_ = kind;
     if (kind == lkAudioFile)

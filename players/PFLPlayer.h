@@ -73,3 +73,6 @@ private:
 
 // The file-name part of a path or address: the text after its last "/", "\" or ":".
 QString FileNamePart(const QString& path);
+// The name the player shows for an item: its file-name part, or the whole
+// address when that ends in "/" and so has none (a station's root).
+QString ShownItemName(const QString& item);

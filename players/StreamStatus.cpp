@@ -40,6 +40,9 @@ void ApplyStreamStatus(StreamStatusTexts& texts, int code, qint64 lParam, const 
     case StreamStatusTitle:
         texts.title = text;
         break;
+    case StreamStatusEnded:
+        texts = StreamStatusTexts();
+        break;
     default:
         break;
     }
@@ -83,7 +86,11 @@ void MetaSyncProc(SyncHandle, StreamHandle, std::uintptr_t data, void*)
 
 void StreamDownloadProc(const void* buffer, std::uint32_t length, void*)
 {
-    if (!buffer || length != 0)
+    if (!buffer) {
+        Post(StreamStatusEnded, QString());
+        return;
+    }
+    if (length != 0)
         return;
     Post(StreamStatusHeader, QString::fromUtf8(static_cast<const char*>(buffer)));
 }

@@ -23,6 +23,7 @@ enum StreamStatusCode : int {
     StreamStatusBitRate = 4,   // text: "bitrate: " and the value
     StreamStatusTitle = 7,     // text: the song title
     StreamStatusHeader = 8,    // text: a line of the station's answer
+    StreamStatusEnded = 9,     // lParam 0: the station ended the stream; the window shows no stream again
 };
 
 // Changes the texts as one message says; unknown codes change nothing.
@@ -42,8 +43,8 @@ void StreamTitleFromMeta(const char* text);
 // Thread: the library's dispatcher thread; it only posts a copy of the title.
 void MetaSyncProc(SyncHandle sync, StreamHandle channel, std::uintptr_t data, void* user);
 // The download callback the players hand to the stream start: the station's first answer line goes to the status
-// window as code 8; downloaded data and the end of the download are ignored. Thread: the stream's opening or
-// download thread; it only posts a copy of the text.
+// window as code 8, the end of the download (the station ended the stream) as code 9; downloaded data is ignored.
+// Thread: the stream's opening or download thread; it only posts a copy of the text.
 void StreamDownloadProc(const void* buffer, std::uint32_t length, void* user);
 
 // Starts an internet stream on a slot with the status window and the two callbacks above bound.

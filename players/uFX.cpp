@@ -28,7 +28,7 @@ TFFX::TFFX(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHin
     setObjectName(QStringLiteral("FFX"));
     setWindowTitle(QStringLiteral("FX"));
     setAutoFillBackground(true);
-    setStyleSheet(QStringLiteral("TFFX, QLabel, QCheckBox { background-color: black; color: white; }"));
+    setStyleSheet(QStringLiteral("TFFX, QLabel { background-color: black; color: white; }"));
 
     TB125 = MakeBandBar(QStringLiteral("TB125"));
     TB1000 = MakeBandBar(QStringLiteral("TB1000"));
@@ -41,6 +41,8 @@ TFFX::TFFX(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHin
     CBRotate = Named<QCheckBox>(QStringLiteral("CBRotate"), QStringLiteral("Rotate"));
     CBEcho = Named<QCheckBox>(QStringLiteral("CBEcho"), QStringLiteral("Echo"));
     CBFlanger = Named<QCheckBox>(QStringLiteral("CBFlanger"), QStringLiteral("Flanger"));
+    for (QCheckBox* box : {CBRotate, CBEcho, CBFlanger})
+        SetCaptionColour(box, Qt::white);
     BDefaults = Named<QPushButton>(QStringLiteral("BDefaults"), QStringLiteral("Defaults"));
     BClose = Named<QPushButton>(QStringLiteral("BClose"), QStringLiteral("Close"));
     LChannel = WhiteLabel(QStringLiteral("LChannel"), QString());

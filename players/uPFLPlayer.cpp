@@ -35,7 +35,9 @@ QToolButton* SpeedButton(const QString& name, const QString& hint, QStyle::Stand
 } // namespace
 
 TFPFLPlayer::TFPFLPlayer(TimerSource* timers, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint), player_(timers)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::WindowStaysOnTopHint),
+      player_(timers)
 {
     setObjectName(QStringLiteral("FPFLPlayer"));
     setWindowTitle(QStringLiteral("PFL Player"));
@@ -57,7 +59,8 @@ TFPFLPlayer::TFPFLPlayer(TimerSource* timers, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(controls);
     layout->addWidget(SB);
-    resize(360, sizeHint().height());
+    // The player keeps its size: nothing in it gains from more room.
+    setFixedSize(360, sizeHint().height());
 
     connect(SBStop, &QToolButton::clicked, &player_, &PFLPlayer::StopPlayer);
     connect(SBReload, &QToolButton::clicked, &player_, &PFLPlayer::Reload);
@@ -87,6 +90,11 @@ void TFPFLPlayer::showEvent(QShowEvent* event)
     VolumeCtrl->setValue(Options.Volume[PFLPlayer::Slot]);
     player_.SetVolume(VolumeCtrl->value());
     InitOutputDevice();
+}
+
+int TFPFLPlayer::VolumePosition() const
+{
+    return firstShow_ ? Options.Volume[PFLPlayer::Slot] : VolumeCtrl->value();
 }
 
 void TFPFLPlayer::closeEvent(QCloseEvent* event)

@@ -20,6 +20,9 @@ public:
     void InitOutputDevice() { player_.InitOutputDevice(this); }
     void StopPlayer() { player_.StopPlayer(); }
     PFLPlayer& Player() { return player_; }
+    // The volume bar's position, which the settings keep. Before the window's
+    // first show the bar stands at its design value: the volume the settings read.
+    int VolumePosition() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -97,6 +97,8 @@ TFVisualSonique::TFVisualSonique(QWidget* parent) : QWidget(parent, Qt::Window |
     LInfo->SetText(QStringLiteral("Idle"));
     LInfo->SetSpeed(50);
     LInfo->SetBackGround(Qt::black);
+    LInfo->SetFontColor(Qt::white);
+    LInfo->SetDirection(sdRightToLeft);
     PB = Named<VisPaintBox>(QStringLiteral("PB"));
     PB->setAttribute(Qt::WA_OpaquePaintEvent);
     auto* picture = new QVBoxLayout(blackPanel);

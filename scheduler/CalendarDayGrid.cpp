@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int TimeBarWidth = 56;
 constexpr int HeaderPadding = 6;
 constexpr int MinutesPerHour = 60;
 // With rows of one minute, the time bar names every fifth.
@@ -18,6 +17,11 @@ constexpr int LabelEveryMinutes = 5;
 int MinuteOfDay(const QTime& time)
 {
     return time.hour() * MinutesPerHour + time.minute();
+}
+
+int SecondOfDay(const QTime& time)
+{
+    return time.msecsSinceStartOfDay() / 1000;
 }
 
 QTime TimeOfMinute(int minute)
@@ -35,7 +39,8 @@ CalendarDayGrid::CalendarDayGrid(ScheduleCalendar& calendar, QWidget* parent) : 
 DayGrid CalendarDayGrid::Grid() const
 {
     DayGrid grid;
-    grid.timeBarWidth = TimeBarWidth;
+    // As wide as its times need in the view's font, so the days keep the rest.
+    grid.timeBarWidth = fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + 2 * HeaderPadding;
     grid.rowHeight = fontMetrics().height() + 4;
     grid.intervalMinutes = calendar_.IntervalMinutes();
     grid.columns = int(calendar_.Dates().size());
@@ -73,17 +78,15 @@ QList<CalendarGridView::PlacedProgram> CalendarDayGrid::Layout() const
         for (const Appointment& appointment : calendar_.Appointments()) {
             if (appointment.Start.date() != dates[column])
                 continue;
-            const int start = MinuteOfDay(appointment.Start.time());
             // A program that ends on a later date fills its day.
             const int end =
-                appointment.End.date() > dates[column] ? MinutesPerDay : MinuteOfDay(appointment.End.time());
+                appointment.End.date() > dates[column] ? SecondsPerDay : SecondOfDay(appointment.End.time());
             ofDay.append(&appointment);
-            spans.append({start, ShownEndMinute(start, end)});
+            spans.append({SecondOfDay(appointment.Start.time()), end});
         }
-        const QList<Lane> lanes = AssignLanes(spans);
+        const QList<DayPlace> places = PlaceDayPrograms(spans, grid.intervalMinutes);
         for (qsizetype i = 0; i < ofDay.size(); ++i)
-            placed.append({ofDay[i]->EventID,
-                           grid.ProgramRect(column, spans[i].first, spans[i].second, lanes[i].lane, lanes[i].lanes)});
+            placed.append({ofDay[i]->EventID, grid.ProgramRect(column, places[i])});
     }
     return placed;
 }
@@ -144,7 +147,8 @@ void CalendarDayGrid::paintEvent(QPaintEvent*)
     const int column = start.isValid() ? int(dates.indexOf(start.date())) : -1;
     if (column < 0)
         return;
-    QRect outline = grid.ProgramRect(column, MinuteOfDay(start.time()), MinuteOfDay(start.time()) + 1, 0, 1);
+    const int row = MinuteOfDay(start.time()) / std::max(grid.intervalMinutes, 1);
+    QRect outline = grid.ProgramRect(column, DayPlace{row, row + 1, {}});
     outline.setHeight(ProgramRect(Dragged()).height());
     painter.setPen(QPen(colours.text, 1, Qt::DashLine));
     painter.setBrush(Qt::NoBrush);
@@ -191,7 +195,7 @@ void CalendarDayHeader::paintEvent(QPaintEvent*)
     painter.setPen(colours.text);
     for (int column = 0; column < dates.size(); ++column) {
         const QRect area(grid.timeBarWidth + column * grid.ColumnWidth(), 0, grid.ColumnWidth(), height());
-        painter.drawText(area, Qt::AlignCenter, CalendarDayTitle(dates[column], area.width(), fontMetrics()));
+        painter.drawText(area, Qt::AlignCenter, CalendarDayTitle(dates[column], area.width(), fontMetrics(), locale()));
         painter.drawLine(area.left(), 0, area.left(), height());
     }
 }

@@ -74,21 +74,14 @@ QRect DayGrid::Column(int column) const
     return QRect(timeBarWidth + column * ColumnWidth(), 0, ColumnWidth(), Height());
 }
 
-int ShownEndMinute(int startMinute, int endMinute)
-{
-    if (endMinute <= startMinute)
-        return std::max(MinutesPerDay, startMinute + 1);
-    return endMinute;
-}
-
-QRect DayGrid::ProgramRect(int column, int startMinute, int endMinute, int lane, int lanes) const
+QRect DayGrid::ProgramRect(int column, const DayPlace& place) const
 {
     const QRect area = Column(column);
-    const int laneCount = std::max(lanes, 1);
+    const int laneCount = std::max(place.lane.lanes, 1);
     const int laneWidth = area.width() / laneCount;
-    const int top = YOfMinute(startMinute);
-    const int bottom = std::max(YOfMinute(ShownEndMinute(startMinute, endMinute)), top + rowHeight);
-    return QRect(area.left() + lane * laneWidth + 1, top, std::max(laneWidth - 2, 1), bottom - top);
+    const int top = place.firstRow * rowHeight;
+    const int bottom = std::max(place.endRow, place.firstRow + 1) * rowHeight;
+    return QRect(area.left() + place.lane.lane * laneWidth + 1, top, std::max(laneWidth - 2, 1), bottom - top);
 }
 
 QList<Lane> AssignLanes(const QList<std::pair<int, int>>& spans)
@@ -122,6 +115,36 @@ QList<Lane> AssignLanes(const QList<std::pair<int, int>>& spans)
     return lanes;
 }
 
+std::pair<int, int> ShownMinutes(int startSecond, int endSecond)
+{
+    const int start = std::clamp(startSecond, 0, SecondsPerDay - 1) / 60;
+    if (endSecond < startSecond)
+        return {start, MinutesPerDay};
+    const int end = (std::min(endSecond, SecondsPerDay) + 59) / 60;
+    return {start, std::max(end, start + 1)};
+}
+
+QList<DayPlace> PlaceDayPrograms(const QList<std::pair<int, int>>& spans, int intervalMinutes)
+{
+    const int interval = std::max(intervalMinutes, 1);
+    QList<DayPlace> places;
+    QList<std::pair<int, int>> rows;
+    for (const auto& [startSecond, endSecond] : spans) {
+        const auto [start, end] = ShownMinutes(startSecond, endSecond);
+        DayPlace place;
+        place.firstRow = start / interval;
+        place.endRow = std::max((end + interval - 1) / interval, place.firstRow + 1);
+        places.append(place);
+        rows.append({place.firstRow, place.endRow});
+    }
+    // Lanes by rows, not minutes: two programs in one row are drawn in the same
+    // place whatever minutes of it they cover.
+    const QList<Lane> lanes = AssignLanes(rows);
+    for (qsizetype i = 0; i < places.size(); ++i)
+        places[i].lane = lanes[i];
+    return places;
+}
+
 int DroppedStartMinute(int pointerMinute, int grabOffsetMinutes, int intervalMinutes)
 {
     const int interval = std::max(intervalMinutes, 1);
@@ -130,6 +153,12 @@ int DroppedStartMinute(int pointerMinute, int grabOffsetMinutes, int intervalMin
     const int snapped = int(std::lround(double(wanted) / interval)) * interval;
     const int lastStart = (MinutesPerDay - 1) / interval * interval;
     return std::clamp(snapped, 0, lastStart);
+}
+
+int MonthsThatFit(int height, int monthHeight, int spacing, int most)
+{
+    const int pitch = std::max(monthHeight, 1) + std::max(spacing, 0);
+    return std::clamp((height + std::max(spacing, 0)) / pitch, 1, std::max(most, 1));
 }
 
 QRect MonthGrid::Cell(int index) const

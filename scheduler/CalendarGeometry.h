@@ -27,6 +27,41 @@ constexpr int MaxRangeDays = 62;
 QList<QDate> ViewDates(CalendarViewKind kind, const QDate& anchor, const QDate& rangeFirst, const QDate& rangeLast);
 
 constexpr int MinutesPerDay = 24 * 60;
+constexpr int SecondsPerDay = MinutesPerDay * 60;
+
+// Places side by side for items that may share room. spans: the first and the
+// past-the-end unit of each, sorted by first. Each gets the lowest lane free at
+// its first unit; the items that overlap one another, directly or through
+// others, share one lane count.
+struct Lane {
+    int lane = 0;
+    int lanes = 1;
+    bool operator==(const Lane&) const = default;
+};
+QList<Lane> AssignLanes(const QList<std::pair<int, int>>& spans);
+
+// The minutes of its day a program is drawn over, given its start and end as
+// seconds of that day (an end on a later day as SecondsPerDay): up to its end,
+// a started minute counting whole, and at least the minute it starts in (a
+// program shorter than a minute, or of no length). Only an end before the
+// start (the clock went past midnight) reaches the end of the day.
+std::pair<int, int> ShownMinutes(int startSecond, int endSecond);
+
+// Where a program stands in the day grid: the rows it covers (from the row
+// that holds its start to the row that holds its last shown minute, at least
+// one) and its lane among the programs that share rows with it.
+struct DayPlace {
+    int firstRow = 0;
+    int endRow = 1; // past its last row
+    Lane lane;
+    bool operator==(const DayPlace&) const = default;
+};
+
+// The places of the programs of one day in a grid of intervalMinutes rows.
+// spans: each program's start and end as seconds of the day (as for
+// ShownMinutes), sorted by start. Programs that share a row stand side by
+// side, however few minutes each covers.
+QList<DayPlace> PlaceDayPrograms(const QList<std::pair<int, int>>& spans, int intervalMinutes);
 
 // The day grid of the day, week and range views: a time bar at the left,
 // then one column a day; a row per interval of the time bar.
@@ -46,30 +81,18 @@ struct DayGrid {
     // The column at x; -1 on the time bar or past the last column.
     int ColumnAtX(int x) const;
     QRect Column(int column) const;
-    // A program from startMinute to endMinute in its column, in lane of lanes
-    // (side by side with those it overlaps). A program that ends on or before its
-    // start (past midnight) reaches the end of the day; none is less than a row high.
-    QRect ProgramRect(int column, int startMinute, int endMinute, int lane, int lanes) const;
+    // A program's box: its rows in its column, its lane's share of the width.
+    QRect ProgramRect(int column, const DayPlace& place) const;
 };
-
-// The minutes a program covers in the day grid: its end, or the end of the day
-// when it ends on or before its start, and never less than one minute.
-int ShownEndMinute(int startMinute, int endMinute);
-
-// Places side by side for the programs of one day. spans: start and shown end
-// minutes, sorted by start. Each gets the lowest lane free at its start; the
-// programs that overlap one another, directly or through others, share one
-// lane count.
-struct Lane {
-    int lane = 0;
-    int lanes = 1;
-    bool operator==(const Lane&) const = default;
-};
-QList<Lane> AssignLanes(const QList<std::pair<int, int>>& spans);
 
 // Where a dragged program starts: the minute under the pointer less where the
 // program was taken hold of, on the time bar's interval, within the day.
 int DroppedStartMinute(int pointerMinute, int grabOffsetMinutes, int intervalMinutes);
+
+// How many months of monthHeight, spacing apart, the month calendars' column
+// of height shows one below the other: as many as fit, never more than most,
+// and always the first.
+int MonthsThatFit(int height, int monthHeight, int spacing, int most);
 
 // The month view: six weeks of seven days filling size.
 struct MonthGrid {

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 
 CalendarGridView::CalendarGridView(ScheduleCalendar& calendar, QWidget* parent) : QWidget(parent), calendar_(calendar)
 {
@@ -39,6 +40,20 @@ void CalendarGridView::PaintPrograms(QPainter& painter, const CalendarColours& c
             PaintProgramBox(painter, p.rect, *appointment, colours, p.eventId == calendar_.SelectedEventID(),
                             calendar_.IsCut(p.eventId));
     }
+}
+
+// A program's whole line, where its box is too small to show it.
+bool CalendarGridView::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString program = ProgramAt(help->pos());
+    if (const Appointment* appointment = program.isEmpty() ? nullptr : calendar_.FindShown(program))
+        QToolTip::showText(help->globalPos(), ProgramLine(*appointment), this, ProgramRect(program));
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void CalendarGridView::mousePressEvent(QMouseEvent* event)

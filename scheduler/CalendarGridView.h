@@ -51,6 +51,7 @@ protected:
     const QString& Dragged() const { return dragged_; }
     const QPoint& DragPos() const { return dragPos_; }
 
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

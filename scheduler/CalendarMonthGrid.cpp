@@ -90,7 +90,7 @@ void CalendarMonthGrid::paintEvent(QPaintEvent*)
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
         painter.setPen(colours.text);
         painter.drawText(cell.adjusted(CellMargin, CellMargin, -CellMargin, 0), Qt::AlignLeft | Qt::AlignTop,
-                         CalendarDayTitle(dates[index], cell.width(), fontMetrics()));
+                         CalendarDayTitle(dates[index], cell.width(), fontMetrics(), locale()));
     }
     PaintPrograms(painter, colours);
 }

@@ -49,14 +49,22 @@ void PaintProgramBox(QPainter& painter, const QRect& box, const Appointment& app
     painter.drawRect(box.adjusted(0, 0, -1, -1));
     painter.setPen(selected ? colours.selectedText : colours.text);
     painter.setClipRect(box);
-    painter.drawText(box.adjusted(TextMargin, 0, -TextMargin, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                     ProgramLine(appointment));
+    const QRect textBox = box.adjusted(TextMargin, 0, -TextMargin, 0);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const QString line = ProgramLine(appointment);
+    // A box one line high that cannot hold the whole line (one of several side
+    // by side) shows what tells the programs apart: the subject, cut short if
+    // it must be. The row already says the time, roughly.
+    if (metrics.horizontalAdvance(line) > textBox.width() && textBox.height() < 2 * metrics.lineSpacing())
+        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignTop,
+                         metrics.elidedText(appointment.Subject, Qt::ElideRight, textBox.width()));
+    else
+        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line);
     painter.restore();
 }
 
-QString CalendarDayTitle(const QDate& date, int width, const QFontMetrics& metrics)
+QString CalendarDayTitle(const QDate& date, int width, const QFontMetrics& metrics, const QLocale& locale)
 {
-    const QLocale locale;
     for (const QString& format :
          {QStringLiteral("dddd dd/MM/yyyy"), QStringLiteral("ddd dd/MM"), QStringLiteral("dd")}) {
         const QString title = locale.toString(date, format);

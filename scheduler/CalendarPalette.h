@@ -5,6 +5,7 @@
 #include <QString>
 
 class QFontMetrics;
+class QLocale;
 class QPainter;
 class QPalette;
 class QRect;
@@ -27,13 +28,15 @@ struct CalendarColours {
 
 CalendarColours CalendarColoursOf(const QPalette& palette);
 
-// A program's box with its start time and subject; a cut program is drawn
-// faint until it is pasted.
+// A program's box with its start time and subject (the subject alone in a
+// box too narrow for both on its one line); a cut program is drawn faint
+// until it is pasted.
 void PaintProgramBox(QPainter& painter, const QRect& box, const Appointment& appointment,
                      const CalendarColours& colours, bool selected, bool cut);
 
 // "hh:mm Subject": a program as one line of text.
 QString ProgramLine(const Appointment& appointment);
 
-// A day's title, as long as fits in width: the weekday and date in full, short, or the day alone.
-QString CalendarDayTitle(const QDate& date, int width, const QFontMetrics& metrics);
+// A day's title in the locale's names, as long as fits in width: the weekday
+// and date in full, short, or the day alone.
+QString CalendarDayTitle(const QDate& date, int width, const QFontMetrics& metrics, const QLocale& locale);

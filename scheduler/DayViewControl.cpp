@@ -50,16 +50,18 @@ void DayViewControl::ConnectGrid(CalendarGridView* grid)
     connect(grid, &CalendarGridView::ContextMenuRequested, this, [this](const QPoint& at) { popup_->popup(at); });
 }
 
-QAction* DayViewControl::AddAction(const QString& name, const QString& caption, const QKeySequence& keys, bool shown)
+QAction* DayViewControl::AddAction(const QString& name, const QString& caption, const QKeySequence& keys, bool inPopup)
 {
     auto* action = new QAction(caption, this);
     action->setObjectName(name);
     action->setShortcut(keys);
-    // The keys work wherever the view has the focus, shown in the menu or not.
+    // The keys work wherever the view has the focus, in the popup or not. An
+    // action kept out of the popup stays visible all the same: a hidden action
+    // takes its shortcut with it.
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    action->setVisible(shown);
     addAction(action);
-    popup_->addAction(action);
+    if (inPopup)
+        popup_->addAction(action);
     return action;
 }
 
@@ -72,7 +74,7 @@ void DayViewControl::BuildPopup()
     connect(AddAction(QStringLiteral("DVCDelete"), QStringLiteral("Delete"), QKeySequence::Delete, true),
             &QAction::triggered, this, [this] {
                 if (!calendar_.SelectedEventID().isEmpty())
-                    calendar_.Delete(calendar_.SelectedEventID());
+                    emit DeleteRequested(calendar_.SelectedEventID());
             });
     popup_->addSeparator();
     connect(AddAction(QStringLiteral("DVCGoToToday"), QStringLiteral("Go to today"), {}, true), &QAction::triggered,

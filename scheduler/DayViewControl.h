@@ -18,7 +18,7 @@ class ScheduleCalendar;
 // its popup menu: New, Delete, Go to today, Go to date and View, with Cut,
 // Copy and Paste on their keys. It shows the calendar and passes the
 // operator's commands on; what needs the window (a new or edited program, a
-// date to go to) goes out as signals.
+// date to go to, the question before a deletion) goes out as signals.
 class DayViewControl : public QWidget {
     Q_OBJECT
 public:
@@ -34,11 +34,14 @@ public:
 signals:
     void NewRequested(const QDateTime& slot);
     void EditRequested(const QString& eventId);
+    // Delete, from the popup or its key, on the selected program: the window
+    // asks before it goes.
+    void DeleteRequested(const QString& eventId);
     void GoToDateRequested();
 
 private:
     void BuildPopup();
-    QAction* AddAction(const QString& name, const QString& caption, const QKeySequence& keys, bool shown);
+    QAction* AddAction(const QString& name, const QString& caption, const QKeySequence& keys, bool inPopup);
     void ConnectGrid(CalendarGridView* grid);
     void Refresh();
     void ScrollTo(const QTime& time);

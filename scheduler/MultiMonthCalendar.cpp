@@ -2,6 +2,7 @@
 
 #include "core/Program.h"
 #include "core/WallClock.h"
+#include "scheduler/CalendarGeometry.h"
 
 #include <QCalendarWidget>
 #include <QPainter>
@@ -18,6 +19,9 @@ public:
     {
         setFirstDayOfWeek(Qt::Monday);
         setGridVisible(false);
+        // A letter a day keeps the column narrow, leaving the day view room for
+        // programs side by side.
+        setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
         setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         QPalette quiet = palette();
         quiet.setColor(QPalette::Highlight, quiet.color(QPalette::Base));
@@ -57,13 +61,16 @@ MultiMonthCalendar::MultiMonthCalendar(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < MonthCount; ++i) {
         auto* month = new MarkedMonth(this);
         month->setObjectName(QStringLiteral("Month%1").arg(i + 1));
-        // Only the first month pages; the others follow it.
-        month->setNavigationBarVisible(i == 0);
         layout->addWidget(month);
         months_[size_t(i)] = month;
         connect(month, &QCalendarWidget::clicked, this, &MultiMonthCalendar::DateChosen);
+        // Paging any month pages the column, which stays a run of months.
+        connect(month, &QCalendarWidget::currentPageChanged, this, [this, i](int year, int shown) {
+            const QDate first = QDate(year, shown, 1).addMonths(-i);
+            PageFrom(first.year(), first.month());
+        });
     }
-    connect(months_[0], &QCalendarWidget::currentPageChanged, this, &MultiMonthCalendar::PageFrom);
+    layout->addStretch(1);
     const QDate today = TheProgram().Clock->Now().date();
     PageFrom(today.year(), today.month());
 }
@@ -87,10 +94,41 @@ void MultiMonthCalendar::ShowDate(const QDate& date)
 {
     if (!date.isValid())
         return;
-    const QDate first = FirstMonth();
-    const QDate month(date.year(), date.month(), 1);
-    if (month < first || month > first.addMonths(MonthCount - 1))
+    // The same date again (the view only redrawn) leaves the months where the
+    // operator paged them.
+    if (date != marked_)
         PageFrom(date.year(), date.month());
+    marked_ = date;
     for (QCalendarWidget* m : months_)
         static_cast<MarkedMonth*>(m)->Mark(date);
+}
+
+int MultiMonthCalendar::Spacing() const
+{
+    return layout()->spacing();
+}
+
+int MultiMonthCalendar::ShownMonths() const
+{
+    return MonthsThatFit(height(), months_[0]->sizeHint().height(), Spacing(), MonthCount);
+}
+
+QSize MultiMonthCalendar::sizeHint() const
+{
+    const QSize month = months_[0]->sizeHint();
+    return QSize(month.width(), MonthCount * month.height() + (MonthCount - 1) * Spacing());
+}
+
+// One month at least; more as the height allows.
+QSize MultiMonthCalendar::minimumSizeHint() const
+{
+    return months_[0]->sizeHint();
+}
+
+void MultiMonthCalendar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int shown = ShownMonths();
+    for (int i = 0; i < MonthCount; ++i)
+        months_[size_t(i)]->setVisible(i < shown);
 }

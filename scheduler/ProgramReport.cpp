@@ -8,11 +8,14 @@ namespace {
 
 constexpr int NumberWidth = 4;
 constexpr int ThemesShown = 100;
-const QString ItemSeparator = QStringLiteral("\r\n");
+// The items stand on the report's one row, each apart from the next by a mark
+// as long as the line break that parts them in the program, so the same first
+// characters of them show.
+const QString ItemSeparator = QStringLiteral("; ");
 
 QString ReportLine(int number, const Appointment& appointment, const TProgram& program)
 {
-    const QString items = program.Files.isEmpty() ? QString() : program.Files.join(ItemSeparator) + ItemSeparator;
+    const QString items = program.Files.join(ItemSeparator);
     return PadLeft(QString::number(number), QLatin1Char(' '), NumberWidth) + QStringLiteral(". \"")
            + appointment.Subject + QStringLiteral("\" (chan ") + QString::number(program.ChannelToEmit)
            + QStringLiteral("). Begin ") + LocaleDateTimeText(appointment.Start) + QStringLiteral(". Duration ")

@@ -15,18 +15,22 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
+#include <cstdio>
 
 namespace {
 
 const QString Driver = QStringLiteral("QSQLITE");
 // A schedule file kept aside gets this suffix (then a number when taken).
 const QString AsideSuffix = QStringLiteral(".bad");
-// Another program holding the file briefly (a backup) is waited for this long.
-const QString ConnectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=500");
+// The new file a repair copies into, beside the damaged one until it takes its place.
+const QString RepairSuffix = QStringLiteral(".repairing");
 const QString FileLineBreak = QStringLiteral("\r\n");
 const QString NotOpenError = QStringLiteral("The schedule is not open");
 
-// SQLite's primary result codes that say the file is no usable database.
+// SQLite's primary result codes that say the file is held by another program,
+// damaged, or no database at all.
+constexpr int SqliteBusy = 5;
+constexpr int SqliteLocked = 6;
 constexpr int SqliteCorrupt = 11;
 constexpr int SqliteNotADatabase = 26;
 
@@ -45,12 +49,6 @@ int PrimaryCode(const QSqlError& error)
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
     return ok ? (code & 0xff) : 0;
-}
-
-bool SaysNoDatabase(const QSqlError& error)
-{
-    const int code = PrimaryCode(error);
-    return code == SqliteNotADatabase || code == SqliteCorrupt;
 }
 
 // The first name beside the file that no file has: an earlier file kept aside
@@ -211,63 +209,82 @@ ScheduleDatabase::OpenResult ScheduleDatabase::Open(const QString& fileName)
     fileName_ = fileName;
     keptAside_.clear();
     lastError_.clear();
+    failure_ = OpenFailure::None;
+    failureDetail_.clear();
+    repair_ = RepairReport();
     const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile()) {
-        lastError_ = fileName + QStringLiteral(" is not a file");
-        return OpenResult::NotOpened;
-    }
+    if (info.exists() && !info.isFile())
+        return NotOpenedFor(OpenFailure::NotAFile, QString());
     if (!info.exists()) {
-        if (!OpenConnection() || !MakeTables())
-            return OpenResult::NotOpened;
+        if (!OpenConnection(fileName_) || !MakeTables())
+            return NotOpenedFor(OpenFailure::Unreadable, lastError_);
         open_ = true;
         return OpenResult::Created;
     }
-    if (!info.isReadable()) {
-        lastError_ = fileName + QStringLiteral(" cannot be read");
-        return OpenResult::NotOpened;
-    }
-    if (!OpenConnection())
-        return OpenResult::NotOpened;
-    bool emptyFile = false;
-    if (IsScheduleFile(emptyFile)) {
+    if (QFile file(fileName); !file.open(QIODevice::ReadOnly))
+        return NotOpenedFor(OpenFailure::Unreadable, file.errorString());
+    if (!OpenConnection(fileName_))
+        return NotOpenedFor(OpenFailure::Unreadable, lastError_);
+    const FileState state = CheckFile();
+    switch (state) {
+    case FileState::Schedule:
         MakeIndexes();
         open_ = true;
         return OpenResult::Opened;
-    }
-    if (emptyFile) {
+    case FileState::Empty:
         // A database without any table holds nothing to keep: the schedule is made in it.
         if (!MakeTables())
-            return OpenResult::NotOpened;
+            return NotOpenedFor(OpenFailure::Unreadable, lastError_);
         open_ = true;
         return OpenResult::Created;
-    }
-    if (!lastError_.isEmpty()) {
-        // The file could not be read for another reason (locked, a read error): it may
-        // well be a good schedule, so it is left alone.
-        CloseConnection();
-        return OpenResult::NotOpened;
+    case FileState::Locked:
+        // A good schedule, most likely, that another program holds for now: left alone.
+        return NotOpenedFor(OpenFailure::Locked, failureDetail_);
+    case FileState::Unreadable:
+        return NotOpenedFor(OpenFailure::Unreadable, failureDetail_);
+    case FileState::Damaged:
+        if (RepairDamagedFile()) {
+            open_ = true;
+            return OpenResult::Repaired;
+        }
+        break;
+    case FileState::NoSchedule:
+        break;
     }
     CloseConnection();
     const QString aside = FreeAsideName(fileName);
-    if (!QFile::rename(fileName, aside)) {
-        lastError_ = QStringLiteral("%1 holds no schedule and could not be renamed to %2").arg(fileName, aside);
-        return OpenResult::NotOpened;
-    }
+    if (QFile file(fileName); !file.rename(aside))
+        return NotOpenedFor(state == FileState::Damaged ? OpenFailure::Damaged : OpenFailure::Unreadable,
+                            QStringLiteral("it could not be renamed to %1: %2").arg(aside, file.errorString()));
     keptAside_ = aside;
-    qCWarning(LogSchedule) << fileName << "holds no schedule; kept as" << aside;
-    if (!OpenConnection() || !MakeTables())
-        return OpenResult::NotOpened;
+    qCWarning(LogSchedule) << fileName << "holds no schedule that can be used; kept as" << aside;
+    if (!OpenConnection(fileName_) || !MakeTables())
+        return NotOpenedFor(OpenFailure::Unreadable, lastError_);
     open_ = true;
     return OpenResult::ReplacedBadFile;
 }
 
-bool ScheduleDatabase::OpenConnection()
+ScheduleDatabase::OpenResult ScheduleDatabase::NotOpenedFor(OpenFailure failure, const QString& detail)
+{
+    CloseConnection();
+    failure_ = failure;
+    failureDetail_ = detail;
+    lastError_ = detail.isEmpty() ? fileName_ : QStringLiteral("%1: %2").arg(fileName_, detail);
+    // A lock is tried again and again until it goes: said once, by the caller.
+    if (failure == OpenFailure::Locked)
+        qCInfo(LogSchedule) << "The schedule" << fileName_ << "is locked:" << detail;
+    else
+        qCWarning(LogSchedule) << "The schedule" << fileName_ << "cannot be used:" << detail;
+    return OpenResult::NotOpened;
+}
+
+bool ScheduleDatabase::OpenConnection(const QString& file)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(Driver, connectionName_);
-    db.setDatabaseName(fileName_);
-    db.setConnectOptions(ConnectOptions);
+    db.setDatabaseName(file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs_));
     if (!db.open()) {
-        lastError_ = QStringLiteral("%1: %2").arg(fileName_, db.lastError().text());
+        lastError_ = QStringLiteral("%1: %2").arg(file, db.lastError().text());
         CloseConnection();
         return false;
     }
@@ -292,47 +309,206 @@ void ScheduleDatabase::Close()
     CloseConnection();
 }
 
-// A schedule file holds every table with every column the schedule uses. lastError_
-// stays empty when the file was read and is simply not a schedule.
-bool ScheduleDatabase::IsScheduleFile(bool& emptyFile)
+void ScheduleDatabase::SetBusyTimeout(int ms)
 {
-    emptyFile = false;
+    busyTimeoutMs_ = ms;
+    if (QSqlDatabase db = Connection(); db.isOpen())
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(ms));
+}
+
+ScheduleDatabase::FileState ScheduleDatabase::StateOfError(const QSqlError& error)
+{
+    failureDetail_ = error.text();
+    switch (PrimaryCode(error)) {
+    case SqliteNotADatabase:
+        return FileState::NoSchedule;
+    case SqliteCorrupt:
+        return FileState::Damaged;
+    case SqliteBusy:
+    case SqliteLocked:
+        return FileState::Locked;
+    default:
+        return FileState::Unreadable;
+    }
+}
+
+// The whole check reads every page and matches every index against its table:
+// an index that lost an entry would hide a program from the dispatch.
+ScheduleDatabase::FileState ScheduleDatabase::CheckFile()
+{
     QSqlQuery check(Connection());
-    if (!check.exec(QStringLiteral("PRAGMA quick_check"))) {
-        if (!SaysNoDatabase(check.lastError()))
-            lastError_ = QStringLiteral("%1: %2").arg(fileName_, check.lastError().text());
-        return false;
+    if (!check.exec(QStringLiteral("PRAGMA integrity_check")) || !check.next())
+        return StateOfError(check.lastError());
+    if (check.value(0).toString() != QStringLiteral("ok")) {
+        qCWarning(LogSchedule) << fileName_ << "is damaged:" << check.value(0).toString();
+        return FileState::Damaged;
     }
-    if (!check.next() || check.value(0).toString() != QStringLiteral("ok"))
-        return false;
     QSqlQuery tables(Connection());
-    if (!tables.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")) || !tables.next()) {
-        lastError_ = QStringLiteral("%1: %2").arg(fileName_, tables.lastError().text());
-        return false;
-    }
-    if (tables.value(0).toInt() == 0) {
-        emptyFile = true;
-        return false;
-    }
+    if (!tables.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table'")) || !tables.next())
+        return StateOfError(tables.lastError());
+    if (tables.value(0).toInt() == 0)
+        return FileState::Empty;
+    return CheckColumns(Connection());
+}
+
+// A schedule file holds every table with every column the schedule uses.
+ScheduleDatabase::FileState ScheduleDatabase::CheckColumns(const QSqlDatabase& file)
+{
     for (const ScheduleTable& table : ScheduleTableDefinitions()) {
-        QSqlQuery columns(Connection());
+        QSqlQuery columns(file);
         columns.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
         columns.addBindValue(QString::fromLatin1(table.name));
-        if (!columns.exec()) {
-            lastError_ = QStringLiteral("%1: %2").arg(fileName_, columns.lastError().text());
-            return false;
-        }
+        if (!columns.exec())
+            return StateOfError(columns.lastError());
         QSet<QString> present;
         while (columns.next())
             present.insert(columns.value(0).toString().toLower());
         for (const ScheduleColumn& column : table.columns) {
             if (!present.contains(QString::fromLatin1(column.name).toLower())) {
                 qCWarning(LogSchedule) << fileName_ << "has no column" << column.name << "in" << table.name;
-                return false;
+                return FileState::NoSchedule;
             }
         }
     }
+    return FileState::Schedule;
+}
+
+// ---- Repair -------------------------------------------------------------------------------
+
+bool ScheduleDatabase::RepairDamagedFile()
+{
+    // Whatever the repair does, the damaged file stays as it was beside it.
+    const QString aside = FreeAsideName(fileName_);
+    if (QFile file(fileName_); !file.copy(aside)) {
+        qCWarning(LogSchedule) << "No copy of the damaged" << fileName_ << "could be kept:" << file.errorString();
+        return false;
+    }
+    bool everyRowKept = true;
+    if (!Reindexed()) {
+        CloseConnection();
+        if (!CopiedIntoNewFile(aside, everyRowKept) || !OpenConnection(fileName_)
+            || CheckFile() != FileState::Schedule) {
+            QFile::remove(aside);
+            return false;
+        }
+    }
+    keptAside_ = aside;
+    repair_.everyRowKept = everyRowKept;
+    repair_.appointments = CountWhere(QString(), {});
+    QSqlQuery programs(Connection());
+    programs.exec(QStringLiteral("SELECT count(*) FROM \"zelmar\""));
+    repair_.programRows = programs.next() ? programs.value(0).toInt() : 0;
+    MakeIndexes();
+    qCWarning(LogSchedule) << fileName_ << "was damaged and is repaired:" << repair_.appointments << "appointments and"
+                           << repair_.programRows << "program rows kept" << (everyRowKept ? "(every row)" : "")
+                           << "; the damaged file is kept as" << aside;
     return true;
+}
+
+// Damage that lies only in the indexes goes with them: every row is kept as it is.
+bool ScheduleDatabase::Reindexed()
+{
+    QSqlQuery reindex(Connection());
+    if (!reindex.exec(QStringLiteral("REINDEX"))) {
+        qCInfo(LogSchedule) << "The indexes of" << fileName_ << "cannot be rebuilt:" << reindex.lastError().text();
+        return false;
+    }
+    return CheckFile() == FileState::Schedule;
+}
+
+// A new file gets the schedule's tables and every row of the damaged file that
+// still reads, table by table in the order the rows were made, each keeping
+// its row number. Where a table's rows stop reading, the rest is read from its
+// end backwards, so one bad page costs only the rows on it. The damaged file is
+// read through a connection of its own, so its errors never touch the writing
+// of the new one. The new file then takes the damaged one's place in one step.
+// A damaged file without a schedule's tables (another program's) is no schedule
+// to repair.
+bool ScheduleDatabase::CopiedIntoNewFile(const QString& damaged, bool& everyRowKept)
+{
+    const QString building = fileName_ + RepairSuffix;
+    const QString readerName = connectionName_ + QStringLiteral("-damaged");
+    QFile::remove(building);
+    bool copied = false;
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase(Driver, readerName);
+        reader.setDatabaseName(damaged);
+        copied = reader.open() && CheckColumns(reader) == FileState::Schedule && OpenConnection(building)
+                 && InTransaction([&] {
+                        for (const QString& statement : ScheduleCreateStatements()) {
+                            QSqlQuery query = Prepare(statement);
+                            if (!Execute(query))
+                                return false;
+                        }
+                        for (const ScheduleTable& table : ScheduleTableDefinitions()) {
+                            if (!CopyReadableRows(reader, table, everyRowKept))
+                                return false;
+                        }
+                        return true;
+                    });
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase(readerName);
+    CloseConnection();
+    if (copied)
+        copied = ::rename(QFile::encodeName(building).constData(), QFile::encodeName(fileName_).constData()) == 0;
+    if (!copied) {
+        qCWarning(LogSchedule) << "What reads of the damaged" << fileName_ << "could not be copied:" << lastError_;
+        QFile::remove(building);
+    }
+    return copied;
+}
+
+bool ScheduleDatabase::CopyReadableRows(const QSqlDatabase& damaged, const ScheduleTable& table, bool& everyRowKept)
+{
+    QStringList names;
+    QStringList marks{QStringLiteral("?")};
+    for (const ScheduleColumn& column : table.columns) {
+        names << QuotedName(QLatin1String(column.name));
+        marks << QStringLiteral("?");
+    }
+    const QString columns = names.join(QStringLiteral(", "));
+    const QString source = QuotedName(QLatin1String(table.name));
+    QSqlQuery insert = Prepare(QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
+                                   .arg(source, columns, marks.join(QStringLiteral(", "))));
+    // Copies the rows a read gives until it ends; false when it ended on an error.
+    std::optional<qint64> lastCopied;
+    bool failed = false;
+    const auto copyFrom = [&](QSqlQuery& read) {
+        if (!read.exec()) {
+            qCWarning(LogSchedule) << "Rows of" << table.name << "do not read:" << read.lastError().text();
+            return false;
+        }
+        while (read.next()) {
+            for (int i = 0; i <= int(table.columns.size()); ++i)
+                insert.addBindValue(read.value(i));
+            if (!Execute(insert)) {
+                failed = true;
+                return true;
+            }
+            lastCopied = read.value(0).toLongLong();
+        }
+        if (read.lastError().type() != QSqlError::NoError) {
+            qCWarning(LogSchedule) << "Rows of" << table.name << "stop reading:" << read.lastError().text();
+            return false;
+        }
+        return true;
+    };
+    QSqlQuery forward(damaged);
+    forward.setForwardOnly(true);
+    forward.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 NOT INDEXED ORDER BY rowid").arg(columns, source));
+    if (copyFrom(forward))
+        return !failed;
+    everyRowKept = false;
+    const std::optional<qint64> readUpTo = lastCopied;
+    QSqlQuery backward(damaged);
+    backward.setForwardOnly(true);
+    backward.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 NOT INDEXED %3 ORDER BY rowid DESC")
+                         .arg(columns, source, readUpTo ? QStringLiteral("WHERE rowid > ?") : QString()));
+    if (readUpTo)
+        backward.addBindValue(*readUpTo);
+    copyFrom(backward);
+    return !failed;
 }
 
 bool ScheduleDatabase::MakeTables()
@@ -428,31 +604,55 @@ std::optional<Appointment> ScheduleDatabase::FindAppointment(const QString& even
     return AppointmentFrom(query);
 }
 
-QList<Appointment> ScheduleDatabase::AppointmentsWhere(const QString& condition, const QString& order,
-                                                       const QVariantList& values) const
+std::optional<QList<Appointment>> ScheduleDatabase::AppointmentsWhere(const QString& condition, const QString& order,
+                                                                      const QVariantList& values) const
 {
-    QList<Appointment> found;
     QSqlQuery query = Prepare(QStringLiteral("SELECT %1 FROM \"EventDetails\" WHERE %2 ORDER BY %3, rowid")
                                   .arg(AppointmentColumns, condition, order));
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!Execute(query))
-        return found;
+        return std::nullopt;
+    QList<Appointment> found;
     while (query.next())
         found.append(AppointmentFrom(query));
+    if (query.lastError().type() != QSqlError::NoError) {
+        Fail(QStringLiteral("Error reading the schedule"), query);
+        return std::nullopt;
+    }
     return found;
 }
 
 QList<Appointment> ScheduleDatabase::AppointmentsStartingBetween(const QDateTime& from, const QDateTime& to) const
 {
     return AppointmentsWhere(QStringLiteral("\"StartDateTime\" >= ? AND \"StartDateTime\" < ?"),
-                             QStringLiteral("\"StartDateTime\""), {WallTimeText(from), WallTimeText(to)});
+                             QStringLiteral("\"StartDateTime\""), {WallTimeText(from), WallTimeText(to)})
+        .value_or(QList<Appointment>());
 }
 
 QList<Appointment> ScheduleDatabase::RemindersBetween(const QDateTime& after, const QDateTime& upTo) const
 {
     return AppointmentsWhere(QStringLiteral("\"Reminder\" <> 0 AND \"ReminderDate\" > ? AND \"ReminderDate\" <= ?"),
-                             QStringLiteral("\"ReminderDate\""), {WallTimeText(after), WallTimeText(upTo)});
+                             QStringLiteral("\"ReminderDate\""), {WallTimeText(after), WallTimeText(upTo)})
+        .value_or(QList<Appointment>());
+}
+
+std::optional<QList<ScheduleDatabase::AppointmentProgram>> ScheduleDatabase::ProgramsStartingBetween(
+    const QDateTime& from, const QDateTime& to) const
+{
+    const std::optional<QList<Appointment>> appointments =
+        AppointmentsWhere(QStringLiteral("\"StartDateTime\" >= ? AND \"StartDateTime\" < ?"),
+                          QStringLiteral("\"StartDateTime\""), {WallTimeText(from), WallTimeText(to)});
+    if (!appointments)
+        return std::nullopt;
+    QList<AppointmentProgram> found;
+    for (const Appointment& appointment : *appointments) {
+        std::optional<TProgram> program;
+        if (!ReadProgram(appointment.EventID, program))
+            return std::nullopt;
+        found.append({appointment, program});
+    }
+    return found;
 }
 
 int ScheduleDatabase::CountWhere(const QString& condition, const QVariantList& values) const
@@ -470,13 +670,25 @@ int ScheduleDatabase::AppointmentCount() const
     return CountWhere(QString(), {});
 }
 
-std::optional<TProgram> ScheduleDatabase::FindProgram(const QString& eventId) const
+bool ScheduleDatabase::ReadProgram(const QString& eventId, std::optional<TProgram>& row) const
 {
+    row.reset();
     QSqlQuery query = Prepare(QStringLiteral("SELECT * FROM \"zelmar\" WHERE \"EventID\" = ? ORDER BY rowid LIMIT 1"));
     query.addBindValue(eventId);
-    if (!Execute(query) || !query.next())
-        return std::nullopt;
-    return ProgramFrom(query.record());
+    if (!Execute(query))
+        return false;
+    if (query.next())
+        row = ProgramFrom(query.record());
+    else if (query.lastError().type() != QSqlError::NoError)
+        return Fail(QStringLiteral("Error reading the schedule"), query);
+    return true;
+}
+
+std::optional<TProgram> ScheduleDatabase::FindProgram(const QString& eventId) const
+{
+    std::optional<TProgram> row;
+    ReadProgram(eventId, row);
+    return row;
 }
 
 TProgram ScheduleDatabase::LoadProgram(const Appointment& appointment, const QDate& today) const

@@ -12,7 +12,9 @@
 #include <functional>
 #include <optional>
 
+class QSqlError;
 class QSqlQuery;
+struct ScheduleTable;
 
 // The schedule file, "programation.pro": an SQLite database holding the
 // calendar's appointments (table EventDetails, with the calendar's other
@@ -25,6 +27,10 @@ class QSqlQuery;
 // leaves the file as it was before the write, never half a program or half a
 // series. A failed call returns false (or -1) and says why in LastError().
 //
+// A file another program holds locked is waited for briefly (the busy timeout);
+// a damaged file is repaired with every row that still reads before anything
+// is set aside.
+//
 // Thread: the thread that opened it (the main thread in the program).
 class ScheduleDatabase {
 public:
@@ -32,8 +38,31 @@ public:
         Opened,          // the schedule in the file
         Created,         // there was no schedule yet: a new, empty one
         ReplacedBadFile, // the file held no schedule: kept aside (KeptAsideAs), a new, empty one made
-        NotOpened,       // no schedule can be used (LastError says why); the file is untouched
+        Repaired,        // the file was damaged: repaired (Repair says what was kept), the damaged one kept aside
+        NotOpened,       // no schedule can be used (Failure says why); the file is untouched
     };
+    // Why the last Open gave NotOpened.
+    enum class OpenFailure {
+        None,
+        NotAFile,   // a folder or a device stands at the file's name
+        Locked,     // another program holds the file locked; it may open later
+        Damaged,    // damaged, and it could not be repaired or kept aside
+        Unreadable, // it cannot be read or made (FailureDetail says why)
+    };
+    // What a repair kept.
+    struct RepairReport {
+        bool everyRowKept = false;
+        int appointments = 0; // the calendar's programs
+        int programRows = 0;  // what they send (the program table)
+    };
+    // An appointment with its program row (none when it has no row).
+    struct AppointmentProgram {
+        Appointment appointment;
+        std::optional<TProgram> program;
+    };
+
+    // How long a statement waits for another program's lock by default.
+    static constexpr int DefaultBusyTimeoutMs = 500;
 
     ScheduleDatabase();
     ~ScheduleDatabase();
@@ -44,9 +73,15 @@ public:
     void Close();
     bool IsOpen() const { return open_; }
     const QString& FileName() const { return fileName_; }
-    // Where the last Open kept a file that held no schedule.
+    // Where the last Open kept a file that held no schedule, or the damaged file it repaired.
     const QString& KeptAsideAs() const { return keptAside_; }
+    OpenFailure Failure() const { return failure_; }
+    // The system's words for the failure (empty when it has none).
+    const QString& FailureDetail() const { return failureDetail_; }
+    const RepairReport& Repair() const { return repair_; }
     const QString& LastError() const { return lastError_; }
+    // How long each statement waits for a lock another program holds (ms).
+    void SetBusyTimeout(int ms);
 
     // ---- Appointments -----------------------------------------------------------------------
     std::optional<Appointment> FindAppointment(const QString& eventId) const;
@@ -54,6 +89,9 @@ public:
     QList<Appointment> AppointmentsStartingBetween(const QDateTime& from, const QDateTime& to) const;
     // The appointments whose warning falls due in (after, upTo].
     QList<Appointment> RemindersBetween(const QDateTime& after, const QDateTime& upTo) const;
+    // The appointments starting in [from, to) as AppointmentsStartingBetween gives them,
+    // each with its program row; nothing when the file could not be read (LastError).
+    std::optional<QList<AppointmentProgram>> ProgramsStartingBetween(const QDateTime& from, const QDateTime& to) const;
     // How many appointments the schedule holds; -1 when it cannot be read.
     int AppointmentCount() const;
 
@@ -97,10 +135,31 @@ public:
     bool InTransaction(const std::function<bool()>& work);
 
 private:
+    // What a look at an opened file found.
+    enum class FileState {
+        Schedule,   // every table and column of a schedule, undamaged
+        Empty,      // no table at all
+        NoSchedule, // no database, or another program's
+        Damaged,    // a schedule's file whose check found damage
+        Locked,     // another program holds it
+        Unreadable, // it could not be read (failureDetail_ says why)
+    };
+
     QSqlDatabase Connection() const;
-    bool OpenConnection();
+    bool OpenConnection(const QString& file);
     void CloseConnection();
-    bool IsScheduleFile(bool& emptyFile);
+    OpenResult NotOpenedFor(OpenFailure failure, const QString& detail);
+    FileState CheckFile();
+    FileState StateOfError(const QSqlError& error);
+    FileState CheckColumns(const QSqlDatabase& file);
+    // Repairs a damaged schedule file: the damaged file is kept aside first, then
+    // its indexes are rebuilt, or, when that is not enough, what still reads is
+    // copied into a new file that takes its place. False when nothing could be
+    // repaired (the file is as it was, nothing kept aside).
+    bool RepairDamagedFile();
+    bool Reindexed();
+    bool CopiedIntoNewFile(const QString& damaged, bool& everyRowKept);
+    bool CopyReadableRows(const QSqlDatabase& damaged, const ScheduleTable& table, bool& everyRowKept);
     bool MakeTables();
     void MakeIndexes();
     QSqlQuery Prepare(const QString& sql) const;
@@ -114,13 +173,21 @@ private:
     bool InsertProgram(const TProgram& program);
     bool UpdateProgram(const TProgram& program, bool& found);
     int CountWhere(const QString& condition, const QVariantList& values) const;
-    // The appointments meeting an SQL condition (constant text with bound values), in order.
-    QList<Appointment> AppointmentsWhere(const QString& condition, const QString& order,
-                                         const QVariantList& values) const;
+    // The appointments meeting an SQL condition (constant text with bound values), in
+    // order; nothing when they could not be read.
+    std::optional<QList<Appointment>> AppointmentsWhere(const QString& condition, const QString& order,
+                                                        const QVariantList& values) const;
+    // The program row of an event id into row (none when there is none); false when it
+    // could not be read.
+    bool ReadProgram(const QString& eventId, std::optional<TProgram>& row) const;
 
     QString connectionName_;
     QString fileName_;
     QString keptAside_;
+    OpenFailure failure_ = OpenFailure::None;
+    QString failureDetail_;
+    RepairReport repair_;
+    int busyTimeoutMs_ = DefaultBusyTimeoutMs;
     mutable QString lastError_;
     bool open_ = false;
     int transactionDepth_ = 0;

@@ -12,19 +12,33 @@
 #include "scheduler/ScheduleReminders.h"
 #include "scheduler/WallTime.h"
 
+#include <QTimeZone>
+#include <algorithm>
+
 namespace {
+
+// A file locked by another program is tried again this often.
+constexpr int ReopenIntervalMs = 2000;
 
 void WriteScheduleLog(const QString& text)
 {
     WriteLogLine(LogEvents::ProgramSent(), text);
 }
 
-// "SI Emiting =2006,3,15,10,30,0" for a start at 10:30:00 on 15 March 2006.
-QString EmitingLine(const QDateTime& start)
+void WriteScheduleFailure(const QString& text)
+{
+    qCWarning(LogSchedule).noquote() << text;
+    WriteLogLine(LogEvents::ProgramSent(true), text);
+}
+
+// "SI Emiting =2006,3,15,10,30,0" for a start at 10:30:00 on 15 March 2006; a
+// program not sent says "NO Emiting =".
+QString EmitingLine(const QDateTime& start, bool sent = true)
 {
     const QDate d = start.date();
     const QTime t = start.time();
-    return QStringLiteral("SI Emiting =%1,%2,%3,%4,%5,%6")
+    return QStringLiteral("%1 Emiting =%2,%3,%4,%5,%6,%7")
+        .arg(sent ? QStringLiteral("SI") : QStringLiteral("NO"))
         .arg(d.year())
         .arg(d.month())
         .arg(d.day())
@@ -36,7 +50,8 @@ QString EmitingLine(const QDateTime& start)
 } // namespace
 
 Scheduler::Scheduler(QObject* parent)
-    : QObject(parent), clock_(*TheProgram().Clock), tick_(TheProgram().Timers->CreateTimer())
+    : QObject(parent), clock_(*TheProgram().Clock), steady_(*TheProgram().Steady),
+      tick_(TheProgram().Timers->CreateTimer())
 {
     tick_->SetHandler([this] {
         ArmTick();
@@ -44,18 +59,45 @@ Scheduler::Scheduler(QObject* parent)
     });
     reminders_ = std::make_unique<ScheduleReminders>(database_, clock_, *TheProgram().Timers);
     connect(reminders_.get(), &ScheduleReminders::ReminderDue, this, &Scheduler::ReminderDue);
+    reopen_ = TheProgram().Timers->CreateTimer();
+    reopen_->SetHandler([this] { TryReopen(); });
 }
 
 Scheduler::~Scheduler() = default;
 
 ScheduleDatabase::OpenResult Scheduler::Start(const QString& fileName)
 {
+    fileName_ = fileName;
     const ScheduleDatabase::OpenResult result = database_.Open(fileName);
     started_ = true;
+    purgedUpTo_ = clock_.Now();
+    purgedAtSteady_ = steady_.ElapsedMs();
     reminders_->Start();
     SetEnabled(Options.ProgramationEnabled);
+    if (result == ScheduleDatabase::OpenResult::NotOpened) {
+        WriteScheduleFailure(QStringLiteral("The schedule cannot be used: ") + database_.LastError());
+        if (database_.Failure() == ScheduleDatabase::OpenFailure::Locked)
+            reopen_->Start(ReopenIntervalMs);
+    }
     emit ScheduleChanged();
     return result;
+}
+
+// A lock held while the program started must not keep scheduling off for the
+// whole run: the file is opened as soon as the lock goes away.
+void Scheduler::TryReopen()
+{
+    const ScheduleDatabase::OpenResult result = database_.Open(fileName_);
+    if (result == ScheduleDatabase::OpenResult::NotOpened
+        && database_.Failure() == ScheduleDatabase::OpenFailure::Locked)
+        return;
+    reopen_->Stop();
+    if (result == ScheduleDatabase::OpenResult::NotOpened)
+        WriteScheduleFailure(QStringLiteral("The schedule cannot be used: ") + database_.LastError());
+    else
+        WriteScheduleLog(QStringLiteral("The schedule is open: ") + fileName_);
+    emit ScheduleChanged();
+    emit Reopened(result);
 }
 
 void Scheduler::SetEnabled(bool on)
@@ -89,6 +131,11 @@ void Scheduler::CheckProgramsTick()
     if (!Options.ProgramationEnabled)
         return;
     const QDateTime now = clock_.Now();
+    // While the schedule cannot be read, every second tries again (the purge waits).
+    if (unreadSince_.isValid()) {
+        SendDuePrograms(now);
+        return;
+    }
     switch (TickActionAt(now.time().minute(), now.time().second())) {
     case TickAction::Nothing:
         return;
@@ -109,13 +156,22 @@ int Scheduler::SendDuePrograms(const QDateTime& clockNow)
     const std::optional<ClockGap> gap = LastClockGapBefore(clockNow);
     const QDateTime from = EarliestDueStart(now, gap);
     const QDateTime to = WallMinute(now).addSecs(60);
+    // After a spell the file could not be read, what was due in it is read as well.
+    const QDateTime readFrom = unreadSince_.isValid() ? std::min(unreadFrom_, from) : from;
+    const std::optional<QList<ScheduleDatabase::AppointmentProgram>> read =
+        database_.ProgramsStartingBetween(readFrom, to);
+    if (!read) {
+        NoteUnreadable(now, from);
+        return 0;
+    }
+    if (unreadSince_.isValid())
+        ReportMissed(*read, now, from);
     int sent = 0;
-    for (const Appointment& appointment : database_.AppointmentsStartingBetween(from, to)) {
+    for (const auto& [appointment, program] : *read) {
         if (!IsProgramDue(DueStart(appointment.Start, gap), now))
             continue;
         // An appointment without a program has nothing to send, and no other
         // program's row may be marked in its place.
-        const std::optional<TProgram> program = database_.FindProgram(appointment.EventID);
         if (!program)
             continue;
         WriteScheduleLog(EmitingLine(appointment.Start));
@@ -134,12 +190,75 @@ int Scheduler::SendDuePrograms(const QDateTime& clockNow)
     return sent;
 }
 
+void Scheduler::NoteUnreadable(const QDateTime& wallNow, const QDateTime& earliestDue)
+{
+    if (!unreadSince_.isValid()) {
+        unreadSince_ = wallNow;
+        unreadFrom_ = earliestDue;
+        unreadError_ = database_.LastError();
+        unreadReported_ = false;
+        WriteScheduleFailure(
+            QStringLiteral("The schedule cannot be read (%1); trying again every second").arg(unreadError_));
+        return;
+    }
+    // Whatever was due when the reading failed has passed its minute by now.
+    if (!unreadReported_ && earliestDue > unreadSince_) {
+        unreadReported_ = true;
+        WriteScheduleFailure(QStringLiteral("The schedule has not been readable since %1 (%2); programs due since "
+                                            "then are not sent")
+                                 .arg(WallTimeText(unreadSince_), unreadError_));
+        emit ScheduleUnreadable(unreadSince_, unreadError_);
+    }
+}
+
+void Scheduler::ReportMissed(const QList<ScheduleDatabase::AppointmentProgram>& read, const QDateTime& wallNow,
+                             const QDateTime& earliestDue)
+{
+    QStringList missed;
+    for (const auto& [appointment, program] : read) {
+        if (appointment.Start >= earliestDue || !program || program->AlreadyEmited
+            || sentUnmarked_.contains(appointment.EventID))
+            continue;
+        WriteScheduleFailure(QStringLiteral("%1 %2: not sent in its minute, the schedule could not be read (%3)")
+                                 .arg(EmitingLine(appointment.Start, false), appointment.Subject, unreadError_));
+        missed << ClockText(appointment.Start.time()) + QLatin1Char(' ') + appointment.Subject;
+    }
+    WriteScheduleLog(QStringLiteral("The schedule can be read again (unreadable from %1 to %2)")
+                         .arg(WallTimeText(unreadSince_), WallTimeText(wallNow)));
+    const QString error = unreadError_;
+    unreadSince_ = QDateTime();
+    unreadFrom_ = QDateTime();
+    unreadError_.clear();
+    if (!missed.isEmpty())
+        emit ProgramsMissed(missed, error);
+}
+
 void Scheduler::PurgeOldPrograms()
 {
     if (!database_.IsOpen())
         return;
-    if (Written(database_.DeleteAppointmentsBefore(WallNow().date()) >= 0))
+    if (Written(database_.DeleteAppointmentsBefore(WallTimeOf(PurgeLimit()).date()) >= 0))
         emit ScheduleChanged();
+}
+
+// The wall clock, unless it lies further on than the last purge's time plus the
+// time that really passed since: then it was set ahead, and only the days that
+// really went by are past. A clock set back purges nothing of what lies after
+// it. The limit is kept in instants, so the hour the clock skips or repeats in
+// spring and autumn changes nothing.
+QDateTime Scheduler::PurgeLimit()
+{
+    const QDateTime now = clock_.Now();
+    const qint64 steadyNow = steady_.ElapsedMs();
+    QDateTime limit = now;
+    if (purgedUpTo_.isValid())
+        limit = std::min(now, purgedUpTo_.addMSecs(steadyNow - purgedAtSteady_)).toTimeZone(now.timeZone());
+    if (WallTimeOf(limit).date() != WallTimeOf(now).date())
+        qCWarning(LogSchedule) << "The clock shows" << now << "but only the time up to" << limit
+                               << "really passed since the last purge; the purge goes by that";
+    purgedUpTo_ = limit;
+    purgedAtSteady_ = steadyNow;
+    return limit;
 }
 
 bool Scheduler::Written(bool ok)

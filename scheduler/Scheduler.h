@@ -9,6 +9,7 @@
 
 class ProgramTimer;
 class ScheduleReminders;
+class SteadyClock;
 class TimerSource;
 class WallClock;
 
@@ -24,7 +25,18 @@ class WallClock;
 // every hour it removes the appointments of past days instead. It runs while
 // scheduling is enabled, once Start has opened the file.
 //
-// The clock and the timers are the program's (TheProgram()) when it is made.
+// The purge never follows the wall clock further than the time that really
+// passed: a clock set years ahead (a bad time server, a slip) must not make
+// the whole schedule "past" and delete it.
+//
+// Another program may hold the file locked for a while. A file locked at the
+// start is opened again as soon as the lock goes away. While the due programs
+// cannot be read, the tick tries again every second, so a lock that ends within
+// a program's minute still lets it out on time; a program whose minute passed
+// meanwhile is not sent late but reported (ProgramsMissed), and a file that
+// stays unreadable past a whole minute is reported too (ScheduleUnreadable).
+//
+// The clocks and the timers are the program's (TheProgram()) when it is made.
 // Main thread only.
 class Scheduler : public QObject {
     Q_OBJECT
@@ -47,7 +59,9 @@ public:
     void CheckProgramsTick();
     // Sends every program due at clockNow that has not been sent; how many went.
     int SendDuePrograms(const QDateTime& clockNow);
-    // Removes the appointments of the days before the clock's today.
+    // Removes the appointments of the days before the clock's today, or before
+    // the day the last purge's time plus the time that really passed since
+    // then reaches, when that is earlier.
     void PurgeOldPrograms();
 
     // ---- Edits of the calendar --------------------------------------------------------------
@@ -79,16 +93,41 @@ signals:
     void ReminderDue(const Appointment& appointment);
     // A change could not be written to the schedule file.
     void WriteFailed(const QString& error);
+    // The file, locked when the scheduler started, was opened again (or found otherwise).
+    void Reopened(ScheduleDatabase::OpenResult result);
+    // Programs ("hh:mm subject") whose minute passed while the file could not be read: not sent.
+    void ProgramsMissed(const QStringList& programs, const QString& error);
+    // The file has not been readable since `since` (wall clock), longer than a program's minute.
+    void ScheduleUnreadable(const QDateTime& since, const QString& error);
 
 private:
     void ArmTick();
     bool Written(bool ok);
+    void TryReopen();
+    void NoteUnreadable(const QDateTime& wallNow, const QDateTime& earliestDue);
+    // The spell the file could not be read in is over: what passed its minute in it is reported.
+    void ReportMissed(const QList<ScheduleDatabase::AppointmentProgram>& read, const QDateTime& wallNow,
+                      const QDateTime& earliestDue);
+    // The clock time up to which the past may be purged now.
+    QDateTime PurgeLimit();
 
     WallClock& clock_;
+    SteadyClock& steady_;
+    // The clock time the last purge (or the start) went up to, and the steady time then.
+    QDateTime purgedUpTo_;
+    qint64 purgedAtSteady_ = 0;
     std::unique_ptr<ProgramTimer> tick_;
     ScheduleDatabase database_;
     std::unique_ptr<ScheduleReminders> reminders_;
+    std::unique_ptr<ProgramTimer> reopen_;
+    QString fileName_;
     bool started_ = false;
+    // While the due programs cannot be read: since when (wall clock), the earliest start
+    // that was due then, the error, and whether the long spell was reported.
+    QDateTime unreadSince_;
+    QDateTime unreadFrom_;
+    QString unreadError_;
+    bool unreadReported_ = false;
     // Programs sent in this run whose sent mark could not be written: never sent twice.
     QSet<QString> sentUnmarked_;
 };

@@ -27,6 +27,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -103,7 +105,7 @@ TFProgramationEditProgram::TFProgramationEditProgram(QWidget* parent)
     connect(BOk, &QPushButton::clicked, this, &TFProgramationEditProgram::BOkClick);
     connect(BCancel, &QPushButton::clicked, this, &TFProgramationEditProgram::BCancelClick);
     lang_->SetProperties(TranslatableProperties());
-    TheProgram().Languages.Add(TranslationOrder::ProgramEditor, lang_);
+    TheProgram().Languages.Add(TranslationOrder::ProgramEditor, lang_, [this] { ShowTitle(); });
 }
 
 QWidget* TFProgramationEditProgram::BuildHeader()
@@ -318,9 +320,14 @@ void TFProgramationEditProgram::EnsureSetUp()
     firstShow_ = false;
     // Translating a list replaces its items: the choices are set afterwards.
     TranslateWithProgramLanguage(*lang_);
-    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Program Editor")));
+    ShowTitle();
     CBWhenEmit->setCurrentIndex(weOneTime);
     CBHowEmit->setCurrentIndex(heAfterCurrent);
+}
+
+void TFProgramationEditProgram::ShowTitle()
+{
+    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Program Editor")));
 }
 
 void TFProgramationEditProgram::showEvent(QShowEvent* event)
@@ -364,6 +371,10 @@ void TFProgramationEditProgram::LoadProgramIntoEditor(const TProgram& program)
     SERepeatMinuts->setValue(program.RepitMinuts);
     for (int d = 0; d < 7; ++d)
         DayBoxes[d]->setChecked(program.RepitWeekdays[size_t(d)]);
+    // "All days" starts from this program's days, not from the last program's:
+    // pressed only when every day is ticked, so its next click changes them.
+    const bool allDays = std::all_of(program.RepitWeekdays.begin(), program.RepitWeekdays.end(), std::identity());
+    Quietly(BAllDays, [allDays](QPushButton* button) { button->setChecked(allDays); });
     DTPRepitionToDate->setDate(program.RepitionHastaDate);
     CBHowEmit->setCurrentIndex(program.HowEmit);
     EComments->setText(program.Comments);

@@ -74,6 +74,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The title in the window's language: at the first show and after "Set language".
+    void ShowTitle();
     QWidget* BuildHeader();
     QWidget* BuildWhenPage();
     QWidget* BuildWhatPage();

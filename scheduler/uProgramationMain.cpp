@@ -15,6 +15,8 @@
 #include "scheduler/ProgramWarning.h"
 #include "scheduler/ScheduleCalendar.h"
 #include "scheduler/Scheduler.h"
+#include "scheduler/WallTime.h"
+#include "scheduler/WrappingBarLayout.h"
 #include "scheduler/uProgramationEditProgram.h"
 #include "scheduler/uProgramationInform.h"
 #include "scheduler/uProgramationMsg.h"
@@ -36,8 +38,20 @@ constexpr int FirstShowIntervalMinutes = 5;
 constexpr int DesignIntervalMinutes = 1;
 const QString KeptAsideMessage = QStringLiteral(
     "The schedule file %1 holds no schedule. It was kept as %2, and the scheduler starts with an empty schedule.");
+const QString DeleteQuestion = QStringLiteral("Delete the program \"%1\" at %2 on %3?");
 const QString NotOpenedMessage =
     QStringLiteral("The schedule file %1 cannot be used (%2). No program will be sent until it can be opened.");
+const QString RepairedMessage = QStringLiteral(
+    "The schedule file %1 was damaged. It has been repaired and all its %2 programs were kept; the damaged file was "
+    "kept as %3.");
+const QString RebuiltMessage = QStringLiteral(
+    "The schedule file %1 was damaged. It has been rebuilt from what could still be read: %2 programs and %3 "
+    "program rows were kept, the rest could not be read. The damaged file was kept as %4.");
+const QString MissedMessage = QStringLiteral(
+    "These programs were not sent in their minute, because the schedule file %1 could not be read (%2):");
+const QString UnreadableMessage = QStringLiteral(
+    "The schedule file %1 has not been readable since %2 (%3). Programs due since then are not sent until it can be "
+    "read again.");
 // Its place among the windows a layout can make the main one.
 constexpr int MainWindowIndex = 3;
 
@@ -46,6 +60,11 @@ QPushButton* Button(const QString& name, const QString& caption, const QString& 
     auto* b = Named<QPushButton>(name, caption);
     b->setToolTip(hint);
     b->setFocusPolicy(Qt::NoFocus);
+    // As wide as its caption: the style makes a push button with a caption at
+    // least 80 pixels wide, and eleven of them would take two rows of the bar
+    // at the window's tiled size.
+    const QFontMetrics metrics = b->fontMetrics();
+    b->setFixedWidth(metrics.horizontalAdvance(caption) + 2 * metrics.averageCharWidth());
     return b;
 }
 
@@ -59,6 +78,8 @@ TFProgramationMain::TFProgramationMain(QWidget* parent)
     setWindowTitle(QStringLiteral("Programación"));
     lang_ = Named<TLanguage>(QStringLiteral("LangProgramationMain"), this);
     lang_->SetSeparator(QStringLiteral(","));
+    // The calendars name days and months in the language of the window's texts.
+    lang_->OnAfterTranslation = [this](TLanguage* language) { setLocale(LanguageLocale(language->LanguageFile())); };
     calendar_->SetIntervalMinutes(DesignIntervalMinutes);
 
     auto* layout = new QVBoxLayout(this);
@@ -72,7 +93,7 @@ TFProgramationMain::TFProgramationMain(QWidget* parent)
     layout->addLayout(body, 1);
     BuildUtilsMenu();
     lang_->SetProperties(TranslatableProperties());
-    TheProgram().Languages.Add(TranslationOrder::Scheduler, lang_);
+    TheProgram().Languages.Add(TranslationOrder::Scheduler, lang_, [this] { ShowTitle(); });
 
     PMSetAsMainWindow = Named<QAction>(QStringLiteral("PMSetAsMainWindow"), QStringLiteral("Set as main window"), this);
     DVC->PopupMenu()->addSeparator();
@@ -84,12 +105,27 @@ TFProgramationMain::TFProgramationMain(QWidget* parent)
             [this] { jzMultiMonths1->ShowDate(calendar_->Anchor()); });
     connect(DVC, &DayViewControl::NewRequested, this, &TFProgramationMain::NewProgram);
     connect(DVC, &DayViewControl::EditRequested, this, &TFProgramationMain::EditProgram);
+    connect(DVC, &DayViewControl::DeleteRequested, this, &TFProgramationMain::DeleteProgram);
     connect(DVC, &DayViewControl::GoToDateRequested, this, &TFProgramationMain::GoToAskedDate);
     connect(scheduler_.get(), &Scheduler::ReminderDue, this, &TFProgramationMain::RemShowReminder);
     // A failure met inside the tick is shown once the tick is over, so the box's
     // own event loop never runs a tick inside a tick.
-    connect(scheduler_.get(), &Scheduler::WriteFailed, this, &TFProgramationMain::ShowWriteFailure,
+    connect(scheduler_.get(), &Scheduler::WriteFailed, this, &TFProgramationMain::ShowScheduleFailure,
             Qt::QueuedConnection);
+    connect(
+        scheduler_.get(), &Scheduler::ProgramsMissed, this,
+        [this](const QStringList& programs, const QString& error) {
+            ShowScheduleFailure(MessageText(MissedMessage).arg(fileName_, error) + QLatin1Char('\n')
+                                + programs.join(QLatin1Char('\n')));
+        },
+        Qt::QueuedConnection);
+    connect(
+        scheduler_.get(), &Scheduler::ScheduleUnreadable, this,
+        [this](const QDateTime& since, const QString& error) {
+            ShowScheduleFailure(MessageText(UnreadableMessage).arg(fileName_, ClockText(since.time()), error));
+        },
+        Qt::QueuedConnection);
+    connect(scheduler_.get(), &Scheduler::Reopened, this, &TFProgramationMain::ReportOpen);
 
     // Until the schedule file is open there is nothing to show or change.
     SetScheduleControlsEnabled(false);
@@ -101,7 +137,8 @@ TFProgramationMain::~TFProgramationMain() = default;
 QWidget* TFProgramationMain::BuildTopBar()
 {
     auto* bar = Named<QWidget>(QStringLiteral("PTop"));
-    auto* row = new QHBoxLayout(bar);
+    // The bar takes a second row in a narrow window rather than cutting a control off.
+    auto* row = new WrappingBarLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     BNow = Button(QStringLiteral("BNow"), QStringLiteral("Now"), QStringLiteral("Goto now"));
@@ -125,11 +162,10 @@ QWidget* TFProgramationMain::BuildTopBar()
         Button(QStringLiteral("BToggleMinuts60"), QStringLiteral("60'"), QStringLiteral("Interval of 60 minutes"));
     BUtils =
         Button(QStringLiteral("BUtils"), QStringLiteral("Utils"), QStringLiteral("Delete programs older than now"));
-    for (QWidget* w : std::initializer_list<QWidget*>{BNow, B1, B7, B31, BGT, BInforme, CBProgramationEnabled,
-                                                      BToggleMinuts1, BToggleMinuts5, BToggleMinuts30, BToggleMinuts60})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{BNow, B1, B7, B31, BGT, BInforme, CBProgramationEnabled, BToggleMinuts1,
+                                         BToggleMinuts5, BToggleMinuts30, BToggleMinuts60, BUtils})
         row->addWidget(w);
-    row->addStretch(1);
-    row->addWidget(BUtils);
 
     connect(BNow, &QPushButton::clicked, this, &TFProgramationMain::BNowClick);
     connect(B1, &QPushButton::clicked, this, &TFProgramationMain::B1Click);
@@ -204,12 +240,17 @@ void TFProgramationMain::EnsureSetUp()
     RunFirstShow();
 }
 
+void TFProgramationMain::ShowTitle()
+{
+    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Programation")));
+}
+
 void TFProgramationMain::RunFirstShow()
 {
     calendar_->SetIntervalMinutes(FirstShowIntervalMinutes);
     Quietly(CBProgramationEnabled, [](QCheckBox* box) { box->setChecked(Options.ProgramationEnabled); });
     TranslateWithProgramLanguage(*lang_);
-    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Programation")));
+    ShowTitle();
     fileName_ = AppFolder() + ScheduleFile;
     ReportOpen(scheduler_->Start(fileName_));
     BInforme->setVisible(TheProgram().FProgramationInform != nullptr);
@@ -220,17 +261,67 @@ void TFProgramationMain::RunFirstShow()
 void TFProgramationMain::ReportOpen(ScheduleDatabase::OpenResult result)
 {
     using Result = ScheduleDatabase::OpenResult;
+    const ScheduleDatabase& database = scheduler_->Database();
     SetScheduleControlsEnabled(result != Result::NotOpened);
     QString text;
-    if (result == Result::ReplacedBadFile)
-        text = MessageText(KeptAsideMessage).arg(fileName_, scheduler_->Database().KeptAsideAs());
-    else if (result == Result::NotOpened)
-        text = MessageText(NotOpenedMessage).arg(fileName_, scheduler_->Database().LastError());
-    if (text.isEmpty())
+    bool error = true;
+    switch (result) {
+    case Result::Opened:
+    case Result::Created:
         return;
+    case Result::ReplacedBadFile:
+        text = MessageText(KeptAsideMessage).arg(fileName_, database.KeptAsideAs());
+        break;
+    case Result::Repaired:
+        error = !database.Repair().everyRowKept;
+        text = error ? MessageText(RebuiltMessage)
+                           .arg(fileName_)
+                           .arg(database.Repair().appointments)
+                           .arg(database.Repair().programRows)
+                           .arg(database.KeptAsideAs())
+                     : MessageText(RepairedMessage)
+                           .arg(fileName_)
+                           .arg(database.Repair().appointments)
+                           .arg(database.KeptAsideAs());
+        break;
+    case Result::NotOpened:
+        text = MessageText(NotOpenedMessage).arg(fileName_, OpenFailureText());
+        break;
+    }
     // Shown once the window is up, not from inside its show.
     QMetaObject::invokeMethod(
-        this, [this, text] { ShowError(text, this); }, Qt::QueuedConnection);
+        this,
+        [this, text, error] {
+            if (error)
+                ShowScheduleFailure(text);
+            else
+                ShowMessage(text, this);
+        },
+        Qt::QueuedConnection);
+}
+
+// Why the schedule cannot be used, in the operator's language, with the system's own words after it.
+QString TFProgramationMain::OpenFailureText() const
+{
+    using Failure = ScheduleDatabase::OpenFailure;
+    const ScheduleDatabase& database = scheduler_->Database();
+    QString reason;
+    switch (database.Failure()) {
+    case Failure::NotAFile:
+        reason = MessageText(QStringLiteral("not a file"));
+        break;
+    case Failure::Locked:
+        reason = MessageText(QStringLiteral("locked by another program"));
+        break;
+    case Failure::Damaged:
+        reason = MessageText(QStringLiteral("damaged"));
+        break;
+    case Failure::None:
+    case Failure::Unreadable:
+        reason = MessageText(QStringLiteral("cannot be read"));
+        break;
+    }
+    return database.FailureDetail().isEmpty() ? reason : reason + QStringLiteral(": ") + database.FailureDetail();
 }
 
 // The view and the buttons that act on the schedule; the enabled switch and
@@ -383,6 +474,20 @@ void TFProgramationMain::EditProgram(const QString& eventId)
     RunProgramEditor(*appointment, scheduler_->Database().LoadProgram(*appointment, scheduler_->WallNow().date()));
 }
 
+// A deleted program cannot be brought back, so a slip of the Delete key must
+// not lose one: the operator confirms, told which program and when.
+void TFProgramationMain::DeleteProgram(const QString& eventId)
+{
+    const Appointment* appointment = calendar_->FindShown(eventId);
+    if (!appointment)
+        return;
+    const QString question = MessageText(DeleteQuestion)
+                                 .arg(appointment->Subject, ClockText(appointment->Start.time()),
+                                      locale().toString(appointment->Start.date(), QLocale::LongFormat));
+    if (AskYesNo(question, this))
+        calendar_->Delete(eventId);
+}
+
 void TFProgramationMain::RunProgramEditor(const Appointment& appointment, TProgram program)
 {
     // A program dragged to another time keeps its old hour in its row; a
@@ -424,12 +529,17 @@ void TFProgramationMain::BInformeClick()
     report->open();
 }
 
-void TFProgramationMain::ShowWriteFailure(const QString& error)
+// One box at a time: what fails while a box is open is shown after it, once;
+// the same failure again adds nothing new.
+void TFProgramationMain::ShowScheduleFailure(const QString& text)
 {
-    // One box at a time: the failures that follow while it is open add nothing new.
-    if (failureShown_)
+    if (pendingFailures_.contains(text))
         return;
-    failureShown_ = true;
-    ShowError(error, this);
-    failureShown_ = false;
+    pendingFailures_ << text;
+    if (pendingFailures_.size() > 1)
+        return;
+    while (!pendingFailures_.isEmpty()) {
+        ShowError(pendingFailures_.first(), this);
+        pendingFailures_.removeFirst();
+    }
 }

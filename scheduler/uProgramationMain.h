@@ -71,6 +71,8 @@ public:
     void BInformeClick();
     // The program editor on a program of the calendar (a double click).
     void EditProgram(const QString& eventId);
+    // Deletes a program of the calendar once the operator confirms it.
+    void DeleteProgram(const QString& eventId);
     // The view goes to the date of a wall-clock time and scrolls to its time.
     void GotoDateTime(const QDateTime& wallTime);
 
@@ -83,20 +85,24 @@ private:
     void BuildUtilsMenu();
     QStringList TranslatableProperties() const;
     void RunFirstShow();
+    // The title in the window's language: at the first show and after "Set language".
+    void ShowTitle();
     void SetScheduleControlsEnabled(bool enabled);
     void ReportOpen(ScheduleDatabase::OpenResult result);
+    QString OpenFailureText() const;
     void DeleteWhenConfirmed(const QString& question, const std::function<int()>& deletion);
     void NewProgram(const QDateTime& slot);
     void GoToAskedDate();
     void RemShowReminder(const Appointment& appointment);
     void RunProgramEditor(const Appointment& appointment, TProgram program);
-    void ShowWriteFailure(const QString& error);
+    void ShowScheduleFailure(const QString& text);
     QString MessageText(const QString& id) const;
 
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<ScheduleCalendar> calendar_;
     bool firstShow_ = true;
-    bool failureShown_ = false;
+    // The failure shown in a box, then the ones waiting for it to close.
+    QStringList pendingFailures_;
     QString fileName_;
     DateAsker askDate_;
     RangeAsker askRange_;

@@ -24,7 +24,7 @@ TFProgramationMsg::TFProgramationMsg(QWidget* parent)
 {
     setObjectName(FormName);
     lang_ = Named<TLanguage>(QStringLiteral("LangProgramationMsg"), this);
-    TheProgram().Languages.Add(TranslationOrder::ProgramWarning, lang_);
+    TheProgram().Languages.Add(TranslationOrder::ProgramWarning, lang_, [this] { ShowTitle(); });
 
     auto* layout = new QVBoxLayout(this);
     auto* image = Named<QLabel>(QStringLiteral("Image1"));
@@ -66,10 +66,15 @@ void TFProgramationMsg::showEvent(QShowEvent* event)
     if (firstShow_) {
         firstShow_ = false;
         TranslateWithProgramLanguage(*lang_);
-        setWindowTitle(TitlePrefix + QStringLiteral(" - ") + lang_->MessageText(QStringLiteral("Warning")));
+        ShowTitle();
     }
     CentreOnScreen(this);
     QWidget::showEvent(event);
+}
+
+void TFProgramationMsg::ShowTitle()
+{
+    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + lang_->MessageText(QStringLiteral("Warning")));
 }
 
 void TFProgramationMsg::BOkClick()

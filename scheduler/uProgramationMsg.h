@@ -24,6 +24,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The title in the window's language: at the first show and after "Set language".
+    void ShowTitle();
+
     bool firstShow_ = true;
     TLanguage* lang_ = nullptr;
     QLabel* LInfo[4] = {};

@@ -12,16 +12,18 @@ PACKAGES=(
   qt6-base-private-dev
   # decoding, resampling, FFT
   libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libsamplerate0-dev
-  # sound devices and mixer
-  portaudio19-dev libasound2-dev
+  # sound devices and mixer; JACK's header for the bound on its client open
+  portaudio19-dev libasound2-dev libjack-jackd2-dev
   # audio CD
   libcdio-dev libcdio-paranoia-dev
   # https streams
   libgnutls28-dev
   # speech, password hashing
   libespeak-ng-dev libsodium-dev
-  # tests
-  libgtest-dev libgmock-dev
+  # tests; Berkeley DB for the stale JACK database lock the start-up tests make
+  libgtest-dev libgmock-dev libdb-dev
+  # the readers' fuzz targets (clang with its libFuzzer and sanitizer run-times)
+  clang libclang-rt-14-dev
   # fixtures the tests generate
   sox libsox-fmt-mp3 ffmpeg lame
   # the streaming plug-in: server connection, MP3 and Ogg Vorbis encoders
@@ -34,6 +36,8 @@ PACKAGES=(
   xvfb xauth libxkbcommon-x11-0 libxcb-cursor0 fonts-dejavu-core xdg-utils
   # the emergency key's watcher (X11 with XInput2), and the key presses its test sends
   libx11-dev libxi-dev xdotool
+  # the splash's picture handed to the X server before the window shows
+  libxcb1-dev
   # the desktop entry of the file associations: its check and the desktop's cache
   desktop-file-utils
   # a window manager on the virtual display, and the tools that move and measure windows there

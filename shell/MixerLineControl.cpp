@@ -74,16 +74,24 @@ void MixerLineControl::ReadLevel()
 
 void MixerLineControl::SetVolume(int position)
 {
-    if (destination_ < 0 || !level_.CanSetVolume)
-        return;
-    mixers_->SetLineVolume(device_, destination_, Component(), position, position);
-    level_.Left = level_.Right = position;
+    SetLine(position, level_.Mute);
 }
 
 void MixerLineControl::SetMute(bool mute)
 {
-    if (destination_ < 0 || !level_.CanSetMute)
+    SetLine(level_.Left, mute);
+}
+
+void MixerLineControl::SetLine(int position, bool mute)
+{
+    if (destination_ < 0)
         return;
-    mixers_->SetLineMute(device_, destination_, Component(), mute);
-    level_.Mute = mute;
+    if (level_.CanSetVolume) {
+        mixers_->SetLineVolume(device_, destination_, Component(), position, position);
+        level_.Left = level_.Right = position;
+    }
+    if (level_.CanSetMute) {
+        mixers_->SetLineMute(device_, destination_, Component(), mute);
+        level_.Mute = mute;
+    }
 }

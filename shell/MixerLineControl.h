@@ -33,7 +33,9 @@ public:
     void SelectDestination(int index);
     void SelectSource(int index);
 
-    // The operator moved the volume bar: both sides take the position.
+    // The operator moved the volume bar or ticked the mute box: the line takes
+    // both together, both sides at the bar's position and the mute as the box
+    // stands, as one write of the mixer would.
     void SetVolume(int position);
     void SetMute(bool mute);
 
@@ -45,6 +47,7 @@ signals:
 
 private:
     void ReadLevel();
+    void SetLine(int position, bool mute);
     int Component() const { return source_ - 1; } // the first entry is the destination itself
 
     AudioMixer* mixers_;

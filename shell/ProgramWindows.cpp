@@ -6,6 +6,7 @@
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/SystemClock.h"
+#include "core/WindowFrames.h"
 #include "core/audio/AlsaAudioMixer.h"
 #include "core/audio/AudioEngine.h"
 #include "core/audio/SoundDevices.h"
@@ -76,6 +77,7 @@ ProgramWindows::~ProgramWindows()
     TheProgram().FThemeInfo = nullptr;
     TheProgram().ShowThemeInfo = nullptr;
     TheProgram().ToggleSearchWindow = nullptr;
+    TheProgram().ShowSearchWindow = nullptr;
     TheProgram().FProgramationMain = nullptr;
     TheProgram().VisualWindow = nullptr;
     TheProgram().ShowVisualization = nullptr;
@@ -148,7 +150,8 @@ void ProgramWindows::CreateWindows()
     TheProgram().FFontsColorsChoose = Create<TFFontsColorsChoose>();
     TheProgram().FWindowsBar = Create<TFWindowsBar>();
     TheProgram().FSelectDevice = Create<TFSelectDevice>();
-    PlacePFLPlayer(Create<TFPFLPlayer>());
+    TFPFLPlayer* pfl = Create<TFPFLPlayer>();
+    PlacePFLPlayer(pfl);
     TheProgram().FDeviceInformation = Create<TFDeviceInformation>();
     TheProgram().FMixer = Create<TFMixer>();
     PlaceEffects(Create<TFFX>());
@@ -162,7 +165,7 @@ void ProgramWindows::CreateWindows()
         }
     };
     TheProgram().FWeather = Create<TFWeather>();
-    PlaceStreamStatus(Create<TFNetRadio>());
+    PlaceStreamStatus(Create<TFNetRadio>(), pfl);
     PlaceStreamDialog(Create<TFNetURLData>());
     TheProgram().FVoiceSetup = Create<TFVoiceSetup>();
     // The windows up to the voice set-up come before this call.
@@ -289,7 +292,7 @@ void ProgramWindows::PlacePFLPlayer(TFPFLPlayer* pfl)
         return;
     const QPointer<TFPFLPlayer> window(pfl);
     settings->Settings().SetWindowValueSource(SettingsSources::ChannelVolume(PFLPlayer::Slot), [window] {
-        return QString::number(window ? window->Player().Volume() : Options.Volume[PFLPlayer::Slot]);
+        return QString::number(window ? window->VolumePosition() : Options.Volume[PFLPlayer::Slot]);
     });
 }
 
@@ -299,11 +302,14 @@ void ProgramWindows::PlaceEffects(TFFX* effects)
     TheProgram().ApplyEffects = [effects] { effects->ApplyEffects(); };
 }
 
-// Stream entries play through the sound engine's stream start, reporting to the stream status window.
-void ProgramWindows::PlaceStreamStatus(TFNetRadio* status)
+// Stream entries play through the sound engine's stream start, reporting to
+// the stream status window. The status stands clear of the pre-listen player,
+// which stays on top and would hide it while a station is pre-listened.
+void ProgramWindows::PlaceStreamStatus(TFNetRadio* status, const TFPFLPlayer* pfl)
 {
-    TheProgram().ShowStreamStatus = [status] {
+    TheProgram().ShowStreamStatus = [status, pfl = QPointer<const TFPFLPlayer>(pfl)] {
         status->show();
+        KeepClearOf(status, pfl);
         status->raise();
     };
     TheProgram().PlayURL = [](int slot, const QString& url, int dspHandle, int& lengthSeconds, QString& errorText,
@@ -352,7 +358,10 @@ void ProgramWindows::PlaceFolders(TFFolders* folders)
 void ProgramWindows::SetUpSettingsWindow()
 {
     SettingsStore::StartUpSteps steps;
-    steps.firstLoadDone = [this] { CloseSplash(); };
+    steps.firstLoadDone = [this] {
+        CloseSplash();
+        ReportUnansweredSoundSystems(TheProgram().FMainZelmar);
+    };
     TheProgram().FMainZelmar->Settings().SetStartUpSteps(std::move(steps));
 }
 
@@ -421,6 +430,10 @@ void ProgramWindows::LinkLibraryWindows()
     program.ToggleSearchWindow = [] {
         if (TFSearchFiles* search = TheProgram().FSearchFiles)
             search->ToggleVisible();
+    };
+    program.ShowSearchWindow = [] {
+        if (TFSearchFiles* search = TheProgram().FSearchFiles)
+            search->ShowInFront();
     };
     program.ShowThemeInfo = [](const TOFileData& file) {
         TFThemeInfo* information = TheProgram().FThemeInfo;

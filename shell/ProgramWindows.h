@@ -72,7 +72,7 @@ private:
     void PlaceStreamDialog(TFNetURLData* stream);
     void PlacePFLPlayer(TFPFLPlayer* pfl);
     void PlaceEffects(TFFX* effects);
-    void PlaceStreamStatus(TFNetRadio* status);
+    void PlaceStreamStatus(TFNetRadio* status, const TFPFLPlayer* pfl);
     void PlaceFolders(TFFolders* folders);
     void SetUpSettingsWindow();
     void CloseSplash();

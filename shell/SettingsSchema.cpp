@@ -12,6 +12,7 @@ int WindowsBarEdge = 0;
 namespace {
 
 const QString DefaultSntpServer = QStringLiteral("pool.ntp.org");
+constexpr int SecondsPerDay = 24 * 60 * 60;
 const QString DefaultCddbServer = QStringLiteral("gnudb.gnudb.org");
 const QString DefaultWeatherUrl = QStringLiteral("http://www.weather.com/m/chnk/d/weather_d_src.asp?acid=");
 const QString DefaultWeatherLocation = QStringLiteral("Valencia SP");
@@ -141,6 +142,8 @@ std::vector<SettingsKey> BuildRows()
     for (int h = TVoiceHours::Low; h <= TVoiceHours::High; ++h) // 73-96
         b.Str(voice, QString::number(h), &o.VoiceHours[h], QString());
     b.Int(QStringLiteral("WindowsBar"), QStringLiteral("position"), &WindowsBarEdge, 1); // 97
+    // A day either way: more than a clock ever drifts or a wrong time zone gives.
+    Never(b.Int(sntp, QStringLiteral("maxoffset"), &o.SntpMaxOffset, SecondsPerDay)); // 98
     return b.Take();
 }
 

@@ -68,6 +68,7 @@ constexpr int LastDevice = 72;
 constexpr int FirstVoiceHour = 73; // voice "0" to "23"
 constexpr int LastVoiceHour = 96;
 constexpr int WindowsBarPosition = 97;
+constexpr int SntpMaxOffset = 98; // read with the options
 } // namespace SettingsRows
 
 // The sources of the window values the save asks for by name.

@@ -120,6 +120,7 @@ SettingsStore::LoadResult SettingsStore::LoadSettings(bool reload)
     ReadRows(SettingsRows::FirstMainKey, SettingsRows::LastMainKey);
     SetFixedOptions();
     ReadRows(SettingsRows::FirstOption, SettingsRows::LastOption);
+    ReadRows(SettingsRows::SntpMaxOffset, SettingsRows::SntpMaxOffset);
     Options.BeepWaveFile = AppFolder() + QStringLiteral("beeps6.wav");
     if (!CheckSoundLibrary()) {
         halted_ = true;
@@ -361,7 +362,7 @@ bool SettingsStore::SaveSettings()
                   dialogParent_);
         return false;
     }
-    SaveOtherWindows();
+    const bool combinationsSaved = SaveOtherWindows();
     SaveStyles();
     // A failing key drops the rest of its block; the window places are still
     // saved, and the file is still written with what was set.
@@ -375,16 +376,17 @@ bool SettingsStore::SaveSettings()
     } catch (const std::exception& e) {
         qCWarning(LogSettings) << "saving the settings stopped in the window places:" << e.what();
     }
-    return WriteFile();
+    return WriteFile() && combinationsSaved;
 }
 
-void SettingsStore::SaveOtherWindows()
+bool SettingsStore::SaveOtherWindows()
 {
     // A combinations file that cannot be written is reported by the combinations
     // window; the settings are saved all the same. The schedule is written at
     // every change, so the scheduler has nothing left to save here.
     if (TFCombinations* combinations = TheProgram().FCombinations)
-        combinations->SaveIfNamed();
+        return combinations->SaveIfNamed();
+    return true;
 }
 
 void SettingsStore::SaveStyles()

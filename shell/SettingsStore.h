@@ -68,10 +68,10 @@ public:
     // they came from, then keeps the players, their devices, the sound
     // library and the language in use from the first load.
     LoadResult LoadSettings(bool reload);
-    // Writes every setting the program owns back to the settings file. Does
-    // nothing before the first load, so an early close cannot write empty
-    // settings over the file. False (after telling the operator) when the
-    // file could not be written.
+    // Writes every setting the program owns back to the settings file, and
+    // the combinations to theirs. Does nothing before the first load, so an
+    // early close cannot write empty settings over the file. False (after
+    // telling the operator) when either file could not be written.
     bool SaveSettings();
 
     void RestoreWindowPositions();
@@ -165,7 +165,7 @@ private:
     void ShowMasterVolume();
     void FinishFirstLoad();
 
-    void SaveOtherWindows();
+    bool SaveOtherWindows();
     void SaveStyles();
     void SaveSettingsBlock();
     QString SavedText(const SettingsKey& key) const;

@@ -96,6 +96,17 @@ bool SkinStyle::ReadStyleSheet(const QString& fileName, QString& sheet, QString*
         SetError(error, QStringLiteral("it is no style sheet"));
         return false;
     }
+    // Qt opens the pictures as it draws the windows, and a named pipe without
+    // a writer would hold it there for ever (a device could do anything): the
+    // program's rule for the files it reads holds for them too. A missing
+    // picture only shows nothing.
+    for (const QString& picture : Pictures(text)) {
+        QFile check;
+        if (OpenRegularFile(picture, check) == RegularFileOpen::Refused) {
+            SetError(error, QStringLiteral("the picture ") + picture + QStringLiteral(" is no file that can be read"));
+            return false;
+        }
+    }
     sheet = text;
     return true;
 }
@@ -105,4 +116,30 @@ bool SkinStyle::IsStyleSheet(const QString& text)
     QCss::Parser parser(text);
     QCss::StyleSheet styleSheet;
     return parser.parse(&styleSheet);
+}
+
+QStringList SkinStyle::Pictures(const QString& text)
+{
+    QCss::Parser parser(text);
+    QCss::StyleSheet styleSheet;
+    if (!parser.parse(&styleSheet))
+        return {};
+    QStringList pictures;
+    const auto collect = [&pictures](const QList<QCss::Declaration>& declarations) {
+        for (const QCss::Declaration& declaration : declarations)
+            for (const QCss::Value& value : declaration.d->values)
+                if (value.type == QCss::Value::Uri)
+                    pictures << value.variant.toString();
+    };
+    // The parser files rules by what they select: element names and ids in
+    // indexes of their own, the rest in the list.
+    QList<QCss::StyleRule> rules = styleSheet.styleRules;
+    rules << styleSheet.nameIndex.values() << styleSheet.idIndex.values();
+    for (const QCss::MediaRule& media : styleSheet.mediaRules)
+        rules << media.styleRules;
+    for (const QCss::StyleRule& rule : rules)
+        collect(rule.declarations);
+    for (const QCss::PageRule& page : styleSheet.pageRules)
+        collect(page.declarations);
+    return pictures;
 }

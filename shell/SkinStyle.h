@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The program's skin: a Qt style sheet kept in a ".skn" file of the skins
 // folder, applied to every window of the program at once.
@@ -20,10 +21,13 @@ public:
     void Remove();
 
     // Reads a skin file's style sheet: false (with the reason) when it is
-    // missing, is no regular file, cannot be read, or holds no style sheet.
+    // missing, is no regular file, cannot be read, holds no style sheet, or
+    // names a picture that is there but no regular file.
     static bool ReadStyleSheet(const QString& fileName, QString& sheet, QString* error = nullptr);
     // True when the text parses as a Qt style sheet.
     static bool IsStyleSheet(const QString& text);
+    // The pictures a style sheet names (its url(...) values), as written.
+    static QStringList Pictures(const QString& text);
 
 private:
     bool Apply();

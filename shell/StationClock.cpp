@@ -16,6 +16,9 @@ namespace {
 
 const QString ClockSetText = QStringLiteral("ok: pc datetime changed");
 const QString ClockNotSetText = QStringLiteral("error: setting pc datetime");
+const QString BeyondBoundText = QStringLiteral(
+    "The time server's time is %1 seconds (about %2 days) away from the PC clock, more than the %3 "
+    "seconds the settings allow ([sntp] maxoffset). The PC clock was not changed.");
 // Whether the operator asked (the result is shown) or the start-up did (logged only).
 constexpr int SyncAtStartup = 0;
 constexpr int SyncOnButton = 1;
@@ -111,25 +114,38 @@ bool StationClock::SetHourSignalPeriod(int minutes)
 
 void StationClock::SyncClockAtStartup()
 {
-    timeSync_.Start(SyncAtStartup, Options.SntpServer, Options.SntpPort, Options.SntpTimeout,
-                    TheProgram().ShiftSystemClock);
+    SyncClock(SyncAtStartup);
 }
 
 void StationClock::SyncClockNow()
 {
-    timeSync_.Start(SyncOnButton, Options.SntpServer, Options.SntpPort, Options.SntpTimeout,
+    SyncClock(SyncOnButton);
+}
+
+void StationClock::SyncClock(int tag)
+{
+    timeSync_.Start(tag, Options.SntpServer, Options.SntpPort, Options.SntpTimeout, qMax(Options.SntpMaxOffset, 0),
                     TheProgram().ShiftSystemClock);
 }
 
-void StationClock::ClockSynced(int tag, bool changed, const QString& reason)
+void StationClock::ClockSynced(int tag, const TimeSyncResult& result)
 {
-    if (!changed)
-        qCWarning(LogClock) << "the PC clock was not set from" << Options.SntpServer << ":" << reason;
-    const QString text = MessageText(changed ? ClockSetText : ClockNotSetText);
-    WriteLogLine(LogEvents::ClockSet(!changed), text);
+    if (!result.changed)
+        qCWarning(LogClock) << "the PC clock was not set from" << Options.SntpServer << ":" << result.reason;
+    QString text = MessageText(result.changed ? ClockSetText : ClockNotSetText);
+    if (result.beyondBound) {
+        constexpr qint64 MicrosecondsPerSecond = 1000000;
+        constexpr qint64 SecondsPerDay = 86400;
+        const qint64 seconds = qRound64(double(result.offsetMicroseconds) / MicrosecondsPerSecond);
+        text += QLatin1Char('\n')
+                + MessageText(BeyondBoundText)
+                      .arg(QString::asprintf("%+lld", seconds), QString::number(seconds / SecondsPerDay),
+                           QString::number(Options.SntpMaxOffset));
+    }
+    WriteLogLine(LogEvents::ClockSet(!result.changed), QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     if (tag == SyncOnButton)
-        ShowMessageBox({changed ? MessageBoxKind::Information : MessageBoxKind::Error, QString(), text, MbOk, MbOk,
-                        dialogParent_});
+        ShowMessageBox({result.changed ? MessageBoxKind::Information : MessageBoxKind::Error, QString(), text, MbOk,
+                        MbOk, dialogParent_});
 }
 
 QString StationClock::MessageText(const QString& key) const

@@ -65,7 +65,8 @@ signals:
 private:
     void SpeakHour(int hour);
     void PlayHourFile(const QString& path);
-    void ClockSynced(int tag, bool changed, const QString& reason);
+    void SyncClock(int tag);
+    void ClockSynced(int tag, const TimeSyncResult& result);
     QString MessageText(const QString& key) const;
 
     std::unique_ptr<ProgramTimer> timer_;

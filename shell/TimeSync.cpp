@@ -22,32 +22,46 @@ TimeSync::~TimeSync()
     delete thread_;
 }
 
-void TimeSync::Start(int tag, const QString& host, int port, int timeoutMs, ClockShifter shifter)
+void TimeSync::Start(int tag, const QString& host, int port, int timeoutMs, qint64 maxOffsetSeconds,
+                     ClockShifter shifter)
 {
     if (port < 1 || port > 65535) {
+        TimeSyncResult result;
+        result.reason = QStringLiteral("no such port: %1").arg(port);
         QMetaObject::invokeMethod(
-            this, [this, tag, port] { emit Done(tag, false, QStringLiteral("no such port: %1").arg(port)); },
-            Qt::QueuedConnection);
+            this, [this, tag, result] { emit Done(tag, result); }, Qt::QueuedConnection);
         return;
     }
     QObject* worker = worker_;
-    QMetaObject::invokeMethod(worker_, [this, worker, tag, host, port, timeoutMs, shifter] {
+    QMetaObject::invokeMethod(worker_, [this, worker, tag, host, port, timeoutMs, maxOffsetSeconds, shifter] {
         auto* query = new SntpQuery(worker);
         connect(query, &SntpQuery::Finished, query,
-                [this, query, tag, shifter](bool ok, qint64 offset, const QString& reason) {
+                [this, query, tag, maxOffsetSeconds, shifter](bool ok, qint64 offset, const QString& reason) {
                     query->deleteLater();
-                    bool changed = false;
-                    QString why = reason;
+                    TimeSyncResult result;
+                    result.reason = reason;
                     if (ok) {
-                        const int error = shifter ? shifter(offset) : EPERM;
-                        changed = error == 0;
-                        if (!changed)
-                            why = QStringLiteral("the clock was not set: ")
-                                  + QString::fromLocal8Bit(std::strerror(error));
+                        result.offsetMicroseconds = offset;
                         qCInfo(LogClock) << "time server offset" << offset << "microseconds";
+                        constexpr qint64 MicrosecondsPerSecond = 1000000;
+                        if (offset / MicrosecondsPerSecond > maxOffsetSeconds
+                            || offset / MicrosecondsPerSecond < -maxOffsetSeconds) {
+                            result.beyondBound = true;
+                            result.reason = QStringLiteral(
+                                                "the time server's time is %1 s away from the PC clock, "
+                                                "more than the %2 s allowed")
+                                                .arg(offset / MicrosecondsPerSecond)
+                                                .arg(maxOffsetSeconds);
+                        } else {
+                            const int error = shifter ? shifter(offset) : EPERM;
+                            result.changed = error == 0;
+                            if (!result.changed)
+                                result.reason = QStringLiteral("the clock was not set: ")
+                                                + QString::fromLocal8Bit(std::strerror(error));
+                        }
                     }
                     QMetaObject::invokeMethod(
-                        this, [this, tag, changed, why] { emit Done(tag, changed, why); }, Qt::QueuedConnection);
+                        this, [this, tag, result] { emit Done(tag, result); }, Qt::QueuedConnection);
                 });
         query->Start(host, quint16(port), timeoutMs);
     });

@@ -146,6 +146,12 @@ QString FormatWindSpeed(const QString& mph, bool km)
 
 QString FormatVisibility(const QString& miles, bool km)
 {
+    // "unlimited" (the station's 999.00) and any other word are no distance:
+    // they show as they are, never as 0 km.
+    bool isNumber = false;
+    miles.trimmed().toDouble(&isNumber);
+    if (!isNumber)
+        return miles;
     return Converted(miles, km, 1.609344, QStringLiteral(" m"), QStringLiteral(" km"));
 }
 

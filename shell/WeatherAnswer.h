@@ -42,6 +42,7 @@ QStringList SplitForecastFields(const QString& fore);
 // rounded to the nearest integer with halves to the even neighbour.
 QString FormatTemperature(const QString& fahrenheit, bool celsius);
 QString FormatWindSpeed(const QString& mph, bool km);
+// A visibility that is no number ("unlimited") shows as it is.
 QString FormatVisibility(const QString& miles, bool km);
 QString FormatPressure(const QString& inches, bool millibar);
 

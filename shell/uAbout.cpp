@@ -56,7 +56,7 @@ void TFMyAbout::showEvent(QShowEvent* event)
 TFAbout::TFAbout(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FAbout"));
-    setWindowTitle(QStringLiteral("About of"));
+    setWindowTitle(QStringLiteral("About Zelmar"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setStyleSheet(

@@ -13,10 +13,10 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
@@ -204,8 +204,13 @@ HandOverResult SendToRunningInstance(const QString& socketFile, const QByteArray
     if (PeerIsSameUser(fd) && SendAll(fd, frame, deadline)) {
         char reply = 0;
         result = HandOverResult::NoAnswer;
-        if (WaitFor(fd, POLLIN, deadline) && ::recv(fd, &reply, 1, 0) == 1)
-            result = reply == HandOver::Accepted ? HandOverResult::Accepted : HandOverResult::Refused;
+        if (WaitFor(fd, POLLIN, deadline)) {
+            const ssize_t received = ::recv(fd, &reply, 1, 0);
+            if (received == 1)
+                result = reply == HandOver::Accepted ? HandOverResult::Accepted : HandOverResult::Refused;
+            else if (received < 0 && errno == ECONNRESET)
+                result = HandOverResult::NotReached; // dropped unread (a burst of connections): worth another try
+        }
     }
     ::close(fd);
     return result;
@@ -213,39 +218,154 @@ HandOverResult SendToRunningInstance(const QString& socketFile, const QByteArray
 
 // ---- InstanceServer ---------------------------------------------------------
 
-InstanceServer::InstanceServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this))
-{
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, &InstanceServer::Accept);
-}
+InstanceServer::InstanceServer(QObject* parent) : QObject(parent)
+{}
 
-InstanceServer::~InstanceServer() = default;
+InstanceServer::~InstanceServer()
+{
+    Close();
+}
 
 bool InstanceServer::Listen(const QString& socketFile)
 {
+    Close();
+    const QByteArray path = QFile::encodeName(socketFile);
+    sockaddr_un address{};
+    if (path.size() >= qsizetype(sizeof(address.sun_path))) {
+        error_ = QStringLiteral("the socket path is too long");
+        return false;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     // Only the lock holder listens, so a socket file here is a crashed instance's.
-    QLocalServer::removeServer(socketFile);
-    return server_->listen(socketFile);
+    ::unlink(path.constData());
+    listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    socketFile_ = socketFile;
+    if (listening_ < 0 || ::bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0
+        || ::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(listening_, SOMAXCONN) != 0) {
+        error_ = QString::fromLocal8Bit(std::strerror(errno));
+        Close();
+        return false;
+    }
+    reserve_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    notifier_ = new QSocketNotifier(listening_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &InstanceServer::Accept);
+    return true;
 }
 
 QString InstanceServer::ErrorString() const
 {
-    return server_->errorString();
+    return error_;
+}
+
+void InstanceServer::Close()
+{
+    delete notifier_;
+    notifier_ = nullptr;
+    if (listening_ >= 0) {
+        ::close(listening_);
+        listening_ = -1;
+    }
+    if (!socketFile_.isEmpty()) {
+        ::unlink(QFile::encodeName(socketFile_).constData());
+        socketFile_.clear();
+    }
+    if (reserve_ >= 0) {
+        ::close(reserve_);
+        reserve_ = -1;
+    }
 }
 
 void InstanceServer::Accept()
 {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsSameUser(socket->socketDescriptor())) {
-            socket->abort();
+    for (;;) {
+        const int descriptor = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (descriptor >= 0) {
+            // A hand-over is sent at once; the connection that waited longest is the one least likely to send one.
+            if (connections_.size() >= MaxConnections)
+                DropOldest();
+            Take(descriptor);
             continue;
         }
-        QTimer::singleShot(ConnectionTimeoutMs, socket, [socket] { socket->abort(); });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
-        if (socket->bytesAvailable() > 0)
-            ReadFrom(socket);
+        switch (errno) {
+        case EAGAIN:
+            return; // nothing more waits
+        case EINTR:
+        case ECONNABORTED:
+        case EPROTO:
+            continue;
+        case EMFILE:
+        case ENFILE:
+            // Out of descriptors: a held connection gives its own up, or the waiting one is dropped.
+            if (DropOldest() || DropWaiting())
+                continue;
+            [[fallthrough]];
+        default:
+            // Nothing to give up (or the system is short of memory): the connections wait a moment in the queue.
+            PauseAccepting();
+            return;
+        }
     }
+}
+
+bool InstanceServer::DropOldest()
+{
+    if (connections_.isEmpty())
+        return false;
+    Drop(connections_.first());
+    return true;
+}
+
+void InstanceServer::Drop(QLocalSocket* socket)
+{
+    connections_.removeOne(socket);
+    socket->abort();
+    socket->deleteLater();
+}
+
+bool InstanceServer::DropWaiting()
+{
+    if (reserve_ < 0)
+        return false;
+    ::close(reserve_);
+    const int descriptor = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (descriptor >= 0)
+        ::close(descriptor);
+    reserve_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    return descriptor >= 0;
+}
+
+void InstanceServer::PauseAccepting()
+{
+    notifier_->setEnabled(false);
+    QTimer::singleShot(RetryPauseMs, notifier_, [this] {
+        if (reserve_ < 0)
+            reserve_ = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        notifier_->setEnabled(true);
+    });
+}
+
+void InstanceServer::Take(int descriptor)
+{
+    auto* socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(descriptor);
+        delete socket;
+        return;
+    }
+    connections_.append(socket);
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+        connections_.removeOne(socket);
+        socket->deleteLater();
+    });
+    if (!PeerIsSameUser(descriptor)) {
+        Drop(socket);
+        return;
+    }
+    QTimer::singleShot(ConnectionTimeoutMs, socket, [this, socket] { Drop(socket); });
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadFrom(socket); });
+    if (socket->bytesAvailable() > 0)
+        ReadFrom(socket);
 }
 
 void InstanceServer::ReadFrom(QLocalSocket* socket)
@@ -273,6 +393,8 @@ void InstanceServer::ReadFrom(QLocalSocket* socket)
 
 void InstanceServer::Answer(QLocalSocket* socket, char reply)
 {
+    // Answered, it waits for nothing more: it is never the one dropped to make room.
+    connections_.removeOne(socket);
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
     socket->write(&reply, 1);
     socket->flush();

@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
 class QLocalSocket;
 class QLockFile;
+class QSocketNotifier;
 class QThread;
 
 // One running instance per user and program copy. The first start takes a lock
@@ -55,9 +55,18 @@ bool PeerIsSameUser(qintptr socketDescriptor);
 // Receives hand-overs in the running instance. Every method runs on the
 // thread the object lives in (the listener thread in the program, the test's
 // own thread in tests), which needs the application object and an event loop.
+//
+// It listens for as long as it lives, whatever its peers do: it holds a
+// bounded number of connections (a burst of idle ones cannot take the file
+// descriptors the program needs to play), drops the oldest when more come,
+// and when the process runs out of descriptors it drops connections rather
+// than stop listening.
 class InstanceServer : public QObject {
     Q_OBJECT
 public:
+    // The connections held at once, waiting for their hand-over.
+    static constexpr int MaxConnections = 64;
+
     explicit InstanceServer(QObject* parent = nullptr);
     ~InstanceServer() override;
     // Listens on socketFile, replacing a socket file a crashed instance left.
@@ -72,11 +81,24 @@ signals:
     void MacrosHandedOver(const QString& macros);
 
 private:
+    void Close();
     void Accept();
+    // Makes room for one more connection: drops the oldest held one. False when none is held.
+    bool DropOldest();
+    void Drop(QLocalSocket* socket);
+    // Takes the next waiting connection and closes it at once, with the descriptor kept in reserve for that.
+    bool DropWaiting();
+    void PauseAccepting();
+    void Take(int descriptor);
     void ReadFrom(QLocalSocket* socket);
     void Answer(QLocalSocket* socket, char reply);
 
-    QLocalServer* server_;
+    int listening_ = -1;
+    int reserve_ = -1; // a descriptor of /dev/null, given up to drop a connection when no other is left
+    QString socketFile_;
+    QString error_;
+    QSocketNotifier* notifier_ = nullptr;
+    QList<QLocalSocket*> connections_; // held, oldest first
 };
 
 // How one hand-over to the running instance ended.

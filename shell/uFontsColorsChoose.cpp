@@ -107,7 +107,7 @@ TFFontsColorsChoose::TFFontsColorsChoose(QWidget* parent)
     connect(apply, &QPushButton::clicked, this, &TFFontsColorsChoose::BApplyClick);
 
     lang_->SetProperties(CaptionProperties(this, WindowName));
-    TheProgram().Languages.Add(TranslationOrder::FontsColors, lang_);
+    TheProgram().Languages.Add(TranslationOrder::FontsColors, lang_, [this] { ShowTitle(); });
 }
 
 QWidget* TFFontsColorsChoose::BuildPage(int page)
@@ -144,9 +144,14 @@ void TFFontsColorsChoose::showEvent(QShowEvent* event)
         firstShow_ = false;
         PC->setCurrentIndex(0);
         TranslateInConfiguredLanguage(*lang_);
-        setWindowTitle(TitlePrefix + QStringLiteral(" - ") + lang_->MessageText(QStringLiteral("fonts")));
+        ShowTitle();
     }
     LoadStylesIntoDialog();
+}
+
+void TFFontsColorsChoose::ShowTitle()
+{
+    setWindowTitle(TitlePrefix + QStringLiteral(" - ") + lang_->MessageText(QStringLiteral("fonts")));
 }
 
 void TFFontsColorsChoose::LoadStylesIntoDialog()

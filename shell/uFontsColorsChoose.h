@@ -30,6 +30,8 @@ protected:
 
 private:
     QWidget* BuildPage(int page);
+    // The title in the window's language: at the first show and after "Set language".
+    void ShowTitle();
     void LoadStylesIntoDialog();
     void ShowExample(int slot);
 

@@ -522,7 +522,7 @@ void TFMainZelmar::CBSilenciarCanalesClick(int tag, bool mute)
 
 void TFMainZelmar::BViewLogClick()
 {
-    ViewLogFile();
+    ViewLogFile(this);
 }
 
 void TFMainZelmar::BClearLogClick()
@@ -546,7 +546,7 @@ void TFMainZelmar::BCommandClick(int n)
     LauncherFallback fallback;
     fallback.reportFailure = [this] { ShowLauncherFailure(); };
     fallback.chooseProgram = [this] {
-        return TheProgram().OpenFile ? TheProgram().OpenFile(this, ProgramFilter) : QString();
+        return TheProgram().OpenFile ? TheProgram().OpenFile(this, ProgramFilter, QString()) : QString();
     };
     fallback.storeCommand = [this, n](const QString& command) { store_.SetLauncherCommand(n, command); };
     RunLauncher(store_.Launchers()[size_t(n)].command, fallback);
@@ -664,7 +664,7 @@ void TFMainZelmar::LMDBSetLogoClick()
 {
     if (!TheProgram().OpenFile)
         return;
-    const QString picture = TheProgram().OpenFile(this, PictureFilter);
+    const QString picture = TheProgram().OpenFile(this, PictureFilter, QString());
     if (picture.isEmpty())
         return;
     LogoFileName = picture;

@@ -70,8 +70,10 @@ TFMixer::TFMixer(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOn
     ShowLevel();
     lang_->SetProperties(CaptionProperties(this, WindowName));
     if (!line_->HasMixer()) {
-        // The window stays inert; the operator hears of it once the program runs.
-        setEnabled(false);
+        // The controls stay inert (the window itself still closes on Esc); the
+        // operator hears of it once the program runs.
+        for (QWidget* control : std::initializer_list<QWidget*>{CBDevices, CBDestination, CBSources, TB, CB})
+            control->setEnabled(false);
         QTimer::singleShot(0, this, [this] { ShowError(NoMixer, this); });
     } else {
         connect(CBDevices, &QComboBox::currentIndexChanged, line_, &MixerLineControl::SelectDevice);

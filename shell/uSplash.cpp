@@ -1,6 +1,7 @@
 #include "shell/uSplash.h"
 
 #include "shell/ProductPicture.h"
+#include "shell/WindowBackground.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -29,6 +30,9 @@ void TFSplash::ShowSplash()
     IZelmarLogoProfessional->setVisible(true);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // The start-up keeps the event loop busy while the splash shows: the
+    // picture is the window's own background, there from the moment it appears.
+    SetBackgroundBeforeShowing(this, IZelmarLogoProfessional->pixmap().toImage());
     show();
     repaint();
 }

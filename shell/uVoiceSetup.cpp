@@ -1,6 +1,7 @@
 #include "shell/uVoiceSetup.h"
 
 #include "core/Program.h"
+#include "core/ProgramFolder.h"
 #include "core/WindowControls.h"
 #include "core/uOptions.h"
 
@@ -72,7 +73,8 @@ void TFVoiceSetup::BNClick(int tag)
 {
     if (!TheProgram().OpenFile)
         return;
-    const QString file = TheProgram().OpenFile(this, MusicFilter);
+    // The sound files of the hours are looked for from the program folder.
+    const QString file = TheProgram().OpenFile(this, MusicFilter, AppFolder());
     if (!file.isEmpty())
         edits_[size_t(HourOfTag(tag))]->setText(file);
 }

@@ -340,12 +340,14 @@ void TFWindowsBar::BHalvoricClick()
     RunAndWait(AppFolder() + OutsideProgram, QStringList(), false);
 }
 
-// The whole program goes to the taskbar, as the main window's minimise does.
+// The whole program goes to the taskbar as one, and comes back as one.
 void TFWindowsBar::BMinimizeClick()
 {
+    QList<QWidget*> windows;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->isVisible() && window->isWindow() && !qobject_cast<QMenu*>(window))
-            window->showMinimized();
+        if (window->isWindow() && !qobject_cast<QMenu*>(window))
+            windows << window;
+    minimised_.Minimise(windows);
 }
 
 void TFWindowsBar::BCloseClick()

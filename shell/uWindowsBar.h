@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/WindowsBar.h"
+#include "shell/WindowsMinimisedTogether.h"
 
 #include <QWidget>
 #include <map>
@@ -76,6 +77,7 @@ private:
     QStringList TranslatableProperties() const;
 
     WindowsBar bar_;
+    WindowsMinimisedTogether minimised_;
     bool firstShow_ = true;
     TLanguage* lang_ = nullptr;
     QWidget* PMain = nullptr;

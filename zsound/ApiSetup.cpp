@@ -4,6 +4,7 @@
 
 #include "zsound/Engine.h"
 #include "zsound/LastError.h"
+#include "zsound/SoundSystemAnswers.h"
 #include "zsound/zsoundTesting.h"
 
 namespace zsound {
@@ -90,6 +91,11 @@ bool GetDeviceInfo(int device, DeviceInfo* info)
     if (info)
         *info = list[static_cast<size_t>(device)];
     return Succeed(true);
+}
+
+std::vector<std::string> UnansweredSoundSystems()
+{
+    return Succeed(detail::UnansweredSystems());
 }
 
 bool Init(int device, uint32_t frequency, uint32_t, void*)

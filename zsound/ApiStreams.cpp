@@ -45,7 +45,9 @@ Handle RegisterStream(std::unique_ptr<StreamSource> source, uint32_t flags, User
     const Handle handle = engine.NextHandle();
     if (user)
         user->SetHandle(handle);
-    const bool onDemand = device && device->IsTestDriven();
+    // A test moves its device on and decodes a file's frames as it mixes them; an internet stream's audio comes at
+    // the station's pace whoever mixes, so its stream is fed as on air, and a test hears what a listener hears.
+    const bool onDemand = device && device->IsTestDriven() && !source->AnnouncesAudio();
     const uint32_t ringFrames =
         static_cast<uint32_t>(std::clamp<uint64_t>(engine.bufferMs, 250, 5000) * source->Rate() / 1000);
     auto stream =

@@ -55,15 +55,19 @@ std::string Engine::Text(uint32_t option)
 
 std::vector<DeviceInfo> Engine::OutputDeviceList()
 {
+    DeviceInfo none;
+    none.name = kNoSoundName;
+    none.driver = "";
     std::vector<DeviceInfo> list;
     {
         std::lock_guard lock(mutex_);
         list = outputList_;
     }
-    if (list.empty()) {
-        DeviceInfo none;
-        none.name = kNoSoundName;
-        none.driver = "";
+    // A test drives device 0 only: it never asks the machine's sound systems (which may not even answer), and
+    // listing the machine's cards would let a test that fills the device tables the ordinary way open them.
+    if (testMode) {
+        list.assign(1, none);
+    } else if (list.empty()) {
         list.push_back(none);
         for (const auto& device : PortAudioSystem::Instance().OutputDevices()) {
             DeviceInfo info;
@@ -77,10 +81,6 @@ std::vector<DeviceInfo> Engine::OutputDeviceList()
             outputList_ = list;
         list = outputList_;
     }
-    // A test drives device 0 only: listing the machine's cards would let a test
-    // that fills the device tables the ordinary way open them.
-    if (testMode)
-        list.resize(1);
     std::lock_guard lock(mutex_);
     for (size_t i = 0; i < list.size(); ++i)
         list[i].initialised = devices_.count(static_cast<int>(i)) > 0;

@@ -274,14 +274,18 @@ void NetSource::Download()
     NameThisThread("zs-download");
     std::vector<char> chunk(kReceiveChunk);
     while (!cancel_) {
+        size_t space;
         {
             std::unique_lock lock(bufferMutex_);
             // A full buffer (the stream is stopped or paused) holds the download until the decoder takes some.
             bufferChanged_.wait(lock, [&] { return cancel_ || buffer_.size() - bufferRead_ < bufferCapacity_; });
+            space = bufferCapacity_ - std::min(bufferCapacity_, buffer_.size() - bufferRead_);
         }
         if (cancel_)
             break;
-        const long got = connection_->Receive(chunk.data(), chunk.size(), kNoDeadline, cancel_);
+        // No more than the buffer has room for, so it never holds more than its length (metadata blocks come out
+        // of what is received, so the audio is less still).
+        const long got = connection_->Receive(chunk.data(), std::min(chunk.size(), space), kNoDeadline, cancel_);
         if (got <= 0)
             break;
         icy_->Feed(chunk.data(), static_cast<size_t>(got));
@@ -406,12 +410,28 @@ void NetSource::Decode()
         }
         if (cancel_)
             break;
+        // Waits for the network inside (ReadPacket) until a whole chunk is decoded or the stream has ended.
         const size_t got = decoder_->Read(chunk.data(), kDecodeChunkFrames);
         decoded_.Write(chunk.data(), got);
         if (got < kDecodeChunkFrames)
             break;
+        AudioReady();
     }
     decoderEnded_ = true;
+    AudioReady();
+}
+
+void NetSource::AudioReady()
+{
+    std::lock_guard lock(readyMutex_);
+    if (ready_)
+        ready_();
+}
+
+void NetSource::OnAudioReady(std::function<void()> ready)
+{
+    std::lock_guard lock(readyMutex_);
+    ready_ = std::move(ready);
 }
 
 size_t NetSource::Read(float* stereo, size_t frames)

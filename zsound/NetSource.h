@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,8 +29,10 @@ namespace zsound::detail {
 // Opening connects, sends the request, reads the answer's lines and decodes the first audio, all bounded by one
 // time-out, so a dead, refused, unknown or silent server or an answer that is not audio fails within seconds.
 // Then two threads of its own keep it going: one downloads into the download buffer (taking the metadata blocks
-// out), one decodes a little ahead of the mixer. Read never waits: when the download runs dry the stream stalls
-// with its position frozen and goes on when data comes again, and nothing of the program waits on the network.
+// out), one decodes as the data arrives and hands each chunk to its stream at once (OnAudioReady), so a station
+// that sends at exactly real time is played at exactly real time. Read never waits: when the download runs dry the
+// stream stalls with its position frozen and goes on when data comes again, and nothing of the program waits on
+// the network.
 //
 // File positions: 0 the bytes the decoder has taken, 1 the bytes downloaded, 2 the download buffer's length
 // (the network buffer setting in ms at the stream's bit rate).
@@ -60,6 +63,8 @@ public:
     bool Finished() const override;
     const char* Tags(uint32_t kind) override;
     bool TakeMetadata(std::string& text) override;
+    bool AnnouncesAudio() const override { return true; }
+    void OnAudioReady(std::function<void()> ready) override;
 
 private:
     explicit NetSource(const Settings& settings)
@@ -74,8 +79,9 @@ private:
     void TakeAnswerLines(const std::vector<std::string>& lines);
     std::string HeaderValue(const char* name) const;
     bool OpenDecoder(Deadline deadline, int& error);
-    void Download(); // thread
-    void Decode();   // thread
+    void Download();   // thread
+    void Decode();     // thread
+    void AudioReady(); // decoder thread
     void Downloaded(const char* data, size_t size);
     void MetadataArrived(const std::string& text);
     void TagsArrived(const FileSource::Tags& tags); // a title in the stream's own tags, as a metadata text
@@ -108,6 +114,8 @@ private:
     std::mutex decodedMutex_;
     std::condition_variable decodedSpace_;
     std::atomic<bool> decoderEnded_{false};
+    std::mutex readyMutex_; // held while `ready_` runs, so clearing it waits for a call under way
+    std::function<void()> ready_;
 
     std::mutex metaMutex_;
     std::deque<std::string> metaTexts_; // every metadata text kept (as a series), so a tag pointer stays valid

@@ -6,19 +6,31 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "zsound/JackOpenBound.h"
+#include "zsound/SoundSystemAnswers.h"
+#include "zsound/ThreadName.h"
 
 namespace zsound::detail {
 
 namespace {
+
+constexpr const char* kPortAudioName = "PortAudio (ALSA, OSS)";
 
 // ALSA prints every device it fails to probe; the program's output is no place for that.
 void QuietAlsaError(const char*, int, const char*, int, const char*, ...)
 {}
 
 // Probing the sound systems prints a line for every one that is absent (JACK without a server, ALSA cards that are
-// busy); none of it is an error of the program. Standard error is muted for the duration of the probe only.
+// busy); none of it is an error of the program. Standard error is muted while the caller waits for the probe,
+// and given back when it stops waiting, even if the probe itself never returns.
 class QuietStandardError {
 public:
     QuietStandardError()
@@ -42,40 +54,15 @@ private:
     int saved_ = -1;
 };
 
-} // namespace
-
-PortAudioSystem& PortAudioSystem::Instance()
+bool MachineSoundSystemsLeftOut()
 {
-    static PortAudioSystem system;
-    return system;
+    const char* setting = std::getenv("ZELMAR_SOUND_DEVICES");
+    return setting && std::strcmp(setting, "none") == 0;
 }
 
-void PortAudioSystem::Initialise()
+std::vector<PortAudioSystem::Device> List(bool output)
 {
-    if (tried_)
-        return;
-    tried_ = true;
-    snd_lib_error_set_handler(&QuietAlsaError);
-    // The program never starts a JACK server of its own; it uses one that runs.
-    setenv("JACK_NO_START_SERVER", "1", 0);
-    QuietStandardError quiet;
-    ready_ = Pa_Initialize() == paNoError;
-    if (!ready_)
-        return;
-    outputs_ = List(true);
-    inputs_ = List(false);
-}
-
-bool PortAudioSystem::Ready()
-{
-    std::lock_guard lock(mutex_);
-    Initialise();
-    return ready_;
-}
-
-std::vector<PortAudioSystem::Device> PortAudioSystem::List(bool output)
-{
-    std::vector<Device> devices;
+    std::vector<PortAudioSystem::Device> devices;
     const int count = Pa_GetDeviceCount();
     const int defaultIndex = output ? Pa_GetDefaultOutputDevice() : Pa_GetDefaultInputDevice();
     for (int i = 0; i < count; ++i) {
@@ -93,13 +80,85 @@ std::vector<PortAudioSystem::Device> PortAudioSystem::List(bool output)
             if (Pa_IsFormatSupported(nullptr, &parameters, 44100) != paFormatIsSupported)
                 continue;
         }
-        Device device{info->name, i, i == defaultIndex};
+        PortAudioSystem::Device device{info->name, i, i == defaultIndex};
         if (device.isDefault)
             devices.insert(devices.begin(), device);
         else
             devices.push_back(device);
     }
     return devices;
+}
+
+// What PortAudio's start found, shared by the caller and the start's thread; whichever lets go last frees it, so
+// a start that returns after the caller stopped waiting writes into memory that is still there.
+struct Answer {
+    std::mutex mutex;
+    std::condition_variable given;
+    bool done = false;
+    bool ready = false;
+    std::vector<PortAudioSystem::Device> outputs;
+    std::vector<PortAudioSystem::Device> inputs;
+};
+
+void StartPortAudio(const std::shared_ptr<Answer>& answer)
+{
+    NameThisThread("zs-sound-probe");
+    const bool ready = Pa_Initialize() == paNoError;
+    auto outputs = ready ? List(true) : std::vector<PortAudioSystem::Device>{};
+    auto inputs = ready ? List(false) : std::vector<PortAudioSystem::Device>{};
+    std::lock_guard lock(answer->mutex);
+    answer->ready = ready;
+    answer->outputs = std::move(outputs);
+    answer->inputs = std::move(inputs);
+    answer->done = true;
+    answer->given.notify_all();
+}
+
+} // namespace
+
+PortAudioSystem& PortAudioSystem::Instance()
+{
+    static PortAudioSystem system;
+    return system;
+}
+
+void PortAudioSystem::Initialise()
+{
+    if (tried_)
+        return;
+    tried_ = true;
+    if (MachineSoundSystemsLeftOut())
+        return;
+    snd_lib_error_set_handler(&QuietAlsaError);
+    PrepareJackOpen();
+    auto answer = std::make_shared<Answer>();
+    bool answered = false;
+    {
+        QuietStandardError quiet;
+        try {
+            std::thread([answer] { StartPortAudio(answer); }).detach();
+        } catch (const std::system_error&) {
+            return; // no thread to spare: no devices but "No sound"
+        }
+        std::unique_lock lock(answer->mutex);
+        answered = answer->given.wait_for(lock, kSoundSystemsAnswerBound, [&] { return answer->done; });
+    }
+    if (answered) {
+        std::lock_guard lock(answer->mutex);
+        ready_ = answer->ready;
+        outputs_ = answer->outputs;
+        inputs_ = answer->inputs;
+    } else {
+        NoteUnanswered(kPortAudioName, kSoundSystemsAnswerBound);
+    }
+    DiagnoseUnanswered();
+}
+
+bool PortAudioSystem::Ready()
+{
+    std::lock_guard lock(mutex_);
+    Initialise();
+    return ready_;
 }
 
 std::vector<PortAudioSystem::Device> PortAudioSystem::OutputDevices()

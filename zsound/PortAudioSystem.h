@@ -8,7 +8,12 @@
 
 namespace zsound::detail {
 
-// PortAudio, initialised once on first use, and its device lists in the engine's numbering.
+// PortAudio, started once on first use, and its device lists in the engine's numbering.
+//
+// PortAudio starts every sound system it knows (ALSA, OSS, JACK) in one call, which cannot be cancelled. It runs
+// on a thread of its own and is waited for a bounded time (SoundSystemAnswers.h); a start that has not returned by
+// then leaves PortAudio unused for the run, with no devices. ZELMAR_SOUND_DEVICES=none in the environment leaves
+// it out altogether: no sound system of the machine is asked, and only "No sound" exists.
 class PortAudioSystem {
 public:
     struct Device {
@@ -27,9 +32,8 @@ public:
 private:
     PortAudioSystem() = default;
     void Initialise();
-    std::vector<Device> List(bool output);
 
-    std::mutex mutex_;
+    std::mutex mutex_; // held by the caller that waits for the start, never by the start's thread
     bool tried_ = false;
     bool ready_ = false;
     std::vector<Device> outputs_;

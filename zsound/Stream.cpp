@@ -52,9 +52,14 @@ Stream::Stream(Handle handle, uint32_t flags, int device, std::unique_ptr<Stream
     pace_ = rate_;
     if (IsDecodeOnly())
         state_ = ActivePlaying;
+    else if (source_->AnnouncesAudio())
+        source_->OnAudioReady([this] { AudioArrived(); });
 }
 
-Stream::~Stream() = default;
+Stream::~Stream()
+{
+    source_->OnAudioReady(nullptr); // the source's thread must not reach a stream half taken apart
+}
 
 void Stream::MarkFreed()
 {
@@ -318,6 +323,13 @@ bool Stream::Feed(size_t maxFrames, std::vector<float>& buffer)
     if (got < frames && source_->Finished())
         sourceEof_ = true;
     return got > 0;
+}
+
+void Stream::AudioArrived()
+{
+    // A stopped stream leaves the audio with its source, whose download then holds; a full ring is topped up by
+    // the feeder's rounds as it plays.
+    while (NeedsFeeding() && Feed(kFillChunk, arrivedScratch_)) {}
 }
 
 std::chrono::microseconds Stream::RingLasts() const

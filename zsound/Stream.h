@@ -79,6 +79,9 @@ public:
     // ---- feeder side ----
     bool NeedsFeeding() const;
     bool Feed(size_t maxFrames, std::vector<float>& scratch); // true when it decoded something
+    // The thread of a source that announces its audio: new audio has arrived; a playing stream takes it into its
+    // ring at once, so it is fed at the pace the network delivers, not the feeder's.
+    void AudioArrived();
     // How long a full ring lasts at the pace the stream plays now.
     std::chrono::microseconds RingLasts() const;
 
@@ -136,6 +139,7 @@ private:
     size_t historyCount_ = 0;
     std::vector<float> scratch_;
     std::vector<float> decodeScratch_;
+    std::vector<float> arrivedScratch_; // the announcing source's thread only
 };
 
 } // namespace zsound::detail

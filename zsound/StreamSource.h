@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zsound::detail {
@@ -27,6 +28,12 @@ public:
     virtual bool IsLive() const { return false; }
     // After a short Read: true when the source has really ended.
     virtual bool Finished() const { return true; }
+    // A source whose audio comes at a pace of its own (an internet stream, at the station's) announces it: it calls
+    // `ready` on a thread of its own whenever new audio can be read, and once more when it has ended, so its stream
+    // takes the audio as it arrives instead of waiting for the feeder's next round. After a call with nullptr has
+    // returned, `ready` runs no more.
+    virtual bool AnnouncesAudio() const { return false; }
+    virtual void OnAudioReady(std::function<void()> /*ready*/) {}
     // Tags of a kind (SoundLibrary.h's Tags*): a series of zero-terminated texts ending with an empty one; nullptr
     // when the source has none. Valid until the source is freed.
     virtual const char* Tags(uint32_t /*kind*/) { return nullptr; }

@@ -187,7 +187,13 @@ void SetDiagnosticProc(DiagnosticProc proc);
 
 // ---- Output devices ----------------------------------------------------------------------------------------------
 // Device 0 is "No sound" (silent, paced by the clock); 1.. are the machine's output devices, the default first.
+// The machine's devices come from its sound systems, asked once, at the first call that needs them; each is given a
+// few seconds to answer. One that does not (JACK waits for good on a lock a crashed client left in its shared data)
+// is given up for the run and its devices are missing; the others' devices and "No sound" are there all the same.
+// ZELMAR_SOUND_DEVICES=none in the environment leaves the machine's sound systems out: only "No sound" exists.
 bool GetDeviceInfo(int device, DeviceInfo* info);
+// The sound systems given up so far ("JACK"), in the order they were; empty when every one answered.
+std::vector<std::string> UnansweredSoundSystems();
 // Opens the device at `frequency` Hz stereo. ErrorAlready when it is open, ErrorDevice when it does not exist.
 bool Init(int device, uint32_t frequency, uint32_t flags, void* window);
 bool SetDevice(int device); // the calling thread's current device (it must be initialised)

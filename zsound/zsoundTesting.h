@@ -32,8 +32,8 @@ public:
 // ---- Test mode ------------------------------------------------------------------------------------------------------
 namespace testing {
 // With test mode on, device 0 has no thread: the test moves it forward with Advance. Decoders decode on demand in
-// the caller's thread and every sync and DSP fired in a step has been delivered when Advance returns. Switch it on
-// or off only while device 0 is not initialised.
+// the caller's thread (but an internet stream is fed as its data arrives, as on air) and every sync and DSP fired
+// in a step has been delivered when Advance returns. Switch it on or off only while device 0 is not initialised.
 bool SetTestMode(bool on);
 bool IsTestMode();
 // Mixes `frames` frames on device 0 (test mode only); returns the frames mixed.

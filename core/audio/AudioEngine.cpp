@@ -1,5 +1,6 @@
 #include "core/audio/AudioEngine.h"
 
+#include "core/LogEvents.h"
 #include "core/MessageBoxes.h"
 #include "core/audio/AudioCD.h"
 #include "core/audio/BassErrorNames.h"
@@ -8,6 +9,11 @@
 #include "core/audio/SoundDevices.h"
 #include "core/audio/uxBass.h"
 #include "core/uOptions.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -118,4 +124,17 @@ bool InitPlayerOutputDevice(int slot, void* window)
         return true;
     ShowBassError(QStringLiteral("Can not initialize device \"") + name + QLatin1Char('"'));
     return false;
+}
+
+void ReportUnansweredSoundSystems(QWidget* parent)
+{
+    const QStringList names = BassUnansweredSoundSystems();
+    if (names.isEmpty())
+        return;
+    const QString list = names.join(QStringLiteral(", "));
+    WriteLogLine(LogEvents::SoundSystemUnanswered(), QStringLiteral("Sound system did not answer: ") + list);
+    const QString text = QStringLiteral("These sound systems did not answer in time: ") + list
+                         + QStringLiteral(". Their devices are left out until the program starts again.");
+    QObject* context = parent ? static_cast<QObject*>(parent) : QCoreApplication::instance();
+    QTimer::singleShot(0, context, [text, owner = QPointer<QWidget>(parent)] { ShowError(text, owner); });
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // Start-up, shut-down and the error box of the audio engine.
 
 // True when the sound engine is version 2.4 (high word 0x0204).
@@ -20,3 +22,7 @@ void ShowBassError(const QString& text);
 // already counts as opened; any other failure shows the error box
 // "Can not initialize device "name"" and gives false.
 bool InitPlayerOutputDevice(int slot, void* window);
+// After the first device lists: names the sound systems that did not answer in
+// time, if any, in the activity log at once and in an error box over parent
+// once the event loop runs again, so the rest of the start is not held by it.
+void ReportUnansweredSoundSystems(QWidget* parent);

@@ -33,7 +33,7 @@ typedef struct zelmar_plugin_host {
      * (zero-terminated, cut to `size`); returns the value's full length in bytes. */
     uint32_t (*ini_read)(const char* file, const char* section, const char* key, const char* fallback, char* out,
                          uint32_t size);
-    /* Writes a value and saves the file atomically; 0 on failure. */
+    /* Writes a value and saves the file atomically, with the permissions the file had; 0 on failure. */
     int (*ini_write)(const char* file, const char* section, const char* key, const char* value);
     /* A developer diagnostic line (never shown to the operator). Secrets must never be passed here. */
     void (*log)(const char* text);

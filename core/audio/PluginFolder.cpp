@@ -3,9 +3,11 @@
 #include "core/IniFile.h"
 #include "core/LogCategories.h"
 #include "core/ProgramFolder.h"
+#include "core/RegularFile.h"
 
 #include <dlfcn.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cstring>
 
@@ -115,7 +117,16 @@ PluginFolder::Entry PluginFolder::Open(const QString& fileName)
 {
     Entry entry;
     entry.fileName = fileName;
-    const QByteArray path = QFileInfo(Folder() + fileName).canonicalFilePath().toLocal8Bit();
+    const QString canonical = QFileInfo(Folder() + fileName).canonicalFilePath();
+    // dlopen opens whatever the name leads to, and a named pipe without a writer (a link to one passes for a
+    // file of the folder) would hold the window that lists the plug-ins, or the start, for ever.
+    QFile file;
+    if (OpenRegularFile(canonical, file) != RegularFileOpen::Opened) {
+        entry.error = QStringLiteral("not a regular file");
+        qCWarning(LogAudio) << "Unusable plug-in" << fileName << entry.error;
+        return entry;
+    }
+    const QByteArray path = canonical.toLocal8Bit();
     void* library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         entry.error = QStringLiteral("not a shared object: ") + QString::fromLocal8Bit(dlerror());

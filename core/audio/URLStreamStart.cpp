@@ -4,6 +4,7 @@
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
 
+#include <algorithm>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -145,7 +146,9 @@ void URLStreamStart::Poll()
     const std::uint64_t downloaded = BassStreamGetFilePosition(stream_, BassFilePosDownload);
     const std::uint64_t decoded = BassStreamGetFilePosition(stream_, BassFilePosCurrent);
     const std::uint64_t buffered = downloaded > decoded ? downloaded - decoded : 0;
-    const qint64 percent = static_cast<qint64>(buffered * 100 / end);
+    // The engine's buffer holds no more than its length; the percentage says so even if a station's answer
+    // ever brings more at once.
+    const qint64 percent = static_cast<qint64>(std::min<std::uint64_t>(buffered * 100 / end, 100));
     Status(StatusBuffering, percent);
     if (percent >= PreBufferPercent) {
         StartPlaying();

@@ -144,6 +144,14 @@ bool BassGetDeviceDriver(int device, QString& driver)
     return DeviceDriver(false, device, driver);
 }
 
+QStringList BassUnansweredSoundSystems()
+{
+    QStringList names;
+    for (const std::string& name : zsound::UnansweredSoundSystems())
+        names << FromEngineText(name);
+    return names;
+}
+
 bool BassInit(int device, void* window)
 {
     return zsound::Init(device, BassDefaultFrequency, 0, window);

@@ -98,6 +98,9 @@ void BassPluginFree();
 bool BassGetDeviceInfo(int device, QString& name);
 // The output device's back-end identifier; false when the device does not exist.
 bool BassGetDeviceDriver(int device, QString& driver);
+// The machine's sound systems that did not answer the engine's ask for their devices in time ("JACK"); their
+// devices are missing for the run.
+QStringList BassUnansweredSoundSystems();
 // Opens the output device at 44100 Hz, flags 0, for the given window (nullptr during enumeration).
 bool BassInit(int device, void* window);
 bool BassSetDevice(int device);

@@ -169,6 +169,14 @@ qint64 ID3v2TagTotalSize(const QByteArray& header, qint64 fileSize)
     return size > fileSize ? 0 : size;
 }
 
+qint64 ID3v2TagsEnd(MediaStream& stream, qint64 from)
+{
+    qint64 end = from;
+    while (const qint64 size = ID3v2TagTotalSize(stream.ReadAt(end, kHeaderSize), stream.Size() - end))
+        end += size;
+    return end;
+}
+
 QString DecodeFrameText(const QByteArray& frameText)
 {
     if (frameText.isEmpty())

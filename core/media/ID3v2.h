@@ -13,6 +13,11 @@ class MediaStream;
 // block is short, or when the tag would be larger than the file.
 qint64 ID3v2TagTotalSize(const QByteArray& header, qint64 fileSize);
 
+// Where the audio starts: at `from` (the end of the tag at the start of the
+// file) and past every further tag right behind it, as two tagging programs
+// in turn leave them.
+qint64 ID3v2TagsEnd(MediaStream& stream, qint64 from);
+
 // The text frames of an ID3v2.2, 2.3 or 2.4 tag at the start of an MP3 file.
 class TID3v2 {
 public:

@@ -129,6 +129,15 @@ qsizetype FirstFollowedFrame(const QByteArray& block)
     return -1;
 }
 
+// The length of the stream's smallest frame: its lowest bit rate, no padding.
+quint16 SmallestFrameLength(const FrameData& frame)
+{
+    FrameData smallest = frame;
+    smallest.BitRateID = 1;
+    smallest.PaddingBit = false;
+    return FrameLength(smallest);
+}
+
 double RoundHalfEven(double value)
 {
     return std::nearbyint(value);
@@ -237,6 +246,7 @@ void TMPEGaudio::ResetData()
     vendorID_.clear();
     vbr_ = VBRData{};
     frame_ = FrameData{};
+    audioStart_ = 0;
     frameOffset_ = 0;
     counted_ = CountedFrames{};
     frame_.VersionID = kVersionReserved;
@@ -272,25 +282,36 @@ bool TMPEGaudio::LoadFromDevice(QIODevice& device)
 bool TMPEGaudio::ReadFile(MediaStream& stream)
 {
     fileLength_ = stream.Size();
-    QByteArray window = stream.ReadAt(id3v2_.Size(), kWindowSize);
+    audioStart_ = ID3v2TagsEnd(stream, id3v2_.Size());
+    QByteArray window = stream.ReadAt(audioStart_, kWindowSize);
     FindFrame(window);
-    frameOffset_ = id3v2_.Size() + frame_.Position;
+    frameOffset_ = audioStart_ + frame_.Position;
     bool inMiddle = false;
     // Some files start with other data (a picture, a broken tag): look in the middle too.
     if (!frame_.Found && window.size() == kWindowSize) {
-        const qint64 middle = (fileLength_ - id3v2_.Size()) / 2;
+        const qint64 middle = (fileLength_ - audioStart_) / 2;
         window = stream.ReadAt(middle, kWindowSize);
         FindFrame(window);
         frameOffset_ = middle + frame_.Position;
         inMiddle = true;
     }
-    if (!frame_.Found || vbr_.Found)
+    if (!frame_.Found)
         return true;
+    if (vbr_.Found) {
+        // A header's count is worth no more than the frames there after its
+        // own frame, which holds no sound.
+        if (vbr_.Frames > 0 && !HoldsWhatTheHeaderClaims()) {
+            CountFrames(stream, frameOffset_ + frame_.Size);
+            if (counted_.Frames >= vbr_.Frames)
+                counted_ = CountedFrames{};
+        }
+        return true;
+    }
     // Without a frame-count header the first frame's bit rate is the file's
     // only when the file keeps to it: a variable-bit-rate file has its frames
     // counted instead.
     if (OtherBitRateFrom(window, frame_.Position, frame_) || (!inMiddle && BitRatesDiffer(stream)))
-        CountFrames(stream);
+        CountFrames(stream, frameOffset_);
     const qint64 end = id3v1_.Exists() ? fileLength_ - kID3v1Size : fileLength_;
     if (end - kWindowSize < 0)
         return true; // too short for the vendor tag's window
@@ -303,7 +324,7 @@ bool TMPEGaudio::ReadFile(MediaStream& stream)
 
 bool TMPEGaudio::BitRatesDiffer(MediaStream& stream) const
 {
-    const qint64 middle = frameOffset_ + (AudioSize() + id3v2_.Size() - frameOffset_) / 2;
+    const qint64 middle = frameOffset_ + (AudioSize() + audioStart_ - frameOffset_) / 2;
     const QByteArray window = stream.ReadAt(middle, kWindowSize);
     const qsizetype first = FirstFollowedFrame(window);
     if (first < 0)
@@ -311,13 +332,14 @@ bool TMPEGaudio::BitRatesDiffer(MediaStream& stream) const
     return (ByteAt(window, first + 2) >> 4) != frame_.BitRateID || OtherBitRateFrom(window, first, frame_);
 }
 
-// Counts the frames from the first one, one header after the other, up to
-// the end of the audio or the first damaged frame.
-void TMPEGaudio::CountFrames(MediaStream& stream)
+// Counts the frames from the one at `from`, one header after the other, up
+// to the end of the audio or the first damaged frame.
+void TMPEGaudio::CountFrames(MediaStream& stream, qint64 from)
 {
-    const qint64 end = id3v2_.Size() + AudioSize();
-    qint64 at = frameOffset_;
+    const qint64 end = audioStart_ + AudioSize();
+    qint64 at = from;
     CountedFrames counted;
+    counted.Done = true;
     QByteArray chunk;
     qint64 chunkStart = 0;
     while (at < end) {
@@ -326,13 +348,27 @@ void TMPEGaudio::CountFrames(MediaStream& stream)
             chunk = stream.ReadAt(at, qMin(kCountChunk, end - at));
         }
         const quint16 length = SameStreamFrameAt(chunk, at - chunkStart, frame_);
-        if (length == 0 || at + length > end)
+        if (length == 0)
             break;
+        // A frame cut by the end of the file still plays, as a whole frame,
+        // once its header is there.
         ++counted.Frames;
         counted.Bytes += length;
         at += length;
     }
     counted_ = counted;
+}
+
+// A broken download keeps the whole file's header: what it claims, its
+// bytes or its frames at the smallest size they can have, is more than the
+// bytes from its frame to the end of the audio.
+bool TMPEGaudio::HoldsWhatTheHeaderClaims() const
+{
+    const qint64 present = BytesFromFirstFrame();
+    if (vbr_.Bytes > present)
+        return false;
+    const quint16 smallest = SmallestFrameLength(frame_);
+    return smallest == 0 || vbr_.Frames <= (present - frame_.Size) / smallest;
 }
 
 void TMPEGaudio::FindFrame(const QByteArray& window)
@@ -389,13 +425,20 @@ void TMPEGaudio::FindVBRHeader(const QByteArray& window, qsizetype at)
 
 qint64 TMPEGaudio::AudioSize() const
 {
-    return fileLength_ - id3v2_.Size() - (id3v1_.Exists() ? kID3v1Size : 0);
+    return fileLength_ - audioStart_ - (id3v1_.Exists() ? kID3v1Size : 0);
+}
+
+qint64 TMPEGaudio::BytesFromFirstFrame() const
+{
+    return audioStart_ + AudioSize() - frameOffset_;
 }
 
 quint16 TMPEGaudio::BitRate() const
 {
-    if (counted_.Frames > 0) {
+    if (counted_.Done) {
         const double seconds = Duration();
+        if (seconds <= 0)
+            return 0;
         return static_cast<quint16>(qBound(0.0, RoundHalfEven(counted_.Bytes * 8 / seconds / 1000), 65535.0));
     }
     if (!(vbr_.Found && vbr_.Frames > 0))
@@ -403,10 +446,12 @@ quint16 TMPEGaudio::BitRate() const
     const quint16 sampleRate = HeaderSampleRate(frame_);
     if (sampleRate == 0)
         return 0;
-    // A Xing header without its byte count: the audio that follows stands in.
-    // Either count takes in the header's own frame, which the frame count
-    // leaves out: an Info frame's file of 128 kbit/s is 128, not 129.
-    const qint64 all = vbr_.Bytes > 0 ? vbr_.Bytes : AudioSize() - frame_.Position;
+    // A Xing header without its byte count: the audio that follows stands in,
+    // as it does for a count larger than the file. Either count takes in the
+    // header's own frame, which the frame count leaves out: an Info frame's
+    // file of 128 kbit/s is 128, not 129.
+    const qint64 present = BytesFromFirstFrame();
+    const qint64 all = vbr_.Bytes > 0 ? qMin(vbr_.Bytes, present) : present;
     const qint64 bytes = all > frame_.Size ? all - frame_.Size : all;
     const double value =
         (double(bytes) / double(vbr_.Frames) - FramePadding(frame_)) * sampleRate / FrameCoefficient(frame_) / 1000.0;
@@ -420,7 +465,7 @@ quint16 TMPEGaudio::SampleRate() const
 
 qint64 TMPEGaudio::Frames() const
 {
-    if (counted_.Frames > 0)
+    if (counted_.Done)
         return counted_.Frames;
     if (vbr_.Found)
         return vbr_.Frames;
@@ -433,8 +478,8 @@ double TMPEGaudio::Duration() const
 {
     if (!frame_.Found)
         return 0;
-    const qint64 frames = counted_.Frames > 0 ? counted_.Frames : vbr_.Found ? vbr_.Frames : 0;
-    if (frames > 0) {
+    const qint64 frames = counted_.Done ? counted_.Frames : vbr_.Found ? vbr_.Frames : 0;
+    if (counted_.Done || frames > 0) {
         const quint16 sampleRate = HeaderSampleRate(frame_);
         return sampleRate == 0 ? 0 : double(FrameCoefficient(frame_)) * double(frames) * 8 / sampleRate;
     }

@@ -85,10 +85,13 @@ public:
     static constexpr int kWindowSize = 3458;
     static constexpr int kSearchPositions = 1730;
 
-    // The frames counted from the first to the end of a variable-bit-rate file
-    // without a frame-count header, where the first frame's bit rate says
-    // nothing of the file's; Frames 0 when they were not counted.
+    // The frames counted to the end of the audio where nothing else tells
+    // the length: from the first frame of a variable-bit-rate file without a
+    // frame-count header, where the first frame's bit rate says nothing of
+    // the file's, and from the frame after a header that claims more than the
+    // file's bytes can hold (a broken download keeps the whole file's header).
     struct CountedFrames {
+        bool Done = false;
         qint64 Frames = 0;
         qint64 Bytes = 0;
     };
@@ -98,9 +101,11 @@ private:
     bool ReadFile(MediaStream& stream);
     void FindFrame(const QByteArray& window);
     bool BitRatesDiffer(MediaStream& stream) const;
-    void CountFrames(MediaStream& stream);
+    void CountFrames(MediaStream& stream, qint64 from);
+    bool HoldsWhatTheHeaderClaims() const;
     void FindVBRHeader(const QByteArray& window, qsizetype at);
     qint64 AudioSize() const;
+    qint64 BytesFromFirstFrame() const; // to the end of the audio
     quint8 VBREncoderID() const;
     quint8 CBREncoderID() const;
 
@@ -108,6 +113,7 @@ private:
     QByteArray vendorID_;
     VBRData vbr_;
     FrameData frame_;
+    qint64 audioStart_ = 0;  // after the tag at the start and any tag right behind it
     qint64 frameOffset_ = 0; // where the first frame starts in the file
     CountedFrames counted_;
     TID3v1 id3v1_;

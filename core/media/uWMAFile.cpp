@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QUuid>
 #include <QtEndian>
+#include <limits>
 
 namespace {
 
 constexpr qint64 kObjectHeaderSize = 24; // GUID and 64-bit size
 constexpr qint64 kHeaderObjectFixedSize = 30;
 constexpr qint64 kFixedFieldsRead = 104;
+constexpr qint64 kDataObjectHeaderSize = 50; // GUID, size, file ID, packet count, reserved
 constexpr quint16 kStringValue = 0;
 
 // ASF GUIDs are stored with their first three fields little-endian.
@@ -46,6 +48,11 @@ const QByteArray& StreamPropertiesGuid()
 const QByteArray& ContentDescriptionGuid()
 {
     static const QByteArray guid = GuidBytes("75B22633-668E-11CF-A6D9-00AA0062CE6C");
+    return guid;
+}
+const QByteArray& DataObjectGuid()
+{
+    static const QByteArray guid = GuidBytes("75B22636-668E-11CF-A6D9-00AA0062CE6C");
     return guid;
 }
 const QByteArray& ExtendedContentDescriptionGuid()
@@ -158,7 +165,24 @@ bool TWMAfile::ReadHeaderObjects(MediaStream& stream)
         ReadObject(stream, objectHeader.left(16), position, qint64(size));
         position += qint64(size);
     }
+    CountPresentPackets(stream, headerEnd);
     return true;
+}
+
+// The data object follows the header, its packets all of one size: a file
+// cut short holds fewer of them than the header counts.
+void TWMAfile::CountPresentPackets(MediaStream& stream, qint64 dataStart)
+{
+    if (packetSize_ <= 0)
+        return;
+    const qint64 packetsStart = dataStart + kDataObjectHeaderSize;
+    if (packetsStart > fileSize_) {
+        presentPackets_ = 0;
+        return;
+    }
+    QByteArray dataHeader;
+    if (stream.ReadExactly(dataStart, kDataObjectHeaderSize, dataHeader) && dataHeader.left(16) == DataObjectGuid())
+        presentPackets_ = (fileSize_ - packetsStart) / packetSize_;
 }
 
 void TWMAfile::ReadObject(MediaStream& stream, const QByteArray& guid, qint64 start, qint64 size)
@@ -176,6 +200,9 @@ void TWMAfile::ReadObject(MediaStream& stream, const QByteArray& guid, qint64 st
 void TWMAfile::ReadFileProperties(const QByteArray& object)
 {
     maxBitRate_ = LittleEndian32(object, 100);
+    packetCount_ = qint64(qMin<quint64>(LittleEndian64(object, 56), quint64(std::numeric_limits<qint64>::max())));
+    const quint32 smallestPacket = LittleEndian32(object, 92);
+    packetSize_ = smallestPacket == LittleEndian32(object, 96) ? smallestPacket : 0;
     // Play duration in 100-nanosecond units, which includes the preroll in milliseconds.
     const double playSeconds = double(LittleEndian64(object, 64)) / 1e7;
     const double prerollSeconds = double(LittleEndian64(object, 80)) / 1000;
@@ -259,12 +286,17 @@ bool TWMAfile::Valid() const
 
 // The file size at the maximum bit rate counts headers and packet padding
 // as audio, several per cent too long for some encoders; the header's own
-// play duration is used whenever the file gives one.
+// play duration is used whenever the file gives one, for the share of its
+// packets the file holds.
 double TWMAfile::Duration() const
 {
     if (!Valid())
         return 0;
-    return playDuration_ > 0 ? playDuration_ : double(fileSize_) * 8 / double(maxBitRate_);
+    if (playDuration_ <= 0)
+        return double(fileSize_) * 8 / double(maxBitRate_);
+    if (presentPackets_ >= 0 && presentPackets_ < packetCount_)
+        return playDuration_ * double(presentPackets_) / double(packetCount_);
+    return playDuration_;
 }
 
 qint64 TWMAfile::BitRate() const

@@ -36,6 +36,7 @@ private:
     bool ReadHeaderObjects(MediaStream& stream);
     void ReadObject(MediaStream& stream, const QByteArray& guid, qint64 start, qint64 size);
     void ReadFileProperties(const QByteArray& object);
+    void CountPresentPackets(MediaStream& stream, qint64 dataStart);
     void ReadStreamProperties(const QByteArray& object);
     void ReadContentDescription(MediaStream& stream, qint64 start, qint64 end);
     void ReadExtendedContentDescription(MediaStream& stream, qint64 start, qint64 end);
@@ -47,5 +48,8 @@ private:
     qint64 maxBitRate_ = 0;
     qint64 byteRate_ = 0;
     double playDuration_ = 0;
+    qint64 packetCount_ = 0;     // data packets in the whole file, as the header counts them
+    qint64 packetSize_ = 0;      // 0 when the header gives no one size
+    qint64 presentPackets_ = -1; // whole packets the file holds; -1 when not known
     QString title_, artist_, album_, year_, genre_, comment_;
 };

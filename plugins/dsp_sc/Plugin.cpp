@@ -31,6 +31,8 @@ struct Instance {
     void Configure()
     {
         SettingsDialog dialog(Settings(), window ? window.get() : parent.data());
+        if (window)
+            window->PlaceDialog(&dialog);
         // Above the stay-on-top windows while it waits for the operator.
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         if (dialog.exec() != QDialog::Accepted)
@@ -69,7 +71,7 @@ int Start(void* state)
     const StreamSettings settings = instance->Settings();
     instance->sender->Start(settings);
     if (instance->window)
-        instance->window->show();
+        instance->window->ShowBesideOwner();
     return 1;
 }
 

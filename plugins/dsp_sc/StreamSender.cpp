@@ -158,14 +158,15 @@ void StreamSender::Run()
             Connect(active_);
             continue;
         }
-        ApplyTitle();
+        const double elapsed = std::chrono::duration<double>(Clock::now() - connectedAt_).count();
+        const double sent = static_cast<double>(framesSent_) / encoderRate_;
+        const bool playerIdle = got == 0 && elapsed - sent > IdleLagSeconds;
+        ApplyTitle(playerIdle);
         if (got > 0) {
             SendAudio(block_.data(), static_cast<int>(got / 2));
             continue;
         }
-        const double elapsed = std::chrono::duration<double>(Clock::now() - connectedAt_).count();
-        const double sent = static_cast<double>(framesSent_) / encoderRate_;
-        if (elapsed - sent > IdleLagSeconds) {
+        if (playerIdle) {
             const auto frames = static_cast<int>(std::min<double>((elapsed - sent - SilenceLeadSeconds) * encoderRate_,
                                                                   static_cast<double>(BlockFrames)));
             std::fill(block_.begin(), block_.begin() + frames * 2, 0.0f);
@@ -220,10 +221,14 @@ bool StreamSender::Connect(const StreamSettings& s)
         Fail(ZELMAR_DSP_FAILED, "The encoder refused its settings", RetryAfterRefusal);
         return false;
     }
-    if (!mp3)
-        titleChanged_ = false; // the first Ogg stream carries the title in its header
+    if (!mp3) {
+        // The first Ogg stream carries the title in its header; one set since it was read is still to send.
+        std::lock_guard lock(mutex_);
+        titleChanged_ = title_ != title;
+    }
     connectedAt_ = Clock::now();
     framesSent_ = 0;
+    idleTitleShown_ = false;
     SetStatus(ZELMAR_DSP_RUNNING, "Sending to " + s.server + ":" + std::to_string(s.port) + s.mount);
     return true;
 }
@@ -263,16 +268,32 @@ bool StreamSender::SendAudio(const float* stereo, int frames)
     return Send(bytes_);
 }
 
-void StreamSender::ApplyTitle()
+void StreamSender::ApplyTitle(bool playerIdle)
 {
     std::string title;
+    bool changed;
     {
         std::lock_guard lock(mutex_);
-        if (!titleChanged_)
-            return;
+        changed = titleChanged_;
         titleChanged_ = false;
         title = title_;
     }
+    // A stopped player's last song is over: the listeners see the station's name (nothing when it has none) until
+    // the player plays again, and then the title of what it plays.
+    if (playerIdle) {
+        if (!idleTitleShown_)
+            SendTitle(active_.stationName);
+        idleTitleShown_ = true;
+        return;
+    }
+    if (!changed && !idleTitleShown_)
+        return;
+    idleTitleShown_ = false;
+    SendTitle(title);
+}
+
+void StreamSender::SendTitle(const std::string& title)
+{
     bytes_.clear();
     if (encoder_->TitleInStream(title, bytes_)) {
         Send(bytes_);

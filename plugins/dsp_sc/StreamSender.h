@@ -17,7 +17,8 @@ struct shout;
 // Sends one player's output to a streaming server: the mixer thread pushes blocks into a bounded queue, and a thread
 // of the sender's own encodes them and sends them with libshout. When the server refuses, is down or goes away, the
 // status says so and the sender tries again after a pause, while the player plays on. While the player has nothing
-// to give (it is stopped), the sender keeps the server's listeners fed with silence at the real-time pace.
+// to give (it is stopped), the sender keeps the server's listeners fed with silence at the real-time pace, under the
+// station's name in place of the last song's title.
 //
 // Thread: Push on the mixer thread; everything else on the main thread; the work on the sender's own thread. The
 // thread shares the sender, so one still waiting on an unreachable server when the program ends can be let go
@@ -51,7 +52,8 @@ private:
     void Fail(int state, const std::string& text, std::chrono::seconds retry);
     bool Send(const std::vector<unsigned char>& bytes);
     bool SendAudio(const float* stereo, int frames);
-    void ApplyTitle();
+    void ApplyTitle(bool playerIdle); // the item's title, or the station's name while the player has nothing
+    void SendTitle(const std::string& title);
     void SetStatus(int state, const std::string& text);
 
     SampleQueue queue_;
@@ -77,6 +79,7 @@ private:
     Clock::time_point nextAttempt_{};
     Clock::time_point connectedAt_{};
     std::uint64_t framesSent_ = 0;
+    bool idleTitleShown_ = false; // the listeners see the station's name, not the item's title
     std::vector<float> block_;
     std::vector<unsigned char> bytes_;
 };

@@ -1,6 +1,8 @@
 #include "plugins/dsp_sc/StreamSettings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -23,6 +25,20 @@ int ReadInt(const zelmar_plugin_host* host, const std::string& file, const std::
     int value = fallback;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() ? value : fallback;
+}
+
+// The file holds the server's password, so it is owner-only before the password goes in: created so, or narrowed
+// when an older or hand-made file is wider. Each save replaces the file by a new one with the old one's
+// permissions, so it stays owner-only. False when that cannot be made sure (nothing is written then).
+bool MakeOwnerOnly(const std::string& file)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool ownerOnly = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    ::close(fd);
+    return ownerOnly;
 }
 
 } // namespace
@@ -58,10 +74,10 @@ bool StreamSettings::Save(const zelmar_plugin_host* host, const std::string& fil
         {"type", serverType == ServerType::Shoutcast ? "shoutcast" : "icecast"},
         {"bitrate", std::to_string(bitRate)},
     };
+    if (!MakeOwnerOnly(file))
+        return false;
     bool saved = true;
     for (const auto& [key, value] : values)
         saved = host->ini_write(file.c_str(), section.c_str(), key, value.c_str()) != 0 && saved;
-    // The file holds the server's password: only its owner may read it.
-    chmod(file.c_str(), S_IRUSR | S_IWUSR);
     return saved;
 }

@@ -1,4 +1,5 @@
 #include "core/uLog.h"
+#include "core/DesktopOpener.h"
 #include "core/Program.h"
 #include "core/WallClock.h"
 #include "core/uZelmarGeneral.h"
@@ -179,7 +180,30 @@ TEST_F(LogTest, ViewingReportsAViewerThatCannotStart)
     qputenv("PATH", folder.Path().toUtf8());
     ViewLogFile();
     qputenv("PATH", path);
-    EXPECT_EQ(boxes.Texts(), QStringList{"Error launching the external application"});
+    ASSERT_TRUE(RunEventsUntil([&boxes] { return !boxes.Texts().isEmpty(); }));
+    EXPECT_EQ(boxes.Texts(), QStringList{"Error launching the external application\n\nThe log " + Log.FileName
+                                         + " cannot be shown: the desktop's opener xdg-open is not installed."});
+}
+
+// What the desktop's opener says when it fails becomes what the operator reads.
+TEST(DesktopOpener, AFailureSaysWhatWasMissing)
+{
+    const struct {
+        const char* errors;
+        bool started;
+        const char* reason;
+    } cases[] = {
+        {"/usr/bin/xdg-open: 811: x-terminal-emulator: not found\n", true, "this machine has no x-terminal-emulator"},
+        {"/usr/bin/xdg-open: 882: x-www-browser: not found\n/usr/bin/xdg-open: 882: firefox: not found\n"
+         "xdg-open: no method available for opening 'x.log'\n",
+         true, "this machine has none of x-www-browser, firefox"},
+        {"gio: file:///x.log: No application is registered as handling this file\n", true,
+         "gio: file:///x.log: No application is registered as handling this file"},
+        {"", true, "the desktop has no program for it"},
+        {"", false, "the desktop's opener xdg-open is not installed"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DesktopOpenFailure(c.errors, c.started), c.reason) << c.errors;
 }
 
 TEST_F(LogTest, LinesFromOtherThreadsAreWrittenByTheMainThread)

@@ -14,12 +14,16 @@
 #include "library/uMessage.h"
 #include "tests/players/ChannelTestRig.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace channeltest;
 
@@ -134,6 +138,81 @@ TEST_F(FoldersWindowTest, TheFirstShowLoadsTheTabsWithoutHoldingTheWindowAndPlay
     EXPECT_FALSE(window->EmergencyKeyInstalled());
 }
 
+// A fresh install has the jingles' tab and the six pools, with no folders
+// yet; the first tab, whatever its name, is marked as the jingle source.
+TEST_F(FoldersWindowTest, TheShippedSettingsHoldTheJinglesTabAndTheSixPools)
+{
+    rig.folder.CopyProgramDataFile("Zelmarprof.ini");
+    SettingsIni = std::make_unique<IniFile>(Path("Zelmarprof.ini"));
+    ShowAndLoad();
+    EXPECT_EQ(TabTexts(), QStringList({"JINGLES", "1", "2", "3", "4", "5", "6"}));
+    for (int i = 0; i < window->PageControl()->count(); ++i)
+        EXPECT_TRUE(window->Library().Tab(i)->Directories().isEmpty()) << i;
+    const QString mark =
+        "The jingles' tab: the channels take their jingles from it, and Ctrl+F12 plays its first "
+        "track at once.";
+    EXPECT_EQ(window->PageControl()->tabToolTip(0), mark);
+    EXPECT_EQ(window->PageControl()->tabToolTip(1), "");
+
+    // A first tab of songs is marked all the same, and the mark moves with the first place.
+    SettingsIni.reset();
+    QFile::remove(Path("Zelmarprof.ini"));
+    Settings({{"Música", {}}, {"JINGLES", {}}});
+    window->FreeFolders();
+    window->LoadFolders();
+    ASSERT_TRUE(RunEventsUntil([this] { return !window->Library().Loader().Busy(); }));
+    EXPECT_EQ(window->PageControl()->tabToolTip(0), mark);
+    boxes.QueueAnswer(MbYes);
+    Trigger("PMFolderDelete");
+    EXPECT_EQ(TabTexts(), QStringList({"JINGLES"}));
+    EXPECT_EQ(window->PageControl()->tabToolTip(0), mark);
+}
+
+// A station's files copied from an old system keep names in its own encoding
+// ("é" as the one byte E9): the tab cannot show them, and says so, in a box
+// over the window and in the log, with the folder and how many.
+TEST_F(FoldersWindowTest, FilesWhoseNamesAreNotUtf8AreReportedWithTheirFolder)
+{
+    Files({"old/a.wav", "tree/b.wav"});
+    QFile source(tone);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    const QByteArray folder = QFile::encodeName(Path(""));
+    const char* const oldNames[] = {"old/caf\xe9.wav",
+                                    "old/s\xe9"
+                                    "ance.mp3",
+                                    "tree/d\xe9j\xe0.wav"};
+    for (const char* name : oldNames) {
+        const int fd = ::open(folder + name, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << name;
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+    }
+    Settings({{"JINGLES", {Path("old"), "*" + Path("tree")}}});
+    ShowAndLoad();
+    ASSERT_TRUE(RunEventsUntil([this] { return !boxes.Texts().isEmpty(); }));
+    EXPECT_EQ(window->Library().Tab(0)->FileCount(), 2);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    const MessageBoxRequest& box = boxes.Requests().front();
+    EXPECT_EQ(box.kind, MessageBoxKind::Warning);
+    EXPECT_EQ(box.parent, window.get());
+    EXPECT_TRUE(box.text.startsWith(window->Library().LeftOutNamesText()));
+    EXPECT_TRUE(box.text.endsWith("\n" + Path("old") + "/ (2)\n" + Path("tree") + "/ (1)")) << qPrintable(box.text);
+    const auto logged = rig.LinesOf(LogEvents::FolderNamesLeftOut());
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_TRUE(logged[0].text.endsWith(Path("old") + "/ (2)")) << qPrintable(logged[0].text);
+
+    // Once they are renamed, the next scan says nothing.
+    boxes.Clear();
+    for (const char* name : oldNames)
+        ASSERT_EQ(::unlink(folder + name), 0);
+    window->ReloadFolder(0);
+    ASSERT_TRUE(RunEventsUntil([this] { return !window->Library().Loader().Busy(); }));
+    QCoreApplication::processEvents(); // the report's turn, after the scans' end
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
+    EXPECT_EQ(rig.LinesOf(LogEvents::FolderNamesLeftOut()).size(), 2u);
+}
+
 TEST_F(FoldersWindowTest, TheLanguageFileCarriesEveryTranslatableCaption)
 {
     const IniFile english(Path("english.lng"));
@@ -213,6 +292,59 @@ TEST_F(FoldersWindowTest, TabsAreMadeRenamedAndDeletedFromTheMenu)
     Trigger("PMFolderDelete");
     EXPECT_EQ(TabTexts(), QStringList({"JINGLES", "3"}));
     EXPECT_EQ(boxes.Texts().last(), "This folder cannot be deleted: 3");
+}
+
+// The commands on tabs and those on a disk directory read apart in every language.
+TEST_F(FoldersWindowTest, NoTwoItemsOfAMenuReadAlikeInAnyLanguage)
+{
+    for (const QString& language : LanguageNames) {
+        rig.folder.CopyProgramDataFile(language + ".lng");
+        window->LangFolders()->SetLanguageFile(LanguageFilePath(language));
+        ASSERT_TRUE(window->LangFolders()->Translate()) << qPrintable(language);
+        for (const QMenu* menu : window->findChildren<QMenu*>()) {
+            QStringList captions;
+            for (const QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    captions << action->text();
+            EXPECT_EQ(captions.removeDuplicates(), 0)
+                << qPrintable(language + ": " + menu->objectName() + ": " + captions.join(", "));
+        }
+    }
+}
+
+// On the first tab the rename item is neither offered nor drawn over its
+// neighbours; "New:" offers an empty name at every opening, so Enter never
+// makes a second tab of the last name.
+TEST_F(FoldersWindowTest, TheTabItemsShowWhatTheActiveTabOffers)
+{
+    Settings({{"JINGLES", {}}, {"Pop", {}}});
+    ShowAndLoad();
+    auto* tabMenu = Item<QMenu>("PMFolder");
+    auto* rename = Item<MenuEditItem>("PMFolderRename");
+    auto* newTab = Item<MenuEditItem>("PMFolderNew");
+    const auto openTabMenu = [&] {
+        OpenMenu();
+        tabMenu->popup(QPoint(10, 10));
+        return RunEventsUntil([tabMenu] { return tabMenu->isVisible(); });
+    };
+    window->SetActiveIndex(1);
+    ASSERT_TRUE(openTabMenu());
+    ASSERT_NE(rename->ShownEdit(), nullptr);
+    EXPECT_TRUE(rename->ShownEdit()->isVisible());
+    tabMenu->close();
+    window->SetActiveIndex(0);
+    ASSERT_TRUE(openTabMenu());
+    EXPECT_FALSE(rename->ShownEdit()->isVisible());
+
+    QTest::keyClicks(newTab->ShownEdit(), "Rock");
+    QTest::keyClick(newTab->ShownEdit(), Qt::Key_Return);
+    EXPECT_EQ(TabTexts(), QStringList({"JINGLES", "Pop", "Rock"}));
+    EXPECT_FALSE(tabMenu->isVisible());
+    ASSERT_TRUE(openTabMenu());
+    EXPECT_EQ(newTab->ShownEdit()->text(), "");
+    QTest::keyClick(newTab->ShownEdit(), Qt::Key_Return);
+    EXPECT_EQ(TabTexts(), QStringList({"JINGLES", "Pop", "Rock"}));
+    tabMenu->close();
 }
 
 TEST_F(FoldersWindowTest, DirectoriesComeFromTheFolderDialogAndNothingWhenItIsCancelled)

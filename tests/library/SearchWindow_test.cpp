@@ -12,6 +12,7 @@
 #include "players/ChannelPlayer.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTestDevice.h"
+#include "tests/support/ControlLook.h"
 #include "tests/support/ManualTime.h"
 #include "tests/support/TestSupport.h"
 
@@ -103,6 +104,12 @@ TEST_F(SearchWindowTest, TheFirstShowStartsInTheLastFolderOrTheProgramFolder)
     program->Get().SelectFolder = [&answer](QWidget*, const QString&, const QString&) { return answer; };
     another.BInitialPathClick();
     EXPECT_EQ(another.GetInitialPath(), "/srv/jingles");
+}
+
+TEST_F(SearchWindowTest, TheSubfoldersBoxReadsOnTheBlackWindowTickedOrNot)
+{
+    window->show();
+    ExpectReadableCheckBox(Control<QCheckBox>("CBSearchSubfolders"), Qt::black);
 }
 
 TEST_F(SearchWindowTest, ASearchListsTheFilesFoundAndSaysHowMany)

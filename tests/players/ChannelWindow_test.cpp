@@ -42,11 +42,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -396,7 +399,7 @@ TEST_F(ChannelWindowTest, TheInsertMenuAppendsChosenFilesPlaylistsAndLabels)
     const QString b = Tone("b.wav", 1, 660);
     folder.WriteFile("list.m3u", (a + "\r\n" + b + "\r\n").toUtf8());
     TheProgram().OpenFiles = [&](QWidget*, const QString&) { return QStringList{a, b}; };
-    TheProgram().OpenFile = [&](QWidget*, const QString& filter) {
+    TheProgram().OpenFile = [&](QWidget*, const QString& filter, const QString&) {
         return filter.contains("*.m3u") ? folder.FilePath("list.m3u") : QString();
     };
     TheProgram().InputText = [](QWidget*, const QString&, const QString&) -> std::optional<QString> {
@@ -523,6 +526,40 @@ TEST_F(ChannelWindowTest, TheJingleMenuTakesNumbersInItsRangesOnly)
     // Nothing passes 36000 s: one jingle after the last entry.
     EXPECT_EQ(window->Channel().Count(), 7);
     EXPECT_EQ(picks.back(), std::make_tuple(0, true, true));
+}
+
+// The box that refuses a number closes the menu on its way (a modal window ends
+// every popup): the menu opens again where it stood, the typed text ready to mend.
+TEST_F(ChannelWindowTest, ARefusedJingleNumberLeavesTheMenuOpenWithTheTextTyped)
+{
+    ShowWindow();
+    auto* menu = Control<QMenu>("PMIndicativos");
+    auto* songs = Control<MenuEditItem>("PMInsertIndicativosEverySongs");
+    menu->popup(QPoint(40, 60));
+    ASSERT_TRUE(RunEventsUntil([menu] { return menu->isVisible(); }));
+    const QPoint place = menu->pos();
+    QTest::keyClicks(songs->ShownEdit(), "abc");
+    // The real box this time, closed as soon as it shows.
+    const MessageBoxHandler recorder = SetMessageBoxHandler(nullptr);
+    QString told;
+    QTimer::singleShot(0, [&told] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told = box->text();
+            box->accept();
+        }
+    });
+    QTest::keyClick(songs->ShownEdit(), Qt::Key_Return);
+    SetMessageBoxHandler(recorder);
+    EXPECT_EQ(told, "incorrect integer value");
+    ASSERT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), place);
+    ASSERT_NE(songs->ShownEdit(), nullptr);
+    EXPECT_EQ(songs->ShownEdit()->text(), "abc");
+    EXPECT_TRUE(songs->ShownEdit()->hasFocus());
+    QTest::keyClicks(songs->ShownEdit(), "2");
+    QTest::keyClick(songs->ShownEdit(), Qt::Key_Return);
+    EXPECT_FALSE(menu->isVisible()) << "a number in range is taken and the menu closes";
+    menu->close();
 }
 
 // ---- Knob, mute, microphone, line input ---------------------------------------------------
@@ -741,11 +778,17 @@ TEST_F(ChannelWindowTest, WithItsStreamingSwitchOnTheChannelStartsTheStreamingPl
 {
     ASSERT_TRUE(InstallBuiltPlugin(folder, "dsp_sc.so"));
     Options.Shoutcast[Slot] = true;
+    window->move(100, 60);
     ShowWindow();
     const QWidgetList windows = QApplication::topLevelWidgets();
-    const bool started = std::any_of(windows.begin(), windows.end(),
+    const auto stream = std::find_if(windows.begin(), windows.end(),
                                      [](QWidget* w) { return w->objectName() == "StreamWindow" && w->isVisible(); });
-    EXPECT_TRUE(started);
+    ASSERT_NE(stream, windows.end());
+    // Its window stays on top, level with the channel's (the test's small
+    // screen has no room beside it) and wholly on the screen.
+    EXPECT_TRUE((*stream)->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ((*stream)->frameGeometry().top(), window->frameGeometry().top());
+    EXPECT_TRUE((*stream)->screen()->availableGeometry().contains((*stream)->frameGeometry()));
     FreeWinampDSP();
 }
 

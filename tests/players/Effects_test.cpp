@@ -5,6 +5,7 @@
 #include "core/audio/PlayerSlots.h"
 #include "players/EffectsDsp.h"
 #include "players/uFX.h"
+#include "tests/support/ControlLook.h"
 #include "tests/support/SoundTestSuite.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,13 @@ TEST_F(EffectsWindowTest, OnAStoppedChannelTheControlsChangeOnlyThemselves)
     window.ApplyEffects();
     EXPECT_EQ(window.Control().BandHandle(0), 0u);
     EXPECT_NEAR(Level(0, 0.2), 0.5, 0.02);
+}
+
+TEST_F(EffectsWindowTest, TheBoxesReadOnTheBlackWindowTickedOrNot)
+{
+    window.ShowForChannel(1);
+    for (const char* box : {"CBRotate", "CBEcho", "CBFlanger"})
+        ExpectReadableCheckBox(Control<QCheckBox>(box), Qt::black);
 }
 
 } // namespace

@@ -72,6 +72,26 @@ TEST_F(PFLPlayerTest, WhatEachKindOfItemDoes)
     EXPECT_TRUE(boxes.Texts().isEmpty());
 }
 
+// Its frame offers a close box only; a station's address that ends in "/"
+// has no file-name part, and the player names it by the whole address.
+TEST_F(PFLPlayerTest, TheWindowOffersOnlyACloseBoxAndNamesEveryItem)
+{
+    const Qt::WindowFlags flags = pfl.windowFlags();
+    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    const struct {
+        const char* item;
+        const char* shown;
+    } names[] = {{"http://127.0.0.1:1/", "http://127.0.0.1:1/"}, {"http://127.0.0.1:1/live", "live"}};
+    for (const auto& n : names) {
+        pfl.Play(QString::fromLatin1(n.item), lkMusicURL);
+        EXPECT_EQ(Status(), n.shown);
+        CancelURLStart(PFLPlayer::Slot);
+    }
+}
+
 TEST_F(PFLPlayerTest, PlaysAFileOnItsOwnSlotAndDeviceWhileChannelOnePlays)
 {
     Channels[1].ItemIndex = 1;

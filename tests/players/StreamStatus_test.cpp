@@ -66,7 +66,7 @@ protected:
     TFNetRadio window;
 };
 
-TEST_F(StatusWindowTest, TheCallbacksReachTheWindowFromOtherThreadsAndTheTextsStay)
+TEST_F(StatusWindowTest, TheCallbacksReachTheWindowFromOtherThreadsAndTheTextsStayUntilTheStreamEnds)
 {
     EXPECT_EQ(Label("L2"), "not playing");
     std::thread library([] {
@@ -76,7 +76,6 @@ TEST_F(StatusWindowTest, TheCallbacksReachTheWindowFromOtherThreadsAndTheTextsSt
         const char header[] = "HTTP/1.0 200 OK";
         StreamDownloadProc(header, 0, nullptr);
         StreamDownloadProc("audio bytes", 11, nullptr); // downloaded data: not for the window
-        StreamDownloadProc(nullptr, 0, nullptr);        // the end of the download
     });
     library.join();
     QCoreApplication::sendPostedEvents();
@@ -85,6 +84,12 @@ TEST_F(StatusWindowTest, TheCallbacksReachTheWindowFromOtherThreadsAndTheTextsSt
     SendWindowMessage(&window, WM_STREAMSTATUS, 2, 30);
     EXPECT_EQ(Label("L2"), "buffering... 30%");
     EXPECT_EQ(Label("L1"), "Artist & Song"); // the title stays until new metadata comes
+    // The station ends the stream (its download is over): nothing is playing any more, and the window says so.
+    std::thread([] { StreamDownloadProc(nullptr, 0, nullptr); }).join();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Label("L1"), "");
+    EXPECT_EQ(Label("L2"), "not playing");
+    EXPECT_EQ(Label("L3"), "");
 }
 
 // Records the codes the window receives, in order.
@@ -99,7 +104,7 @@ public:
     }
 };
 
-TEST_F(StatusWindowTest, ARealStreamStartShowsItsCodes)
+TEST_F(StatusWindowTest, ARealStreamStartShowsItsCodesAndItsEnd)
 {
     audiotest::OpenTestDevice();
     streamtest::IcecastServer server;
@@ -122,6 +127,13 @@ TEST_F(StatusWindowTest, ARealStreamStartShowsItsCodes)
         audiotest::RunFor(0.05);
         return Label("L1") == "Artist - Song";
     }));
+    // The station goes off the air: the window no longer claims a song plays.
+    server.Stop();
+    EXPECT_TRUE(audiotest::WaitFor([&] {
+        audiotest::RunFor(0.05);
+        return Label("L2") == "not playing";
+    }));
+    EXPECT_EQ(Label("L1"), "");
     ChannelStopBoth(2);
     BassStreamFree(GetChannelStream(2));
     // The answer's first line, the buffering, the station and its bit rate (in the answer's order), then the title.

@@ -5,6 +5,7 @@
 #include "players/uScrollLabel.h"
 #include "players/uVisualSonique.h"
 #include "tests/support/AudioTestDevice.h"
+#include "tests/support/ControlLook.h"
 #include "tests/support/TestPlugins.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,17 @@ TEST_F(VisualWindowTest, EachChannelKeepsItsOwnInformationText)
     EXPECT_EQ(window.GetInfoText(), "");
     ChooseChannel(3);
     EXPECT_EQ(window.GetInfoText(), "x");
+}
+
+TEST_F(VisualWindowTest, TheInformationLineReadsOnItsBlackPanelAndRunsRightToLeft)
+{
+    auto* info = window.findChild<TNKScrollLabel*>("LInfo");
+    info->SetActive(false); // steps by hand only
+    const QImage drawn = DrawnInWindow(info);
+    EXPECT_TRUE(StandsOutFrom(drawn, drawn.rect(), Qt::black));
+    const int before = info->TextPosX();
+    info->Tick();
+    EXPECT_LT(info->TextPosX(), before);
 }
 
 TEST_F(VisualWindowTest, EscapeAndADoubleClickToggleFullScreen)

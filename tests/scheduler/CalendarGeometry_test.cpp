@@ -50,14 +50,80 @@ TEST(CalendarGeometry, TimesAndRowsOfTheDayGrid)
     EXPECT_EQ(week.ColumnAtX(56 + 700), -1);
 }
 
-TEST(CalendarGeometry, AProgramsBoxCoversItsTimeAndItsLane)
+TEST(CalendarGeometry, AProgramsBoxCoversItsRowsAndItsLane)
 {
     const DayGrid grid{56, 18, 30, 2, 56 + 2 * 200};
-    EXPECT_EQ(grid.ProgramRect(1, 600, 660, 0, 1), QRect(257, 360, 198, 36));
-    EXPECT_EQ(grid.ProgramRect(0, 600, 660, 1, 2), QRect(157, 360, 98, 36));
-    EXPECT_EQ(grid.ProgramRect(0, 600, 605, 0, 1).height(), 18) << "never less than a row";
-    EXPECT_EQ(grid.ProgramRect(0, 23 * 60 + 30, 30, 0, 1).bottom() + 1, grid.Height())
-        << "23:30 to 00:30 reaches the end of the day";
+    EXPECT_EQ(grid.ProgramRect(1, DayPlace{20, 22, {0, 1}}), QRect(257, 360, 198, 36));
+    EXPECT_EQ(grid.ProgramRect(0, DayPlace{20, 22, {1, 2}}), QRect(157, 360, 98, 36));
+    EXPECT_EQ(grid.ProgramRect(0, DayPlace{20, 20, {3, 4}}), QRect(56 + 150 + 1, 360, 48, 18))
+        << "never less than a row";
+}
+
+namespace {
+
+int At(int hour, int minute, int second = 0)
+{
+    return (hour * 60 + minute) * 60 + second;
+}
+
+} // namespace
+
+// Programs of one day (start and end as seconds of the day), a time bar's
+// interval, and the rows and lane each program gets.
+TEST(CalendarGeometry, TheRowsAndLanesOfADaysPrograms)
+{
+    const QList<std::pair<int, int>> fourInOneHour = {
+        {At(10, 0), At(10, 5)}, {At(10, 10), At(10, 15)}, {At(10, 20), At(10, 30)}, {At(10, 45), At(10, 50)}};
+    struct Case {
+        const char* name;
+        int interval;
+        QList<std::pair<int, int>> spans;
+        QList<DayPlace> places;
+    } cases[] = {
+        {"under a minute, then a later program: a row, not the rest of the day",
+         1,
+         {{At(11, 0), At(11, 0, 36)}, {At(12, 0), At(12, 30)}},
+         {{660, 661, {0, 1}}, {720, 750, {0, 1}}}},
+        {"under a minute in the hour view",
+         60,
+         {{At(11, 0), At(11, 0, 36)}, {At(11, 30), At(12, 30)}},
+         {{11, 12, {0, 2}}, {11, 13, {1, 2}}}},
+        {"of no length", 5, {{At(10, 0), At(10, 0)}}, {{120, 121, {0, 1}}}},
+        {"a started minute counts whole", 1, {{At(10, 0), At(10, 5, 30)}}, {{600, 606, {0, 1}}}},
+        {"to the end of a row and no further",
+         30,
+         {{At(10, 0), At(10, 30)}, {At(10, 30), At(10, 31)}},
+         {{20, 21, {0, 1}}, {21, 22, {0, 1}}}},
+        {"four in one hour, hour view",
+         60,
+         fourInOneHour,
+         {{10, 11, {0, 4}}, {10, 11, {1, 4}}, {10, 11, {2, 4}}, {10, 11, {3, 4}}}},
+        {"four in one hour, half-hour view",
+         30,
+         fourInOneHour,
+         {{20, 21, {0, 3}}, {20, 21, {1, 3}}, {20, 21, {2, 3}}, {21, 22, {0, 1}}}},
+        {"four in one hour, five-minute view",
+         5,
+         fourInOneHour,
+         {{120, 121, {0, 1}}, {122, 123, {0, 1}}, {124, 126, {0, 1}}, {129, 130, {0, 1}}}},
+        {"past midnight: the rest of the day", 60, {{At(23, 30), At(0, 30)}}, {{23, 24, {0, 1}}}},
+        {"ending on a later day", 1, {{At(22, 0), SecondsPerDay}}, {{1320, 1440, {0, 1}}}},
+        {"a long one beside the short ones it spans",
+         60,
+         {{At(9, 0), At(12, 0)}, {At(10, 0), At(10, 1)}, {At(11, 0), At(11, 0, 10)}},
+         {{9, 12, {0, 2}}, {10, 11, {1, 2}}, {11, 12, {1, 2}}}},
+        {"none", 30, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const QList<DayPlace> places = PlaceDayPrograms(c.spans, c.interval);
+        ASSERT_EQ(places.size(), c.places.size()) << c.name;
+        for (qsizetype i = 0; i < places.size(); ++i) {
+            EXPECT_EQ(places[i].firstRow, c.places[i].firstRow) << c.name << " #" << i;
+            EXPECT_EQ(places[i].endRow, c.places[i].endRow) << c.name << " #" << i;
+            EXPECT_EQ(places[i].lane, c.places[i].lane)
+                << c.name << " #" << i << " lane " << places[i].lane.lane << " of " << places[i].lane.lanes;
+        }
+    }
 }
 
 TEST(CalendarGeometry, OverlappingProgramsShareTheColumn)
@@ -98,4 +164,13 @@ TEST(CalendarGeometry, MonthCells)
     EXPECT_EQ(grid.CellAt({650, 550}), 41);
     EXPECT_EQ(grid.CellAt({150, 120}), 8);
     EXPECT_EQ(grid.CellAt({700, 10}), -1);
+}
+
+TEST(CalendarGeometry, HowManyMonthsTheColumnShows)
+{
+    struct Case {
+        int height, count;
+    } cases[] = {{50, 1}, {149, 1}, {299, 1}, {300, 2}, {451, 3}, {602, 4}, {2000, 4}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MonthsThatFit(c.height, 149, 2, 4), c.count) << c.height;
 }

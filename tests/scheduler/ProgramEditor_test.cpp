@@ -259,6 +259,23 @@ TEST_F(ProgramEditorTest, ANewProgramOpensWithTheDefaultsAndCancellingSavesNothi
     EXPECT_EQ(Database().AppointmentCount(), 0) << "a new program that is cancelled is not made";
 }
 
+// "All days" starts from the days of the program opened, whatever it was
+// left at: its first click on a program without them ticks every day.
+TEST_F(ProgramEditorTest, AllDaysStartsFromTheDaysOfTheProgramOpened)
+{
+    emit window->DayView()->NewRequested(MarchWall(18, 14, 0));
+    auto* allDays = Find<QPushButton>("BAllDays");
+    allDays->click();
+    ASSERT_TRUE(allDays->isChecked());
+    Find<QPushButton>("BCancel")->click();
+    emit window->DayView()->NewRequested(MarchWall(18, 15, 0));
+    EXPECT_FALSE(allDays->isChecked());
+    allDays->click();
+    for (const char* day : {"CBMonday", "CBTuesday", "CBWednesday", "CBThursday", "CBFriday", "CBSaturday", "CBSunday"})
+        EXPECT_TRUE(Find<QCheckBox>(day)->isChecked()) << day;
+    Find<QPushButton>("BCancel")->click();
+}
+
 TEST_F(ProgramEditorTest, AProgramOfFilesALineInALabelAndAStreamIsSavedWithItsLengthAndItsDailySeries)
 {
     chosenFiles = {Tone("a.wav", 2), Tone("b.wav", 3), Tone("c.wav", 1)};

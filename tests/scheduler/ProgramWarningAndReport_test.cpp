@@ -117,7 +117,7 @@ TEST_F(SchedulerWindowsTest, TheReportListsTheProgramsOfTheRangeInStartOrder)
     EXPECT_EQ(Report(Wednesday, Wednesday), QStringList{"No entries"});
     const QString longItem = "/music/" + QString(120, 'x') + ".mp3";
     AddProgram(MarchWall(18, 12, 0), "Noon", 0, 600, {MakeLabelLine("Noon")});
-    AddProgram(MarchWall(18, 8, 0), "News", 0, 3600, {longItem}, 2);
+    AddProgram(MarchWall(18, 8, 0), "News", 0, 3600, {"/music/first.mp3", longItem}, 2);
     AddProgram(MarchWall(19, 8, 0), "Tomorrow");
     AddProgram(MarchWall(17, 23, 59), "Yesterday");
     // An appointment without a program is counted among all, never listed.
@@ -127,9 +127,10 @@ TEST_F(SchedulerWindowsTest, TheReportListsTheProgramsOfTheRangeInStartOrder)
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "Total find: 2/5 programs.");
     EXPECT_EQ(lines[1], "   1. \"News\" (chan 2). Begin " + LocaleDateTimeText(MarchWall(18, 8, 0))
-                            + ". Duration 3600 seconds. Themes " + longItem.left(100));
+                            + ". Duration 3600 seconds. Themes " + ("/music/first.mp3; " + longItem).left(100))
+        << "the first 100 characters of all the items, on one row";
     EXPECT_EQ(lines[2], "   2. \"Noon\" (chan 1). Begin " + LocaleDateTimeText(MarchWall(18, 12, 0))
-                            + ". Duration 600 seconds. Themes " + MakeLabelLine("Noon") + "\r\n");
+                            + ". Duration 600 seconds. Themes " + MakeLabelLine("Noon"));
     EXPECT_EQ(Report(Wednesday.addDays(-1), Wednesday.addDays(1)).first(), "Total find: 4/5 programs.");
     EXPECT_EQ(Report(Wednesday.addDays(1), Wednesday), QStringList{"No entries"}) << "beginning after ending";
 
@@ -142,7 +143,7 @@ TEST_F(SchedulerWindowsTest, TheReportListsTheProgramsOfTheRangeInStartOrder)
 
 TEST_F(SchedulerWindowsTest, TheReportWindowListsOnRefreshAndForgetsItsListOnClosing)
 {
-    AddProgram(MarchWall(18, 12, 0), "Noon");
+    AddProgram(MarchWall(18, 12, 0), "Noon", 0, 300, {"/music/one.mp3", "/music/two.mp3", "/music/three.mp3"});
     AddProgram(MarchWall(19, 12, 0), "Tomorrow");
     auto* button = window->findChild<QPushButton*>("BInforme");
     ASSERT_TRUE(button->isVisible());
@@ -158,6 +159,8 @@ TEST_F(SchedulerWindowsTest, TheReportWindowListsOnRefreshAndForgetsItsListOnClo
     report->findChild<QPushButton*>("BRefresh")->click();
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), "Total find: 1/2 programs.");
+    EXPECT_TRUE(list->item(1)->text().endsWith(". Themes /music/one.mp3; /music/two.mp3; /music/three.mp3"))
+        << "every item shows on the program's row";
     to->setDate(Wednesday.addDays(1));
     report->findChild<QPushButton*>("BRefresh")->click();
     EXPECT_EQ(list->count(), 3);

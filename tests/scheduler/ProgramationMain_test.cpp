@@ -1,13 +1,17 @@
 // The scheduler window on the offscreen platform: its first show, the
-// switch, the maintenance commands, and the operator's mouse on the calendar.
+// switch, the maintenance commands, the operator's mouse and keys on the
+// calendar, and its layout at the small size the windows bar tiles it to.
 
 #include "core/uStyleFonts.h"
 #include "scheduler/CalendarDayGrid.h"
 #include "scheduler/CalendarMonthGrid.h"
+#include "scheduler/CalendarPalette.h"
 #include "scheduler/DayViewControl.h"
 #include "scheduler/MultiMonthCalendar.h"
 #include "scheduler/ScheduleCalendar.h"
+#include "scheduler/uProgramationInform.h"
 #include "scheduler/uProgramationMain.h"
+#include "tests/scheduler/ScheduleFileFaults.h"
 #include "tests/scheduler/SchedulerTestRig.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +22,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QToolTip>
 
 using namespace schedtest;
 
@@ -71,6 +78,30 @@ protected:
     Scheduler& Schedule() { return window->Schedule(); }
     ScheduleCalendar& Calendar() { return window->Calendar(); }
 
+    // The window in front with the day grid holding the keyboard, as after
+    // the operator's click into it.
+    CalendarDayGrid* FocusDayGrid()
+    {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        CalendarDayGrid* grid = window->DayView()->DayGridView();
+        grid->setFocus();
+        return grid;
+    }
+
+    void Click(QWidget* widget, const QPoint& at)
+    {
+        Mouse(widget, QEvent::MouseButtonPress, at);
+        Mouse(widget, QEvent::MouseButtonRelease, at);
+    }
+
+    // A click on the row of a time in the one-day view.
+    void ClickSlot(CalendarDayGrid* grid, int hour, int minute)
+    {
+        const DayGrid g = grid->Grid();
+        Click(grid, QPoint(g.Column(0).center().x(), g.YOfMinute(hour * 60 + minute) + 2));
+    }
+
     template <typename W>
     W* Find(const char* name) const
     {
@@ -78,9 +109,9 @@ protected:
     }
 
     // A program of the window's own schedule.
-    QString AddProgram(const QDateTime& start, const QString& subject = "News")
+    QString AddProgram(const QDateTime& start, const QString& subject = "News", int seconds = 1800)
     {
-        const Appointment a = NewAppointment(start, start.addSecs(1800), subject);
+        const Appointment a = NewAppointment(start, start.addSecs(seconds), subject);
         TProgram p = DefaultProgram(a, start.date());
         p.Files = {MakeLabelLine(subject)};
         EXPECT_EQ(Schedule().Database().SaveEditedProgram(a, p, true), srNothing);
@@ -142,15 +173,129 @@ TEST_F(ProgramationWindowTest, AFileThatHoldsNoScheduleIsKeptAndTheOperatorIsTol
     EXPECT_TRUE(window->DayView()->isEnabled());
 }
 
-TEST_F(ProgramationWindowTest, AScheduleThatCannotBeOpenedLeavesTheCalendarDisabled)
+TEST_F(ProgramationWindowTest, AScheduleThatCannotBeOpenedLeavesTheCalendarDisabledAndSaysWhy)
 {
     QDir(rig.folder.Path()).mkdir("programation.pro");
     Show();
     ASSERT_EQ(boxes.Texts().size(), 1);
-    EXPECT_TRUE(boxes.Texts()[0].startsWith("The schedule file " + rig.FileName() + " cannot be used"));
+    EXPECT_EQ(boxes.Texts()[0], "The schedule file " + rig.FileName()
+                                    + " cannot be used (not a file). No program will be sent until it can be opened.")
+        << qPrintable(boxes.Texts()[0]);
     EXPECT_FALSE(window->DayView()->isEnabled());
     EXPECT_FALSE(Find<QPushButton>("BUtils")->isEnabled());
     EXPECT_TRUE(Find<QCheckBox>("CBProgramationEnabled")->isEnabled());
+}
+
+// Another program holding the file for a few seconds while the program starts
+// (a backup) must not keep scheduling off for the whole run.
+TEST_F(ProgramationWindowTest, AScheduleLockedAtTheStartIsOpenedWhenTheLockGoesAway)
+{
+    {
+        ScheduleDatabase made;
+        ASSERT_EQ(made.Open(rig.FileName()), ScheduleDatabase::OpenResult::Created);
+        const Appointment a = NewAppointment(Wall(18, 9, 1), Wall(18, 9, 30), "At nine");
+        TProgram p = DefaultProgram(a, Wednesday);
+        p.Files = {MakeLabelLine("At nine")};
+        ASSERT_EQ(made.SaveEditedProgram(a, p, true), srNothing);
+    }
+    Schedule().Database().SetBusyTimeout(20);
+    schedtest::HeldScheduleLock lock(rig.FileName());
+    Show();
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_TRUE(boxes.Texts()[0].startsWith("The schedule file " + rig.FileName()
+                                            + " cannot be used (locked by another program: database is locked"))
+        << qPrintable(boxes.Texts()[0]);
+    rig.RunUntil(rig.Today(QTime(9, 0, 30)));
+    EXPECT_FALSE(window->DayView()->isEnabled());
+    lock.Release();
+    rig.RunUntil(rig.Today(QTime(9, 1, 1)));
+    EXPECT_TRUE(window->DayView()->isEnabled());
+    EXPECT_EQ(Calendar().Appointments().size(), 1);
+    EXPECT_EQ(rig.ListOf(1).join(", "), MakeLabelLine("At nine"));
+    EXPECT_EQ(boxes.Texts().size(), 1) << "nothing more to say";
+}
+
+// A damaged index costs no program, and the operator learns what was kept.
+TEST_F(ProgramationWindowTest, ADamagedScheduleIsRepairedAndTheOperatorIsToldWhatWasKept)
+{
+    struct Case {
+        const char* name;
+        const char* damaged; // the index or table whose page is overwritten
+        QString said;
+    } cases[] = {
+        {"an index", "EventDetailsStart",
+         " was damaged. It has been repaired and all its 2 programs were kept; the damaged file was kept as "},
+        {"the program table", "zelmar",
+         " was damaged. It has been rebuilt from what could still be read: 2 programs and 0 program rows were kept, "
+         "the rest could not be read. The damaged file was kept as "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(rig.folder.Path()).entryList({"programation.pro*"}))
+            QFile::remove(rig.folder.FilePath(name));
+        {
+            ScheduleDatabase made;
+            ASSERT_EQ(made.Open(rig.FileName()), ScheduleDatabase::OpenResult::Created);
+            for (const QDateTime& start : {Wall(18, 10, 0), Wall(18, 11, 0)}) {
+                const Appointment a = NewAppointment(start, start.addSecs(600), "News");
+                ASSERT_EQ(made.SaveEditedProgram(a, DefaultProgram(a, Wednesday), true), srNothing);
+            }
+        }
+        schedtest::OverwritePageHeader(rig.FileName(), c.damaged);
+        boxes.Clear();
+        window = std::make_unique<TFProgramationMain>();
+        Show();
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_EQ(boxes.Texts()[0], "The schedule file " + rig.FileName() + c.said + rig.FileName() + ".bad.")
+            << qPrintable(boxes.Texts()[0]);
+        EXPECT_TRUE(window->DayView()->isEnabled());
+        EXPECT_EQ(Calendar().Appointments().size(), 2);
+    }
+}
+
+// A program must not be lost without a word to a file another program holds
+// for a while: the dispatch tries again every second, and what passed its
+// minute meanwhile is reported, in a box and in the log.
+TEST_F(ProgramationWindowTest, AScheduleLockedInAProgramsMinuteIsReadAgainAndWhatWasMissedIsReported)
+{
+    Show();
+    Schedule().Database().SetBusyTimeout(20);
+    const auto lockedBetween = [&](QTime from, QTime to) {
+        rig.RunUntil(rig.Today(from));
+        schedtest::HeldScheduleLock lock(rig.FileName());
+        rig.RunUntil(rig.Today(to));
+    };
+
+    // Locked from before its minute until the last seconds of the next one: it still goes out.
+    const QString early = AddProgram(Wall(18, 9, 1), "Early");
+    lockedBetween(QTime(9, 0, 58), QTime(9, 2, 7, 500));
+    rig.RunUntil(rig.Today(QTime(9, 2, 9)));
+    EXPECT_EQ(rig.ListOf(1).join(", "), MakeLabelLine("Early"));
+    EXPECT_TRUE(Schedule().Database().FindProgram(early)->AlreadyEmited);
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+
+    // Locked past both its minutes: not sent late, but reported.
+    const QString late = AddProgram(Wall(18, 9, 5), "Late");
+    lockedBetween(QTime(9, 4, 58), QTime(9, 7, 10, 500));
+    rig.RunUntil(rig.Today(QTime(9, 8)));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(rig.ListOf(1).join(", "), MakeLabelLine("Early"));
+    EXPECT_FALSE(Schedule().Database().FindProgram(late)->AlreadyEmited);
+    ASSERT_EQ(boxes.Texts().size(), 2);
+    EXPECT_TRUE(
+        boxes.Texts()[0].startsWith("The schedule file " + rig.FileName() + " has not been readable since 09:05 ("))
+        << qPrintable(boxes.Texts()[0]);
+    EXPECT_TRUE(boxes.Texts()[1].startsWith("These programs were not sent in their minute, because the schedule file "
+                                            + rig.FileName() + " could not be read ("))
+        << qPrintable(boxes.Texts()[1]);
+    EXPECT_TRUE(boxes.Texts()[1].contains("database is locked")) << qPrintable(boxes.Texts()[1]);
+    EXPECT_TRUE(boxes.Texts()[1].endsWith(":\n09:05 Late")) << qPrintable(boxes.Texts()[1]);
+    bool logged = false;
+    for (const LoggedLine& line : rig.log)
+        logged = logged
+                 || line.text.contains(" " + LogEvents::ProgramSent(true).ValuesText()
+                                       + " NO Emiting =2026,3,18,9,5,0 Late: not sent in its minute");
+    EXPECT_TRUE(logged);
 }
 
 TEST_F(ProgramationWindowTest, TheMaintenanceCommandsCountAndDelete)
@@ -253,9 +398,123 @@ TEST_F(ProgramationWindowTest, ADoubleClickOnAFreeSlotMakesANewProgramThere)
     EXPECT_EQ(program->WhenEmit, weOneTime);
     EXPECT_EQ(Calendar().SelectedEventID(), made.EventID);
 
-    // Delete from the popup.
+    // Delete from the popup, once confirmed.
+    boxes.QueueAnswer(MbYes);
     window->DayView()->Action("DVCDelete")->trigger();
     EXPECT_TRUE(Calendar().Appointments().isEmpty());
+}
+
+// A program shorter than a minute covers its own row, not the rest of the
+// day: the slots after it stay free for new programs.
+TEST_F(ProgramationWindowTest, AProgramUnderAMinuteLeavesTheRestOfTheDayFree)
+{
+    Show();
+    window->BToggleMinutsClick(1);
+    const QString jingle = AddProgram(Wall(18, 11, 0), "Jingle", 36);
+    CalendarDayGrid* grid = window->DayView()->DayGridView();
+    const DayGrid g = grid->Grid();
+    const QRect box = grid->ProgramRect(jingle);
+    EXPECT_EQ(box.top(), g.YOfMinute(11 * 60));
+    EXPECT_EQ(box.height(), g.rowHeight);
+    Mouse(grid, QEvent::MouseButtonDblClick, QPoint(g.Column(0).center().x(), g.YOfMinute(11 * 60 + 1) + 2));
+    ASSERT_EQ(Calendar().Appointments().size(), 2);
+    EXPECT_EQ(Calendar().Appointments()[1].Start, Wall(18, 11, 1));
+    EXPECT_EQ(Calendar().Appointments()[1].Subject, "New Program");
+}
+
+// In the hour view four programs of one hour stand side by side, each where
+// a click selects it and the pointer shows its whole line.
+TEST_F(ProgramationWindowTest, ProgramsThatShareARowStandSideBySide)
+{
+    Show();
+    window->BToggleMinutsClick(60);
+    const QStringList ids = {AddProgram(Wall(18, 10, 0), "News", 300), AddProgram(Wall(18, 10, 10), "Ads", 300),
+                             AddProgram(Wall(18, 10, 20), "Sport", 600), AddProgram(Wall(18, 10, 45), "Weather", 300)};
+    CalendarDayGrid* grid = window->DayView()->DayGridView();
+    QList<QRect> boxes;
+    for (const QString& id : ids) {
+        const QRect box = grid->ProgramRect(id);
+        EXPECT_EQ(box.top(), grid->Grid().YOfMinute(10 * 60));
+        for (const QRect& other : std::as_const(boxes))
+            EXPECT_FALSE(box.intersects(other));
+        boxes << box;
+        Click(grid, box.center());
+        EXPECT_EQ(Calendar().SelectedEventID(), id);
+        QHelpEvent hover(QEvent::ToolTip, box.center(), grid->mapToGlobal(box.center()));
+        QCoreApplication::sendEvent(grid, &hover);
+        EXPECT_EQ(QToolTip::text().toStdString(), ProgramLine(*Calendar().FindShown(id)).toStdString());
+    }
+    EXPECT_EQ(QToolTip::text().toStdString(), "10:45 Weather");
+}
+
+// Cut, copy and paste are not in the popup, and their keys work all the same.
+TEST_F(ProgramationWindowTest, CutCopyAndPasteWorkByTheirKeys)
+{
+    Show();
+    window->BToggleMinutsClick(60);
+    const QString news = AddProgram(Wall(18, 10, 0), "News");
+    QStringList popup;
+    for (const QAction* action : window->DayView()->PopupMenu()->actions())
+        popup << action->text();
+    for (const char* kept : {"Cut", "Copy", "Paste"})
+        EXPECT_FALSE(popup.contains(kept)) << kept;
+    EXPECT_TRUE(popup.contains("Delete"));
+
+    CalendarDayGrid* grid = FocusDayGrid();
+    Click(grid, grid->ProgramRect(news).center());
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    ClickSlot(grid, 14, 0);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Calendar().Appointments().size(), 2);
+    const Appointment copy = Calendar().Appointments()[1];
+    EXPECT_EQ(copy.Start, Wall(18, 14, 0));
+    EXPECT_EQ(copy.Subject, "News");
+
+    Click(grid, grid->ProgramRect(news).center());
+    QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(Calendar().IsCut(news));
+    ClickSlot(grid, 16, 0);
+    QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Schedule().Database().FindAppointment(news)->Start, Wall(18, 16, 0));
+    EXPECT_EQ(Calendar().Appointments().size(), 2);
+}
+
+// Delete, by its key or from the popup, asks first, naming the program and
+// its time in the window's language; only a Yes deletes.
+TEST_F(ProgramationWindowTest, DeleteAsksBeforeAProgramGoes)
+{
+    struct Case {
+        const char* language;
+        const char* question;
+    } cases[] = {
+        {"english", "Delete the program \"News\" at 10:30 on Wednesday, 18 March 2026?"},
+        {"espanol", "¿Borrar el programa \"News\" de las 10:30 del miércoles, 18 de marzo de 2026?"},
+    };
+    for (const Case& c : cases) {
+        rig.folder.CopyProgramDataFile(QString::fromLatin1(c.language) + ".lng");
+        Options.Language = c.language;
+        window.reset();
+        window = std::make_unique<TFProgramationMain>();
+        Show();
+        const QString news = AddProgram(Wall(18, 10, 30), "News");
+        CalendarDayGrid* grid = FocusDayGrid();
+        Click(grid, grid->ProgramRect(news).center());
+        boxes.Clear();
+        QTest::keyClick(grid, Qt::Key_Delete); // answered No
+        ASSERT_EQ(boxes.Requests().size(), 1u) << c.language;
+        const MessageBoxRequest& asked = boxes.Requests()[0];
+        EXPECT_EQ(asked.text.toStdString(), c.question);
+        EXPECT_EQ(asked.kind, MessageBoxKind::Question);
+        EXPECT_EQ(asked.parent, window.get());
+        EXPECT_EQ(asked.defaultButton, MbNo) << "a slip of the Enter key keeps the program too";
+        EXPECT_TRUE(Schedule().Database().FindAppointment(news)) << c.language;
+
+        boxes.QueueAnswer(MbYes);
+        window->DayView()->Action("DVCDelete")->trigger();
+        EXPECT_EQ(boxes.Requests().size(), 2u);
+        EXPECT_FALSE(Schedule().Database().FindAppointment(news)) << c.language;
+        EXPECT_TRUE(Calendar().Appointments().isEmpty()) << c.language;
+    }
 }
 
 TEST_F(ProgramationWindowTest, TheViewCommandsAndTheMonthCalendars)
@@ -264,29 +523,103 @@ TEST_F(ProgramationWindowTest, TheViewCommandsAndTheMonthCalendars)
     QDate asked(2026, 5, 4);
     window->SetDateDialogs([&asked](QWidget*, const QDate&) { return std::optional<QDate>(asked); },
                            [](QWidget*, const QDate&, const QDate&) {
-                               return std::optional(std::make_pair(QDate(2026, 4, 1), QDate(2026, 4, 10)));
+                               return std::optional(std::make_pair(QDate(2026, 2, 20), QDate(2026, 3, 1)));
                            });
     window->B7Click();
     EXPECT_EQ(Calendar().Dates().size(), 7);
+    MultiMonthCalendar* months = window->MonthCalendars();
     window->DayView()->Action("DVCGoToDate")->trigger();
     EXPECT_EQ(Calendar().Anchor(), QDate(2026, 5, 4));
-    EXPECT_EQ(window->MonthCalendars()->FirstMonth(), QDate(2026, 3, 1)) << "May is among the months shown";
-    emit window->MonthCalendars()->Month(3)->clicked(QDate(2026, 6, 15));
-    EXPECT_EQ(Calendar().Anchor(), QDate(2026, 6, 15));
-    asked = QDate(2026, 9, 1);
-    window->DayView()->Action("DVCGoToDate")->trigger();
-    EXPECT_EQ(window->MonthCalendars()->FirstMonth(), QDate(2026, 9, 1)) << "the months follow the view";
+    EXPECT_EQ(months->FirstMonth(), QDate(2026, 5, 1)) << "the first month follows the day shown";
+    emit months->Month(3)->clicked(QDate(2026, 8, 15));
+    EXPECT_EQ(Calendar().Anchor(), QDate(2026, 8, 15));
+    EXPECT_EQ(months->FirstMonth(), QDate(2026, 8, 1));
+    // Paging any month pages the column; a redraw of the same day leaves it paged.
+    months->Month(2)->showNextMonth();
+    EXPECT_EQ(months->FirstMonth(), QDate(2026, 9, 1));
+    EXPECT_EQ(months->Month(3)->monthShown(), 12);
+    Calendar().Reload();
+    EXPECT_EQ(months->FirstMonth(), QDate(2026, 9, 1));
     window->BGTClick();
     EXPECT_EQ(Calendar().ViewKind(), CalendarViewKind::Range);
     EXPECT_EQ(Calendar().Dates().size(), 10);
+    EXPECT_EQ(months->FirstMonth(), QDate(2026, 2, 1));
     window->B31Click();
     EXPECT_EQ(Calendar().ViewKind(), CalendarViewKind::Month);
     EXPECT_TRUE(window->DayView()->MonthGridView()->isVisible());
     window->B1Click();
     EXPECT_EQ(Calendar().Dates(), QList<QDate>{Wednesday});
+    EXPECT_EQ(months->FirstMonth(), QDate(2026, 3, 1)) << "the day view after a range from February";
     EXPECT_FALSE(window->DayView()->MonthGridView()->isVisible());
     window->BToggleMinutsClick(1);
     EXPECT_EQ(window->DayView()->DayGridView()->Grid().Rows(), 1440);
+}
+
+// The window where the windows bar tiles it small (a frame of 478×239, less
+// the window manager's title bar and borders): in every language each control
+// of the bar shows whole, the months shown stand apart under their own names
+// in the language, and the day view keeps the rest. At a full size all four
+// months show.
+TEST_F(ProgramationWindowTest, EveryControlAndMonthShowsWholeAtTheTiledSize)
+{
+    const QSize tiled(476, 214);
+    TFProgramationInform report;
+    TheProgram().FProgramationInform = &report;
+    const std::pair<const char*, const char*> marchIn[] = {
+        {"bable", "marzu"},   {"catala", "març"},  {"english", "March"},   {"espanol", "marzo"},
+        {"francais", "mars"}, {"galego", "Marzo"}, {"portugues", "março"},
+    };
+    auto placeOf = [this](const QWidget* w) { return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()); };
+    for (const auto& [language, march] : marchIn) {
+        rig.folder.CopyProgramDataFile(QString::fromLatin1(language) + ".lng");
+        Options.Language = language;
+        window.reset();
+        window = std::make_unique<TFProgramationMain>();
+        window->resize(tiled);
+        window->show();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window->size(), tiled) << language;
+
+        QList<QRect> taken;
+        auto expectApart = [&](const QRect& place, const QString& what) {
+            EXPECT_TRUE(window->rect().contains(place)) << language << ": " << qPrintable(what) << " is cut";
+            for (const QRect& other : std::as_const(taken))
+                EXPECT_FALSE(place.intersects(other)) << language << ": " << qPrintable(what) << " overlaps";
+            taken << place;
+        };
+        for (QPushButton* button : window->findChild<QWidget*>("PTop")->findChildren<QPushButton*>()) {
+            ASSERT_TRUE(button->isVisible()) << language << " " << qPrintable(button->objectName());
+            EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()));
+            expectApart(placeOf(button), button->objectName());
+        }
+        auto* enabled = Find<QCheckBox>("CBProgramationEnabled");
+        EXPECT_GE(enabled->width(), enabled->sizeHint().width()) << language << ": " << qPrintable(enabled->text());
+        expectApart(placeOf(enabled), enabled->objectName());
+
+        MultiMonthCalendar* months = window->MonthCalendars();
+        ASSERT_GE(months->ShownMonths(), 1) << language;
+        for (int i = 0; i < MultiMonthCalendar::MonthCount; ++i) {
+            QCalendarWidget* month = months->Month(i);
+            EXPECT_EQ(month->isVisible(), i < months->ShownMonths()) << language << " month " << i;
+            if (!month->isVisible())
+                continue;
+            expectApart(placeOf(month), month->objectName());
+            const auto* title = month->findChild<QToolButton*>("qt_calendar_monthbutton");
+            ASSERT_TRUE(title && title->isVisible()) << language << " month " << i;
+            if (i == 0) {
+                EXPECT_EQ(title->text().toStdString(), march) << language;
+            }
+        }
+        expectApart(placeOf(window->DayView()), "the day view");
+    }
+    window->resize(1000, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->MonthCalendars()->ShownMonths(), MultiMonthCalendar::MonthCount);
+    for (int i = 0; i < MultiMonthCalendar::MonthCount; ++i)
+        EXPECT_TRUE(window->MonthCalendars()->Month(i)->isVisible()) << i;
+    window.reset();
+    TheProgram().FProgramationInform = nullptr;
 }
 
 TEST_F(ProgramationWindowTest, TheDayViewTakesTheProgramationStyleFont)

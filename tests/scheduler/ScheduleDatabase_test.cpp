@@ -3,6 +3,7 @@
 
 #include "scheduler/ScheduleDatabase.h"
 #include "scheduler/WallTime.h"
+#include "tests/scheduler/ScheduleFileFaults.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,84 @@ TEST_F(ScheduleDatabaseTest, AFileKeptAsideNeverReplacesOneKeptBefore)
     EXPECT_EQ(db.KeptAsideAs(), fileName + ".bad2");
     EXPECT_EQ(folder.ReadFile("programation.pro.bad"), "first");
     EXPECT_EQ(folder.ReadFile("programation.pro.bad2"), "second");
+}
+
+// A damaged page costs only what lies on it: the schedule is repaired (its
+// indexes rebuilt, or what still reads copied into a new file), the damaged
+// file is kept as it was, and the report says what was kept.
+TEST_F(ScheduleDatabaseTest, ADamagedFileIsRepairedWithEveryRowThatStillReads)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        bool everyRowKept;
+        int programRows;
+    } cases[] = {
+        {"an index page that no longer reads", [&] { schedtest::OverwritePageHeader(fileName, "EventDetailsStart"); },
+         true, 3},
+        {"an index that no longer matches its table",
+         [&] { schedtest::ReplaceInPage(fileName, "EventDetailsStart", "2026-03-16T10:30", "2026-03-16T23:30"); }, true,
+         3},
+        {"the program table's page", [&] { schedtest::OverwritePageHeader(fileName, "zelmar"); }, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(folder.Path()).entryList({"programation.pro*"}))
+            QFile::remove(folder.FilePath(name));
+        ASSERT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Created);
+        const QStringList ids{Saved(March(16, 10, 0), "Ten").EventID, Saved(March(16, 10, 30), "Half past").EventID,
+                              Saved(March(16, 11, 0), "Eleven").EventID};
+        db.Close();
+        c.damage();
+        const QByteArray damaged = folder.ReadFile("programation.pro");
+
+        ASSERT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Repaired) << qPrintable(db.LastError());
+        EXPECT_EQ(db.Repair().everyRowKept, c.everyRowKept);
+        EXPECT_EQ(db.Repair().appointments, 3);
+        EXPECT_EQ(db.Repair().programRows, c.programRows);
+        EXPECT_EQ(db.KeptAsideAs(), fileName + ".bad");
+        EXPECT_EQ(folder.ReadFile("programation.pro.bad"), damaged);
+        // Found through the indexes again, as the dispatch finds them.
+        const QList<Appointment> halfPast = db.AppointmentsStartingBetween(March(16, 10, 30), March(16, 10, 31));
+        ASSERT_EQ(halfPast.size(), 1);
+        EXPECT_EQ(halfPast[0].EventID, ids[1]);
+        for (const QString& id : ids) {
+            EXPECT_TRUE(db.FindAppointment(id));
+            EXPECT_EQ(db.FindProgram(id).has_value(), c.programRows > 0);
+        }
+        EXPECT_TRUE(db.SaveAppointment(Unsaved(March(16, 12, 0))));
+        db.Close();
+        EXPECT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Opened) << "the repaired file is sound";
+        EXPECT_EQ(db.AppointmentCount(), 4);
+        db.Close();
+    }
+}
+
+// What keeps a schedule from being used is said as it is: not the last
+// statement's complaint that nothing is open.
+TEST_F(ScheduleDatabaseTest, AScheduleThatCannotBeUsedSaysWhy)
+{
+    ASSERT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Created);
+    Saved(March(16, 10, 0));
+    db.Close();
+    db.SetBusyTimeout(50);
+    {
+        schedtest::HeldScheduleLock lock(fileName);
+        EXPECT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::NotOpened);
+        EXPECT_EQ(db.Failure(), ScheduleDatabase::OpenFailure::Locked);
+        EXPECT_TRUE(db.FailureDetail().contains("locked")) << qPrintable(db.FailureDetail());
+        EXPECT_TRUE(QFileInfo::exists(fileName)) << "a locked file is left alone";
+        EXPECT_FALSE(QFileInfo::exists(fileName + ".bad"));
+        EXPECT_EQ(db.AppointmentCount(), -1);
+        EXPECT_EQ(db.Failure(), ScheduleDatabase::OpenFailure::Locked) << "a later read does not change the reason";
+    }
+    EXPECT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Opened) << "once the lock is gone";
+    EXPECT_EQ(db.AppointmentCount(), 1);
+    db.Close();
+
+    QDir(folder.Path()).mkdir("folder.pro");
+    EXPECT_EQ(db.Open(folder.FilePath("folder.pro")), ScheduleDatabase::OpenResult::NotOpened);
+    EXPECT_EQ(db.Failure(), ScheduleDatabase::OpenFailure::NotAFile);
 }
 
 TEST_F(ScheduleDatabaseTest, AnEmptyFileBecomesTheScheduleAndAFolderIsLeftAlone)

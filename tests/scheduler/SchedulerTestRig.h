@@ -80,6 +80,7 @@ public:
         }
         Program parts;
         parts.Clock = &time;
+        parts.Steady = &time;
         parts.Timers = &time;
         parts.Random = &random;
         program = std::make_unique<ScopedProgram>(std::move(parts));

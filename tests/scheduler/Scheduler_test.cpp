@@ -247,6 +247,46 @@ TEST_F(SchedulerTest, ThePurgeAtFortyFourFortyFourKeepsTodayAndSendsNothing)
     EXPECT_EQ(rig.sent.size(), 1u);
 }
 
+// A wall clock set decades away (one bad answer of a time server, a slip of the
+// operator) must not make the whole schedule "past": the purge goes only as far
+// as the time that really passed.
+TEST(SchedulerPurge, AClockSetFarAwayPurgesOnlyTheDaysThatReallyWentBy)
+{
+    constexpr qint64 Day = 86'400'000;
+    const QStringList all{"sunday", "monday 00:00", "monday 12:00", "tuesday", "wednesday"};
+    struct Case {
+        const char* name;
+        qint64 shift;     // ms, at 10:40 on Monday
+        QStringList kept; // a day later
+    } cases[] = {
+        {"the clock as it is", 0, {"tuesday", "wednesday"}},
+        {"50 years ahead", 18'262 * Day, {"tuesday", "wednesday"}},
+        {"a week ahead", 7 * Day, {"tuesday", "wednesday"}},
+        {"40 years behind", -14'610 * Day, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SchedulerRig rig{QDateTime(Monday, QTime(10, 29, 50), Madrid)};
+        rig.Start();
+        const QDateTime starts[] = {Wall(Monday.addDays(-1), 23, 59), Wall(Monday, 0, 0), Wall(Monday, 12, 0),
+                                    Wall(Monday.addDays(1), 9, 0), Wall(Monday.addDays(2), 9, 0)};
+        QMap<QString, QString> names;
+        for (int i = 0; i < all.size(); ++i)
+            names[rig.AddProgram(starts[i], {MakeLabelLine(all[i])}, 1, heAtEnd, all[i])] = all[i];
+        rig.RunUntil(rig.Today(QTime(10, 40)));
+        rig.time.ShiftWall(c.shift);
+        rig.RunUntil(rig.time.Now().addMSecs(Day + 5 * 60'000));
+        QStringList kept;
+        for (const auto& [id, name] : names.asKeyValueRange())
+            if (rig.scheduler->Database().FindAppointment(id))
+                kept << name;
+        QStringList expected = c.kept;
+        expected.sort();
+        kept.sort();
+        EXPECT_EQ(kept.join(", "), expected.join(", "));
+    }
+}
+
 TEST_F(SchedulerTest, MissingFilesAreLoggedByTheChannelAndTheRestPlays)
 {
     a = rig.Tone("a.wav");

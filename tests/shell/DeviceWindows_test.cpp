@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -193,8 +194,11 @@ TEST_F(MixerWindowsTest, TheMixerWindowSetsTheLineAndFollowsOtherPrograms)
     const FakeAudioMixer::Line& mic = *mixers.Find(0, Recording, 1);
     EXPECT_EQ(mic.Left, 40000);
     EXPECT_EQ(mic.Right, 40000);
+    // The mute goes with the volume the bar shows, even where the line lost it unannounced.
+    mixers.Find(0, Recording, 1)->Left = 5;
     Child<QCheckBox>(&window, "CB")->click();
     EXPECT_TRUE(mic.Mute);
+    EXPECT_EQ(mic.Left, 40000);
 
     mixers.ChangeOutside(0, Recording, 1, [](FakeAudioMixer::Line& line) {
         line.Left = 1234;
@@ -215,8 +219,14 @@ TEST_F(MixerWindowsTest, WithoutAMixerTheWindowSaysSoAndStaysInert)
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_EQ(boxes.Texts()[0], "No mixer present in the system !");
     EXPECT_EQ(boxes.Requests()[0].kind, MessageBoxKind::Error);
-    EXPECT_FALSE(window.isEnabled());
+    for (const char* control : {"CBDevices", "CBDestination", "CBSources", "TB", "CB"})
+        EXPECT_FALSE(Child<QWidget>(&window, control)->isEnabled()) << control;
     EXPECT_FALSE(window.Line().HasMixer());
+    // Esc still closes it.
+    window.show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &escape);
+    EXPECT_FALSE(window.isVisible());
 }
 
 // ---- Device selection ---------------------------------------------------------------------

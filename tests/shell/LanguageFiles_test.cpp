@@ -9,8 +9,17 @@
 #include "core/TranslatableProperties.h"
 #include "core/uLanguage.h"
 #include "core/uLog.h"
+#include "core/uZelmarGeneral.h"
+#include "library/uCombinations.h"
+#include "library/uFSearchFiles.h"
+#include "library/uFolders.h"
+#include "players/ChannelWindow.h"
+#include "scheduler/uProgramationEditProgram.h"
+#include "scheduler/uProgramationMain.h"
+#include "scheduler/uProgramationMsg.h"
 #include "shell/ProgramWindows.h"
 #include "shell/uClock.h"
+#include "shell/uFontsColorsChoose.h"
 #include "shell/uMainZelmar.h"
 #include "tests/support/CaptionRoom.h"
 #include "tests/support/ProgramStartUp.h"
@@ -472,6 +481,43 @@ TEST_F(LanguageFilesTest, SetLanguageRetranslatesEveryWindowThatTakesItAtOnce)
                 << qPrintable(component->parent()->objectName());
         }
     }
+}
+
+// Their titles follow too, though their first show set them in the language before.
+TEST_F(LanguageFilesTest, SetLanguageRetitlesEveryWindowThatTakesItAtOnce)
+{
+    const Program& program = TheProgram();
+    const struct {
+        QWidget* window;
+        const char* message; // the title is the prefix, " - ", the message's text and the ending
+        const char* ending;
+    } titled[] = {{program.FFolders, "Folders", ""},
+                  {program.FCombinations, "combinations", ""},
+                  {program.FSearchFiles, "searching files", ""},
+                  {program.FFontsColorsChoose, "fonts", ""},
+                  {program.FProgramationMain, "Programation", ""},
+                  {program.FProgramationEditProgram, "Program Editor", ""},
+                  {program.FProgramationMsg, "Warning", ""},
+                  {program.ChannelWindows[1], "channel", " 1"},
+                  {program.ChannelWindows[3], "channel", " 3"}};
+    SetLanguage(DefaultLanguage);
+    for (const auto& t : titled) {
+        ASSERT_NE(t.window, nullptr) << t.message;
+        t.window->show();
+    }
+    QCoreApplication::processEvents();
+    for (const QString& language : LanguageNames) {
+        SetLanguage(language);
+        const LanguageFile file = ReadLanguageFile(LanguageFilePath(language));
+        const auto& messages = file.Section("Messages");
+        for (const auto& t : titled)
+            EXPECT_EQ(t.window->windowTitle(), TitlePrefix + QStringLiteral(" - ")
+                                                   + messages.at(QString::fromLatin1(t.message)).trimmed()
+                                                   + QString::fromLatin1(t.ending))
+                << qPrintable(language);
+    }
+    for (const auto& t : titled)
+        t.window->hide();
 }
 
 // Every translated caption fits its control in every language, on the pages

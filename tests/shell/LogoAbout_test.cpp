@@ -70,7 +70,7 @@ TEST_F(LogoTest, AGoneFileFallsBackToTheProgramsLogoWhichTheSaveWritesBack)
 TEST_F(LogoTest, ANewPictureResizesTheWindowInPlaceAndANonPictureChangesNothing)
 {
     StartSettings("[main]\r\nfirstinstall=0\r\n[logo]\r\nleft=10\r\ntop=20\r\n");
-    program.Get().OpenFile = [this](QWidget*, const QString&) {
+    program.Get().OpenFile = [this](QWidget*, const QString&, const QString&) {
         return MakePicture("station.png", QSize(200, 90), "PNG");
     };
     settings->LMDBSetLogoClick();
@@ -127,7 +127,7 @@ TEST(AboutBox, CtrlAltAOpensTheCreditsOnTheAuthorPage)
     EXPECT_EQ(pageShown, 0);
     EXPECT_EQ(credits.Pages()->tabText(0), "Author");
     EXPECT_EQ(about.findChild<QLabel*>("LRelease")->text(), "Zelmar 1.9");
-    EXPECT_EQ(about.windowTitle(), "About of");
+    EXPECT_EQ(about.windowTitle(), "About Zelmar");
 }
 
 } // namespace

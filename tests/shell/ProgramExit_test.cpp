@@ -1,7 +1,28 @@
+// The operator's exit: asked first, and never the end of what could not be saved unless the operator wants it so.
 #include "shell/ProgramExit.h"
+#include "core/IniFile.h"
+#include "core/uLog.h"
+#include "core/uOptions.h"
+#include "shell/ProgramWindows.h"
+#include "tests/support/FileFaults.h"
+#include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+// An exit ends the application's event loop (QCoreApplication::exit), which leaves every later event loop of this
+// process ended at once. Running the application's own loop and leaving it again takes that back.
+void RunTheApplicationLoopAgain()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+} // namespace
 
 TEST(ProgramExit, AsksFirstAndNoKeepsTheProgramRunning)
 {
@@ -10,4 +31,50 @@ TEST(ProgramExit, AsksFirstAndNoKeepsTheProgramRunning)
     EXPECT_FALSE(RequestProgramExit());
     ASSERT_EQ(boxes.Texts(), QStringList{"Ok to exit?"});
     EXPECT_EQ(boxes.Requests().front().defaultButton, MbNo);
+}
+
+// A save that fails at the exit (here a full disk) stops the exit: the program runs on with everything set in the
+// session, and the next exit, once the cause is gone, saves it. Or the operator, asked, ends it all the same.
+TEST(ProgramExit, AFailedSaveKeepsTheProgramRunningUnlessTheOperatorEndsItAllTheSame)
+{
+    for (const bool endAllTheSame : {false, true}) {
+        SCOPED_TRACE(endAllTheSame ? "ended all the same" : "kept running");
+        TempProgramFolder folder;
+        startup::WriteSilentSettings(folder.Path());
+        startup::MachineKeptAway machine;
+        MessageBoxRecorder boxes;
+        ProgramWindows windows;
+        windows.CreateWindows();
+        ASSERT_TRUE(startup::SettingsLoaded());
+        const QByteArray before = folder.ReadFile("Zelmarprof.ini");
+        Options.BeepNumber = 9;
+        {
+            const ScopedFileSizeLimit fullDisk(16);
+            boxes.QueueAnswer(MbYes); // "Ok to exit?"
+            boxes.QueueAnswer(MbOk);  // what could not be saved
+            boxes.QueueAnswer(endAllTheSame ? MbYes : MbNo);
+            EXPECT_EQ(RequestProgramExit(), endAllTheSame);
+        }
+        ASSERT_EQ(boxes.Texts().size(), 3) << qPrintable(boxes.Texts().join('|'));
+        EXPECT_TRUE(boxes.Texts()[1].startsWith("Error saving " + folder.FilePath("Zelmarprof.ini")))
+            << qPrintable(boxes.Texts()[1]);
+        const MessageBoxRequest& question = boxes.Requests().back();
+        EXPECT_EQ(question.kind, MessageBoxKind::Question);
+        EXPECT_EQ(question.defaultButton, MbNo);
+        EXPECT_EQ(question.parent, TheProgram().FMainZelmar);
+        EXPECT_EQ(folder.ReadFile("Zelmarprof.ini"), before);
+        boxes.Clear();
+        boxes.QueueAnswer(MbYes);
+        EXPECT_TRUE(RequestProgramExit());
+        ShutDownProgram();
+        // Once ended, the program asks and saves no more; kept running, its next exit saves.
+        EXPECT_EQ(boxes.Texts(), endAllTheSame ? QStringList() : QStringList{"Ok to exit?"});
+        if (endAllTheSame) {
+            EXPECT_EQ(folder.ReadFile("Zelmarprof.ini"), before);
+        } else {
+            EXPECT_EQ(IniFile(folder.FilePath("Zelmarprof.ini")).ReadInteger("main", "beepnumber", 0), 9);
+        }
+        CloseTestLog();
+        RunTheApplicationLoopAgain();
+    }
 }

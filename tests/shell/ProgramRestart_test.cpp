@@ -1,11 +1,13 @@
 // The program ended and started anew on the same program folder, in this
 // process: what the operator put into the tren blocks and the combinations
-// is there again.
+// is there again, and what windows never shown hold is saved as it was read.
 
+#include "core/IniFile.h"
 #include "core/LibraryDrag.h"
 #include "core/Program.h"
 #include "core/uLog.h"
 #include "core/uZelmarGeneral.h"
+#include "library/uFSearchFiles.h"
 #include "players/ChannelWindow.h"
 #include "players/TrenListBox.h"
 #include "players/uTren.h"
@@ -78,4 +80,49 @@ TEST(ProgramRestartTest, TrenBlocksAndCombinationsAreThereAgain)
     Log.Level = LogLevelNone;
     LogFolder.clear();
     Log.FileName.clear();
+}
+
+// The save takes a few values from windows (the search's start folder, the
+// players' volumes). A window the operator never opened in the session holds
+// only its design value: the value read must be saved, not that one.
+TEST(ProgramRestartTest, WindowsNeverShownKeepTheValuesRead)
+{
+    TempProgramFolder folder;
+    WriteSilentSettings(folder.Path());
+    struct Key {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Key kept[] = {
+        {"main", "lastsearchdir", "/srv/jingles/"},
+        {"PFL", "volume", "80"},
+        {"channel1", "volume", "65"},
+        {"channel2", "volume", "35"},
+        {"channel3", "volume", "45"},
+    };
+    {
+        IniFile settings(folder.FilePath("Zelmarprof.ini"));
+        settings.WriteString("main", "firstinstall", "0");
+        for (const char* hidden : {"channel2", "channel3"})
+            settings.WriteString(hidden, "visible", "0");
+        for (const Key& k : kept)
+            settings.WriteString(k.section, k.key, k.value);
+        ASSERT_TRUE(settings.UpdateFile());
+    }
+    MachineKeptAway machine;
+    MessageBoxRecorder boxes;
+    {
+        ProgramWindows windows;
+        windows.CreateWindows();
+        ASSERT_TRUE(startup::SettingsLoaded());
+        ASSERT_FALSE(TheProgram().FSearchFiles->isVisible());
+        ASSERT_FALSE(TheProgram().ChannelWindows[2]->isVisible());
+        ASSERT_TRUE(TheProgram().FMainZelmar->SaveSettings());
+    }
+    const IniFile saved(folder.FilePath("Zelmarprof.ini"));
+    for (const Key& k : kept)
+        EXPECT_EQ(saved.ReadString(k.section, k.key, "(none)"), QString(k.value)) << k.section << " " << k.key;
+    EXPECT_TRUE(boxes.Texts().isEmpty()) << qPrintable(boxes.Texts().join('|'));
+    CloseTestLog();
 }

@@ -39,18 +39,6 @@ void WriteSettings(const QString& folder, const std::vector<std::tuple<const cha
     ASSERT_TRUE(settings.UpdateFile());
 }
 
-// Everything the program logged in its program folder.
-QByteArray LogOf(const QString& folder)
-{
-    QByteArray all;
-    for (const QFileInfo& file : QDir(folder + QStringLiteral("/logs")).entryInfoList({"*.log"}, QDir::Files)) {
-        QFile f(file.filePath());
-        if (f.open(QIODevice::ReadOnly))
-            all += f.readAll();
-    }
-    return all;
-}
-
 void ForgetLog()
 {
     CloseLogFile();
@@ -165,7 +153,7 @@ TEST(SchedulerStartUp, TheProgramSendsAPreparedProgramOnItsMinuteAndItsChannelPl
     while (!(log.contains(sending) && log.contains(playing)) && !deadline.hasExpired()
            && zelmar.state() == QProcess::Running) {
         zelmar.waitForFinished(250);
-        log = LogOf(home.path());
+        log = startup::ProgramLog(home.path());
     }
     const QByteArray sentValues = " " + LogEvents::ProgramSent().ValuesText().toUtf8() + " ";
     EXPECT_TRUE(log.contains(sentValues + sending + "\r\n")) << log.constData();

@@ -128,7 +128,7 @@ protected:
     {
         Program p = TestProgram(timers, mixer, random);
         p.OpenOutputDevice = [](int, void*) { return true; };
-        p.OpenFile = [this](QWidget*, const QString& filter) {
+        p.OpenFile = [this](QWidget*, const QString& filter, const QString&) {
             fileFilters << filter;
             return chosenFile;
         };
@@ -273,10 +273,22 @@ TEST_F(SettingsCommandsTest, TheLogIsViewedInTheDesktopsViewerAndCleared)
     EXPECT_EQ(after.count('\n'), 1);
     EXPECT_TRUE(after.endsWith(" after clearing\r\n"));
 
-    // Without a viewer the operator is told.
-    ScopedPath empty;
+    // Without a viewer the operator is told what is missing, over the settings window: the desktop's
+    // opener, or the terminal its viewer of text files needs.
+    ScopedPath path;
     Click("BViewLog");
-    EXPECT_EQ(boxes.Texts(), QStringList{"Error launching the external application"});
+    ASSERT_TRUE(RunEventsUntil([this] { return boxes.Texts().size() == 1; }));
+    const QString cannot = "Error launching the external application\n\nThe log " + Log.FileName + " cannot be shown: ";
+    EXPECT_EQ(boxes.Texts()[0], cannot + "the desktop's opener xdg-open is not installed.");
+    EXPECT_EQ(boxes.Requests()[0].parent, settings.get());
+    QFile opener(path.Folder() + "/xdg-open");
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\necho '/usr/bin/xdg-open: 811: x-terminal-emulator: not found' >&2\nexit 4\n");
+    opener.close();
+    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    Click("BViewLog");
+    ASSERT_TRUE(RunEventsUntil([this] { return boxes.Texts().size() == 2; }));
+    EXPECT_EQ(boxes.Texts()[1], cannot + "this machine has no x-terminal-emulator.");
 }
 
 TEST_F(SettingsCommandsTest, ASkinIsLoadedOnlyWhenItIsAStyleSheet)

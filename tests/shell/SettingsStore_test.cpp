@@ -116,6 +116,7 @@ const char* const ExpectedRows[] = {
     "voice|22|S||yes",
     "voice|23|S||yes",
     "WindowsBar|position|I|1|yes",
+    "sntp|maxoffset|I|86400|no",
 };
 
 SettingsSave SaveRuleNamed(const QString& name)

@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QUdpSocket>
@@ -71,9 +72,29 @@ TEST(HourSignalRules, TheHourIsSpokenAtSecondOneAndAnEntryWithASeparatorIsAFile)
 TEST(SntpPackets, TimestampsAndTheOffset)
 {
     const qint64 now = 1767225600123456LL; // 2026-01-01 00:00:00.123456
-    EXPECT_NEAR(double(UnixMicrosecondsFromNtp(NtpFromUnixMicroseconds(now))), double(now), 1.0);
-    // Seconds past 2036 (top bit clear) belong to the next era.
-    EXPECT_GT(UnixMicrosecondsFromNtp(NtpTimestamp(5) << 32), 2085978496LL * 1000000);
+    EXPECT_NEAR(double(UnixMicrosecondsFromNtp(NtpFromUnixMicroseconds(now), now)), double(now), 1.0);
+    // A stamp's 32 seconds bits wrap on 2036-02-07 06:28:16; it is read in the era nearest the local clock.
+    constexpr qint64 Second = 1'000'000;
+    constexpr qint64 Year = 31'556'952LL * Second;
+    const qint64 wrap = 2085978496LL * Second;
+    struct Case {
+        const char* name;
+        qint64 local, server;
+    } cases[] = {
+        {"both before the wrap", now, now + 90 * Second},
+        {"the server just past the wrap", wrap - 60 * Second, wrap + 60 * Second},
+        {"the local clock just past the wrap", wrap + 60 * Second, wrap - 60 * Second},
+        {"the server 50 years ahead", now, now + 50 * Year},
+        {"the server 40 years behind", now, now - 40 * Year},
+        {"the local clock in the next era, the server 60 years behind", wrap + 30 * Year, wrap - 30 * Year},
+        {"the local clock 60 years behind", now - 60 * Year, now},
+        // A fixed rule (top bit clear: after 2036) reads these a whole era off.
+        {"the local clock in 2090, the server 20 years ahead", wrap + 54 * Year, wrap + 74 * Year},
+        {"the local clock in 1965, the server a year ahead", -5 * Year, -4 * Year},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(double(UnixMicrosecondsFromNtp(NtpFromUnixMicroseconds(c.server), c.local)), double(c.server), 1.0)
+            << c.name;
     // The server runs 5 s ahead; the answer took 100 ms each way.
     EXPECT_EQ(SntpOffset(1000, 5100 + 1000, 5120 + 1000, 1220), 5000);
     EXPECT_EQ(SntpOffset(10'000, 4'000, 4'000, 10'400), -6'200);
@@ -288,6 +309,7 @@ protected:
         Options.SntpServer = "127.0.0.1";
         Options.SntpPort = server.Port();
         Options.SntpTimeout = 2000;
+        Options.SntpMaxOffset = 86400;
         program.Get().ShiftSystemClock = [this](qint64 offset) {
             shifts.push_back(offset);
             return refuse.load() ? EPERM : 0;
@@ -338,6 +360,8 @@ TEST_F(TimeSyncTest, ABadAnswerOrNoneLeavesTheClockAlone)
     const std::vector<std::function<QByteArray(NtpTimestamp, NtpTimestamp)>> answers = {
         [](NtpTimestamp o, NtpTimestamp n) { return Answer(0x23, 2, o, n); },     // a client's mode
         [](NtpTimestamp o, NtpTimestamp n) { return Answer(0x24, 0, o, n); },     // stratum 0
+        [](NtpTimestamp o, NtpTimestamp n) { return Answer(0x24, 16, o, n); },    // stratum 16
+        [](NtpTimestamp o, NtpTimestamp n) { return Answer(0xE4, 2, o, n); },     // not synchronised
         [](NtpTimestamp o, NtpTimestamp n) { return Answer(0x24, 2, o + 7, n); }, // someone else's origin
         nullptr,                                                                  // no answer at all
     };
@@ -353,6 +377,56 @@ TEST_F(TimeSyncTest, ABadAnswerOrNoneLeavesTheClockAlone)
         EXPECT_EQ(boxes.Texts()[0], "error: setting pc datetime");
     }
     EXPECT_TRUE(shifts.empty());
+}
+
+// One answer far off must never move the station's clock by years: the whole
+// schedule would then lie in the past. It is reported and the clock stays.
+TEST_F(TimeSyncTest, AnAnswerFurtherOffThanTheBoundIsReportedAndNotTaken)
+{
+    constexpr qint64 Second = 1'000'000;
+    constexpr qint64 Year = 31'556'952LL * Second;
+    struct Case {
+        const char* name;
+        qint64 ahead;
+        int bound; // seconds
+        bool taken;
+    } cases[] = {
+        {"50 years ahead", 50 * Year, 86400, false},
+        {"40 years behind", -40 * Year, 86400, false},
+        {"9 years ahead", 9 * Year, 86400, false},
+        {"a day and a minute behind", -86460 * Second, 86400, false},
+        {"90 seconds ahead with a bound of a minute", 90 * Second, 60, false},
+        {"an hour behind", -3600 * Second, 86400, true},
+        {"9 years ahead with the bound raised", 9 * Year, 300'000'000, true},
+    };
+    server.answer = [](NtpTimestamp origin, NtpTimestamp now) { return Answer(0x24, 2, origin, now); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logged.clear();
+        boxes.Clear();
+        shifts.clear();
+        server.aheadMicroseconds = c.ahead;
+        Options.SntpMaxOffset = c.bound;
+        clock.SyncClockNow();
+        ASSERT_TRUE(Synced());
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        if (c.taken) {
+            ASSERT_EQ(shifts.size(), 1u);
+            EXPECT_NEAR(double(shifts[0]), double(c.ahead), 2e6);
+            EXPECT_EQ(boxes.Texts()[0], "ok: pc datetime changed");
+            continue;
+        }
+        EXPECT_TRUE(shifts.empty());
+        EXPECT_TRUE(logged.last().contains(" 1 11 104 -1 error: setting pc datetime")) << qPrintable(logged.last());
+        EXPECT_EQ(boxes.Requests()[0].kind, MessageBoxKind::Error);
+        // The offset with its sign, in seconds and days, and the bound.
+        const QString days =
+            QRegularExpression::escape(QString(" seconds (about %1 days) ").arg(c.ahead / Second / 86400));
+        const QRegularExpression said(QString(c.ahead > 0 ? "is \\+" : "is -") + "[0-9]+" + days + ".* "
+                                      + QString::number(c.bound) + " seconds the settings allow");
+        EXPECT_TRUE(said.match(boxes.Texts()[0]).hasMatch()) << qPrintable(boxes.Texts()[0]);
+        EXPECT_TRUE(said.match(logged.last()).hasMatch()) << qPrintable(logged.last());
+    }
 }
 
 TEST_F(TimeSyncTest, AClockThatRefusesTheChangeIsReportedAsAnError)

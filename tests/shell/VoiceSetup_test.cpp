@@ -1,4 +1,5 @@
 #include "core/Program.h"
+#include "core/ProgramFolder.h"
 #include "core/uOptions.h"
 #include "shell/uVoiceSetup.h"
 #include "tests/support/AudioTestDevice.h"
@@ -18,8 +19,9 @@ protected:
             preListened << file;
             kinds.push_back(kind);
         };
-        program.Get().OpenFile = [this](QWidget*, const QString& filter) {
+        program.Get().OpenFile = [this](QWidget*, const QString& filter, const QString& initialFolder) {
             filters << filter;
+            folders << initialFolder;
             return chosen;
         };
     }
@@ -28,6 +30,7 @@ protected:
     QStringList preListened;
     std::vector<quint32> kinds;
     QStringList filters;
+    QStringList folders;
     QString chosen;
     TFVoiceSetup window;
 };
@@ -42,6 +45,7 @@ TEST_F(VoiceSetupTest, EditsTheTwentyFourEntriesAndOkKeepsThem)
     window.BNClick(23);
     EXPECT_EQ(window.Entry(23)->text(), chosen);
     EXPECT_TRUE(filters.first().startsWith("All music files"));
+    EXPECT_EQ(folders.first(), AppFolder()) << "browsing starts in the program folder";
     window.BNClick(99); // a tag outside 1..23 is hour 0
     EXPECT_EQ(window.Entry(0)->text(), chosen);
     EXPECT_EQ(Options.VoiceHours[23], "hour 23") << "nothing is kept before OK";

@@ -70,7 +70,8 @@ TEST(WeatherAnswer, UnitsConvertAndRoundHalvesToEven)
         {FormatPressure("30.00", true), "1016 mb"},
         {FormatPressure("30.00", false), "30.00 inchs"},
         {FormatVisibility("10", true), "16 km"},
-        {FormatVisibility("unlimited", true), "0 km"},
+        {FormatVisibility("unlimited", true), "unlimited"},
+        {FormatVisibility("unlimited", false), "unlimited"},
         {FormatVisibility("10", false), "10 m"},
     };
     for (const Case& c : cases)
@@ -180,7 +181,7 @@ TEST_F(WeatherWindowTest, TheFirstShowFetchesTheDefaultLocationAndFillsEveryFiel
     EXPECT_EQ(source.paths, QStringList{"/m/chnk/d/weather_d_src.asp?acid=SPXX0082"});
     EXPECT_EQ(Text("lbCurrentHead"), "Valencia, reported 3/9/26  at 10:00");
     EXPECT_EQ(Text("lbCurrent"), "Partly Cloudy\nTemp: 20" + Degrees + " C\nWind: NE at 16 kmph\nBarometer: 1016 mb\n"
-                                 "Visibility: 0 km\nHumidity: 65");
+                                 "Visibility: unlimited\nHumidity: 65");
     EXPECT_EQ(Text("lbFore1"), "Monday\nPartly cloudy\nHi: 25" + Degrees + " C\nLo: 10" + Degrees + " C");
     EXPECT_EQ(Text("lbFore5"), "Friday\nCloudy\nHi: 16" + Degrees + " C\nLo: 9" + Degrees + " C");
     for (const char* picture : {"imCurrentIcon", "ImDay1", "ImDay4", "imDay5"})

@@ -1,6 +1,7 @@
 // The program itself on a virtual X display with a real window manager: a
 // window moved, saved at the end and restored at the next start comes back to
-// the same frame position, start after start.
+// the same frame position, start after start, however late the window manager
+// frames it.
 
 #include "core/IniFile.h"
 
@@ -37,7 +38,8 @@ bool Eventually(const std::function<bool()>& done, int limitMs = LimitMs)
     return true;
 }
 
-// A virtual X server on a display number of its own, with openbox managing it.
+// A virtual X server on a display number of its own, with openbox managing
+// it once told to start.
 class Desktop {
 public:
     Desktop()
@@ -56,12 +58,18 @@ public:
         if (!ok)
             return;
         display_ = ":" + QString::number(number);
+    }
+    // Starts the window manager, which takes the windows already on the screen
+    // in; false when it did not come up.
+    bool StartManager()
+    {
         manager_.setProcessEnvironment(Environment());
         manager_.start("openbox", {});
         // The window manager is there once it announces itself on the root window.
         managed_ = manager_.waitForStarted(LimitMs) && Eventually([this] {
                        return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).value_or("").contains("window id");
                    });
+        return managed_;
     }
     ~Desktop()
     {
@@ -75,6 +83,7 @@ public:
     }
 
     bool Ready() const { return managed_; }
+    bool HasDisplay() const { return !display_.isEmpty(); }
     QProcessEnvironment Environment() const
     {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
@@ -162,7 +171,9 @@ protected:
 
     // Starts the program, waits for its settings window to be shown, lets
     // `act` work on it (given the window), then ends the program as the
-    // desktop does at log-out, which saves the settings.
+    // desktop does at log-out, which saves the settings. Without a window
+    // manager yet, one starts seconds after the program placed its windows,
+    // as on a machine too loaded to run it at once.
     void RunProgram(const std::function<void(const QString& window)>& act)
     {
         QProcess program;
@@ -177,6 +188,10 @@ protected:
         QString window;
         ASSERT_TRUE(Eventually([&] { return !(window = desktop.WindowNamed(SettingsTitle)).isEmpty(); }))
             << "the settings window never showed";
+        if (!desktop.Ready()) {
+            QThread::msleep(4000);
+            ASSERT_TRUE(desktop.StartManager()) << "openbox is installed by scripts/setup-deps.sh";
+        }
         act(window);
         program.terminate();
         ASSERT_TRUE(program.waitForFinished(LimitMs));
@@ -199,7 +214,7 @@ protected:
 
 TEST_F(WindowPlacesTest, AMovedWindowComesBackToItsFramePositionAtEveryStart)
 {
-    ASSERT_TRUE(desktop.Ready()) << "Xvfb and openbox are installed by scripts/setup-deps.sh";
+    ASSERT_TRUE(desktop.HasDisplay()) << "Xvfb is installed by scripts/setup-deps.sh";
 
     QPoint moved;
     RunProgram([&](const QString& window) {
@@ -211,9 +226,6 @@ TEST_F(WindowPlacesTest, AMovedWindowComesBackToItsFramePositionAtEveryStart)
             return frame && *frame != QPoint(200, 150);
         }));
         moved = *frame;
-        // The window manager tells the program of the move after it has made
-        // it; an operator never ends the program within that moment.
-        QThread::msleep(1000);
     });
     EXPECT_EQ(Saved(), moved) << "the save keeps the frame's position";
 

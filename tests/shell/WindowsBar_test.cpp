@@ -224,6 +224,28 @@ TEST_F(WindowsBarTest, ButtonsBringClosedWindowsBackAndHideShownOnes)
     EXPECT_FALSE(clock->isMinimized());
 }
 
+// "Minimise" sends the shown windows down as one, and bringing any one of
+// them back (the operator's click on its taskbar entry) brings the others.
+TEST_F(WindowsBarTest, MinimiseTakesTheProgramDownAsOneAndOneRestoreBringsItBack)
+{
+    const std::vector<QWidget*> shown = {bar.get(), Window(PlacedWindow::Folders), Window(PlacedWindow::Channel1),
+                                         Window(PlacedWindow::Clock)};
+    for (QWidget* window : shown)
+        window->show();
+    QWidget* hidden = Window(PlacedWindow::Combinations);
+    for (QWidget* comesBack : {Window(PlacedWindow::Channel1), static_cast<QWidget*>(bar.get())}) {
+        Click("BMinimize");
+        for (QWidget* window : shown)
+            EXPECT_TRUE(window->isMinimized());
+        comesBack->setWindowState(comesBack->windowState() & ~Qt::WindowMinimized);
+        for (QWidget* window : shown) {
+            EXPECT_FALSE(window->isMinimized());
+            EXPECT_TRUE(window->isVisible());
+        }
+        EXPECT_FALSE(hidden->isVisible()) << "a window that was not shown stays away";
+    }
+}
+
 TEST_F(WindowsBarTest, AFirstInstallTilesAroundTheFoldersAndALaterStartKeepsThePlaces)
 {
     StartSettings("[WindowsBar]\r\nposition=3\r\n");

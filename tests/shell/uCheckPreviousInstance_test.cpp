@@ -4,11 +4,14 @@
 #include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/audio/SourceLineMixer.h"
+#include "core/media/PlaylistItems.h"
 #include "core/uLanguage.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "library/uCombinations.h"
 #include "library/uFSearchFiles.h"
+#include "library/uFolders.h"
 #include "players/ChannelWindow.h"
 #include "shell/MixerLineControl.h"
 #include "shell/ProgramWindows.h"
@@ -18,11 +21,18 @@
 #include "shell/uMainZelmar.h"
 #include "shell/uMixer.h"
 #include "shell/uWindowsBar.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -51,6 +61,45 @@ using startup::WriteSilentSettings;
 QString ProgramPath()
 {
     return startup::BuiltProgramPath();
+}
+
+// A socket for a connection that sends nothing; its connect waits at most a few seconds (when told to wait).
+int IdleSocket(bool wait)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (wait ? 0 : SOCK_NONBLOCK), 0);
+    const timeval bound{3, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof(bound));
+    return fd;
+}
+
+bool Connect(int fd, const QString& socketFile)
+{
+    const QByteArray path = QFile::encodeName(socketFile);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(qMin<qsizetype>(path.size(), sizeof(address.sun_path) - 1)));
+    return ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+}
+
+// True once the other end closed the connection (or anything else ended it).
+bool HungUp(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1;
+}
+
+// Sends one frame from a thread of its own while this thread runs the events of a server living on it.
+HandOverResult SendWhileServing(const QString& socketFile, const QByteArray& frame)
+{
+    std::atomic<bool> done = false;
+    HandOverResult result = HandOverResult::NotReached;
+    std::thread client([&] {
+        result = SendToRunningInstance(socketFile, frame, 3000);
+        done = true;
+    });
+    RunEventsUntil([&] { return done.load(); });
+    client.join();
+    return result;
 }
 
 // The built program started in a temporary program folder with a private
@@ -224,25 +273,25 @@ TEST(InstanceNaming, WithoutAPrivateFolderTwoInstancesStillNeverShareAProgramFol
     EXPECT_EQ(second.CheckPreviousInstance("/x/a.mp3", 200), InstanceCheck::NotReached);
 }
 
-TEST(InstanceServerTest, AcceptsFramesAndRefusesOversizedOnes)
-{
+// A server on the test's own thread, with what it was handed.
+class InstanceServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.Listen(socketFile));
+        QObject::connect(&server, &InstanceServer::HandedOver, [this](const QString& path) { received.append(path); });
+    }
+
     QTemporaryDir runtime;
     const QString socketFile = runtime.path() + "/s.sock";
     InstanceServer server;
-    ASSERT_TRUE(server.Listen(socketFile));
     QStringList received;
-    QObject::connect(&server, &InstanceServer::HandedOver, [&](const QString& path) { received.append(path); });
+};
 
+TEST_F(InstanceServerTest, AcceptsFramesAndRefusesOversizedOnes)
+{
     auto send = [&](const QByteArray& frame) {
-        std::atomic<bool> done = false;
-        bool accepted = false;
-        std::thread client([&] {
-            accepted = SendToRunningInstance(socketFile, frame, 3000) == HandOverResult::Accepted;
-            done = true;
-        });
-        RunEventsUntil([&] { return done.load(); });
-        client.join();
-        return accepted;
+        return SendWhileServing(socketFile, frame) == HandOverResult::Accepted;
     };
     EXPECT_TRUE(send(HandOver::Frame(HandOver::KindFile, "/tmp/a b/\xc3\xa4.mp3")));
     EXPECT_TRUE(send(HandOver::Frame(HandOver::KindFile, "")));
@@ -254,6 +303,26 @@ TEST(InstanceServerTest, AcceptsFramesAndRefusesOversizedOnes)
     EXPECT_EQ(SendToRunningInstance(runtime.path() + "/none.sock", HandOver::Frame(HandOver::KindFile, "x"), 100),
               HandOverResult::NotReached);
     EXPECT_EQ(received, (QStringList{QString::fromUtf8("/tmp/a b/\xc3\xa4.mp3"), ""}));
+}
+
+// Connections that come while the process has no descriptor left are dropped; the socket listens on.
+TEST_F(InstanceServerTest, KeepsListeningWhenTheProcessRunsOutOfDescriptors)
+{
+    std::vector<int> waiting;
+    for (int i = 0; i < 8; ++i)
+        waiting.push_back(IdleSocket(false));
+    {
+        const ScopedNoFreeDescriptors noneLeft;
+        for (int fd : waiting)
+            ASSERT_TRUE(Connect(fd, socketFile));
+        ASSERT_TRUE(RunEventsUntil([&] { return std::all_of(waiting.begin(), waiting.end(), HungUp); }, 30000));
+    }
+    for (int fd : waiting)
+        ::close(fd);
+    EXPECT_TRUE(QFileInfo::exists(socketFile));
+    EXPECT_EQ(SendWhileServing(socketFile, HandOver::Frame(HandOver::KindFile, "/x/later.mp3")),
+              HandOverResult::Accepted);
+    EXPECT_EQ(received, QStringList{"/x/later.mp3"});
 }
 
 // The log the start-up opened is closed and forgotten, for the next test.
@@ -333,8 +402,37 @@ TEST(ProgramWindowsTest, StartUpLinksTheSearchAndInformationWindowsAndKeepsTheSe
         ASSERT_TRUE(program.ShowThemeInfo);
         program.ToggleSearchWindow();
         EXPECT_TRUE(program.FSearchFiles->isVisible());
+        // "Search" of the folders, combinations and channel menus shows the open window, never hides it.
+        const struct {
+            QWidget* window;
+            const char* item;
+        } searches[] = {{program.FFolders, "PMFoldersThemeSearch"},
+                        {program.FCombinations, "PMThemesSearch"},
+                        {program.ChannelWindows[2], "PMThemeSearch"}};
+        for (const auto& search : searches) {
+            auto* item = search.window->findChild<QAction*>(search.item);
+            ASSERT_NE(item, nullptr) << search.item;
+            item->trigger();
+            EXPECT_TRUE(program.FSearchFiles->isVisible()) << search.item;
+        }
+        program.FSearchFiles->showMinimized();
+        searches[0].window->findChild<QAction*>(searches[0].item)->trigger();
+        EXPECT_TRUE(RunEventsUntil([&] { return !program.FSearchFiles->isMinimized(); }));
         program.ToggleSearchWindow();
         EXPECT_FALSE(program.FSearchFiles->isVisible());
+        // A station pre-listened: its status stands clear of the player, which stays on top.
+        program.PFLPlay("http://127.0.0.1:1/", lkMusicURL);
+        const QWidget* pfl = nullptr;
+        const QWidget* status = nullptr;
+        for (const QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == "FPFLPlayer")
+                pfl = window;
+            else if (window->objectName() == "FNetRadio")
+                status = window;
+        }
+        ASSERT_TRUE(pfl && status);
+        EXPECT_TRUE(pfl->isVisible() && status->isVisible());
+        EXPECT_FALSE(pfl->frameGeometry().intersects(status->frameGeometry()));
         program.FSearchFiles->findChild<QLineEdit*>("EInitialPath")->setText("/srv/jingles/");
         ASSERT_TRUE(program.FMainZelmar->SaveSettings());
         EXPECT_EQ(IniFile(IniFileName).ReadString("main", "lastsearchdir", ""), "/srv/jingles/");
@@ -527,4 +625,36 @@ TEST_F(TwoProcesses, ARefusedFileIsReportedAsRefusedAndShownShort)
     EXPECT_EQ(RunSecond({huge}, work.path(), &elapsed, &errors), 1);
     EXPECT_TRUE(errors.contains("refused")) << errors.left(400).constData();
     EXPECT_LT(errors.size(), 1000);
+}
+
+// A burst of idle connections, more than the running instance has file descriptors, neither closes its hand-over
+// socket nor takes the descriptors the program needs: starts during and after the burst hand their files over.
+TEST_F(TwoProcesses, ABurstOfIdleConnectionsBeyondTheDescriptorLimitLeavesTheHandOverOpen)
+{
+    constexpr rlim_t Limit = 256;
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(30000));
+    first.setChildProcessModifier([] {
+        const rlimit limit{Limit, Limit};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    first.start(ProgramPath(), {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(WaitUntilAnswering());
+    std::vector<int> idle;
+    for (rlim_t i = 0; i < 2 * Limit; ++i) {
+        idle.push_back(IdleSocket(true));
+        if (!Connect(idle.back(), SocketFile()))
+            break; // nobody takes connections any more
+    }
+    QTemporaryDir work;
+    qint64 elapsed = 0;
+    EXPECT_EQ(RunSecond({"/x/during the burst.mp3"}, work.path(), &elapsed), 0);
+    for (int fd : idle)
+        ::close(fd);
+    EXPECT_EQ(RunSecond({"/x/after the burst.mp3"}, work.path(), &elapsed), 0);
+    EXPECT_TRUE(RunEventsUntil([&] {
+        return LogBytes().contains("File handed over: /x/during the burst.mp3")
+               && LogBytes().contains("File handed over: /x/after the burst.mp3");
+    }));
 }

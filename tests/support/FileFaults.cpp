@@ -25,6 +25,21 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit()
     std::signal(SIGXFSZ, previousHandler_);
 }
 
+ScopedNoFreeDescriptors::ScopedNoFreeDescriptors()
+{
+    ::getrlimit(RLIMIT_NOFILE, &previous_);
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ::close(lowestFree);
+    rlimit limit = previous_;
+    limit.rlim_cur = rlim_t(lowestFree);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+ScopedNoFreeDescriptors::~ScopedNoFreeDescriptors()
+{
+    ::setrlimit(RLIMIT_NOFILE, &previous_);
+}
+
 bool MakeNamedPipe(const QString& path)
 {
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;

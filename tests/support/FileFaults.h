@@ -19,6 +19,19 @@ private:
     void (*previousHandler_)(int) = nullptr;
 };
 
+// Leaves the process no file descriptor to open, while the object lives: the
+// soft limit comes down to the lowest one free. Works for any user.
+class ScopedNoFreeDescriptors {
+public:
+    ScopedNoFreeDescriptors();
+    ~ScopedNoFreeDescriptors();
+    ScopedNoFreeDescriptors(const ScopedNoFreeDescriptors&) = delete;
+    ScopedNoFreeDescriptors& operator=(const ScopedNoFreeDescriptors&) = delete;
+
+private:
+    rlimit previous_{};
+};
+
 // Creates a named pipe at path; false when it cannot.
 bool MakeNamedPipe(const QString& path);
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// Time that a test moves forward itself: a wall clock and the program's timers
-// on one time line, so a test runs a day in seconds and never sleeps, reads or
-// sets the machine's clock.
+// Time that a test moves forward itself: a wall clock, the steady clock and the
+// program's timers on one time line, so a test runs a day in seconds and never
+// sleeps, reads or sets the machine's clock. The wall clock alone can be set
+// elsewhere, as a time server or the operator may set it.
 
 #include "core/ProgramTimers.h"
 #include "core/WallClock.h"
@@ -12,7 +13,7 @@
 #include <algorithm>
 #include <vector>
 
-class ManualTime : public TimerSource, public WallClock {
+class ManualTime : public TimerSource, public WallClock, public SteadyClock {
 public:
     class Timer : public ProgramTimer {
     public:
@@ -59,7 +60,13 @@ public:
     // TimerSource
     std::unique_ptr<ProgramTimer> CreateTimer() override { return std::make_unique<Timer>(*this); }
     // WallClock
-    QDateTime Now() const override { return start_.addMSecs(now_); }
+    QDateTime Now() const override { return start_.addMSecs(now_ + wallShift_); }
+    // SteadyClock: the time line.
+    qint64 ElapsedMs() const override { return now_; }
+
+    // Sets the wall clock by ms (either way) at once; the time line and the
+    // timers go on as they were.
+    void ShiftWall(qint64 ms) { wallShift_ += ms; }
 
     // Milliseconds since the start.
     qint64 Elapsed() const { return now_; }
@@ -93,4 +100,5 @@ private:
     std::vector<Timer*> timers_;
     QDateTime start_;
     qint64 now_ = 0;
+    qint64 wallShift_ = 0;
 };

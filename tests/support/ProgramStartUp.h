@@ -12,7 +12,11 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace startup {
@@ -38,6 +42,31 @@ inline void WriteSilentSettings(const QString& programFolder)
     ASSERT_TRUE(settings.UpdateFile());
     QFile noLogin(programFolder + QStringLiteral("/nologin.txt"));
     ASSERT_TRUE(noLogin.open(QIODevice::WriteOnly));
+}
+
+// The activity log a program wrote in its program folder, every day's file.
+inline QByteArray ProgramLog(const QString& programFolder)
+{
+    QByteArray all;
+    for (const QFileInfo& file :
+         QDir(programFolder + QStringLiteral("/logs")).entryInfoList({QStringLiteral("*.log")}, QDir::Files)) {
+        QFile log(file.filePath());
+        if (log.open(QIODevice::ReadOnly))
+            all += log.readAll();
+    }
+    return all;
+}
+
+// The environment of the built program started on top of `base` (a
+// display's, say): its program folder and a runtime folder of its own, and
+// the machine's mixer volumes left alone.
+inline QProcessEnvironment ProgramEnvironment(QProcessEnvironment base, const QString& programFolder,
+                                              const QString& runtimeFolder)
+{
+    base.insert(QStringLiteral("ZELMAR_HOME"), programFolder);
+    base.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder);
+    base.insert(QStringLiteral("ZELMAR_MIXER"), QStringLiteral("none"));
+    return base;
 }
 
 // Windows made in the test: the login window goes on without a login once

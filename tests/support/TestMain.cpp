@@ -26,6 +26,7 @@ void SetBuildDefaults(const char* argv0)
     const bool startedByHand = qEnvironmentVariableIsEmpty("ZELMAR_TEST_PROGRAM_DIR");
     SetDefault("ZELMAR_TEST_PROGRAM_DIR", ZELMAR_TEST_DEFAULT_PROGRAM_DIR);
     SetDefault("ZELMAR_SOURCE_DIR", ZELMAR_TEST_DEFAULT_SOURCE_DIR);
+    SetDefault("ZELMAR_SOUND_DEVICES", "none");
     if (!startedByHand)
         return;
     const QString home = QStringLiteral(ZELMAR_TEST_DEFAULT_BUILD_DIR "/testhome/") + QFileInfo(argv0).fileName();

@@ -1,9 +1,12 @@
-// Devices: the silent device on its own clock, device errors, and recording inputs through the fake back end.
+// Devices: the silent device on its own clock, device errors, recording inputs through the fake back end, and tests
+// that never ask the machine's sound systems.
 #include <gtest/gtest.h>
+#include <portaudio.h>
 
 #include <QTemporaryDir>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -37,6 +40,44 @@ struct EndWaiter {
         return done.wait_for(lock, bound, [&] { return ends > 0; });
     }
 };
+
+// A sound system that never answers (JACK on a stale lock) must not hold a test that needs no real device: in test
+// mode the engine lists "No sound" alone, and every test runs with ZELMAR_SOUND_DEVICES=none, which leaves the
+// machine's sound systems out of the ordinary listing too. PortAudio, which starts them, never starts. (First in
+// this program: no test before it may have asked.)
+TEST(MachineSoundSystems, AreNeverAskedByATestThatNeedsNoRealDevice)
+{
+    ASSERT_EQ(Pa_GetDeviceCount(), paNotInitialized);
+    const std::string setting = std::getenv("ZELMAR_SOUND_DEVICES") ? std::getenv("ZELMAR_SOUND_DEVICES") : "";
+    ASSERT_EQ(setting, "none");
+    DeviceInfo info;
+    const struct {
+        const char* name;
+        bool testMode;
+        bool leftOut;
+    } cases[] = {
+        {"test mode", true, false},
+        {"left out by the environment", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.leftOut)
+            setenv("ZELMAR_SOUND_DEVICES", "none", 1);
+        else
+            unsetenv("ZELMAR_SOUND_DEVICES");
+        ASSERT_TRUE(zsound::testing::SetTestMode(c.testMode));
+        zsound::testing::SetRecordBackend(nullptr);
+        EXPECT_TRUE(GetDeviceInfo(0, &info));
+        EXPECT_EQ(info.name, "No sound");
+        EXPECT_FALSE(GetDeviceInfo(1, &info));
+        EXPECT_FALSE(Init(1, 44100, 0, nullptr));
+        EXPECT_FALSE(RecordGetDeviceInfo(0, &info));
+        EXPECT_EQ(Pa_GetDeviceCount(), paNotInitialized);
+        EXPECT_TRUE(UnansweredSoundSystems().empty());
+    }
+    ASSERT_TRUE(zsound::testing::SetTestMode(false));
+    setenv("ZELMAR_SOUND_DEVICES", setting.c_str(), 1);
+}
 
 TEST(SilentDevice, PlaysAFileToItsEndOnTheClock)
 {

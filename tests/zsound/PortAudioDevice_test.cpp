@@ -1,5 +1,6 @@
 // A tone through a real PortAudio device: ALSA's file plug-in, defined in a configuration of the test's own, writes
-// what the device receives to a file, which the test reads back.
+// what the device receives to a file, which the test reads back. The same with JACK held for good by a stale lock:
+// the engine gives JACK up and the ALSA device still plays.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "tests/support/StaleJackLock.h"
 #include "tests/zsound/WavFixture.h"
 #include "zsound/zsound.h"
 #include "zsound/zsoundTesting.h"
@@ -40,7 +42,9 @@ int FindDevice(const std::string& name)
     return -1;
 }
 
-TEST(PortAudioDevice, ToneArrivesAtTheDevice)
+// Plays a tone on the test's ALSA device and checks every sample arrives; skips where PortAudio offers no ALSA
+// device at all.
+void ToneArrivesAtTheDevice()
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -56,6 +60,9 @@ TEST(PortAudioDevice, ToneArrivesAtTheDevice)
     // Must be in place before the engine first looks at the sound system.
     const std::string path = "/usr/share/alsa/alsa.conf:" + config.toStdString();
     setenv("ALSA_CONFIG_PATH", path.c_str(), 1);
+    // The one test that asks the machine's sound systems; the engine bounds their start, so one that hangs (JACK
+    // on a stale lock) costs it seconds, and the ALSA device is still there.
+    unsetenv("ZELMAR_SOUND_DEVICES");
 
     const int device = FindDevice(kDeviceName);
     if (device < 0)
@@ -96,6 +103,19 @@ TEST(PortAudioDevice, ToneArrivesAtTheDevice)
     ASSERT_EQ(arrived.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         ASSERT_FLOAT_EQ(arrived[i], expected[i]) << "sample " << i;
+}
+
+TEST(PortAudioDevice, ToneArrivesAtTheDevice)
+{
+    ToneArrivesAtTheDevice();
+}
+
+TEST(PortAudioDevice, AJackHeldByAStaleLockIsGivenUpAndTheOtherDevicesPlay)
+{
+    if (!UnderStaleJackLock())
+        return RunThisTestUnderStaleJackLock();
+    ToneArrivesAtTheDevice();
+    EXPECT_EQ(UnansweredSoundSystems(), std::vector<std::string>{"JACK"});
 }
 
 } // namespace

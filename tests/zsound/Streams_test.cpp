@@ -1,6 +1,7 @@
 // File streams on the test-driven device: formats, errors, decode-only data, levels, rate, handles, bad files.
 #include <QFile>
 
+#include "tests/core/media/ReaderFixtures.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/zsound/EngineFixture.h"
 
@@ -256,6 +257,58 @@ TEST_F(StreamsTest, AnMp3sLengthIsTheFramesItPlays)
         const uint64_t length = ChannelGetLength(stream, PosByte) / 4;
         EXPECT_EQ(length, DecodedFrames(stream));
         EXPECT_NEAR(static_cast<double>(length) / file.rate, 12.0, 0.1);
+        StreamFree(stream);
+    }
+}
+
+// The length stays the frames the file plays when its frame-count header says otherwise: a broken download keeps the
+// whole file's count, a header behind junk belongs to no stream the decoder starts with (it plays it as a frame of
+// sound), and one behind two tags back to back is the first frame all the same.
+TEST_F(StreamsTest, AnMp3sLengthIsTheFramesItPlaysWhateverItsHeaderClaims)
+{
+    using namespace ReaderFixtures;
+    const QString wav = QString::fromStdString(Path("tone.wav"));
+    const QString shortWav = QString::fromStdString(Path("short.wav"));
+    const QString cbr = QString::fromStdString(Path("cbr.mp3"));
+    const QString vbr = QString::fromStdString(Path("vbr.mp3"));
+    const QString bare = QString::fromStdString(Path("bare.mp3"));
+    const QString jingle = QString::fromStdString(Path("jingle.mp3"));
+    ASSERT_TRUE(MakeTone(wav, 12.0) && MakeTone(shortWav, 0.5));
+    ASSERT_TRUE(Lame({"-b", "128", wav, cbr}) && Lame({"-V", "2", wav, vbr}) && Lame({"-V", "2", "-t", wav, bare})
+                && Lame({"-b", "128", shortWav, jingle}));
+    const QByteArray jingleBytes = ReadBytes(jingle);
+    const qsizetype info = jingleBytes.indexOf("Info");
+    ASSERT_GT(info, 0);
+    const quint32 jingleFrames = qFromBigEndian<quint32>(jingleBytes.constData() + info + 8);
+    const quint32 jingleSize = qFromBigEndian<quint32>(jingleBytes.constData() + info + 12);
+    const auto claiming = [&](quint32 frames, quint32 bytes) {
+        return jingleBytes.left(info + 8) + BigEndian32Bytes(frames) + BigEndian32Bytes(bytes)
+               + jingleBytes.mid(info + 16);
+    };
+    const QByteArray junk(2048, '\x11');
+    const QByteArray tag = ID3Tag(3, ID3Frame(3, "TIT2", QByteArray("\0Jingle", 7)));
+    const QByteArray pictureTag = ID3Tag(3, ID3Frame(3, "APIC", "\0image/jpeg\0\3\0" + QByteArray(60000, '\x22')));
+
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        double seconds;
+    } files[] = {
+        {"cbr-half.mp3", ReadBytes(cbr).left(ReadBytes(cbr).size() / 2), 6.0},
+        {"vbr-half.mp3", ReadBytes(vbr).left(ReadBytes(vbr).size() / 2), 6.0},
+        {"bare-half.mp3", ReadBytes(bare).left(ReadBytes(bare).size() / 2), 6.0}, // no header: its last frame is cut
+        {"more-bytes.mp3", claiming(jingleFrames, 10 * jingleSize), 0.5},         // its frames are all there
+        {"junk-tag-info.mp3", junk + tag + claiming(72250, jingleSize), 0.55},    // the header claims 1887 s
+        {"tag-junk-info.mp3", tag + junk + claiming(5, jingleSize), 0.55},
+        {"two-tags.mp3", tag + pictureTag + jingleBytes, 0.5},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        ASSERT_TRUE(WriteBytes(QString::fromStdString(Path(file.name)), file.bytes));
+        const Handle stream = Open(Path(file.name), StreamDecode);
+        const uint64_t length = ChannelGetLength(stream, PosByte) / 4;
+        EXPECT_EQ(length, DecodedFrames(stream));
+        EXPECT_NEAR(static_cast<double>(length) / kRate, file.seconds, 0.3);
         StreamFree(stream);
     }
 }

@@ -11,7 +11,14 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QTimer>
 #include <QWidget>
+#include <set>
 
 namespace {
 
@@ -25,6 +32,10 @@ protected:
         ASSERT_TRUE(InstallBuiltPlugin(*folder, "test_other_version_plugin.so", ZELMAR_TEST_PLUGINS));
         folder->WriteFile("plugins/notes.so", "These are not the plug-ins you are looking for.\n");
         folder->WriteFile("plugins/empty.so", {});
+        // Named pipes without a writer, which an open would wait on for ever: one in the folder, and a link to one.
+        for (const char* pipe : {"pipe", "plugins/pipe.so"})
+            ASSERT_EQ(mkfifo(QFile::encodeName(folder->FilePath(pipe)).constData(), 0600), 0);
+        ASSERT_TRUE(QFile::link(folder->FilePath("pipe"), folder->FilePath("plugins/pipe_link.so")));
     }
 
     static const PluginFolder::Entry* Find(const std::vector<PluginFolder::Entry>& list, const QString& file)
@@ -39,7 +50,7 @@ protected:
 TEST_F(PluginFolderTest, ListsUsablePluginsByNameAndTheOthersWithTheirReason)
 {
     const std::vector<PluginFolder::Entry> list = PluginFolder::Instance().List();
-    ASSERT_EQ(list.size(), 6u);
+    ASSERT_EQ(list.size(), 7u);
     const struct {
         const char* file;
         bool usable;
@@ -52,6 +63,7 @@ TEST_F(PluginFolderTest, ListsUsablePluginsByNameAndTheOthersWithTheirReason)
         {"test_other_version_plugin.so", false, 0, "interface version 2"},
         {"notes.so", false, 0, "not a shared object"},
         {"empty.so", false, 0, "not a shared object"},
+        {"pipe_link.so", false, 0, "not a regular file"},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.file);
@@ -91,6 +103,8 @@ TEST_F(PluginFolderTest, OnlyFilesOfThePluginFolderAreLoaded)
     EXPECT_EQ(LoadWinampDSP(&player, "../plugins/dsp_sc.so"), -1);
     EXPECT_EQ(LoadWinampDSP(&player, QString(ZELMAR_BUILT_PLUGINS) + "/dsp_sc.so"), -1);
     EXPECT_EQ(LoadWinampDSP(&player, "missing.so"), -1);
+    EXPECT_EQ(LoadWinampDSP(&player, "pipe_link.so"), -1);
+    EXPECT_EQ(CreateSoniqueVis("pipe.so", {}, 0, 10, 10), 0u);
     // A visualisation is no DSP plug-in, and the other way round.
     EXPECT_EQ(LoadWinampDSP(&player, "vis_spectrum.so"), -1);
     EXPECT_EQ(CreateSoniqueVis("dsp_sc.so", {}, 0, 10, 10), 0u);
@@ -114,6 +128,66 @@ TEST_F(PluginFolderTest, APlayerGetsOneInstanceOfAPluginAndAnotherPlayerItsOwn)
     ASSERT_TRUE(audiotest::WaitFor([&] { return WinampDSPStatus(first, status) >= 0 && status == "No server set"; }));
     EXPECT_TRUE(FreeWinampDSP());
     EXPECT_EQ(WinampDSPStatus(first, status), -1);
+}
+
+// The program's own services, with the permissions of the written file noted after every write.
+std::set<mode_t> modesSeen;
+
+int WriteAndNoteMode(const char* file, const char* section, const char* key, const char* value)
+{
+    const int written = PluginFolder::Host()->ini_write(file, section, key, value);
+    struct stat info {};
+    if (::stat(file, &info) == 0)
+        modesSeen.insert(info.st_mode & 07777);
+    return written;
+}
+
+// The streaming plug-in keeps the server's password in its settings file: no other user may read that file at any
+// moment, whether the plug-in makes it or finds it made (by hand, or by an older version) readable by all.
+TEST_F(PluginFolderTest, TheStreamingSettingsFileIsNeverReadableByOthers)
+{
+    const QByteArray library = folder->FilePath("plugins/dsp_sc.so").toLocal8Bit();
+    void* handle = dlopen(library.constData(), RTLD_NOW);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    const auto entry = reinterpret_cast<zelmar_plugin_entry>(dlsym(handle, ZELMAR_PLUGIN_ENTRY));
+    ASSERT_NE(entry, nullptr);
+    const zelmar_plugin* plugin = entry();
+    zelmar_plugin_host host = *PluginFolder::Host();
+    host.ini_write = WriteAndNoteMode;
+    const mode_t previousMask = ::umask(022);
+    struct Case {
+        const char* file;
+        QByteArray before; // empty: no file yet
+    };
+    for (const Case& c : {Case{"plugins/new_stream.ini", {}},
+                          Case{"plugins/old_stream.ini", "[FChannel2]\r\nserver=radio.example\r\n"}}) {
+        SCOPED_TRACE(c.file);
+        const QString file = folder->FilePath(c.file);
+        if (!c.before.isEmpty()) {
+            folder->WriteFile(c.file, c.before);
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+        }
+        modesSeen.clear();
+        QWidget player;
+        void* instance = plugin->dsp_create(&host, file.toUtf8().constData(), "FChannel1", &player);
+        ASSERT_NE(instance, nullptr);
+        // The operator types a password into the plug-in's settings dialog and confirms it.
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QLineEdit*>("Password")->setText("s3cret");
+            dialog->accept();
+        });
+        plugin->dsp_configure(instance);
+        plugin->dsp_destroy(instance);
+        EXPECT_EQ(IniFile(file).ReadString("FChannel1", "password", ""), "s3cret");
+        EXPECT_EQ(modesSeen, std::set<mode_t>{0600});
+        if (!c.before.isEmpty()) {
+            EXPECT_EQ(IniFile(file).ReadString("FChannel2", "server", ""), "radio.example");
+        }
+    }
+    ::umask(previousMask);
+    dlclose(handle);
 }
 
 TEST_F(PluginFolderTest, VisualisationsAreListedByNameAndDrawTheSlotsSound)

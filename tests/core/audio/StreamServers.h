@@ -58,7 +58,8 @@ inline QByteArray HttpGet(int port, const QByteArray& target, const QByteArray& 
     return answer;
 }
 
-// Icecast 2 with one mount, /live, fed by ffmpeg with a 1 kHz MP3 at 128 kbit/s named "Test Station".
+// Icecast 2 with one mount, /live, fed by ffmpeg with a 1 kHz MP3 at 128 kbit/s named "Test Station", or with an
+// MP3 file played over and over at its own pace, as a station's playout sends its songs.
 class IcecastServer {
 public:
     static constexpr const char* AdminPassword = "admin-secret";
@@ -66,12 +67,16 @@ public:
     // What a new listener gets at once: half a second, so a start shows its buffering rise.
     static constexpr int BurstBytes = 8000;
 
-    bool Start()
+    // `burstBytes`: what a new listener gets at once (0: only what the source sends from then on).
+    explicit IcecastServer(int burstBytes = BurstBytes) : burst_(burstBytes) {}
+
+    // `mp3`: the file the station sends, looped; empty: the 1 kHz tone.
+    bool Start(const QString& mp3 = QString())
     {
         if (!StartServer())
             return false;
         // ffmpeg may reach the server before the mount takes sources; it is started again then.
-        for (int attempt = 1; !StartSource(); ++attempt) {
+        for (int attempt = 1; !StartSource(mp3); ++attempt) {
             Stop(ffmpeg_);
             if (attempt == MaxAttempts)
                 return false;
@@ -163,25 +168,17 @@ private:
                && WaitUntil(icecast_, [&] { return HttpGet(port_, "/", {}, 200).contains("Icecast"); });
     }
 
-    bool StartSource()
+    bool StartSource(const QString& mp3)
     {
         const QString target = QStringLiteral("http://source:%1@127.0.0.1:%2/live").arg(SourcePassword).arg(port_);
-        ffmpeg_.setProcessChannelMode(QProcess::MergedChannels);
-        ffmpeg_.start("ffmpeg", {"-nostdin",
-                                 "-loglevel",
-                                 "error",
-                                 "-re",
-                                 "-f",
-                                 "lavfi",
-                                 "-i",
-                                 "sine=frequency=1000:sample_rate=44100",
-                                 "-ac",
-                                 "2",
-                                 "-c:a",
-                                 "libmp3lame",
-                                 "-b:a",
-                                 "128k",
-                                 "-f",
+        QStringList arguments{"-nostdin", "-loglevel", "error", "-re"};
+        // The file's frames go out as they are; the tone is encoded as it is made.
+        const QStringList tone{"-f",   "lavfi", "-i",   "sine=frequency=1000:sample_rate=44100",
+                               "-ac",  "2",     "-c:a", "libmp3lame",
+                               "-b:a", "128k"};
+        const QStringList file{"-stream_loop", "-1", "-i", mp3, "-c:a", "copy"};
+        arguments += mp3.isEmpty() ? tone : file;
+        arguments += QStringList{"-f",
                                  "mp3",
                                  "-method",
                                  "PUT",
@@ -191,11 +188,14 @@ private:
                                  "audio/mpeg",
                                  "-headers",
                                  "Ice-Name: Test Station\r\nIce-Bitrate: 128\r\nIce-Audio-Info: bitrate=128\r\n",
-                                 target});
+                                 target};
+        ffmpeg_.setProcessChannelMode(QProcess::MergedChannels);
+        ffmpeg_.start("ffmpeg", arguments);
         if (!ffmpeg_.waitForStarted(StartLimitMs))
             return false;
-        // The mount is ready once a new listener gets a whole burst at once.
-        return WaitUntil(ffmpeg_, [&] { return HttpGet(port_, "/live", {}, 300).size() > BurstBytes; });
+        // The mount is ready once a new listener gets a whole burst at once (without a burst: some audio).
+        const int ready = burst_ > 0 ? burst_ : 2000;
+        return WaitUntil(ffmpeg_, [&] { return HttpGet(port_, "/live", {}, 300).size() > ready; });
     }
 
     // Waits for check() while the process runs; false at once when it ends.
@@ -232,9 +232,10 @@ private:
             .arg(SourcePassword, AdminPassword)
             .arg(port_)
             .arg(dir_.path(), security)
-            .arg(BurstBytes);
+            .arg(burst_);
     }
 
+    const int burst_;
     QTemporaryDir dir_;
     int port_ = 0;
     QProcess icecast_;

@@ -14,8 +14,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -222,6 +224,131 @@ TEST_F(StreamURLTest, AnIcecastStationPlaysWithItsBufferingNameBitRateAndTitles)
     EXPECT_EQ(tags.front(), "StreamTitle='Artist - Song';");
 }
 
+// Every frame of a file as the engine decodes it, interleaved float stereo.
+std::vector<float> DecodedFile(const QString& path)
+{
+    std::vector<float> samples;
+    const StreamHandle stream = BassStreamCreateFile(path, BassStreamDecode);
+    std::vector<float> block(8192);
+    for (std::int32_t got;
+         (got = BassChannelGetData(stream, block.data(), static_cast<std::uint32_t>(block.size() * 4) | BassDataFloat))
+         > 0;)
+        samples.insert(samples.end(), block.begin(), block.begin() + got / 4);
+    BassStreamFree(stream);
+    return samples;
+}
+
+// What a stream added to the mix, block by block (the test's thread: it drives the device).
+void RecordStream(StreamHandle, const float* stereo, std::uint32_t frames, std::uint32_t, std::uint64_t, void* user)
+{
+    auto* played = static_cast<std::vector<float>*>(user);
+    played->insert(played->end(), stereo, stereo + frames * 2);
+}
+
+// Where `played` from frame `first` on stands in `song`: the first frame of the song from which a second of it is
+// the same, sample for sample; -1 when nowhere.
+std::ptrdiff_t FindInSong(const std::vector<float>& song, const std::vector<float>& played, std::size_t first)
+{
+    const auto from = played.begin() + static_cast<std::ptrdiff_t>(first * 2);
+    const auto length = static_cast<std::ptrdiff_t>(std::min<std::size_t>(Rate, played.size() / 2 - first) * 2);
+    for (std::size_t at = 0; at + static_cast<std::size_t>(length) <= song.size(); at += 2)
+        if (song[at] == *from && std::equal(from, from + length, song.begin() + static_cast<std::ptrdiff_t>(at)))
+            return static_cast<std::ptrdiff_t>(at / 2);
+    return -1;
+}
+
+// The number of an answer line "name:value" of the stream; 0 when it has none.
+std::uint64_t AnswerNumber(StreamHandle stream, const QString& name)
+{
+    for (const QString& line : BassChannelGetTags(stream, BassTagsIcy))
+        if (line.startsWith(name + ':', Qt::CaseInsensitive))
+            return line.mid(name.size() + 1).trimmed().toULongLong();
+    return 0;
+}
+
+// A station's live stream at its own pace: ffmpeg sends a song through Icecast no faster than it plays, and the
+// device is moved on by the wall clock, as a sound card takes its periods. The stream never stalls while the
+// station's audio waits in its download buffer, and what it plays is the song as the station sent it, frame for
+// frame, nothing left out or played twice. A title the station sends comes within its download buffer and one
+// metadata interval of the station's audio, so the station is never held back behind a full buffer.
+TEST_F(StreamURLTest, ALiveStationPlaysAtItsOwnPaceWithoutAStall)
+{
+    constexpr std::size_t PlayFrames = 20 * Rate;
+    QTemporaryDir dir;
+    const QString song = dir.filePath("song.mp3");
+    // Noise repeats nowhere, so a stretch of it tells where in the song it stands. Longer than the test plays, so
+    // the station never starts the song again.
+    ASSERT_EQ(QProcess::execute("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                           "anoisesrc=color=pink:amplitude=0.3:duration=40", "-ac", "2", "-ar", "44100",
+                                           "-c:a", "libmp3lame", "-b:a", "128k", song}),
+              0);
+    const std::vector<float> sent = DecodedFile(song);
+    ASSERT_GT(sent.size(), 30u * Rate * 2);
+    IcecastServer server;
+    ASSERT_TRUE(server.Start(song)) << server.Log().toStdString();
+    StatusRecorder status;
+    ASSERT_TRUE(PlayURL(server.Url(), status).ok);
+    const StreamHandle stream = GetChannelStream(1);
+    std::vector<float> played;
+    ASSERT_TRUE(BassChannelSetOutputTap(stream, RecordStream, &played));
+    const std::uint64_t bufferLength = BassStreamGetFilePosition(stream, BassFilePosEnd);
+    const std::uint64_t quarterSecond = bufferLength / 4;
+    const std::uint64_t metaint = AnswerNumber(stream, "icy-metaint");
+    ASSERT_GT(metaint, 0u);
+    const QString title = QStringLiteral("StreamTitle='Artist - Next Song';");
+    std::uint64_t downloadedAtChange = 0; // when the title was changed at the station
+    std::uint64_t downloadedAtTitle = 0;  // when it reached the stream
+    // Frames of the mix at which the stream was stalled with a quarter second or more of audio downloaded and not
+    // yet decoded; a stall while nothing waits is the station's (a machine too busy to run it).
+    std::vector<std::size_t> stalledAt;
+    int stationStalls = 0;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 due = 0; // ms of wall-clock time mixed
+    // Played on past its length until the new title has come (or a generous bound, should it never come).
+    while (played.size() / 2 < PlayFrames || (downloadedAtTitle == 0 && clock.elapsed() < 60000)) {
+        // A device late by more than a moment (this thread was not run) starts afresh instead of racing to catch
+        // up, as the silent device does after a suspend.
+        if (clock.elapsed() - due > 500)
+            due = clock.elapsed();
+        for (; due < clock.elapsed(); due += 10) {
+            zsound::testing::Advance(Period);
+            if (BassChannelIsActive(stream) == BassActivePlaying)
+                continue;
+            const std::uint64_t waiting = BassStreamGetFilePosition(stream, BassFilePosDownload)
+                                          - BassStreamGetFilePosition(stream, BassFilePosCurrent);
+            if (waiting >= quarterSecond)
+                stalledAt.push_back(MixedFrames());
+            else
+                ++stationStalls;
+        }
+        if (downloadedAtChange == 0 && played.size() / 2 >= PlayFrames / 2) {
+            downloadedAtChange = BassStreamGetFilePosition(stream, BassFilePosDownload);
+            ASSERT_TRUE(server.SetTitle("Artist - Next Song"));
+        }
+        if (downloadedAtChange > 0 && downloadedAtTitle == 0 && Log().Metadata().contains(title))
+            downloadedAtTitle = BassStreamGetFilePosition(stream, BassFilePosDownload);
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    ASSERT_GT(downloadedAtTitle, 0u) << "the new title came";
+    EXPECT_LE(downloadedAtTitle - downloadedAtChange, bufferLength + metaint);
+    EXPECT_TRUE(stalledAt.empty()) << stalledAt.size() << " periods stalled while audio waited, the first at "
+                                   << static_cast<double>(stalledAt.front()) / Rate << " s";
+    // The first frames after joining the station may decode differently (the decoder starts mid-song); from the
+    // first second on the stream plays one stretch of the song.
+    const std::ptrdiff_t start = FindInSong(sent, played, Rate);
+    ASSERT_GE(start, 0) << "what plays is the station's song";
+    const auto length = static_cast<std::ptrdiff_t>(played.size() - Rate * 2);
+    ASSERT_LE(start * 2 + length, static_cast<std::ptrdiff_t>(sent.size()));
+    const auto differs = std::mismatch(played.begin() + Rate * 2, played.end(), sent.begin() + start * 2,
+                                       sent.begin() + start * 2 + length);
+    EXPECT_TRUE(differs.first == played.end())
+        << "the song plays on without a gap; it differs from "
+        << static_cast<double>(differs.first - played.begin()) / 2 / Rate << " s on (" << stationStalls
+        << " periods the station kept the stream waiting)";
+}
+
 TEST_F(StreamURLTest, ADeadPortOrAnotherSchemeFailsWithStatusOneAndTheErrorText)
 {
     for (const QString& url : {QStringLiteral("http://127.0.0.1:%1/live").arg(streamtest::FreePort()),
@@ -255,6 +382,23 @@ TEST_F(StreamURLTest, AStationThatSendsTooLittleStartsWithWhatItHasAtTheBoundOfT
     EXPECT_LT(status.WithCode(2).back().lParam, PreBufferPercent);
     EXPECT_TRUE(status.WithCode(1).empty());
     EXPECT_TRUE(ChannelIsPlayingOrPaused(1));
+}
+
+TEST_F(StreamURLTest, AStationThatSendsMoreThanTheBufferAtOnceFillsItToAHundredPercent)
+{
+    // Three seconds at once into a buffer of one, as a station's large burst to a new listener brings them.
+    CannedHttpServer burst("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nicy-br:128\r\n\r\n" + Mp3Body(3.0), true);
+    StatusRecorder status;
+    EXPECT_TRUE(PlayURL(burst.Url(), status).ok);
+    const auto buffering = status.WithCode(2);
+    ASSERT_FALSE(buffering.empty());
+    for (const Status& percent : buffering)
+        EXPECT_LE(percent.lParam, 100);
+    const StreamHandle stream = GetChannelStream(1);
+    EXPECT_LE(
+        BassStreamGetFilePosition(stream, BassFilePosDownload) - BassStreamGetFilePosition(stream, BassFilePosCurrent),
+        BassStreamGetFilePosition(stream, BassFilePosEnd))
+        << "what waits in the buffer is at most its length";
 }
 
 TEST_F(StreamURLTest, AStopWhileTheStreamOpensKeepsItOffTheAir)

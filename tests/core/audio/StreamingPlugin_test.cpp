@@ -151,6 +151,33 @@ TEST_P(StreamingFormatTest, AListenerGetsTheChannelsSoundAndTheSongTitle)
 
 INSTANTIATE_TEST_SUITE_P(Formats, StreamingFormatTest, ::testing::Values("mp3", "ogg"));
 
+TEST_F(StreamingPluginTest, WhileTheChannelHasNothingToSendTheServerShowsTheStationsName)
+{
+    IcecastServer server;
+    ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
+    WriteSettings(server.Port(), IcecastServer::SourcePassword, "mp3");
+    {
+        IniFile ini(folder->FilePath("plugins/dsp_sc.ini"));
+        ini.WriteString("FChannel1", "name", "Radio Zelmar");
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    const int handle = StartPlugin();
+    ASSERT_TRUE(audiotest::WaitFor([&] { return State(handle) == ZELMAR_DSP_RUNNING; })) << server.Log().toStdString();
+    const auto shows = [&](const char* title) {
+        return server.Status().contains(QByteArray("\"title\":\"") + title + "\"");
+    };
+    PlayTone(handle, "Artist - Song");
+    ASSERT_TRUE(PlayUntil([&] { return shows("Artist - Song"); }, 20)) << server.Status().toStdString();
+    // Paused, the song is not on the air; played on, it is again, though nobody named it anew.
+    ChannelPause(1);
+    EXPECT_TRUE(PlayUntil([&] { return shows("Radio Zelmar"); }, 20)) << server.Status().toStdString();
+    ChannelResume(1);
+    EXPECT_TRUE(PlayUntil([&] { return shows("Artist - Song"); }, 20)) << server.Status().toStdString();
+    ChannelStopBoth(1);
+    EXPECT_TRUE(PlayUntil([&] { return shows("Radio Zelmar"); }, 20)) << server.Status().toStdString();
+    EXPECT_EQ(State(handle), ZELMAR_DSP_RUNNING);
+}
+
 TEST_F(StreamingPluginTest, ARefusedPasswordShowsAndTheChannelPlaysOn)
 {
     IcecastServer server;

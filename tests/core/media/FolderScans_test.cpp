@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 using namespace model_test;
@@ -109,6 +111,43 @@ TEST_F(ScanFolder, NamedPipesAreCountedNotOpened)
     EXPECT_EQ(list.size(), 4u);
     ScanFolderTree(base_, "*.*", list);
     EXPECT_EQ(list.size(), 7u);
+}
+
+// Names written by an old system in its own encoding ("é" as the one byte E9)
+// cannot be named by the program: they are left out, and counted.
+TEST_F(ScanFolder, NamesThatAreNotUtf8AreLeftOutAndCounted)
+{
+    const QByteArray base = QFile::encodeName(base_);
+    const QByteArray tone = ReadAll(base_ + "b.wav");
+    ASSERT_EQ(::mkdir(base + "L\xe9gende", 0700), 0);
+    for (const QByteArray& name : {QByteArray("caf\xe9.wav"), QByteArray("notes\xe9.txt"),
+                                   QByteArray("sub/\xe9t\xe9.wav"), QByteArray("L\xe9gende/z.wav")}) {
+        const int fd = ::open(base + name, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0) << name.constData();
+        ASSERT_EQ(::write(fd, tone.constData(), size_t(tone.size())), tone.size());
+        ::close(fd);
+    }
+    struct Case {
+        bool tree;
+        const char* mask;
+        std::vector<LeftOutNames> leftOut;
+    };
+    // The folder's own media files; with subfolders also theirs, and the subfolders themselves.
+    for (const Case& c : {Case{false, "", {{base_, 1}}}, Case{true, "*.*", {{base_, 2}, {base_ + "sub/", 1}}},
+                          Case{true, "caf*", {{base_, 2}}}, Case{true, "x*", {{base_, 1}}}}) {
+        SCOPED_TRACE(std::string(c.tree ? "tree " : "folder ") + c.mask);
+        TFileDataList list;
+        std::vector<LeftOutNames> leftOut;
+        if (c.tree)
+            ScanFolderTree(base_, c.mask, list, &leftOut);
+        else
+            ScanFolderFiles(base_, list, &leftOut);
+        EXPECT_EQ(leftOut, c.leftOut);
+    }
+    // What reads stays listed as before.
+    TFileDataList list;
+    ScanFolderFiles(base_, list);
+    EXPECT_EQ(Names(list), (QStringList{"Alpha.WAV", "b.wav", "charlie.wav", "list.m3u"}));
 }
 
 TEST_F(ScanFolder, RunsOnWorkerThreadsAlike)

@@ -152,7 +152,7 @@ TEST(MpegAudioTest, ConstantBitRateFileBetweenTwoTags)
 TEST(MpegAudioTest, XingHeaderGivesFramesAndBitRate)
 {
     const QByteArray audio =
-        (XingFrame(kStereoHeader, 36, 10000, 4000000) + Frames(kStereoHeader, 4)).leftJustified(20000, '\0');
+        (XingFrame(kStereoHeader, 36, 10000, 4000000) + Frames(kStereoHeader, 4)).leftJustified(4000000, '\0');
     const TMPEGaudio mpeg = Read(audio + ID3v1Tag());
     ASSERT_TRUE(mpeg.VBR().Found);
     EXPECT_EQ(mpeg.VBR().ID, "Xing");
@@ -171,7 +171,7 @@ TEST(MpegAudioTest, XingFlagsPlaceTheOptionalFields)
 {
     // Frames and quality only: no byte count, no seek table.
     const QByteArray first = XingFrame(kStereoHeader, 36, 1000, 0, "GOGO1.00", 0x09);
-    const TMPEGaudio mpeg = Read((first + Frames(kStereoHeader, 40)).leftJustified(20000, '\0'));
+    const TMPEGaudio mpeg = Read((first + Frames(kStereoHeader, 40)).leftJustified(200000, '\0'));
     ASSERT_TRUE(mpeg.VBR().Found);
     EXPECT_EQ(mpeg.VBR().Frames, 1000);
     EXPECT_EQ(mpeg.VBR().Bytes, 0);
@@ -179,7 +179,7 @@ TEST(MpegAudioTest, XingFlagsPlaceTheOptionalFields)
     EXPECT_EQ(mpeg.VBR().VendorID, "GOGO1.00");
     EXPECT_EQ(mpeg.EncoderID(), 5);
     // The audio after the first frame stands in for the missing byte count.
-    EXPECT_EQ(mpeg.BitRate(), qRound(20000.0 / 1000 * 44100 / 144 / 1000));
+    EXPECT_EQ(mpeg.BitRate(), qRound((200000.0 - 417) / 1000 * 44100 / 144 / 1000));
 }
 
 TEST(MpegAudioTest, VbrHeaderOffsetsDependOnVersionAndMode)
@@ -279,7 +279,7 @@ TEST(MpegAudioTest, ValidityBounds)
 
     // A VBR bit rate that computes to 449 is not; 448 is.
     const auto vbr = [](quint32 bytes) {
-        return Read((XingFrame(kStereoHeader, 36, 1000, bytes) + Frames(kStereoHeader, 4)).leftJustified(9000, '\0'));
+        return Read((XingFrame(kStereoHeader, 36, 1000, bytes) + Frames(kStereoHeader, 4)).leftJustified(bytes, '\0'));
     };
     EXPECT_EQ(vbr(1466122).BitRate(), 449);
     EXPECT_FALSE(vbr(1466122).Valid());
@@ -442,4 +442,111 @@ TEST(MpegAudioTest, LayerTwoFile)
     EXPECT_EQ(mpeg.LayerName(), "Layer II");
     EXPECT_EQ(mpeg.BitRate(), 192);
     EXPECT_NEAR(mpeg.Duration(), ProbeDuration(path), 0.05);
+}
+
+// A broken download keeps the whole file's frame-count header: the length is that of the frames the file still
+// holds, whether the header gives its bytes or only its frames. A header that claims no more than the bytes can hold
+// is believed, also when it counts fewer frames than follow.
+TEST(MpegAudioTest, AHeaderCountsNoMoreFramesThanTheBytesHold)
+{
+    const QByteArray vbri = "VBRI" + Bytes({0, 1, 0, 0, 0, 50}) + BigEndian32Bytes(4000000) + BigEndian32Bytes(10000);
+    const struct {
+        const char* name;
+        QByteArray first;
+        qint64 frames;
+    } cases[] = {
+        {"frames and bytes", XingFrame(kStereoHeader, 36, 10000, 4000000), 40},
+        {"frames only", XingFrame(kStereoHeader, 36, 100000, 0, "LAME3.97", 0x01), 40},
+        {"VBRI", Frame(kStereoHeader, QByteArray(32, '\0') + vbri), 40},
+        {"fewer than follow", XingFrame(kStereoHeader, 36, 30, 0, "LAME3.97", 0x01), 30},
+        {"bytes beyond the file, fewer frames", XingFrame(kStereoHeader, 36, 30, 4000000), 30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TMPEGaudio mpeg = Read(c.first + Frames(kStereoHeader, 40) + ID3v1Tag());
+        ASSERT_TRUE(mpeg.Valid());
+        EXPECT_TRUE(mpeg.VBR().Found);
+        EXPECT_EQ(mpeg.Frames(), c.frames);
+        EXPECT_NEAR(mpeg.Duration(), c.frames * 1152 / 44100.0, 1e-9);
+    }
+    // A cut frame still plays once its header is there; the header's frame alone is too short to list.
+    const QByteArray cut = XingFrame(kStereoHeader, 36, 10000, 4000000) + Frames(kStereoHeader, 40) + kStereoHeader;
+    EXPECT_EQ(Read(cut).Frames(), 41);
+    EXPECT_EQ(Read(cut).BitRate(), 128);
+    EXPECT_FALSE(Read(XingFrame(kStereoHeader, 36, 10000, 4000000) + kStereoHeader + QByteArray(200, '\0')).Valid());
+}
+
+namespace {
+
+// The frames FFmpeg decodes from a file, asked quietly: the error it reports for a cut frame would mix into the count.
+int DecodedFrameCount(const QString& path)
+{
+    QString frames;
+    if (!RunTool("ffprobe",
+                 {"-v", "quiet", "-count_frames", "-select_streams", "a:0", "-show_entries", "stream=nb_read_frames",
+                  "-of", "default=nw=1:nk=1", path},
+                 &frames))
+        return -1;
+    return frames.trimmed().toInt();
+}
+
+} // namespace
+
+// Encoded files cut in half, as a broken download leaves them: the frame-count header still counts all of the
+// whole file's frames (12 s), the file holds and plays 6 s.
+TEST(MpegAudioTest, AFileCutShortHasTheLengthOfTheFramesItHolds)
+{
+    TempProgramFolder folder;
+    const QString wav = folder.FilePath("tone.wav");
+    ASSERT_TRUE(MakeTone(wav, 12.0));
+    const struct {
+        const char* name;
+        QStringList lame; // empty: FFmpeg's Info frame of another bit rate than the file's
+        int bitRate;      // 0: variable
+    } fixtures[] = {
+        {"cbr.mp3", {"-b", "128"}, 128},
+        {"vbr.mp3", {"-V", "2"}, 0},
+        {"ffmpeg.mp3", {}, 32},
+    };
+    for (const auto& f : fixtures) {
+        SCOPED_TRACE(f.name);
+        const QString path = folder.FilePath(f.name);
+        ASSERT_TRUE(f.lame.isEmpty() ? MakeToneWithFfmpeg(path, 12.0, 44100, 2, 440, {"-b:a", "32k"})
+                                     : Lame(f.lame + QStringList{wav, path}));
+        TMPEGaudio whole;
+        ASSERT_TRUE(whole.LoadFromFile(path));
+        ASSERT_TRUE(whole.VBR().Found);
+        EXPECT_EQ(whole.Frames(), whole.VBR().Frames) << "an intact file keeps its header's count";
+
+        const QString cut = folder.FilePath(QString("cut-") + f.name);
+        const QByteArray bytes = ReadBytes(path);
+        ASSERT_TRUE(WriteBytes(cut, bytes.left(bytes.size() / 2)));
+        TMPEGaudio mpeg;
+        ASSERT_TRUE(mpeg.LoadFromFile(cut));
+        ASSERT_TRUE(mpeg.Valid());
+        EXPECT_EQ(mpeg.Frames(), DecodedFrameCount(cut));
+        EXPECT_NEAR(mpeg.Duration(), 6.0, 0.1);
+        if (f.bitRate != 0) {
+            EXPECT_EQ(mpeg.BitRate(), f.bitRate);
+        }
+    }
+}
+
+// Two tagging programs in turn leave two tags back to back, here the second with a picture larger than the windows
+// the frame search reads: the audio starts after both, and the texts are the first tag's.
+TEST(MpegAudioTest, TwoTagsBackToBack)
+{
+    const QByteArray first = ID3Tag(3, ID3Frame(3, "TIT2", QByteArray("\0First", 6)));
+    const QByteArray second = ID3Tag(3, ID3Frame(3, "TIT2", QByteArray("\0Second", 7))
+                                            + ID3Frame(3, "APIC", "\0image/jpeg\0\3\0" + QByteArray(60000, '\x11')));
+    const TMPEGaudio mpeg = Read(first + second + Frames(kStereoHeader, 100) + ID3v1Tag());
+    ASSERT_TRUE(mpeg.Valid());
+    EXPECT_EQ(mpeg.ID3v2().Title(), "First");
+    EXPECT_EQ(mpeg.Frames(), 100);
+    EXPECT_DOUBLE_EQ(mpeg.Duration(), 100 * 417 * 8 / 128000.0);
+
+    const TMPEGaudio xing = Read(first + second + XingFrame(kStereoHeader, 36, 100, 100 * 417 + 417)
+                                 + Frames(kStereoHeader, 100) + ID3v1Tag());
+    ASSERT_TRUE(xing.VBR().Found);
+    EXPECT_EQ(xing.Frames(), 100);
 }

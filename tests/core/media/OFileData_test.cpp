@@ -2,6 +2,7 @@
 #include "core/media/CDTrackInfo.h"
 #include "core/uGeneralCommon.h"
 #include "tests/core/media/ModelFixtures.h"
+#include "tests/core/media/ReaderFixtures.h"
 #include "tests/support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,18 @@ protected:
         ASSERT_TRUE(MakeToneWithFfmpeg(Path("tone.wma"), 5.0, 44100, 2, 440.0,
                                        {"-c:a", "wmav2", "-b:a", "128k", "-metadata", "title=Wma Song", "-metadata",
                                         "artist=Wma Singer", "-metadata", "album=Wma Record"}));
+        // Files that list what they play: a broken download of 12 s that holds 6 s, a WMA of 41 s cut after its
+        // first second, and a jingle that a second tagging program gave a tag of its own in front of one with a
+        // picture larger than the jingle.
+        ASSERT_TRUE(MakeMp3(Path("whole.mp3"), 12.0, {"-b", "128", "--add-id3v2", "--tt", "Cut song"}));
+        const QByteArray whole = ReaderFixtures::ReadBytes(Path("whole.mp3"));
+        ASSERT_TRUE(WriteBytes(Path("cut.mp3"), whole.left(whole.size() / 2)));
+        ASSERT_TRUE(MakeToneWithFfmpeg(Path("whole.wma"), 41.0, 44100, 2, 440.0, {"-c:a", "wmav2", "-b:a", "128k"}));
+        ASSERT_TRUE(WriteBytes(Path("cut.wma"), ReaderFixtures::ReadBytes(Path("whole.wma")).left(24000)));
+        ASSERT_TRUE(MakeMp3(Path("jingle.mp3"), 2.0, {"-b", "128", "--ti", Path("cover.jpg"), "--tt", "Pictured"}));
+        const QByteArray retag =
+            ReaderFixtures::ID3Tag(3, ReaderFixtures::ID3Frame(3, "TIT2", QByteArray("\0Retagged", 9)));
+        ASSERT_TRUE(WriteBytes(Path("retagged.mp3"), retag + ReaderFixtures::ReadBytes(Path("jingle.mp3"))));
     }
     static void TearDownTestSuite() { dir_.reset(); }
 
@@ -64,6 +77,9 @@ TEST_F(OFileDataFiles, ReadsEachAudioFormat)
         {"extensible.wav", ftWAV, 3, 0, 0, "", ""},
         {"tone.ogg", ftOgg, 5, 8, 320, "Ogg Song", "Ogg Singer"},
         {"tone.wma", ftWMA, 5, 120, 136, "Wma Song", "Wma Singer"},
+        {"cut.mp3", ftMP3, 6, 128, 128, "Cut song", ""},
+        {"cut.wma", ftWMA, 1, 120, 136, "", ""},
+        {"retagged.mp3", ftMP3, 2, 128, 128, "Retagged", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -7,6 +7,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QFileInfo>
 #include <QUuid>
 #include <cmath>
 #include <cstdio>
@@ -135,6 +136,24 @@ QByteArray AsfHeader(const QList<QByteArray>& objects, int count = -1)
 QByteArray FileProperties(quint32 maxBitRate)
 {
     return AsfObject(kFilePropertiesGuid, QByteArray(76, '\0') + LittleEndian32Bytes(maxBitRate));
+}
+
+// File properties with a play duration (which takes in the preroll) over a count of data packets of one size.
+QByteArray FileProperties(quint32 maxBitRate, quint64 packets, double seconds, quint64 prerollMs, quint32 packetSize)
+{
+    return AsfObject(kFilePropertiesGuid, QByteArray(32, '\0') + LittleEndian64Bytes(packets)
+                                              + LittleEndian64Bytes(quint64((seconds + prerollMs / 1000.0) * 1e7))
+                                              + QByteArray(8, '\0') + LittleEndian64Bytes(prerollMs)
+                                              + LittleEndian32Bytes(2) + LittleEndian32Bytes(packetSize)
+                                              + LittleEndian32Bytes(packetSize) + LittleEndian32Bytes(maxBitRate));
+}
+
+// The data object that follows the header, with its packets.
+QByteArray DataObject(quint64 packets, quint32 packetSize)
+{
+    return Guid("75B22636-668E-11CF-A6D9-00AA0062CE6C") + LittleEndian64Bytes(50 + packets * packetSize)
+           + QByteArray(16, '\0') + LittleEndian64Bytes(packets) + Bytes({1, 1})
+           + QByteArray(qsizetype(packets * packetSize), '\x11');
 }
 
 QByteArray StreamProperties(quint16 channels, quint32 rate, quint32 byteRate)
@@ -574,4 +593,41 @@ TEST(WmaFileTest, EncodedFileAgainstFfprobe)
     EXPECT_EQ(wma.Genre(), "Jazz");
     EXPECT_EQ(wma.Year(), "2004");
     EXPECT_EQ(wma.Comment(), "Note");
+}
+
+// A file cut short keeps the header's play duration of the whole file: it lasts the share of the data packets it
+// still holds.
+TEST(WmaFileTest, ACutFileLastsThePacketsItHolds)
+{
+    const QByteArray header =
+        AsfHeader({FileProperties(128000, 200, 41.0, 3100, 3200), StreamProperties(2, 44100, 16000)});
+    const QByteArray whole = header + DataObject(200, 3200);
+    const struct {
+        const char* name;
+        qsizetype size;
+        double seconds;
+    } cases[] = {
+        {"whole", whole.size(), 41.0},
+        {"10 packets and a half", header.size() + 50 + 10 * 3200 + 1600, 41.0 * 10 / 200},
+        {"inside the data object's header", header.size() + 20, 0.0},
+        {"header alone", header.size(), 0.0},
+    };
+    for (const auto& c : cases) {
+        const TWMAfile wma = ReadWma(whole.left(c.size));
+        ASSERT_TRUE(wma.Valid()) << c.name;
+        EXPECT_NEAR(wma.Duration(), c.seconds, 1e-6) << c.name;
+    }
+
+    // An encoded file of 41 s cut after its first second.
+    TempProgramFolder folder;
+    const QString path = folder.FilePath("long.wma");
+    const QString cut = folder.FilePath("cut.wma");
+    const QString decoded = folder.FilePath("cut.raw");
+    ASSERT_TRUE(MakeToneWithFfmpeg(path, 41.0, 44100, 2, 440, {"-c:a", "wmav2", "-b:a", "128k"}));
+    ASSERT_TRUE(WriteBytes(cut, ReadBytes(path).left(24000)));
+    ASSERT_TRUE(Ffmpeg({"-i", cut, "-f", "s16le", "-ac", "1", decoded}));
+    TWMAfile wma;
+    ASSERT_TRUE(wma.LoadFromFile(cut));
+    ASSERT_TRUE(wma.Valid());
+    EXPECT_NEAR(wma.Duration(), QFileInfo(decoded).size() / 2 / 44100.0, 0.1);
 }

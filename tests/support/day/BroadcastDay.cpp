@@ -272,6 +272,7 @@ bool BroadcastDay::Parts::Build(QString& error)
     mixer.product = Channels[1].DeviceName;
     Program parts;
     parts.Clock = &time;
+    parts.Steady = &time;
     parts.Timers = &time;
     parts.Random = &shuffles;
     parts.LineMixer = &mixer;
