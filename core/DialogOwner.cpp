@@ -13,7 +13,9 @@ QWidget* Shown(QWidget* widget)
         return nullptr;
     QWidget* window = widget->window();
     const Qt::WindowType type = window->windowType();
-    if (!window->isVisible() || window->isMinimized() || type == Qt::Popup || type == Qt::ToolTip)
+    // A splash closes (and goes) on its own, so nothing may belong to it.
+    if (!window->isVisible() || window->isMinimized() || type == Qt::Popup || type == Qt::ToolTip
+        || type == Qt::SplashScreen)
         return nullptr;
     return window;
 }

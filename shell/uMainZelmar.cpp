@@ -63,7 +63,7 @@ const QString PictureFilter = QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg
 const QString WindowName = QStringLiteral("FMainZelmar");
 const QString LaunchFailedMessage = QStringLiteral("Error launching the external application");
 // The skins list's way back to the program's own look.
-const QString NoSkinMessage = QStringLiteral("no skin");
+const QString NoSkinMessage = QStringLiteral("(no skin)");
 // The program dialog of a launcher whose program cannot be started.
 const QString ProgramFilter = QStringLiteral("Programs (*)");
 

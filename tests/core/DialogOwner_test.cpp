@@ -41,6 +41,12 @@ TEST(DialogOwner, TheWindowThatAsksWhileShownElseTheActiveOneNeverAHiddenOne)
     active.hide();
     shown.hide();
     EXPECT_EQ(DialogOwner(button), nullptr);
+
+    // A splash goes on its own when the start ends: nothing belongs to it.
+    QWidget splash(nullptr, Qt::SplashScreen);
+    splash.show();
+    ASSERT_TRUE(Active(&splash));
+    EXPECT_EQ(DialogOwner(&splash), nullptr);
 }
 
 TEST(DialogOwner, ADialogMadeOnItsOwnIsLentToItsWindowAndStaysOnTop)
@@ -74,6 +80,20 @@ TEST(DialogOwner, AMessageBoxBelongsToItsWindowAndStaysOnTop)
     ShowError(QStringLiteral("No mixer present in the system !"), &window);
     EXPECT_EQ(seenParent, &window);
     EXPECT_TRUE(onTop);
+}
+
+// The window a box waits over goes (the start's splash ended by the start
+// going on inside the box's wait): the box goes with it, its default is the
+// answer and nothing else is freed twice.
+TEST(DialogOwner, ABoxWhoseWindowGoesWhileItWaitsAnswersItsDefault)
+{
+    auto* window = new QWidget;
+    window->show();
+    QTimer::singleShot(50, window, [window] {
+        if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            delete window;
+    });
+    EXPECT_TRUE(AskYesNo(QStringLiteral("Ok to exit?"), window, true));
 }
 
 } // namespace
