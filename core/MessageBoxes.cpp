@@ -1,5 +1,7 @@
 #include "core/MessageBoxes.h"
 
+#include "core/DialogOwner.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -72,15 +74,22 @@ int ShowWithQt(const MessageBoxRequest& r)
         std::fprintf(stderr, "%s\n", qUtf8Printable(r.text));
         return r.defaultButton;
     }
-    QMessageBox box(IconOf(r.kind), r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text,
-                    ToQt(r.buttons), r.parent);
+    // The box belongs to its window and stands above every other while it waits.
+    // It lives on the heap: should its window go while it waits (a window that
+    // closes on its own), the box goes with it and its default is the answer.
+    QPointer<QMessageBox> box = new QMessageBox(IconOf(r.kind),
+                                                r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text,
+                                                ToQt(r.buttons), DialogOwner(r.parent));
+    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     const int defaultButton = int(ToQt(r.defaultButton));
-    box.setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));
+    box->setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));
     // Texts from outside (a weather answer, a file name) show as they are, never as markup.
-    box.setTextFormat(Qt::PlainText);
-    openBoxes.push_back({&box, defaultButton});
-    const int answer = FromQt(box.exec());
-    std::erase_if(openBoxes, [&box](const OpenBox& open) { return open.box == &box; });
+    box->setTextFormat(Qt::PlainText);
+    openBoxes.push_back({box, defaultButton});
+    const int shown = box->exec();
+    const int answer = box ? FromQt(shown) : r.defaultButton;
+    std::erase_if(openBoxes, [&box](const OpenBox& open) { return open.box.isNull() || open.box == box; });
+    delete box;
     return answer;
 }
 

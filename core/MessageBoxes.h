@@ -28,6 +28,8 @@ struct MessageBoxRequest {
     QString text;
     int buttons = MbOk;       // MessageBoxButton flags offered
     int defaultButton = MbOk; // the answer when nobody can be asked
+    // The window the box is for; without one (or while it is hidden) the box
+    // belongs to the active window (see DialogOwner).
     QWidget* parent = nullptr;
 };
 

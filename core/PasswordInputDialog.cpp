@@ -1,5 +1,7 @@
 #include "core/PasswordInputDialog.h"
 
+#include "core/DialogOwner.h"
+
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -84,8 +86,8 @@ QString TPasswordInputDialog::Value() const
 
 bool PasswordInputQuery(const QString& caption, const QString& prompt, QString& value, QWidget* parent)
 {
-    TPasswordInputDialog dialog(caption, prompt, value, parent);
-    if (dialog.exec() != QDialog::Accepted)
+    TPasswordInputDialog dialog(caption, prompt, value, DialogOwner(parent));
+    if (ExecOver(&dialog, parent) != QDialog::Accepted)
         return false;
     value = dialog.Value();
     return true;

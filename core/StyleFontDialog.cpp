@@ -1,5 +1,7 @@
 #include "core/StyleFontDialog.h"
 
+#include "core/DialogOwner.h"
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -79,9 +81,18 @@ void StyleFontDialog::ShowSample()
 
 void StyleFontDialog::ChooseTextColor()
 {
-    const QColor chosen = QColorDialog::getColor(ColorToQColor(font_.color), this);
-    if (!chosen.isValid())
+    QColor chosen = ColorToQColor(font_.color);
+    if (!AskColour(chosen, this))
         return;
     font_.color = QColorToColor(chosen);
     ShowSample();
+}
+
+bool AskColour(QColor& colour, QWidget* requester)
+{
+    QColorDialog dialog(colour, DialogOwner(requester));
+    if (ExecOver(&dialog, requester) != QDialog::Accepted || !dialog.selectedColor().isValid())
+        return false;
+    colour = dialog.selectedColor();
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QColor;
 class QFontComboBox;
 class QLabel;
 class QPushButton;
@@ -34,3 +35,7 @@ private:
     QPushButton* color_ = nullptr;
     QLabel* sample_ = nullptr;
 };
+
+// The desktop's colour dialog over the window that asks (DialogOwner): true
+// with the colour chosen, false when cancelled.
+bool AskColour(QColor& colour, QWidget* requester);

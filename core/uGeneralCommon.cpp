@@ -2,6 +2,7 @@
 
 #include "core/WindowFrames.h"
 
+#include "core/DialogOwner.h"
 #include "core/IniFile.h"
 #include "core/uZelmarGeneral.h"
 
@@ -115,11 +116,15 @@ qint64 GetFileSizeByName(const QString& path)
     return matches.first().size();
 }
 
-QString SelectFolderDialog(const QString& title, const QString& initialFolder)
+QString SelectFolderDialog(const QString& title, const QString& initialFolder, QWidget* requester)
 {
     BrowseInitialFolder = initialFolder;
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, BrowseInitialFolder,
-                                             QFileDialog::ShowDirsOnly);
+    QFileDialog dialog(DialogOwner(requester), title, BrowseInitialFolder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (ExecOver(&dialog, requester) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 
 // ---- Processes ---------------------------------------------------------------

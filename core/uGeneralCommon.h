@@ -62,8 +62,9 @@ qint64 GetFileSizeByName(const QString& path);
 // The folder the folder picker opens on; written by every SelectFolderDialog.
 extern QString BrowseInitialFolder;
 // Asks for a folder; empty text when cancelled. The dialog opens on
-// initialFolder when it is not empty.
-QString SelectFolderDialog(const QString& title, const QString& initialFolder);
+// initialFolder when it is not empty, over the window that asks (or the
+// active window, see DialogOwner).
+QString SelectFolderDialog(const QString& title, const QString& initialFolder, QWidget* requester = nullptr);
 
 // ---- Processes ---------------------------------------------------------------
 

@@ -5,12 +5,29 @@
 #include <QApplication>
 #include <QDrag>
 #include <QMouseEvent>
+#include <QStyleOptionToolButton>
+#include <algorithm>
 
 ChannelSpeedButton::ChannelSpeedButton(int tag, const QString& caption, QWidget* parent)
     : QToolButton(parent), tag_(tag)
 {
     setText(caption);
     setAutoRaise(true);
+}
+
+QSize ChannelSpeedButton::sizeHint() const
+{
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    const QSize caption = fontMetrics().size(Qt::TextShowMnemonic, text());
+    const QSize usual = QToolButton::sizeHint();
+    const int width = style()->sizeFromContents(QStyle::CT_ToolButton, &option, caption, this).width();
+    return QSize(std::min(width, usual.width()), usual.height());
+}
+
+QSize ChannelSpeedButton::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 void ChannelSpeedButton::mousePressEvent(QMouseEvent* event)

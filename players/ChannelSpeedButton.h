@@ -12,6 +12,11 @@ public:
     ChannelSpeedButton(int tag, const QString& caption, QWidget* parent = nullptr);
 
     int Tag() const { return tag_; }
+    // As wide as the caption with the frame the style draws round it (a
+    // skin's padding too): a channel window a quarter of the screen wide
+    // holds the whole row of them.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     void DoubleClicked(int tag);

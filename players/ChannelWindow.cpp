@@ -15,12 +15,14 @@
 #include "players/ChannelSoundBox.h"
 #include "players/ChannelSpeedButton.h"
 #include "players/Knob.h"
+#include "players/TwoPartRow.h"
 #include "players/uScrollLabel.h"
 #include "players/uTren.h"
 #include "players/uVisualSonique.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -170,10 +172,13 @@ QWidget* ChannelWindow::BuildButtonRow()
     return row;
 }
 
+// The lamp and the list's times, then the entry's own countdown: below them
+// when the window is too narrow for both on one line (a long lamp caption,
+// times of hours).
 QWidget* ChannelWindow::BuildTimesRow()
 {
-    auto* row = new QWidget;
-    auto* layout = RowLayout(row);
+    auto* row = new TwoPartRow;
+    QHBoxLayout* layout = row->First();
     STOnAir = Named<QLabel>(QStringLiteral("STOnAir"), QStringLiteral(" ON AIR "));
     STOnAir->setAlignment(Qt::AlignCenter);
     STOnAir->setMinimumWidth(70);
@@ -186,9 +191,9 @@ QWidget* ChannelWindow::BuildTimesRow()
     layout->addWidget(LEDTheTiempoTotal);
     layout->addStretch(1);
     LParcial = Named<QLabel>(QStringLiteral("LParcial"), QStringLiteral("Partial:"));
-    layout->addWidget(LParcial);
+    row->Second()->addWidget(LParcial);
     LEDTiempoCuentaAtras = Led(QStringLiteral("LEDTiempoCuentaAtras"), QStringLiteral("00:00"), "#00ff00", 14);
-    layout->addWidget(LEDTiempoCuentaAtras);
+    row->Second()->addWidget(LEDTiempoCuentaAtras);
     return row;
 }
 
@@ -248,8 +253,12 @@ QWidget* ChannelWindow::BuildTransportRow()
 {
     auto* row = new QWidget;
     auto* layout = RowLayout(row);
+    // Two rows of buttons beside the volume and the scope: one row of nine
+    // would not leave their captions room in a channel window of the tiled
+    // layout (a quarter of the screen's width).
     auto* buttons = new QWidget;
-    auto* grid = RowLayout(buttons);
+    auto* grid = new QGridLayout(buttons);
+    grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(2);
     BPlayPause = SpeedButton(QStringLiteral("BPlayPause"), QStringLiteral("Play"), true);
     BStop = SpeedButton(QStringLiteral("BStop"), QStringLiteral("Stop"), true);
@@ -261,9 +270,13 @@ QWidget* ChannelWindow::BuildTransportRow()
     BInsert = SpeedButton(QStringLiteral("BInsert"), QStringLiteral("Jingle"), false);
     BFx = Named<QPushButton>(QStringLiteral("BFx"), QStringLiteral("Fx"));
     BFx->setFixedWidth(34);
+    constexpr int ButtonsInARow = 5;
+    int place = 0;
     for (QWidget* w :
-         std::initializer_list<QWidget*>{BPlayPause, BStop, BFadeOut, BRepeat, BRnd, BLinein, BMic, BInsert, BFx})
-        grid->addWidget(w);
+         std::initializer_list<QWidget*>{BPlayPause, BStop, BFadeOut, BRepeat, BRnd, BLinein, BMic, BInsert, BFx}) {
+        grid->addWidget(w, place / ButtonsInARow, place % ButtonsInARow);
+        ++place;
+    }
     connect(BPlayPause, &QToolButton::clicked, this, &ChannelWindow::BPlayPauseClick);
     connect(BStop, &QToolButton::clicked, this, &ChannelWindow::BStopClick);
     connect(BFadeOut, &QToolButton::clicked, this, &ChannelWindow::BFadeOutClick);

@@ -1,5 +1,6 @@
 #include "players/uLineInEvent.h"
 
+#include "core/DialogOwner.h"
 #include "core/WindowControls.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
@@ -91,9 +92,9 @@ void TFLineInEvent::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-std::optional<TLineInEvent> TFLineInEvent::Ask()
+std::optional<TLineInEvent> TFLineInEvent::Ask(QWidget* requester)
 {
-    exec();
+    ExecOver(this, requester);
     if (cancelled_)
         return std::nullopt;
     return event_;

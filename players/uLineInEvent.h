@@ -22,7 +22,7 @@ public:
     void GetLineInEvent(TLineInEvent& event) const { event = event_; }
 
     // Shows the dialog modally; the event, or nothing when cancelled.
-    std::optional<TLineInEvent> Ask();
+    std::optional<TLineInEvent> Ask(QWidget* requester = nullptr);
 
     void BOkClick();
     void BCancelClick();

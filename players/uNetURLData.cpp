@@ -1,5 +1,6 @@
 #include "players/uNetURLData.h"
 
+#include "core/DialogOwner.h"
 #include "core/IniFile.h"
 #include "core/MessageBoxes.h"
 #include "core/WindowControls.h"
@@ -96,9 +97,9 @@ int TFNetURLData::GetDurationSeconds() const
     return StreamLengthSeconds(TEURL->ValueHour(), TEURL->ValueMin());
 }
 
-std::optional<std::pair<QString, int>> TFNetURLData::Ask()
+std::optional<std::pair<QString, int>> TFNetURLData::Ask(QWidget* requester)
 {
-    exec();
+    ExecOver(this, requester);
     if (cancelled_)
         return std::nullopt;
     return std::make_pair(GetURL(), GetDurationSeconds());

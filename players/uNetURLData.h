@@ -27,7 +27,7 @@ public:
 
     // Shows the dialog modally; the address and its length in seconds, or
     // nothing when cancelled.
-    std::optional<std::pair<QString, int>> Ask();
+    std::optional<std::pair<QString, int>> Ask(QWidget* requester = nullptr);
 
     void BOkClick();
     void BCancelClick();

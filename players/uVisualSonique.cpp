@@ -49,7 +49,9 @@ void VisPaintBox::mouseDoubleClickEvent(QMouseEvent*)
     emit DoubleClicked();
 }
 
-TFVisualSonique::TFVisualSonique(QWidget* parent) : QWidget(parent, Qt::Window)
+// Top-most from the start: made so only when shown, the window would be
+// re-created inside its own show, which the window manager may never map.
+TFVisualSonique::TFVisualSonique(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("FVisualSonique"));
     setWindowTitle(QStringLiteral("Visualization"));

@@ -1,5 +1,6 @@
 #include "scheduler/CalendarDateDialogs.h"
 
+#include "core/DialogOwner.h"
 #include "scheduler/CalendarGeometry.h"
 
 #include <QCalendarWidget>
@@ -40,7 +41,7 @@ std::optional<QDate> AskCalendarDate(QWidget* parent, const QDate& initial)
     layout->addWidget(calendar);
     layout->addWidget(OkCancel(dialog));
     QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecOver(&dialog, parent) != QDialog::Accepted)
         return std::nullopt;
     return calendar->selectedDate();
 }
@@ -59,7 +60,7 @@ std::optional<std::pair<QDate, QDate>> AskCalendarRange(QWidget* parent, const Q
     layout->addRow(QStringLiteral("From"), from);
     layout->addRow(QStringLiteral("To"), to);
     layout->addRow(OkCancel(dialog));
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecOver(&dialog, parent) != QDialog::Accepted)
         return std::nullopt;
     return std::make_pair(from->date(), to->date());
 }

@@ -61,6 +61,9 @@ QComboBox* List(const QString& name, const QStringList& items)
 {
     auto* box = Named<QComboBox>(name);
     box->addItems(items);
+    // As wide as its longest item in the language in use, not only in the
+    // first one shown.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return box;
 }
 
@@ -198,7 +201,8 @@ QWidget* TFProgramationEditProgram::BuildOptionsPage()
     grid->addWidget(Label("LComments", "Comments"), 0, 0);
     grid->addWidget(EComments, 0, 1, 1, 2);
     grid->addWidget(Label("LWhenActivateProgramPut", "When activate program "), 1, 0);
-    grid->addWidget(CBHowEmit, 1, 1);
+    // Its items are the longest of the page: the row's free column is theirs too.
+    grid->addWidget(CBHowEmit, 1, 1, 1, 2);
     grid->addWidget(Label("LChannelToEmit", "Channel to emit"), 2, 0);
     grid->addWidget(CBChannelToEmit, 2, 1);
     grid->addWidget(Label("LNotice", "Notice"), 3, 0);

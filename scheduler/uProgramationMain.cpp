@@ -1,5 +1,6 @@
 #include "scheduler/uProgramationMain.h"
 
+#include "core/DialogOwner.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/ProgramFolder.h"
@@ -493,6 +494,7 @@ void TFProgramationMain::RunProgramEditor(const Appointment& appointment, TProgr
     // series made of it starts at the appointment, where the operator sees it.
     program.EmitionHour = appointment.Start.time().hour();
     program.EmitionMinut = appointment.Start.time().minute();
+    StackOverOwner(TheProgram().FProgramationEditProgram, this);
     TheProgram().FProgramationEditProgram->EditProgram(appointment, program,
                                                        [this](const Appointment& confirmed, const TProgram& edited) {
                                                            if (!scheduler_->SaveEditedProgram(confirmed, edited))
@@ -523,6 +525,7 @@ void TFProgramationMain::BInformeClick()
     if (!report)
         return;
     report->SetDatabase(&scheduler_->Database());
+    StackOverOwner(report, this);
     report->open();
 }
 

@@ -66,11 +66,11 @@ void FreeTheEngine()
 
 } // namespace
 
-bool RequestProgramExit()
+bool RequestProgramExit(QWidget* requester)
 {
     if (EndRan())
         return true;
-    if (!AskYesNo(QStringLiteral("Ok to exit?"), nullptr, false))
+    if (!AskYesNo(QStringLiteral("Ok to exit?"), requester, false))
         return false;
     if (!SaveForTheEnd() && !EndWithoutSaving())
         return false;

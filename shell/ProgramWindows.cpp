@@ -1,5 +1,6 @@
 #include "shell/ProgramWindows.h"
 
+#include "core/DialogOwner.h"
 #include "core/HandedOverFiles.h"
 #include "core/LogEvents.h"
 #include "core/MessageBoxes.h"
@@ -237,8 +238,8 @@ void ProgramWindows::PlaceChannel(ChannelWindow* channel, PlacedWindow place)
 // "URL" commands and the program editor add.
 void ProgramWindows::PlaceLineInDialog(TFLineInEvent* lineIn)
 {
-    TheProgram().AskLineInEvent = [lineIn](QWidget*) -> std::optional<QString> {
-        if (const std::optional<TLineInEvent> event = lineIn->Ask())
+    TheProgram().AskLineInEvent = [lineIn](QWidget* parent) -> std::optional<QString> {
+        if (const std::optional<TLineInEvent> event = lineIn->Ask(parent))
             return event->ItemText;
         return std::nullopt;
     };
@@ -246,7 +247,7 @@ void ProgramWindows::PlaceLineInDialog(TFLineInEvent* lineIn)
 
 void ProgramWindows::PlaceStreamDialog(TFNetURLData* stream)
 {
-    TheProgram().AskURL = [stream](QWidget*) { return stream->Ask(); };
+    TheProgram().AskURL = [stream](QWidget* parent) { return stream->Ask(parent); };
 }
 
 // The combinations window keeps the combinations for the whole program: the
@@ -439,7 +440,8 @@ void ProgramWindows::LinkLibraryWindows()
         if (!information)
             return;
         information->ShowFileInfo(file);
-        information->exec();
+        // The window that asked is the one the operator works in.
+        ExecOver(information, nullptr);
     };
     if (TFMainZelmar* settings = program.FMainZelmar)
         settings->Settings().SetWindowValueSource(SettingsSources::SearchInitialPath, [] {

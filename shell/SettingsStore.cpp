@@ -169,7 +169,8 @@ void SettingsStore::OpenSettingsFile()
         if (const QString aside = MoveAside(IniFileName); !aside.isEmpty()) {
             qCWarning(LogSettings) << "the settings file" << IniFileName << "is no text; set aside as" << aside;
             ShowMessage(QStringLiteral("Error opening ") + IniFileName
-                        + QStringLiteral(": it is no text file and was moved to ") + aside);
+                            + QStringLiteral(": it is no text file and was moved to ") + aside,
+                        dialogParent_);
         } else {
             RefuseSaving(QStringLiteral(": it is no text file"));
         }
@@ -185,7 +186,8 @@ void SettingsStore::RefuseSaving(const QString& reason)
     saveRefused_ = true;
     qCWarning(LogSettings) << "the settings file" << IniFileName << "cannot be read; it is not saved over" << reason;
     ShowMessage(QStringLiteral("Error opening ") + IniFileName + reason
-                + QStringLiteral(". The settings will not be saved over this file."));
+                    + QStringLiteral(". The settings will not be saved over this file."),
+                dialogParent_);
 }
 
 void SettingsStore::ReadRows(int first, int last)
@@ -315,10 +317,15 @@ bool SettingsStore::SetLauncherCommand(int n, const QString& command)
 
 bool SettingsStore::LoadSkin(const QString& skinName)
 {
+    if (skinName.isEmpty()) {
+        skin_.Remove();
+        Options.Skin.clear();
+        return true;
+    }
     const QString fileName = SkinsFolder + skinName;
     QString error;
     if (!skin_.Load(fileName, &error)) {
-        ShowError(QStringLiteral("Error loading the skin ") + fileName + QStringLiteral(": ") + error);
+        ShowError(QStringLiteral("Error loading the skin ") + fileName + QStringLiteral(": ") + error, dialogParent_);
         return false;
     }
     Options.Skin = skinName;
@@ -351,7 +358,8 @@ bool SettingsStore::SaveSettings()
         return true;
     if (saveRefused_) {
         ShowError(QStringLiteral("Error saving ") + SettingsIni->FileName()
-                  + QStringLiteral(": the file could not be read, so it is not written over"));
+                      + QStringLiteral(": the file could not be read, so it is not written over"),
+                  dialogParent_);
         return false;
     }
     const bool combinationsSaved = SaveOtherWindows();
@@ -427,8 +435,9 @@ bool SettingsStore::WriteFile()
     if (SettingsIni->UpdateFile())
         return true;
     qCWarning(LogSettings) << "cannot save the settings file" << SettingsIni->FileName() << SettingsIni->LastError();
-    ShowError(QStringLiteral("Error saving ") + SettingsIni->FileName() + QStringLiteral(": ")
-              + SettingsIni->LastError());
+    ShowError(
+        QStringLiteral("Error saving ") + SettingsIni->FileName() + QStringLiteral(": ") + SettingsIni->LastError(),
+        dialogParent_);
     return false;
 }
 

@@ -86,7 +86,8 @@ public:
     SkinStyle& Skin() { return skin_; }
     // The operator loads a skin of the skins folder: it styles the program at
     // once and is the skin from now on. A file that holds no style sheet is
-    // reported and the skin in use stays. False when it was not loaded.
+    // reported and the skin in use stays. False when it was not loaded. An
+    // empty name is no skin: the program's own look, from now on.
     bool LoadSkin(const QString& skinName);
 
     // The launchers of the settings file, read by every load.
@@ -120,6 +121,8 @@ public:
         std::function<void()> firstLoadDone;
     };
     void SetStartUpSteps(StartUpSteps steps) { startUp_ = std::move(steps); }
+    // The window the settings' boxes stand over.
+    void SetDialogParent(QWidget* parent) { dialogParent_ = parent; }
 
     // The settings window's controls change the options through these, as the
     // operator edits them; the next save writes them.
@@ -176,6 +179,7 @@ private:
     QString languageInUse_;
     QStringList skinNames_;
     SkinStyle skin_;
+    QWidget* dialogParent_ = nullptr;
     LauncherList launchers_;
     std::map<int, int> shownValues_;
     std::map<QString, WindowValueSource> windowSources_;

@@ -44,6 +44,13 @@ bool SkinStyle::Load(const QString& fileName, QString* error)
     return true;
 }
 
+void SkinStyle::Remove()
+{
+    fileName_.clear();
+    active_ = false;
+    SetApplicationStyleSheet(QString());
+}
+
 bool SkinStyle::Apply()
 {
     QString sheet;

@@ -17,6 +17,8 @@ public:
     // Takes another skin file and applies it. When the file cannot be read or
     // holds no style sheet, the skin in use stays as it is and error says why.
     bool Load(const QString& fileName, QString* error = nullptr);
+    // No skin: the windows go back to the program's own look.
+    void Remove();
 
     // Reads a skin file's style sheet: false (with the reason) when it is
     // missing, is no regular file, cannot be read, holds no style sheet, or

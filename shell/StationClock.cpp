@@ -145,7 +145,7 @@ void StationClock::ClockSynced(int tag, const TimeSyncResult& result)
     WriteLogLine(LogEvents::ClockSet(!result.changed), QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     if (tag == SyncOnButton)
         ShowMessageBox({result.changed ? MessageBoxKind::Information : MessageBoxKind::Error, QString(), text, MbOk,
-                        MbOk, nullptr});
+                        MbOk, dialogParent_});
 }
 
 QString StationClock::MessageText(const QString& key) const

@@ -10,6 +10,7 @@
 #include <memory>
 
 class ProgramTimer;
+class QWidget;
 
 // What the clock window runs behind its display: the one-second tick on the
 // wall clock, the hour signal played a few seconds before each full hour,
@@ -31,6 +32,8 @@ public:
 
     // The language's text for a message key (the clock window's language).
     void SetMessageText(std::function<QString(const QString&)> messageText) { messageText_ = std::move(messageText); }
+    // The window the time sync's answer stands over.
+    void SetDialogParent(QWidget* parent) { dialogParent_ = parent; }
 
     // The set-up of the first show: the time sync at start-up when the
     // settings ask for it, the hour-signal sound loaded, the tick started.
@@ -76,4 +79,5 @@ private:
     int spokenHour_ = -1;
     TimeSync timeSync_;
     std::function<QString(const QString&)> messageText_;
+    QWidget* dialogParent_ = nullptr;
 };

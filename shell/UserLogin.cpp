@@ -78,7 +78,7 @@ UserLogin::Outcome UserLogin::Enter(const QString& userName, const QString& pass
         return Outcome::LeftWithoutLogin;
     }
     if (const QString error = UserNameError(userName); !error.isEmpty()) {
-        ShowMessage(error);
+        ShowMessage(error, dialogParent_);
         return Outcome::Refused;
     }
     if (!CheckUsersFileReadable())
@@ -92,7 +92,7 @@ UserLogin::Outcome UserLogin::Enter(const QString& userName, const QString& pass
         return Outcome::Refused;
     const QString stored = usersIni_->ReadString(userName_, PasswordKey, QString());
     if (!CheckPassword(userName_, password, stored)) {
-        ShowMessage(QStringLiteral("Invalid password"));
+        ShowMessage(QStringLiteral("Invalid password"), dialogParent_);
         return Outcome::Refused;
     }
     if (PasswordNeedsRehash(stored))
@@ -121,7 +121,8 @@ bool UserLogin::CheckUsersFileReadable() const
     if (usersUnreadable_.isEmpty())
         return true;
     ShowError(QStringLiteral("Error opening ") + UsersFileName() + QStringLiteral(": ") + usersUnreadable_
-              + QStringLiteral(". It is left as it is; no user can log in until it is mended."));
+                  + QStringLiteral(". It is left as it is; no user can log in until it is mended."),
+              dialogParent_);
     return false;
 }
 
@@ -131,19 +132,20 @@ bool UserLogin::CreateUser(const QString& userName, const QString& password)
 {
     const std::optional<QString> again = steps_.askPasswordAgain ? steps_.askPasswordAgain() : std::nullopt;
     if (again.value_or(QString()) != password) {
-        ShowMessage(QStringLiteral("Both passwords are not the same"));
+        ShowMessage(QStringLiteral("Both passwords are not the same"), dialogParent_);
         return false;
     }
     const QString hash = HashPassword(password);
     if (hash.isEmpty()) {
-        ShowError(QStringLiteral("Error saving ") + UsersFileName()
-                  + QStringLiteral(": the password cannot be stored"));
+        ShowError(QStringLiteral("Error saving ") + UsersFileName() + QStringLiteral(": the password cannot be stored"),
+                  dialogParent_);
         return false;
     }
     usersIni_->WriteString(userName, PasswordKey, hash);
     if (usersIni_->UpdateFile())
         return true;
-    ShowError(QStringLiteral("Error saving ") + UsersFileName() + QStringLiteral(": ") + usersIni_->LastError());
+    ShowError(QStringLiteral("Error saving ") + UsersFileName() + QStringLiteral(": ") + usersIni_->LastError(),
+              dialogParent_);
     usersIni_->Reload();
     return false;
 }
@@ -176,7 +178,8 @@ bool UserLogin::TakeUserSettingsFile(const QString& userFolder)
         const bool copied =
             QFileInfo(userFolder).isDir() && (!QFileInfo::exists(IniFileName) || CopyFileTo(IniFileName, userIniFile));
         if (!copied) {
-            ShowMessage(QStringLiteral("Error copying ") + IniFileName + QStringLiteral(" to ") + userIniFile);
+            ShowMessage(QStringLiteral("Error copying ") + IniFileName + QStringLiteral(" to ") + userIniFile,
+                        dialogParent_);
             return false;
         }
     }

@@ -7,6 +7,7 @@
 #include <optional>
 
 class IniFile;
+class QWidget;
 
 // The login: who uses the program, and so which settings file it runs on.
 // Users and their passwords live in the program folder's "users.dat" (one
@@ -54,6 +55,8 @@ public:
     UserLogin& operator=(const UserLogin&) = delete;
 
     void SetSteps(Steps steps) { steps_ = std::move(steps); }
+    // The window the login's boxes stand over.
+    void SetDialogParent(QWidget* parent) { dialogParent_ = parent; }
 
     // Reads the users file of the program folder and sets the settings file
     // in use to the program folder's.
@@ -89,6 +92,7 @@ private:
     bool TakeUserSettingsFile(const QString& userFolder);
 
     Steps steps_;
+    QWidget* dialogParent_ = nullptr;
     std::unique_ptr<IniFile> usersIni_;
     QString usersUnreadable_; // why the users file cannot be used; empty when it can
     QStringList users_;

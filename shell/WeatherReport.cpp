@@ -141,7 +141,7 @@ void WeatherReport::TakeAnswer(const QString& body)
         QStringList shown = parsed.unknownFactors.mid(0, MaxUnknownShown);
         if (parsed.unknownFactors.size() > MaxUnknownShown)
             shown << QStringLiteral("(%1 more)").arg(parsed.unknownFactors.size() - MaxUnknownShown);
-        ShowMessage(shown.join(QLatin1Char('\n')));
+        ShowMessage(shown.join(QLatin1Char('\n')), dialogParent_);
     }
     if (values_.value(QStringLiteral("Vis")) == QLatin1String("999.00"))
         values_[QStringLiteral("Vis")] = QStringLiteral("unlimited");
@@ -152,13 +152,13 @@ void WeatherReport::TakeAnswer(const QString& body)
     const WeatherDisplay display = ComposeWeather(values_, forecast_, forecasts_, units, HasWeatherPicture);
     emit Shown(display);
     if (!display.error.isEmpty())
-        ShowError(display.error);
+        ShowError(display.error, dialogParent_);
     emit FetchFinished();
 }
 
 void WeatherReport::Fail(const QString& text)
 {
     qCWarning(LogWeather) << "the weather could not be fetched:" << text;
-    ShowError(text);
+    ShowError(text, dialogParent_);
     emit FetchFinished();
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 // The weather of a location from the weather source: one GET of the
 // configured address with the location's identifier appended (URL-encoded),
@@ -37,6 +38,8 @@ public:
     QString ForecastText(int code) const;
 
     void SetTimeoutMs(int ms) { timeoutMs_ = ms; }
+    // The window the report's boxes stand over.
+    void SetDialogParent(QWidget* parent) { dialogParent_ = parent; }
     void FetchWeather(const QString& accid);
     bool IsFetching() const { return reply_ != nullptr; }
 
@@ -57,6 +60,7 @@ private:
 
     QNetworkAccessManager network_;
     QPointer<QNetworkReply> reply_;
+    QPointer<QWidget> dialogParent_;
     bool tooLarge_ = false;
     int timeoutMs_ = DefaultTimeoutMs;
     WeatherTable accids_;

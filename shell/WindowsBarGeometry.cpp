@@ -12,15 +12,17 @@ std::optional<QRect> BarRect(int position, const QRect& screen, int thickness)
     const int s = screen.width();
     const int h = screen.height();
     const QPoint o = screen.topLeft();
+    // One pixel in from the screen's first edge, and as much shorter, so the
+    // bar ends on the screen's last pixel rather than one past it.
     switch (position) {
     case BarEdge::Top:
-        return QRect(o + QPoint(1, 1), QSize(s, thickness));
+        return QRect(o + QPoint(1, 1), QSize(s - 1, thickness));
     case BarEdge::Bottom:
-        return QRect(o + QPoint(1, h - thickness), QSize(s, thickness));
+        return QRect(o + QPoint(1, h - thickness), QSize(s - 1, thickness));
     case BarEdge::Left:
-        return QRect(o + QPoint(1, 1), QSize(thickness, h));
+        return QRect(o + QPoint(1, 1), QSize(thickness, h - 1));
     case BarEdge::Right:
-        return QRect(o + QPoint(s - thickness, 1), QSize(thickness, h));
+        return QRect(o + QPoint(s - thickness, 1), QSize(thickness, h - 1));
     default:
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "shell/uAbout.h"
 
+#include "core/DialogOwner.h"
 #include "core/WindowControls.h"
 #include "shell/ProductPicture.h"
 
@@ -78,7 +79,7 @@ void TFAbout::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers modifiers =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (event->key() == Qt::Key_A && modifiers == (Qt::ControlModifier | Qt::AltModifier) && credits_) {
-        credits_->exec();
+        ExecOver(credits_, this);
         return;
     }
     QDialog::keyPressEvent(event);

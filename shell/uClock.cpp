@@ -9,10 +9,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -50,7 +52,8 @@ TFClock::TFClock(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     LEDClock->setAlignment(Qt::AlignCenter);
     LEDClock->installEventFilter(this);
     BClockOptions = Named<QToolButton>(QStringLiteral("BClockOptions"));
-    BClockOptions->setText(QStringLiteral("v"));
+    // An arrow, not a letter: it fits the narrow button in every look.
+    BClockOptions->setArrowType(Qt::DownArrow);
     BClockOptions->setFixedWidth(20);
     auto* top = new QHBoxLayout(PTop);
     top->setContentsMargins(2, 0, 0, 0);
@@ -77,16 +80,17 @@ TFClock::TFClock(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     bottom->addLayout(minutes);
     bottom->addWidget(LMDBGetSNTPTime);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-    layout->addWidget(PTop);
-    layout->addWidget(PBottom);
-    layout->addStretch();
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    layout_->setSizeConstraint(QLayout::SetNoConstraint);
+    layout_->addWidget(PTop);
+    layout_->addWidget(PBottom);
+    layout_->addStretch();
     resize(260, TopHeight + BottomHeight);
 
     clock_.SetMessageText([this](const QString& key) { return lang_->MessageText(key); });
+    clock_.SetDialogParent(this);
     connect(&clock_, &StationClock::DisplayChanged, LEDClock, &QLabel::setText);
     connect(BClockOptions, &QToolButton::clicked, this, &TFClock::BClockOptionsClick);
     connect(CBSHActivadas, &QCheckBox::toggled, &clock_, &StationClock::SetHourSignalsActive);
@@ -109,7 +113,7 @@ void TFClock::RunFirstShow()
     Quietly(CBSHMinutos, [](QComboBox* c) { c->setCurrentIndex(c->findText(QString::number(Options.BeepMinutes))); });
     Quietly(CBSHActivadas, [](QCheckBox* b) { b->setChecked(Options.BeepActive); });
     // Only the clock's face shows until the operator opens the options.
-    resize(width(), TopHeight);
+    Fold();
     clock_.Start();
 }
 
@@ -125,16 +129,51 @@ QString TFClock::DisplayedTime() const
 
 bool TFClock::OptionsShown() const
 {
-    return height() > TopHeight;
+    return !PBottom->isHidden();
 }
 
-// The options open as wide as their captions need in the language in use.
+// Folded, the face alone makes the window: the options panel leaves the
+// layout, so it cannot squeeze the digits.
+void TFClock::Fold()
+{
+    PBottom->hide();
+    BClockOptions->setArrowType(Qt::DownArrow);
+    if (openedUpwards_) {
+        // Opened above the face: the face goes back where it was.
+        openedUpwards_ = false;
+        layout_->removeWidget(PBottom);
+        layout_->insertWidget(1, PBottom);
+        move(pos() + QPoint(0, BottomHeight));
+    }
+    resize(width(), TopHeight);
+}
+
+// The options open as wide as their captions need in the language in use,
+// below the face, or above it where the screen has no room below: the face
+// stays where the operator put it and the options lie on the screen.
+void TFClock::Unfold()
+{
+    const int wanted = std::max(width(), PBottom->minimumSizeHint().width());
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    openedUpwards_ = area.isValid() && frameGeometry().bottom() + BottomHeight > area.bottom()
+                     && frameGeometry().top() - BottomHeight >= area.top();
+    if (openedUpwards_) {
+        layout_->removeWidget(PBottom);
+        layout_->insertWidget(0, PBottom);
+        move(pos() - QPoint(0, BottomHeight));
+    }
+    BClockOptions->setArrowType(openedUpwards_ ? Qt::DownArrow : Qt::UpArrow);
+    PBottom->show();
+    resize(wanted, TopHeight + BottomHeight);
+}
+
 void TFClock::BClockOptionsClick()
 {
     if (OptionsShown())
-        resize(width(), TopHeight);
+        Fold();
     else
-        resize(std::max(width(), PBottom->minimumSizeHint().width()), TopHeight + BottomHeight);
+        Unfold();
 }
 
 void TFClock::CBSHMinutosChange()

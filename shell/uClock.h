@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class TLanguage;
 
 // The clock: a small, borderless, stay-on-top LED clock the operator drags
@@ -37,10 +38,15 @@ protected:
 
 private:
     void RunFirstShow();
+    void Fold();
+    void Unfold();
 
     StationClock clock_;
     bool firstShow_ = true;
+    // The options were opened above the face, for want of room below it.
+    bool openedUpwards_ = false;
     TLanguage* lang_ = nullptr;
+    QVBoxLayout* layout_ = nullptr;
     QWidget* PTop = nullptr;
     QWidget* PBottom = nullptr;
     QLabel* LEDClock = nullptr;

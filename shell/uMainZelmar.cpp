@@ -1,6 +1,7 @@
 #include "shell/uMainZelmar.h"
 
 #include "core/CaptionProperties.h"
+#include "core/DialogOwner.h"
 #include "core/IniFile.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
@@ -48,6 +49,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabBar>
@@ -60,13 +62,23 @@ namespace {
 const QString PictureFilter = QStringLiteral("Pictures (*.bmp *.png *.jpg *.jpeg *.gif *.ico *.svg);;All files (*)");
 const QString WindowName = QStringLiteral("FMainZelmar");
 const QString LaunchFailedMessage = QStringLiteral("Error launching the external application");
+// The skins list's way back to the program's own look.
+const QString NoSkinMessage = QStringLiteral("(no skin)");
 // The program dialog of a launcher whose program cannot be started.
 const QString ProgramFilter = QStringLiteral("Programs (*)");
 
+// A page keeps the room its controls need and scrolls in a smaller window
+// (a quarter of the screen in the tiled layout) rather than squeezing their
+// captions. The scroll area is the page its tab shows; what it holds has no
+// name of its own.
 QWidget* Page(const QString& name, QLayout* layout)
 {
-    auto* page = Named<QWidget>(name);
-    page->setLayout(layout);
+    auto* content = new QWidget;
+    content->setLayout(layout);
+    auto* page = Named<QScrollArea>(name);
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidgetResizable(true);
+    page->setWidget(content);
     return page;
 }
 
@@ -113,6 +125,7 @@ void SetTabVisible(QTabWidget* tabs, const QString& pageName, bool visible)
 TFMainZelmar::TFMainZelmar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), store_(this)
 {
     setObjectName(WindowName);
+    store_.SetDialogParent(this);
     langMain_ = Named<TLanguage>(QStringLiteral("LangMain"), this);
     langMain_->SetSeparator(QStringLiteral(","));
 
@@ -134,7 +147,10 @@ TFMainZelmar::TFMainZelmar(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
 
     langMain_->SetProperties(CaptionProperties(this, WindowName));
     // The launchers' captions come from the settings, not the language file.
-    TheProgram().Languages.Add(TranslationOrder::Settings, langMain_, [this] { ShowLaunchers(store_.Launchers()); });
+    TheProgram().Languages.Add(TranslationOrder::Settings, langMain_, [this] {
+        ShowLaunchers(store_.Launchers());
+        ShowSkins(store_.SkinNames());
+    });
     ssMainVolumeController1 = new TssVolumeController(TheProgram().Mixers, this);
     ssMainVolumeController1->setObjectName(QStringLiteral("ssMainVolumeController1"));
     BindToOptions();
@@ -168,15 +184,15 @@ void TFMainZelmar::BuildMenu(QVBoxLayout* layout)
     connect(addItem(main, QStringLiteral("MISetAsMainWindow"), QStringLiteral("Set as main window")),
             &QAction::triggered, this, [this] { SetAsMainWindow(0); });
     connect(addItem(main, QStringLiteral("MIExit"), QStringLiteral("E&xit")), &QAction::triggered, this,
-            [] { RequestProgramExit(); });
+            [this] { RequestProgramExit(this); });
     QMenu* utils = addMenu(QStringLiteral("MIUtils"), QStringLiteral("Utils"));
     MISearchFiles = addItem(utils, QStringLiteral("MISearchFiles"), QStringLiteral("Search files"));
     QMenu* help = addMenu(QStringLiteral("MIHelp"), QStringLiteral("Help"));
     connect(addItem(help, QStringLiteral("MIHomePage"), QStringLiteral("Home Page")), &QAction::triggered, this,
             &TFMainZelmar::HomePageClick);
-    connect(addItem(help, QStringLiteral("MIAbout"), QStringLiteral("About")), &QAction::triggered, this, [] {
+    connect(addItem(help, QStringLiteral("MIAbout"), QStringLiteral("About")), &QAction::triggered, this, [this] {
         if (TFAbout* about = TheProgram().FAbout)
-            about->exec();
+            ExecOver(about, this);
     });
     layout->setMenuBar(bar);
 }
@@ -520,7 +536,7 @@ void TFMainZelmar::BClearLogClick()
 void TFMainZelmar::BSkinLoadClick()
 {
     if (const QListWidgetItem* skin = LBSkin->currentItem())
-        store_.LoadSkin(skin->text());
+        store_.LoadSkin(skin->data(Qt::UserRole).toString());
 }
 
 void TFMainZelmar::BCommandClick(int n)
@@ -566,13 +582,13 @@ void TFMainZelmar::BindDeviceButtons()
         connect(channels_[c].device, &QPushButton::clicked, this, [showDevice, c] { showDevice(c); });
     connect(BPFLDevice, &QPushButton::clicked, this, [showDevice] { showDevice(PlayerCount); });
     connect(LMDBMixer, &QPushButton::clicked, this, [] { ShowAndRaise(TheProgram().FMixer); });
-    connect(LMDBDevInfo, &QPushButton::clicked, this, [] {
+    connect(LMDBDevInfo, &QPushButton::clicked, this, [this] {
         if (TFDeviceInformation* report = TheProgram().FDeviceInformation)
-            report->exec();
+            ExecOver(report, this);
     });
-    connect(LMDBSetFonts, &QPushButton::clicked, this, [] {
+    connect(LMDBSetFonts, &QPushButton::clicked, this, [this] {
         if (TFFontsColorsChoose* styles = TheProgram().FFontsColorsChoose)
-            styles->exec();
+            ExecOver(styles, this);
     });
     connect(MISearchFiles, &QAction::triggered, this, [] { ShowAndRaise(TheProgram().FSearchFiles); });
 }
@@ -641,7 +657,7 @@ void TFMainZelmar::showEvent(QShowEvent* event)
 void TFMainZelmar::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    RequestProgramExit();
+    RequestProgramExit(this);
 }
 
 void TFMainZelmar::LMDBSetLogoClick()
@@ -662,7 +678,7 @@ void TFMainZelmar::BVoiceSetupClick()
     if (!voice)
         return;
     voice->LoadVoiceEntries();
-    voice->exec();
+    ExecOver(voice, this);
 }
 
 void TFMainZelmar::ShowLogLevel(int level)
@@ -686,10 +702,15 @@ void TFMainZelmar::ShowFirstPages()
     PCFade->setCurrentIndex(0);
 }
 
+// The skins of the skins folder after the way back to the program's own look.
+// Each item carries its file name (none for no skin).
 void TFMainZelmar::ShowSkins(const QStringList& skinNames)
 {
     LBSkin->clear();
-    LBSkin->addItems(skinNames);
+    auto* none = new QListWidgetItem(langMain_->MessageText(NoSkinMessage), LBSkin);
+    none->setData(Qt::UserRole, QString());
+    for (const QString& name : skinNames)
+        (new QListWidgetItem(name, LBSkin))->setData(Qt::UserRole, name);
 }
 
 void TFMainZelmar::ShowOptions()

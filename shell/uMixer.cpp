@@ -74,7 +74,7 @@ TFMixer::TFMixer(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOn
         // operator hears of it once the program runs.
         for (QWidget* control : std::initializer_list<QWidget*>{CBDevices, CBDestination, CBSources, TB, CB})
             control->setEnabled(false);
-        QTimer::singleShot(0, this, [] { ShowError(NoMixer); });
+        QTimer::singleShot(0, this, [this] { ShowError(NoMixer, this); });
     } else {
         connect(CBDevices, &QComboBox::currentIndexChanged, line_, &MixerLineControl::SelectDevice);
         connect(CBDestination, &QComboBox::currentIndexChanged, line_, &MixerLineControl::SelectDestination);

@@ -106,6 +106,7 @@ void TFUserPassword::ConnectSteps()
                                           QStringLiteral("Please reenter the password"));
     };
     login_.SetSteps(std::move(steps));
+    login_.SetDialogParent(this);
 }
 
 void TFUserPassword::ShowChangeUser()
@@ -167,5 +168,5 @@ void TFUserPassword::showEvent(QShowEvent* event)
 void TFUserPassword::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    RequestProgramExit();
+    RequestProgramExit(this);
 }

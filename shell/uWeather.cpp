@@ -74,6 +74,7 @@ TFWeather::TFWeather(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::WindowS
     layout->addWidget(pnl5Day);
     layout->addLayout(controls);
 
+    report_.SetDialogParent(this);
     connect(BRefresh, &QPushButton::clicked, this, &TFWeather::RefreshWeather);
     connect(CBAccids, &QComboBox::activated, this, &TFWeather::RefreshWeather);
     connect(&report_, &WeatherReport::FetchStarted, this, [this] { Busy(true); });

@@ -62,11 +62,17 @@ TFWindowsBar::TFWindowsBar(QWidget* parent)
 {
     setObjectName(WindowName);
     setWindowTitle(QStringLiteral("Zelmar"));
+    // The operator reads a button's hint without clicking the bar first: it
+    // is never the active window while the other windows are worked in.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    // The bar's own look in every skin: a skin's button frames, padding and
+    // light backgrounds would leave no room for the letters or hide them.
     setStyleSheet(
         QStringLiteral("QWidget#PMain { background: black; }"
-                       "QToolButton { color: #c0c0c0; border: none; font-size: 9px; }"
+                       "QToolButton { color: #c0c0c0; background: transparent; border: none; padding: 0px;"
+                       " font-size: 9px; }"
                        "QToolButton:hover { color: white; background: #303030; }"
-                       "QLabel#LMenu { color: #c0c0c0; font-weight: bold; }"));
+                       "QLabel#LMenu { color: #c0c0c0; background: transparent; font-weight: bold; }"));
     lang_ = Named<TLanguage>(QStringLiteral("LangWindowsBar"), this);
     lang_->SetSeparator(QStringLiteral(","));
     BuildControls();
@@ -228,7 +234,7 @@ void TFWindowsBar::showEvent(QShowEvent* event)
 void TFWindowsBar::closeEvent(QCloseEvent* event)
 {
     event->ignore();
-    RequestProgramExit();
+    RequestProgramExit(this);
 }
 
 // The bar and its controls along the edge it was placed at.
@@ -346,7 +352,7 @@ void TFWindowsBar::BMinimizeClick()
 
 void TFWindowsBar::BCloseClick()
 {
-    RequestProgramExit();
+    RequestProgramExit(this);
 }
 
 void TFWindowsBar::BAutoInsertClick()

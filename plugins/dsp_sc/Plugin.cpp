@@ -33,6 +33,8 @@ struct Instance {
         SettingsDialog dialog(Settings(), window ? window.get() : parent.data());
         if (window)
             window->PlaceDialog(&dialog);
+        // Above the stay-on-top windows while it waits for the operator.
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         if (dialog.exec() != QDialog::Accepted)
             return;
         const StreamSettings settings = dialog.Settings();

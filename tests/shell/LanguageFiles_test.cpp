@@ -21,6 +21,7 @@
 #include "shell/uClock.h"
 #include "shell/uFontsColorsChoose.h"
 #include "shell/uMainZelmar.h"
+#include "tests/support/CaptionRoom.h"
 #include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
 
@@ -302,64 +303,6 @@ QStringList FaultsOf(const LanguageFile& file, const QSet<QString>& properties, 
 }
 
 // ---- Captions and their room --------------------------------------------------------------
-
-// Brings the page that holds a control to the front of its tab widgets, so
-// its layout gives it the room it has when the operator looks at it.
-void Reveal(QWidget* control)
-{
-    QList<QWidget*> chain; // outermost page first
-    for (QWidget* w = control; w && !w->isWindow(); w = w->parentWidget())
-        if (qobject_cast<QStackedWidget*>(w->parentWidget()))
-            chain.prepend(w);
-    for (QWidget* page : std::as_const(chain)) {
-        auto* stack = static_cast<QStackedWidget*>(page->parentWidget());
-        if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
-            tabs->setCurrentWidget(page);
-        else
-            stack->setCurrentWidget(page);
-        QCoreApplication::processEvents();
-    }
-    QCoreApplication::processEvents();
-}
-
-QString WithoutMnemonics(QString text)
-{
-    static const QRegularExpression mnemonic(QStringLiteral("&(?!&)"));
-    return text.remove(mnemonic);
-}
-
-// The width a caption needs on its control, or none for a control that shows no caption.
-std::optional<int> NeededWidth(const QWidget* control, const QString& caption)
-{
-    const QFontMetrics fm = control->fontMetrics();
-    const int textWidth = fm.boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, WithoutMnemonics(caption)).width();
-    if (const auto* label = qobject_cast<const QLabel*>(control)) {
-        if (label->wordWrap() || label->textFormat() == Qt::RichText)
-            return std::nullopt;
-        return textWidth + 2 * label->margin() + label->contentsMargins().left() + label->contentsMargins().right();
-    }
-    if (const auto* box = qobject_cast<const QGroupBox*>(control))
-        return textWidth + 2 * fm.averageCharWidth() + (box->isCheckable() ? fm.height() : 0);
-    if (const auto* tool = qobject_cast<const QToolButton*>(control)) {
-        if (tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
-            return std::nullopt;
-        return tool->sizeHint().width();
-    }
-    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = caption;
-        option.icon = button->icon();
-        option.iconSize = button->iconSize();
-        const int iconWidth = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-        return control->style()
-            ->sizeFromContents(QStyle::CT_PushButton, &option, QSize(textWidth + iconWidth, fm.height()), button)
-            .width();
-    }
-    if (qobject_cast<const QAbstractButton*>(control)) // check boxes, radio buttons
-        return control->sizeHint().width();
-    return std::nullopt;
-}
 
 // The translated captions of a window that its controls cut, one line each.
 QStringList CutCaptions(const TLanguage& language)

@@ -320,6 +320,18 @@ TEST_F(SettingsCommandsTest, ASkinIsLoadedOnlyWhenItIsAStyleSheet)
     }
     ASSERT_TRUE(settings->SaveSettings());
     EXPECT_EQ(IniFile(IniFileName).ReadString("main", "skin", ""), "dark.skn");
+
+    // The list's first entry is the way back to the program's own look.
+    auto* skins = Control<QListWidget>("LBSkin");
+    EXPECT_EQ(skins->count(), 4);
+    skins->setCurrentRow(0);
+    Click("BSkinLoad");
+    EXPECT_EQ(qApp->styleSheet(), QString());
+    EXPECT_EQ(Options.Skin, "");
+    ASSERT_TRUE(settings->SaveSettings());
+    EXPECT_EQ(IniFile(IniFileName).ReadString("main", "skin", "unchanged"), "");
+    settings->Settings().LoadSettings(true);
+    EXPECT_EQ(qApp->styleSheet(), QString()) << "no skin stays after a reload";
 }
 
 TEST_F(SettingsCommandsTest, LaunchersRunTheirProgramsAndAMissingOneCanBeReplaced)

@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QUdpSocket>
 #include <QtEndian>
@@ -456,6 +458,12 @@ TEST(ClockWindow, TheFirstShowFoldsTheOptionsAwayAndShowsTheSettings)
     TFClock window;
     window.show();
     EXPECT_FALSE(window.OptionsShown());
+    // Folded, the face has the whole window: the options take none of its height.
+    QCoreApplication::processEvents();
+    std::cerr << "DBG " << window.findChild<QLabel*>("LEDClock")->height() << " " << window.height() << " ptop "
+              << window.findChild<QWidget*>("PTop")->geometry().y() << ","
+              << window.findChild<QWidget*>("PTop")->height() << std::endl;
+    EXPECT_EQ(window.findChild<QLabel*>("LEDClock")->height(), window.height());
     EXPECT_EQ(window.findChild<QComboBox*>("CBSHMinutos")->currentText(), "30");
     time.Advance(1000);
     EXPECT_TRUE(window.DisplayedTime().startsWith("10:00:01 09-")) << qPrintable(window.DisplayedTime());
@@ -466,6 +474,32 @@ TEST(ClockWindow, TheFirstShowFoldsTheOptionsAwayAndShowsTheSettings)
     EXPECT_FALSE(Options.BeepActive);
     window.SetHourSignalsMuted(false);
     EXPECT_TRUE(Options.BeepActive);
+}
+
+// The options open below the face, or above it at the foot of the screen,
+// so they always lie on the screen; the face stays where it was put.
+TEST(ClockWindow, TheOptionsOpenWhereTheScreenHasRoomAndTheFaceStays)
+{
+    TempProgramFolder folder;
+    MessageBoxRecorder boxes;
+    Options = TOptions{};
+    TFClock window;
+    window.show();
+    const QRect area = window.screen()->availableGeometry();
+    const auto* face = window.findChild<QLabel*>("LEDClock");
+    for (const int top : {area.top() + 10, area.bottom() + 1 - window.height()}) {
+        window.move(area.left() + 10, top);
+        const QPoint faceAt = face->mapToGlobal(QPoint(0, 0));
+        window.BClockOptionsClick();
+        ASSERT_TRUE(window.OptionsShown());
+        EXPECT_TRUE(area.contains(window.frameGeometry())) << top;
+        EXPECT_EQ(face->mapToGlobal(QPoint(0, 0)), faceAt) << top;
+        window.BClockOptionsClick();
+        EXPECT_FALSE(window.OptionsShown());
+        EXPECT_EQ(window.pos(), QPoint(area.left() + 10, top));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(face->height(), window.height());
+    }
 }
 
 } // namespace

@@ -212,6 +212,7 @@ TEST_F(WeatherWindowTest, AnAnswerWithCodeIsShownAsTextWithOneBoxForItsStrangeWo
     EXPECT_EQ(window->findChild<QLabel*>("lbCurrentHead")->textFormat(), Qt::PlainText);
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_TRUE(boxes.Texts()[0].startsWith("Unknown Factor: document.write(1); = payload"));
+    EXPECT_EQ(boxes.Requests()[0].parent, window.get()) << "the box stands over the weather window";
 }
 
 TEST_F(WeatherWindowTest, ACutOrHugeOrMissingAnswerIsReportedAndKeepsWhatWasShown)

@@ -34,10 +34,13 @@ const QRect Screen(0, 0, 1024, 768);
 
 TEST(WindowsBarGeometry, TheBarTakesItsEdge)
 {
-    EXPECT_EQ(BarRect(BarEdge::Top, Screen, T), QRect(1, 1, 1024, T));
-    EXPECT_EQ(BarRect(BarEdge::Bottom, Screen, T), QRect(1, 768 - T, 1024, T));
-    EXPECT_EQ(BarRect(BarEdge::Left, Screen, T), QRect(1, 1, T, 768));
-    EXPECT_EQ(BarRect(BarEdge::Right, Screen, T), QRect(1024 - T, 1, T, 768));
+    // One pixel in from the first edge and one shorter: the bar ends on the screen.
+    EXPECT_EQ(BarRect(BarEdge::Top, Screen, T), QRect(1, 1, 1023, T));
+    EXPECT_EQ(BarRect(BarEdge::Bottom, Screen, T), QRect(1, 768 - T, 1023, T));
+    EXPECT_EQ(BarRect(BarEdge::Left, Screen, T), QRect(1, 1, T, 767));
+    EXPECT_EQ(BarRect(BarEdge::Right, Screen, T), QRect(1024 - T, 1, T, 767));
+    for (const int edge : {BarEdge::Top, BarEdge::Bottom, BarEdge::Left, BarEdge::Right})
+        EXPECT_TRUE(Screen.contains(*BarRect(edge, Screen, T))) << edge;
     EXPECT_FALSE(BarRect(7, Screen, T).has_value());
     // Controls run along the bar at 21 pixels a slot, one pixel in.
     EXPECT_EQ(BarSlotPoint(BarEdge::Top, 3), QPoint(63, 1));

@@ -115,6 +115,7 @@ TEST_F(LoginWindowTest, ARightPasswordOpensTheUsersOwnSettingsAndAWrongOneDoesNo
     MakeLogin();
     Enter("anna", "off air");
     EXPECT_EQ(boxes.Texts(), QStringList{"Invalid password"});
+    EXPECT_EQ(boxes.Requests()[0].parent, login.get()) << "the box stands over the login window";
     EXPECT_TRUE(login->isVisible());
     EXPECT_FALSE(settings->Settings().IsLoaded());
 
@@ -195,6 +196,7 @@ TEST_F(LoginWindowTest, ClosingTheWindowAsksFirst)
     boxes.QueueAnswer(MbNo);
     login->close();
     EXPECT_EQ(boxes.Texts(), QStringList{"Ok to exit?"});
+    EXPECT_EQ(boxes.Requests()[0].parent, login.get());
     EXPECT_TRUE(login->isVisible());
 }
 

@@ -1,8 +1,10 @@
 #include "tests/support/XvfbServer.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/X11Desktop.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
 
 namespace {
 
@@ -10,14 +12,14 @@ constexpr int StartLimitMs = 30000;
 
 } // namespace
 
-XvfbServer::XvfbServer()
+XvfbServer::XvfbServer(const QSize& screen)
 {
     // The server writes its display number on its output once it accepts clients.
     server_.setProcessChannelMode(QProcess::SeparateChannels);
-    server_.start(
-        QStringLiteral("Xvfb"),
-        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-         QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")});
+    server_.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                   QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height())});
     if (!server_.waitForStarted(StartLimitMs))
         return;
     QByteArray output;
@@ -44,6 +46,34 @@ QProcessEnvironment XvfbServer::Environment() const
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     return environment;
+}
+
+WindowManager::WindowManager(const XvfbServer& server)
+{
+    if (!server.Started())
+        return;
+    manager_.setProcessEnvironment(server.Environment());
+    // Its complaints about a desktop without menus or themes are of no interest.
+    manager_.setStandardOutputFile(QProcess::nullDevice());
+    manager_.setStandardErrorFile(QProcess::nullDevice());
+    manager_.start(QStringLiteral("openbox"), {});
+    if (!manager_.waitForStarted(StartLimitMs))
+        return;
+    // It manages the display once it announces itself on the root window.
+    const X11Desktop desktop(server.Display());
+    const QDeadlineTimer deadline(StartLimitMs);
+    while (desktop.Open() && !deadline.hasExpired() && manager_.state() == QProcess::Running) {
+        if (desktop.ManagerRunning()) {
+            running_ = true;
+            return;
+        }
+        QThread::msleep(20);
+    }
+}
+
+WindowManager::~WindowManager()
+{
+    EndProcess(manager_);
 }
 
 bool RunXdotool(const XvfbServer& server, const QStringList& arguments)

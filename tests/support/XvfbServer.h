@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 
 // A virtual X server of the test's own (Xvfb), started on a display number
@@ -9,7 +10,7 @@
 // It ends with the object.
 class XvfbServer {
 public:
-    XvfbServer();
+    explicit XvfbServer(const QSize& screen = QSize(1024, 768));
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;
@@ -25,6 +26,24 @@ public:
 private:
     QProcess server_;
     QString display_;
+};
+
+// A window manager (openbox) on the server's display, as an operator's
+// desktop has one: it frames, places and stacks the windows. It ends with
+// the object.
+class WindowManager {
+public:
+    explicit WindowManager(const XvfbServer& server);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // False when it did not start or never announced itself on the display.
+    bool Running() const { return running_; }
+
+private:
+    QProcess manager_;
+    bool running_ = false;
 };
 
 // Runs xdotool on the display with the arguments; true when it ended well.
