@@ -1,12 +1,6 @@
 #include "core/MessageBoxes.h"
 
-#include "core/DialogOwner.h"
-
-#include <QApplication>
-#include <QMessageBox>
-#include <QPointer>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -16,81 +10,20 @@ MessageBoxHandler& CurrentHandler()
     return handler;
 }
 
+MessageBoxPresenter& Presenter()
+{
+    static MessageBoxPresenter presenter;
+    return presenter;
+}
+
 bool answerByDefault = false;
 
-struct OpenBox {
-    QPointer<QMessageBox> box;
-    int defaultButton;
-};
-std::vector<OpenBox> openBoxes;
-
-QMessageBox::StandardButtons ToQt(int buttons)
+// Nobody can be asked: the text goes where a console sees it and the box
+// takes its default answer.
+int AnswerWithoutAsking(const MessageBoxRequest& request)
 {
-    QMessageBox::StandardButtons qt;
-    if (buttons & MbOk)
-        qt |= QMessageBox::Ok;
-    if (buttons & MbCancel)
-        qt |= QMessageBox::Cancel;
-    if (buttons & MbYes)
-        qt |= QMessageBox::Yes;
-    if (buttons & MbNo)
-        qt |= QMessageBox::No;
-    return qt;
-}
-
-int FromQt(int button)
-{
-    switch (button) {
-    case QMessageBox::Ok:
-        return MbOk;
-    case QMessageBox::Cancel:
-        return MbCancel;
-    case QMessageBox::Yes:
-        return MbYes;
-    case QMessageBox::No:
-        return MbNo;
-    default:
-        return MbCancel;
-    }
-}
-
-QMessageBox::Icon IconOf(MessageBoxKind kind)
-{
-    switch (kind) {
-    case MessageBoxKind::Warning:
-        return QMessageBox::Warning;
-    case MessageBoxKind::Error:
-        return QMessageBox::Critical;
-    case MessageBoxKind::Question:
-        return QMessageBox::Question;
-    default:
-        return QMessageBox::Information;
-    }
-}
-
-int ShowWithQt(const MessageBoxRequest& r)
-{
-    if (answerByDefault || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(r.text));
-        return r.defaultButton;
-    }
-    // The box belongs to its window and stands above every other while it waits.
-    // It lives on the heap: should its window go while it waits (a window that
-    // closes on its own), the box goes with it and its default is the answer.
-    QPointer<QMessageBox> box = new QMessageBox(IconOf(r.kind),
-                                                r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text,
-                                                ToQt(r.buttons), DialogOwner(r.parent));
-    box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    const int defaultButton = int(ToQt(r.defaultButton));
-    box->setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));
-    // Texts from outside (a weather answer, a file name) show as they are, never as markup.
-    box->setTextFormat(Qt::PlainText);
-    openBoxes.push_back({box, defaultButton});
-    const int shown = box->exec();
-    const int answer = box ? FromQt(shown) : r.defaultButton;
-    std::erase_if(openBoxes, [&box](const OpenBox& open) { return open.box.isNull() || open.box == box; });
-    delete box;
-    return answer;
+    std::fprintf(stderr, "%s\n", qUtf8Printable(request.text));
+    return request.defaultButton;
 }
 
 } // namespace
@@ -99,7 +32,9 @@ int ShowMessageBox(const MessageBoxRequest& request)
 {
     if (CurrentHandler())
         return CurrentHandler()(request);
-    return ShowWithQt(request);
+    if (answerByDefault || !Presenter().show)
+        return AnswerWithoutAsking(request);
+    return Presenter().show(request);
 }
 
 void ShowMessage(const QString& text, QWidget* parent)
@@ -122,9 +57,8 @@ bool AskYesNo(const QString& text, QWidget* parent, bool defaultYes)
 void AnswerMessageBoxesByDefault()
 {
     answerByDefault = true;
-    for (const OpenBox& open : openBoxes)
-        if (open.box)
-            open.box->done(open.defaultButton);
+    if (Presenter().answerOpenBoxes)
+        Presenter().answerOpenBoxes();
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
@@ -132,4 +66,9 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler)
     MessageBoxHandler previous = std::move(CurrentHandler());
     CurrentHandler() = std::move(handler);
     return previous;
+}
+
+void SetMessageBoxPresenter(MessageBoxPresenter presenter)
+{
+    Presenter() = std::move(presenter);
 }

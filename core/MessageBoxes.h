@@ -49,6 +49,15 @@ bool AskYesNo(const QString& text, QWidget* parent = nullptr, bool defaultYes = 
 void AnswerMessageBoxesByDefault();
 
 // Replaces the way boxes are shown; returns the previous handler. Without a
-// handler, a box is shown with QMessageBox when a GUI application runs, and
-// otherwise written to stderr and answered with its default button.
+// handler, a box goes to the presenter below, and without one it is written
+// to stderr and answered with its default button.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+// How boxes are shown on the desktop (core/widgets/QtMessageBoxes installs
+// it): show one box and return the button pressed, and close every open box
+// with its default answer.
+struct MessageBoxPresenter {
+    MessageBoxHandler show;
+    std::function<void()> answerOpenBoxes;
+};
+void SetMessageBoxPresenter(MessageBoxPresenter presenter);

@@ -236,9 +236,10 @@ struct Program {
     std::function<void()> ShowVisualization;
 };
 
-// The program's registry. Its clock, timers, random generator and dialogs start
-// as the machine's; everything else starts empty, the machine's mixer, inputs
-// and output devices too, until the start-up puts them in.
+// The program's registry. Its clock, timers and random generator start as the
+// machine's, its dialogs as the desktop's once they are installed
+// (core/widgets/DesktopDialogs); everything else starts empty, the machine's
+// mixer, inputs and output devices too, until the start-up puts them in.
 Program& TheProgram();
 
 // Replaces the program's registry for a scope (a test, a rig) and puts the

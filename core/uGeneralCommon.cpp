@@ -2,7 +2,6 @@
 
 #include "core/WindowFrames.h"
 
-#include "core/DialogOwner.h"
 #include "core/IniFile.h"
 #include "core/uZelmarGeneral.h"
 
@@ -11,7 +10,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -114,17 +112,6 @@ qint64 GetFileSizeByName(const QString& path)
     if (matches.isEmpty() || !matches.first().isFile())
         return 0;
     return matches.first().size();
-}
-
-QString SelectFolderDialog(const QString& title, const QString& initialFolder, QWidget* requester)
-{
-    BrowseInitialFolder = initialFolder;
-    QFileDialog dialog(DialogOwner(requester), title, BrowseInitialFolder);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (ExecOver(&dialog, requester) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
 }
 
 // ---- Processes ---------------------------------------------------------------

@@ -59,12 +59,9 @@ bool CreateFileIfMissing(const QString& path);
 // in the file name); 0 when nothing matches or the entry is a folder.
 qint64 GetFileSizeByName(const QString& path);
 
-// The folder the folder picker opens on; written by every SelectFolderDialog.
+// The folder the folder picker (Program::SelectFolder) opens on; written by
+// every pick.
 extern QString BrowseInitialFolder;
-// Asks for a folder; empty text when cancelled. The dialog opens on
-// initialFolder when it is not empty, over the window that asks (or the
-// active window, see DialogOwner).
-QString SelectFolderDialog(const QString& title, const QString& initialFolder, QWidget* requester = nullptr);
 
 // ---- Processes ---------------------------------------------------------------
 

@@ -3,10 +3,10 @@
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/WallClock.h"
-#include "core/WindowControls.h"
 #include "core/audio/AudioCD.h"
 #include "core/media/MediaFileTypes.h"
 #include "core/media/OFileData.h"
+#include "core/widgets/WindowControls.h"
 #include "library/ThemeInfoReport.h"
 
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "library/uFolders.h"
 
-#include "core/MenuEditItem.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/ProgramFolder.h"
 #include "core/WindowMessages.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
+#include "core/widgets/MenuEditItem.h"
 #include "library/EmergencyKeyHook.h"
 #include "library/FolderRules.h"
 #include "library/FolderTabIcons.h"

@@ -1,10 +1,10 @@
 #include "library/uFolders.h"
 
-#include "core/MenuEditItem.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/ProgramFolder.h"
 #include "core/uOptions.h"
+#include "core/widgets/MenuEditItem.h"
 #include "library/FolderRules.h"
 #include "library/TabFolderPage.h"
 

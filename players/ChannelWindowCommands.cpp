@@ -1,9 +1,7 @@
 #include "players/ChannelWindow.h"
 
 #include "core/IniFile.h"
-#include "core/LabelQuestion.h"
 #include "core/LibraryDrag.h"
-#include "core/MenuEditItem.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/audio/ChannelPlayback.h"
@@ -14,6 +12,8 @@
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "core/widgets/LabelQuestion.h"
+#include "core/widgets/MenuEditItem.h"
 #include "players/ChannelDrops.h"
 #include "players/ChannelListBox.h"
 #include "players/ChannelSoundBox.h"

@@ -1,7 +1,7 @@
 #include "players/uFX.h"
 
-#include "core/WindowControls.h"
 #include "core/uGeneralCommon.h"
+#include "core/widgets/WindowControls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

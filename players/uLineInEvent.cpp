@@ -1,9 +1,9 @@
 #include "players/uLineInEvent.h"
 
-#include "core/DialogOwner.h"
-#include "core/WindowControls.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
+#include "core/widgets/DialogOwner.h"
+#include "core/widgets/WindowControls.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "players/uNetRadio.h"
 
-#include "core/WindowControls.h"
 #include "core/WindowMessages.h"
 #include "core/uGeneralCommon.h"
+#include "core/widgets/WindowControls.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "players/uNetURLData.h"
 
-#include "core/DialogOwner.h"
 #include "core/IniFile.h"
 #include "core/MessageBoxes.h"
-#include "core/WindowControls.h"
 #include "core/audio/ChannelPlayURL.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
+#include "core/widgets/DialogOwner.h"
+#include "core/widgets/WindowControls.h"
 #include "players/NetRadioList.h"
 #include "players/TimeEdit.h"
 

@@ -1,9 +1,9 @@
 #include "players/uPFLPlayer.h"
 
 #include "core/Program.h"
-#include "core/WindowControls.h"
 #include "core/uGeneralCommon.h"
 #include "core/uOptions.h"
+#include "core/widgets/WindowControls.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

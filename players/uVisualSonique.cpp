@@ -1,9 +1,9 @@
 #include "players/uVisualSonique.h"
 
-#include "core/WindowControls.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/Visualisation.h"
 #include "core/uGeneralCommon.h"
+#include "core/widgets/WindowControls.h"
 #include "players/uScrollLabel.h"
 
 #include <QButtonGroup>

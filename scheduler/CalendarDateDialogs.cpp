@@ -1,6 +1,6 @@
 #include "scheduler/CalendarDateDialogs.h"
 
-#include "core/DialogOwner.h"
+#include "core/widgets/DialogOwner.h"
 #include "scheduler/CalendarGeometry.h"
 
 #include <QCalendarWidget>

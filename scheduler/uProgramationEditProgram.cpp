@@ -1,13 +1,13 @@
 #include "scheduler/uProgramationEditProgram.h"
 
-#include "core/LabelQuestion.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
-#include "core/WindowControls.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "core/widgets/LabelQuestion.h"
+#include "core/widgets/WindowControls.h"
 #include "scheduler/ProgramEditRules.h"
 #include "scheduler/WallTime.h"
 

@@ -3,9 +3,9 @@
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/WallClock.h"
-#include "core/WindowControls.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
+#include "core/widgets/WindowControls.h"
 #include "scheduler/ProgramReport.h"
 #include "scheduler/ScheduleDatabase.h"
 

@@ -1,10 +1,10 @@
 #include "scheduler/uProgramationMsg.h"
 
 #include "core/Program.h"
-#include "core/WindowControls.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
+#include "core/widgets/WindowControls.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,6 +1,5 @@
 #include "shell/ProgramWindows.h"
 
-#include "core/DialogOwner.h"
 #include "core/HandedOverFiles.h"
 #include "core/LogEvents.h"
 #include "core/MessageBoxes.h"
@@ -15,6 +14,7 @@
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "core/widgets/DialogOwner.h"
 #include "library/UThemeInfo.h"
 #include "library/uCombinations.h"
 #include "library/uFSearchFiles.h"

@@ -1,7 +1,7 @@
 #include "shell/uAbout.h"
 
-#include "core/DialogOwner.h"
-#include "core/WindowControls.h"
+#include "core/widgets/DialogOwner.h"
+#include "core/widgets/WindowControls.h"
 #include "shell/ProductPicture.h"
 
 #include <QGuiApplication>

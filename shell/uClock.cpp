@@ -2,10 +2,10 @@
 #include "core/Program.h"
 
 #include "core/MessageBoxes.h"
-#include "core/WindowControls.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
+#include "core/widgets/WindowControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 #include "core/CaptionProperties.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
-#include "core/WindowControls.h"
 #include "core/uLanguage.h"
+#include "core/widgets/WindowControls.h"
 #include "shell/DeviceReport.h"
 
 #include <QListWidget>

@@ -2,9 +2,9 @@
 
 #include "core/CaptionProperties.h"
 #include "core/Program.h"
-#include "core/WindowControls.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
+#include "core/widgets/WindowControls.h"
 #include "library/uCombinations.h"
 #include "library/uFolders.h"
 #include "players/ChannelWindow.h"

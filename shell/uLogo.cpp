@@ -2,10 +2,10 @@
 
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
-#include "core/WindowControls.h"
 #include "core/uGeneralCommon.h"
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
+#include "core/widgets/WindowControls.h"
 
 #include <QFileInfo>
 #include <QImageReader>

@@ -3,9 +3,9 @@
 #include "core/CaptionProperties.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
-#include "core/WindowControls.h"
 #include "core/audio/AudioMixer.h"
 #include "core/uLanguage.h"
+#include "core/widgets/WindowControls.h"
 #include "shell/MixerLineControl.h"
 
 #include <QCheckBox>

@@ -2,11 +2,11 @@
 
 #include "core/CaptionProperties.h"
 #include "core/Program.h"
-#include "core/WindowControls.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/SoundDevices.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
+#include "core/widgets/WindowControls.h"
 #include "players/ChannelWindow.h"
 
 #include <QCheckBox>

@@ -3,10 +3,10 @@
 #include "core/IniFile.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
-#include "core/WindowControls.h"
 #include "core/WindowMessages.h"
 #include "core/uLog.h"
 #include "core/uZelmarGeneral.h"
+#include "core/widgets/WindowControls.h"
 #include "shell/ProgramExit.h"
 #include "shell/uMainZelmar.h"
 

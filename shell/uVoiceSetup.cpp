@@ -2,8 +2,8 @@
 
 #include "core/Program.h"
 #include "core/ProgramFolder.h"
-#include "core/WindowControls.h"
 #include "core/uOptions.h"
+#include "core/widgets/WindowControls.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

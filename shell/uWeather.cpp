@@ -1,7 +1,7 @@
 #include "shell/uWeather.h"
 
-#include "core/WindowControls.h"
 #include "core/uOptions.h"
+#include "core/widgets/WindowControls.h"
 #include "shell/WeatherPictures.h"
 
 #include <QApplication>

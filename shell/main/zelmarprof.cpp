@@ -1,5 +1,6 @@
 #include "core/uLog.h"
 #include "core/uZelmarGeneral.h"
+#include "core/widgets/DesktopDialogs.h"
 #include "shell/ProgramExit.h"
 #include "shell/ProgramWindows.h"
 #include "shell/QuitOnSignals.h"
@@ -75,6 +76,9 @@ std::pair<char, QByteArray> HandOverOfThisStart(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Real dialogs and message boxes for every question from here on (before
+    // the desktop exists, a box is written to stderr and takes its default).
+    InstallDesktopDialogs();
     const auto [kind, handOver] = HandOverOfThisStart(argc, argv);
 
     // Another instance running: it gets the file (or only comes to the front)

@@ -1,6 +1,6 @@
 #include "core/uUserPasswords.h"
 #include "core/IniFile.h"
-#include "core/PasswordInputDialog.h"
+#include "core/widgets/PasswordInputDialog.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,8 @@
 // program and source folders. A test program started by hand (to filter or
 // debug one test) gets the same from the build it belongs to, so it never
 // reaches the developer's real home or settings; variables already set win.
+#include "core/widgets/DesktopDialogs.h"
+
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QByteArray>
@@ -51,6 +53,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The program's own dialogs and boxes, as its start installs them; a test
+    // answers them through its own handler or fakes in the program's hooks.
+    InstallDesktopDialogs();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

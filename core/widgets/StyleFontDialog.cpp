@@ -1,6 +1,6 @@
-#include "core/StyleFontDialog.h"
+#include "core/widgets/StyleFontDialog.h"
 
-#include "core/DialogOwner.h"
+#include "core/widgets/DialogOwner.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

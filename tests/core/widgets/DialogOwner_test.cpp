@@ -2,7 +2,7 @@
 // window while it waits. The desktop check (tests/shell/DesktopWindows_test)
 // sees the same on a real window manager's stacking.
 
-#include "core/DialogOwner.h"
+#include "core/widgets/DialogOwner.h"
 #include "core/MessageBoxes.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "core/PasswordInputDialog.h"
+#include "core/widgets/PasswordInputDialog.h"
 
-#include "core/DialogOwner.h"
+#include "core/widgets/DialogOwner.h"
 
 #include <QDialogButtonBox>
 #include <QFontMetrics>

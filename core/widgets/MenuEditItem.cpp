@@ -1,4 +1,4 @@
-#include "core/MenuEditItem.h"
+#include "core/widgets/MenuEditItem.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

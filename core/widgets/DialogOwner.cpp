@@ -1,4 +1,4 @@
-#include "core/DialogOwner.h"
+#include "core/widgets/DialogOwner.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "core/LabelQuestion.h"
+#include "core/widgets/LabelQuestion.h"
 
 #include "core/Program.h"
 
