@@ -40,15 +40,6 @@ void SettleLayouts(QWidget* window)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
-QString ControlName(const QObject* control)
-{
-    if (!control->objectName().isEmpty())
-        return control->objectName();
-    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
-        return QStringLiteral("\"%1\"").arg(button->text());
-    return QString::fromLatin1(control->metaObject()->className());
-}
-
 bool InsideOf(const QWidget* w, const char* className)
 {
     for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
@@ -211,6 +202,15 @@ std::optional<int> NeededWidth(const QWidget* control, const QString& caption)
     if (qobject_cast<const QAbstractButton*>(control)) // check boxes, radio buttons
         return control->sizeHint().width();
     return std::nullopt;
+}
+
+QString ControlName(const QObject* control)
+{
+    if (!control->objectName().isEmpty())
+        return control->objectName();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        return QStringLiteral("\"%1\"").arg(button->text());
+    return QString::fromLatin1(control->metaObject()->className());
 }
 
 QStringList CutTexts(QWidget* window)

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 // How much room a control's caption needs, measured as the control's style
@@ -12,6 +13,8 @@ class QWidget;
 // Brings the page that holds a control to the front of its tab widgets and
 // stacks, so its layout gives it the room it has when the operator looks at it.
 void Reveal(QWidget* control);
+// How a fault names a control: its object name, else a button's caption, else its class.
+QString ControlName(const QObject* control);
 // The text as drawn: "&" marks of shortcuts removed.
 QString WithoutMnemonics(QString text);
 // The width a caption needs on its control, or none for a control that shows

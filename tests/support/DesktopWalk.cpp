@@ -56,15 +56,6 @@ bool InsideOf(const QWidget* w, const char* className)
     return false;
 }
 
-QString ControlName(const QObject* control)
-{
-    if (!control->objectName().isEmpty())
-        return control->objectName();
-    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
-        return QStringLiteral("\"%1\"").arg(button->text());
-    return QString::fromLatin1(control->metaObject()->className());
-}
-
 // Qt's own dialogs are checked where they open, not taken apart.
 bool Walkable(const QWidget* dialog)
 {
