@@ -332,8 +332,9 @@ bool DesktopWalk::StaysOnTop(const QWidget* w) const
 // Another window stacked above this one may cover it only when it stays on
 // top while this one is an ordinary window; a dialog or box that waits for
 // the operator must stand whole above everything.
-void DesktopWalk::CheckStacking(QWidget* w, QWidget* origin, const QRect& frame)
+QStringList DesktopWalk::StackingFaults(const QWidget* w, const QWidget* origin, const QRect& frame) const
 {
+    QStringList faults;
     const std::vector<unsigned long> order = desktop_.Stacking();
     const auto at = std::find(order.begin(), order.end(), w->internalWinId());
     const bool waits = w->isModal() || QApplication::activeModalWidget() == w;
@@ -341,7 +342,7 @@ void DesktopWalk::CheckStacking(QWidget* w, QWidget* origin, const QRect& frame)
     if (origin && !IsPopup(origin) && origin->isVisible()) {
         const auto from = std::find(order.begin(), order.end(), origin->internalWinId());
         if (from != order.end() && at < from && !(ordinary && StaysOnTop(origin)))
-            Fault(origin, w, QStringLiteral("is stacked under the window it came from"));
+            faults << QStringLiteral("is stacked under the window it came from");
     }
     for (auto above = at + 1; above < order.end(); ++above) {
         const std::optional<QRect> other = desktop_.Frame(*above);
@@ -350,8 +351,26 @@ void DesktopWalk::CheckStacking(QWidget* w, QWidget* origin, const QRect& frame)
             continue;
         if (ordinary && covering && StaysOnTop(covering))
             continue;
-        Fault(origin, w, QStringLiteral("is covered by %1").arg(Describe(covering)));
+        faults << QStringLiteral("is covered by %1").arg(Describe(covering));
     }
+    return faults;
+}
+
+// The window manager raises a window after it maps it, as its events come in:
+// the stacking counts once it has settled (or the manager's time is up).
+void DesktopWalk::CheckStacking(QWidget* w, QWidget* origin, const QRect& frame)
+{
+    const QPointer<QWidget> window(w);
+    const QPointer<QWidget> from(origin);
+    QStringList faults;
+    WaitFor(
+        [&] {
+            faults = window && window->isVisible() ? StackingFaults(window, from, frame) : QStringList();
+            return faults.isEmpty();
+        },
+        origin);
+    for (const QString& fault : std::as_const(faults))
+        Fault(from, window, fault);
 }
 
 // A window a press opened must also stand on top; one that was there

@@ -95,6 +95,7 @@ private:
     bool WaitExposed(QWidget* window);
     QWidget* WidgetOf(unsigned long id) const;
     bool StaysOnTop(const QWidget* window) const;
+    QStringList StackingFaults(const QWidget* window, const QWidget* origin, const QRect& frame) const;
     void CheckStacking(QWidget* window, QWidget* origin, const QRect& frame);
     void Check(QWidget* window, QWidget* origin, bool opened = true);
     void Shoot(QWidget* window, const QWidget* origin);
