@@ -11,8 +11,8 @@ class QWidget;
 
 // The window a box or dialog opened for `requester` belongs to: the
 // requester's own window while it is shown, else the dialog in front, else
-// the active window; never a hidden or minimised one. Null when no window
-// is shown.
+// the active window; never a hidden or minimised one, nor the start's splash,
+// which goes on its own. Null when no window is shown.
 QWidget* DialogOwner(QWidget* requester);
 
 // Makes a dialog that is about to open belong to the owner of `requester`
