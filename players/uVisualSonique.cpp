@@ -97,7 +97,7 @@ TFVisualSonique::TFVisualSonique(QWidget* parent) : QWidget(parent, Qt::Window |
     LInfo->SetText(QStringLiteral("Idle"));
     LInfo->SetSpeed(50);
     LInfo->SetBackGround(Qt::black);
-    LInfo->SetFontColor(Qt::white);
+    LInfo->SetFontColor(Qt::yellow);
     LInfo->SetDirection(sdRightToLeft);
     PB = Named<VisPaintBox>(QStringLiteral("PB"));
     PB->setAttribute(Qt::WA_OpaquePaintEvent);

@@ -89,12 +89,23 @@ TEST_F(VisualWindowTest, EachChannelKeepsItsOwnInformationText)
     EXPECT_EQ(window.GetInfoText(), "x");
 }
 
-TEST_F(VisualWindowTest, TheInformationLineReadsOnItsBlackPanelAndRunsRightToLeft)
+TEST_F(VisualWindowTest, TheInformationLineIsYellowOnItsBlackPanelAndRunsRightToLeft)
 {
     auto* info = window.findChild<TNKScrollLabel*>("LInfo");
     info->SetActive(false); // steps by hand only
     const QImage drawn = DrawnInWindow(info);
     EXPECT_TRUE(StandsOutFrom(drawn, drawn.rect(), Qt::black));
+    // The letters as the window draws them: yellow, their smoothed edges darker yellow, nothing white or grey.
+    int yellow = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            ASSERT_LT(pixel.blue(), 40) << x << "," << y << " " << pixel.name().toStdString();
+            if (pixel.red() > 200 && pixel.green() > 200)
+                ++yellow;
+        }
+    }
+    EXPECT_GT(yellow, 10);
     const int before = info->TextPosX();
     info->Tick();
     EXPECT_LT(info->TextPosX(), before);
