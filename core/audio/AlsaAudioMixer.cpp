@@ -25,19 +25,6 @@ namespace {
 constexpr snd_mixer_selem_channel_id_t LeftSide = SND_MIXER_SCHN_FRONT_LEFT;
 constexpr snd_mixer_selem_channel_id_t RightSide = SND_MIXER_SCHN_FRONT_RIGHT;
 
-AlsaElementInfo DescribeElement(snd_mixer_elem_t* element)
-{
-    AlsaElementInfo info;
-    info.Name = QString::fromUtf8(snd_mixer_selem_get_name(element));
-    info.Index = snd_mixer_selem_get_index(element);
-    info.PlaybackVolume = snd_mixer_selem_has_playback_volume(element);
-    info.PlaybackSwitch = snd_mixer_selem_has_playback_switch(element);
-    info.CaptureVolume = snd_mixer_selem_has_capture_volume(element);
-    info.CaptureSwitch = snd_mixer_selem_has_capture_switch(element);
-    info.CaptureEnumerated = snd_mixer_selem_is_enumerated(element) && snd_mixer_selem_is_enum_capture(element);
-    return info;
-}
-
 QString CardName(int number)
 {
     char* name = nullptr;
@@ -114,7 +101,7 @@ void AlsaAudioMixer::OpenCard(int number)
     }
     for (snd_mixer_elem_t* e = snd_mixer_first_elem(card->Handle); e; e = snd_mixer_elem_next(e)) {
         if (snd_mixer_selem_is_active(e))
-            card->Elements.push_back(DescribeElement(e));
+            card->Elements.push_back(DescribeAlsaElement(e));
     }
     card->Layout = LayOutAlsaMixer(card->Elements, card->Name);
 

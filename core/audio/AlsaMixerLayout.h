@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/audio/AlsaMixerCard.h"
 #include "core/audio/AudioMixer.h"
 
 #include <QString>
@@ -10,17 +11,6 @@
 // the destination line, the other playback elements are mixed into it), the
 // capture elements the recording destination (the "Capture" element is the
 // destination line, the inputs with a capture switch are its selectable sources).
-
-// What an element offers, as ALSA's simple mixer interface reports it.
-struct AlsaElementInfo {
-    QString Name;
-    unsigned Index = 0;
-    bool PlaybackVolume = false;
-    bool PlaybackSwitch = false;
-    bool CaptureVolume = false;
-    bool CaptureSwitch = false;
-    bool CaptureEnumerated = false; // a recording-source selector
-};
 
 // The element behind one line and how its controls act.
 struct AlsaLineElement {

@@ -61,7 +61,9 @@ void SetMixerSourceLine(SourceLineMixer& mixer, int kind, const QString& product
         return;
     mixerIndex = SelectMixerByProductName(mixer, productName);
     lineIndex = FindSourceLine(mixer, destinationIndex, kind);
-    if (lineIndex >= mixer.SourceLineCount(destinationIndex))
+    if (lineIndex >= mixer.SourceLineCount(destinationIndex)) {
+        mixer.ReportNoLine(kind);
         return;
+    }
     mixer.SetLineMute(destinationIndex, lineIndex, !on);
 }

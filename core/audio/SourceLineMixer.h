@@ -27,4 +27,8 @@ public:
     // selects or deselects it on the destination instead. A line index past
     // the last line changes nothing.
     virtual void SetLineMute(int destination, int line, bool mute) = 0;
+    // The selected mixer has no line of the kind (0 microphone, 1 line input)
+    // for a channel to switch: the button changes nothing on the card, and the
+    // system's mixer says why in the log.
+    virtual void ReportNoLine(int kind) { (void)kind; }
 };

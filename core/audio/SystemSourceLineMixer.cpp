@@ -53,3 +53,8 @@ void SystemSourceLineMixer::SetLineMute(int destination, int line, bool mute)
 {
     Mixer().SetLineMute(destination, line, mute);
 }
+
+void SystemSourceLineMixer::ReportNoLine(int kind)
+{
+    Mixer().ReportNoLine(kind);
+}

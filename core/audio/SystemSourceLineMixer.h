@@ -18,6 +18,7 @@ public:
     int SourceLineCount(int destination) const override;
     MixerLineInfo SourceLine(int destination, int line) const override;
     void SetLineMute(int destination, int line, bool mute) override;
+    void ReportNoLine(int kind) override;
 
     // The one the channel windows share.
     static SystemSourceLineMixer& Shared();

@@ -6,6 +6,7 @@
 #include "core/IniFile.h"
 #include "core/LibraryDrag.h"
 #include "core/Program.h"
+#include "core/audio/AlsaSourceLineMixer.h"
 #include "core/audio/MixerInputs.h"
 #include "core/audio/Visualisation.h"
 #include "core/audio/WinampDSP.h"
@@ -30,6 +31,7 @@
 #include "players/uVisualSonique.h"
 #include "tests/core/audio/StreamServers.h"
 #include "tests/players/ChannelTestRig.h"
+#include "tests/support/FakeAlsaMixerCard.h"
 #include "tests/support/TestPlugins.h"
 
 #include <QAction>
@@ -638,6 +640,46 @@ TEST_F(ChannelWindowTest, TheLineInputButtonPausesTheMusicWhileTheInputIsHeard)
     Run(0.3);
     EXPECT_FALSE(mixer.lineOn);
     EXPECT_TRUE(Hears(440));
+}
+
+// Whichever way a card offers its inputs (a mute of their own, a capture switch, an item of its recording source
+// selector), the Mic and Line buttons switch them on it.
+TEST_F(ChannelWindowTest, TheMicAndLineButtonsSwitchTheInputsOfEveryShapeOfCard)
+{
+    ShowWindow();
+    const QString deviceBefore = Channels[Slot].DeviceName;
+    const QString studio = QStringLiteral("Studio card: ALC892 Analog (hw:0,0)");
+    Channels[Slot].DeviceName = studio;
+    using Card = FakeAlsaMixerCard;
+    const struct {
+        const char* shape;
+        std::shared_ptr<Card> card;
+        std::function<bool(Card&)> micOn;
+        std::function<bool(Card&)> lineOn;
+    } cards[] = {
+        {"playback switches", Card::WithPlaybackSwitches(), [](Card& c) { return c.Named("Mic").playbackOn; },
+         [](Card& c) { return c.Named("Line").playbackOn; }},
+        {"capture switches", Card::WithCaptureSwitches(), [](Card& c) { return c.Named("Mic").captureOn; },
+         [](Card& c) { return c.Named("Line").captureOn; }},
+        {"input source", Card::WithInputSource(), [](Card& c) { return c.Named("Input Source").item == 0; },
+         [](Card& c) { return c.Named("Input Source").item == 2; }},
+    };
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.shape);
+        AlsaSourceLineMixer lines({QStringLiteral("No sound"), studio}, [&c](int) { return c.card; });
+        program->Get().LineMixer = &lines;
+        Click("BMic");
+        EXPECT_TRUE(c.micOn(*c.card));
+        Click("BMic");
+        Run(2.1); // the microphone closes after the last words
+        EXPECT_FALSE(c.micOn(*c.card));
+        Click("BLinein");
+        EXPECT_TRUE(c.lineOn(*c.card));
+        Click("BLinein");
+        EXPECT_FALSE(c.lineOn(*c.card));
+        program->Get().LineMixer = &mixer;
+    }
+    Channels[Slot].DeviceName = deviceBefore;
 }
 
 // ---- Drawing ------------------------------------------------------------------------------

@@ -153,6 +153,9 @@ TEST(AlsaSourceLineMixer, FindsTheCardOfAnOutputDeviceAndTheKindOfAnElement)
     EXPECT_EQ(AlsaSourceLineMixer::ComponentTypeOfElement("Aux"), 4105u);
     EXPECT_EQ(AlsaSourceLineMixer::ComponentTypeOfElement("Master"), 0u);
     EXPECT_EQ(AlsaSourceLineMixer::ComponentTypeOfElement("PCM"), 0u);
+    EXPECT_EQ(AlsaSourceLineMixer::ComponentTypeOfElement("Line Out"), 0u);
+    EXPECT_EQ(AlsaSourceLineMixer::ComponentTypeOfElement("Mic Output"), 0u);
+    EXPECT_EQ(AlsaSourceLineMixer::ComponentTypeOfElement("Rear Mic"), 4099u);
 }
 
 TEST(AlsaSourceLineMixer, ADeviceWithoutACardHasNoLinesToSwitch)
