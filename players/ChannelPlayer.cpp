@@ -70,7 +70,7 @@ bool ChannelPlayer::event(QEvent* event)
 
 void ChannelPlayer::AdvanceToNext()
 {
-    fadeSync_ = 0; // a fade under way has ended (or the list moves on without it)
+    SetFadeSync(0); // a fade under way has ended (or the list moves on without it)
     const bool chosen = std::exchange(entryChosen_, false);
     if (entries_.isEmpty())
         return;
@@ -325,7 +325,7 @@ void ChannelPlayer::StopTheme()
             ChannelHalt(channelNumber_);
     }
     StopInputsAndTimers();
-    fadeSync_ = 0;
+    SetFadeSync(0);
     // What was paused has been halted: nothing is left to resume, and play must start the entry anew.
     paused_ = false;
     SetOnAir(false);
@@ -396,6 +396,15 @@ void ChannelPlayer::SwitchLineInput(bool on)
     int destination = 0;
     int line = 0;
     SetMixerSourceLine(*mixer, SourceLineInput, Channels[channelNumber_].DeviceName, mixerIndex, destination, line, on);
+}
+
+void ChannelPlayer::SetFadeSync(SyncHandle sync)
+{
+    fadeSync_ = sync;
+    if (display_.FadeOutDown == FadingOut())
+        return;
+    display_.FadeOutDown = FadingOut();
+    ShowDisplay();
 }
 
 void ChannelPlayer::SetOnAir(bool on)

@@ -30,7 +30,8 @@ struct TChannelDisplay {
     bool OnAirLamp = false;     // " ON AIR " lit
     bool PlayPauseDown = false; // the play button; the stop button is down when it is up
     bool LineInDown = false;
-    int Volume = 100; // the volume knob, 0..100
+    bool FadeOutDown = false; // the fade-out button: down while the channel fades out
+    int Volume = 100;         // the volume knob, 0..100
 };
 
 // One channel: its list of entries, its times and the state machine that
@@ -248,6 +249,8 @@ private:
     bool WrapForRepeat();
     void EndOfList();
     void SetOnAir(bool on);
+    // The fade-out's sync, 0 when no fade runs; the fade-out button shows whether one does.
+    void SetFadeSync(SyncHandle sync);
     void ClearSoundBox();
     void StopInputsAndTimers();
     void SwitchLineInput(bool on);

@@ -69,7 +69,7 @@ void ChannelPlayer::FadeOut()
         return;
     // The fading stream loses its end and crossfade syncs: only the end of
     // the fade moves the channel on.
-    fadeSync_ = ChannelFadeOut(channelNumber_, FadeIntervalMs(Settings().FadeInterval), endSync_, crossfadeSync_);
+    SetFadeSync(ChannelFadeOut(channelNumber_, FadeIntervalMs(Settings().FadeInterval), endSync_, crossfadeSync_));
     UpdateTimes(toFadeOutStarted);
 }
 

@@ -262,7 +262,7 @@ QWidget* ChannelWindow::BuildTransportRow()
     grid->setSpacing(2);
     BPlayPause = SpeedButton(QStringLiteral("BPlayPause"), QStringLiteral("Play"), true);
     BStop = SpeedButton(QStringLiteral("BStop"), QStringLiteral("Stop"), true);
-    BFadeOut = SpeedButton(QStringLiteral("BFadeOut"), QStringLiteral("Fade"), false);
+    BFadeOut = SpeedButton(QStringLiteral("BFadeOut"), QStringLiteral("Fade"), true);
     BRepeat = SpeedButton(QStringLiteral("BRepeat"), QStringLiteral("Rep"), true);
     BRnd = SpeedButton(QStringLiteral("BRnd"), QStringLiteral("Rnd"), true);
     BLinein = SpeedButton(QStringLiteral("BLinein"), QStringLiteral("Line"), true);
@@ -483,6 +483,7 @@ void ChannelWindow::ShowDisplay()
     Quietly(BPlayPause, [&d](QToolButton* b) { b->setChecked(d.PlayPauseDown); });
     Quietly(BStop, [&d](QToolButton* b) { b->setChecked(!d.PlayPauseDown); });
     Quietly(BLinein, [&d](QToolButton* b) { b->setChecked(d.LineInDown); });
+    Quietly(BFadeOut, [&d](QToolButton* b) { b->setChecked(d.FadeOutDown); });
     if (VolumeCtrl->Position() != d.Volume)
         Quietly(VolumeCtrl, [&d](TKnob* k) { k->SetPosition(d.Volume); });
 }

@@ -58,9 +58,12 @@ void ChannelWindow::BStopClick()
     channel_->StopAndPlayNext();
 }
 
+// The button shows the channel's fade, not its own clicks: a press while it is down starts no second fade and
+// leaves it down, a press with nothing to fade leaves it up.
 void ChannelWindow::BFadeOutClick()
 {
     channel_->FadeOut();
+    ShowDisplay();
 }
 
 void ChannelWindow::PMStopAllClick()

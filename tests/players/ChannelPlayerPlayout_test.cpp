@@ -541,6 +541,65 @@ TEST_F(ChannelPlayoutTest, PressingFadeOutAgainDuringTheFadeMovesTheListOnOnce)
     EXPECT_EQ(channel.CurrentIndex(), 2);
 }
 
+// The fade-out button shows the channel's fade: down from the press to the fade's end, or to whatever ends the
+// fade sooner; a channel with nothing on the air has nothing to fade.
+TEST_F(ChannelPlayoutTest, TheFadeStateLastsFromThePressToTheEndOfTheFade)
+{
+    MakeSongs(6.0);
+    for (const QString& path : {a, b, c})
+        channel.AddItem(path, true);
+    int shown = 0;
+    QObject::connect(&channel, &ChannelPlayer::DisplayChanged, [&] { shown += channel.Display().FadeOutDown; });
+    channel.PlayPause();
+    rig.Run(1.0);
+    EXPECT_FALSE(channel.Display().FadeOutDown);
+
+    channel.FadeOut(); // 1 s
+    EXPECT_TRUE(channel.Display().FadeOutDown);
+    EXPECT_GT(shown, 0) << "the window hears of it";
+    rig.Run(0.5);
+    channel.FadeOut(); // pressed again while down: the same fade goes on
+    EXPECT_TRUE(channel.Display().FadeOutDown);
+    rig.Run(0.45);
+    EXPECT_TRUE(channel.Display().FadeOutDown);
+    rig.Run(0.1);
+    ExpectStartsAt(b, 2000);
+    EXPECT_FALSE(channel.Display().FadeOutDown) << "the fade's end";
+
+    const struct {
+        const char* what;
+        std::function<void()> end;
+    } endings[] = {
+        {"stop", [&] { channel.StopAndPlayNext(); }},
+        {"another entry played now", [&] { channel.PlayItemNow(0); }},
+        {"stop full playing", [&] { channel.StopAll(); }},
+    };
+    for (const auto& ending : endings) {
+        if (!channel.OnAir())
+            channel.PlayPause();
+        rig.Run(0.3);
+        channel.FadeOut();
+        rig.Run(0.3);
+        ASSERT_TRUE(channel.Display().FadeOutDown) << ending.what;
+        ending.end();
+        rig.Settle();
+        EXPECT_FALSE(channel.Display().FadeOutDown) << ending.what;
+        rig.Run(1.0); // no fade's end moves the list on later
+        EXPECT_FALSE(channel.Display().FadeOutDown) << ending.what;
+    }
+
+    // Stopped: nothing fades, and play afterwards is a plain play the knob still steers.
+    ASSERT_FALSE(channel.OnAir());
+    channel.FadeOut();
+    EXPECT_FALSE(channel.Display().FadeOutDown);
+    EXPECT_FALSE(channel.FadingOut());
+    channel.PlayPause();
+    rig.Run(0.3);
+    channel.SetVolume(50);
+    rig.Run(0.3);
+    EXPECT_FLOAT_EQ(StreamVolume(GetChannelStream(Slot)), 0.5f);
+}
+
 TEST_F(ChannelPlayoutTest, TheKnobAndTheMicrophoneLeaveAFadeOutToItsEnd)
 {
     MakeSongs();

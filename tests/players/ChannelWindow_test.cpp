@@ -318,10 +318,39 @@ TEST_F(ChannelWindowTest, PlayOnAnEmptyListLeavesTheChannelIdle)
     ShowWindow();
     Click("BPlayPause");
     Click("BFadeOut");
+    EXPECT_FALSE(Control<QToolButton>("BFadeOut")->isChecked()) << "nothing to fade";
     Click("BStop");
     Run(0.2);
     EXPECT_FALSE(window->Channel().OnAir());
     EXPECT_FALSE(Control<QToolButton>("BPlayPause")->isChecked());
+}
+
+TEST_F(ChannelWindowTest, TheFadeButtonStaysDownWhileTheChannelFadesOut)
+{
+    ShowWindow();
+    window->AddItem(Tone("a.wav", 4, 440), true);
+    window->AddItem(Tone("b.wav", 4, 660), true);
+    auto* fade = Control<QToolButton>("BFadeOut");
+    Click("BPlayPause");
+    Run(0.5);
+    EXPECT_FALSE(fade->isChecked());
+
+    Click("BFadeOut"); // a 1 s fade
+    EXPECT_TRUE(fade->isChecked());
+    Run(0.5);
+    Click("BFadeOut"); // pressed while down: it stays down and starts no second fade
+    EXPECT_TRUE(fade->isChecked());
+    Run(0.3);
+    EXPECT_TRUE(fade->isChecked());
+    Run(0.4);
+    EXPECT_FALSE(fade->isChecked()) << "up when the fade ends";
+    EXPECT_EQ(window->Channel().CurrentIndex(), 1);
+    EXPECT_TRUE(Hears(660));
+
+    Click("BFadeOut");
+    Run(0.3);
+    Click("BStop");
+    EXPECT_FALSE(fade->isChecked()) << "up when the channel stops";
 }
 
 TEST_F(ChannelWindowTest, StopAllKeepsTheListAndADoubleClickPlaysThatEntry)
