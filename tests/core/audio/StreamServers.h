@@ -140,10 +140,24 @@ public:
 
     QString Log() { return QString::fromUtf8(icecast_.readAll() + ffmpeg_.readAll()); }
 
+    // The server's own logs: one line per finished request, and its notes (every title a mount takes among them).
+    QByteArray AccessLog() const { return ReadLog("access.log"); }
+    QByteArray ErrorLog() const { return ReadLog("error.log"); }
+
+    // How long a mount waits for its source's next data before it drops the mount and its listeners; set before
+    // the server starts.
+    void SetSourceTimeout(int seconds) { sourceTimeout_ = seconds; }
+
 private:
     static constexpr int MaxAttempts = 5;
     // Generous: on a loaded machine (every test program at once) a start can take many seconds.
     static constexpr int StartLimitMs = 60000;
+
+    QByteArray ReadLog(const char* name) const
+    {
+        QFile file(dir_.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     static void Stop(QProcess& process)
     {
@@ -222,20 +236,23 @@ private:
                                                 : QStringLiteral("<security><chroot>0</chroot></security>");
         return QStringLiteral(
                    "<icecast><limits><clients>100</clients><sources>2</sources><burst-size>%6</burst-size>"
-                   "</limits><authentication><source-password>%1</source-password><admin-user>admin</admin-user>"
+                   "<source-timeout>%7</source-timeout></limits><authentication><source-password>%1</"
+                   "source-password><admin-user>admin</admin-user>"
                    "<admin-password>%2</admin-password></authentication><hostname>127.0.0.1</hostname>"
                    "<listen-socket><port>%3</port><bind-address>127.0.0.1</bind-address></listen-socket>"
                    "<fileserve>0</fileserve><paths><basedir>%4</basedir><logdir>%4</logdir>"
                    "<webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot>"
                    "</paths><logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog>"
-                   "<loglevel>2</loglevel></logging>%5</icecast>")
+                   "<loglevel>3</loglevel></logging>%5</icecast>")
             .arg(SourcePassword, AdminPassword)
             .arg(port_)
             .arg(dir_.path(), security)
-            .arg(burst_);
+            .arg(burst_)
+            .arg(sourceTimeout_);
     }
 
     const int burst_;
+    int sourceTimeout_ = 10; // the server's own default
     QTemporaryDir dir_;
     int port_ = 0;
     QProcess icecast_;
