@@ -17,6 +17,7 @@ constexpr auto RetryAfterRefusal = std::chrono::seconds(10);
 // the clock, so a late block of real sound never has to wait behind it.
 constexpr double IdleLagSeconds = 0.5;
 constexpr double SilenceLeadSeconds = 0.2;
+constexpr double MountSettleSeconds = 0.5;
 
 constexpr auto ShutdownGrace = std::chrono::seconds(2);
 } // namespace
@@ -283,10 +284,16 @@ void StreamSender::ApplyTitle()
     const std::string title = WantedTitle();
     if (title == shownTitle_)
         return;
-    shownTitle_ = title;
     bytes_.clear();
-    if (encoder_->TitleInStream(title, bytes_))
+    if (encoder_->TitleInStream(title, bytes_)) {
+        shownTitle_ = title;
         Send(bytes_);
-    else
-        titles_.Post(active_, title);
+        return;
+    }
+    // A SHOUTcast source's mount is up only once the server has read what the source sent after its login, and a
+    // title that comes before is refused: the first half second of sound goes first.
+    if (static_cast<double>(framesSent_) < MountSettleSeconds * encoderRate_)
+        return;
+    shownTitle_ = title;
+    titles_.Post(active_, title);
 }

@@ -41,13 +41,16 @@ protected:
         FreeWinampDSP();
     }
 
-    // `stationName`: empty keeps the plug-in's own.
-    static void WriteSettings(int port, const QString& password, const QString& format, const QString& stationName = {})
+    // `stationName`, `serverType`: empty keeps the plug-in's own.
+    static void WriteSettings(int port, const QString& password, const QString& format, const QString& stationName = {},
+                              const QString& serverType = {})
     {
         QFile::remove(folder->FilePath("plugins/dsp_sc.ini"));
         IniFile ini(folder->FilePath("plugins/dsp_sc.ini"));
         if (!stationName.isEmpty())
             ini.WriteString("FChannel1", "name", stationName);
+        if (!serverType.isEmpty())
+            ini.WriteString("FChannel1", "type", serverType);
         ini.WriteString("FChannel1", "server", "127.0.0.1");
         ini.WriteInteger("FChannel1", "port", port);
         ini.WriteString("FChannel1", "mount", "/zelmar");
@@ -255,6 +258,16 @@ QStringList Mp3Titles(const QByteArray& serverNotes)
     return titles;
 }
 
+// The title requests (Icecast's or SHOUTcast's) in the server's log of requests.
+QByteArrayList TitleRequests(const QByteArray& accessLog)
+{
+    QByteArrayList requests = accessLog.split('\n');
+    requests.removeIf([](const QByteArray& line) {
+        return !line.contains("\"GET /admin/metadata ") && !line.contains("\"GET /admin.cgi ");
+    });
+    return requests;
+}
+
 // Lets wall-clock time pass with the channel doing nothing, handling the main thread's events.
 void StayIdle(int ms)
 {
@@ -301,14 +314,25 @@ TEST_P(StreamingFormatTest, AListenerGetsTheChannelsSoundAndTheSongTitle)
 
 INSTANTIATE_TEST_SUITE_P(Formats, StreamingFormatTest, ::testing::Values("mp3", "ogg"));
 
+struct TitleCase {
+    const char* format;
+    const char* serverType;
+};
+
+class StreamingTitleTest : public StreamingPluginTest, public ::testing::WithParamInterface<TitleCase> {};
+
 // What the server receives: each title once when it changes, and the station's name once when the channel goes
 // idle, however long it stays idle. The server's own notes (MP3) and a listener's chained streams (Ogg) tell.
-TEST_P(StreamingFormatTest, EachTitleReachesTheServerOnceAndAnIdleChannelNamesTheStationOnce)
+TEST_P(StreamingTitleTest, EachTitleReachesTheServerOnceAndAnIdleChannelNamesTheStationOnce)
 {
-    const bool ogg = QByteArray(GetParam()) == "ogg";
+    const bool ogg = QByteArray(GetParam().format) == "ogg";
     IcecastServer server;
+    // It takes a SHOUTcast source as well, and its way of sending titles.
+    if (QByteArray(GetParam().serverType) == "shoutcast")
+        server.SetShoutcastMount("/zelmar");
     ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
-    WriteSettings(server.Port(), IcecastServer::SourcePassword, GetParam(), "Radio Zelmar");
+    WriteSettings(server.Port(), IcecastServer::SourcePassword, GetParam().format, "Radio Zelmar",
+                  GetParam().serverType);
     const int handle = StartPlugin();
     ASSERT_TRUE(audiotest::WaitFor([&] { return State(handle) == ZELMAR_DSP_RUNNING; })) << server.Log().toStdString();
     const auto shows = [&](const char* title) {
@@ -333,18 +357,30 @@ TEST_P(StreamingFormatTest, EachTitleReachesTheServerOnceAndAnIdleChannelNamesTh
 
     const QStringList sent{"Radio Zelmar", "First Song", "Radio Zelmar", "Second Song", "Rock & Roll = 100% + Yes",
                            "Radio Zelmar"};
-    // An Ogg stream's pages of silence take seconds to fill, and the server passes a new stream on with its first.
-    const auto received = [&] { return ogg ? OggTitles(listener.Received()) : Mp3Titles(server.ErrorLog()); };
-    audiotest::WaitFor([&] { return received().size() >= sent.size(); });
-    EXPECT_EQ(received().join(" | ").toStdString(), sent.join(" | ").toStdString());
-    if (!ogg) {
-        // One request for each, nothing more (the server logs a request once it is over).
-        const auto requests = [&] { return server.AccessLog().count("GET /admin/metadata"); };
-        audiotest::WaitFor([&] { return requests() >= sent.size(); }, 5000);
-        EXPECT_EQ(requests(), sent.size());
+    if (ogg) {
+        // An Ogg stream's pages of silence take seconds to fill, and the server passes a new stream on with its
+        // first.
+        const auto received = [&] { return OggTitles(listener.Received()); };
+        audiotest::WaitFor([&] { return received().size() >= sent.size(); });
+        EXPECT_EQ(received().join(" | ").toStdString(), sent.join(" | ").toStdString());
+    } else {
+        // One request for each title, and the server took each (it logs a request once it is over).
+        const auto requests = [&] { return TitleRequests(server.AccessLog()); };
+        audiotest::WaitFor([&] { return requests().size() >= sent.size(); }, 5000);
+        EXPECT_EQ(requests().size(), sent.size()) << requests().join('\n').toStdString();
+        for (const QByteArray& request : requests())
+            EXPECT_TRUE(request.contains("\" 200 ")) << request.toStdString();
+        // Icecast notes the titles it takes its own way (not SHOUTcast's).
+        if (QByteArray(GetParam().serverType) == "icecast")
+            EXPECT_EQ(Mp3Titles(server.ErrorLog()).join(" | ").toStdString(), sent.join(" | ").toStdString());
     }
     EXPECT_EQ(State(handle), ZELMAR_DSP_RUNNING);
 }
+
+INSTANTIATE_TEST_SUITE_P(FormatsAndServers, StreamingTitleTest,
+                         ::testing::Values(TitleCase{"mp3", "icecast"}, TitleCase{"ogg", "icecast"},
+                                           TitleCase{"mp3", "shoutcast"}),
+                         [](const auto& info) { return std::string(info.param.format) + "_" + info.param.serverType; });
 
 // A server that never answers a title request: the sound keeps reaching the server at the stream's pace, so the
 // mount stays up and its listener keeps hearing it; the title is given up and named in the plug-in's status, and of
