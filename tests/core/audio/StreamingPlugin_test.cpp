@@ -423,7 +423,8 @@ TEST_F(StreamingPluginTest, ATitleRequestTheServerNeverAnswersHoldsBackNoSound)
 
     const double seconds = static_cast<double>(measured.elapsed()) / 1000.0;
     EXPECT_FALSE(listener.CutOff());
-    EXPECT_LT(listener.LongestGapMs(), 1000);
+    // Never silent for as long as the server waits before it drops the mount.
+    EXPECT_LT(listener.LongestGapMs(), 1500);
     constexpr double BytesPerSecond = 128000 / 8;
     EXPECT_GT(static_cast<double>(listener.MeasuredBytes()), 0.7 * BytesPerSecond * seconds)
         << listener.MeasuredBytes() << " bytes in " << seconds << " s";
