@@ -17,6 +17,7 @@ constexpr auto RetryAfterRefusal = std::chrono::seconds(10);
 // the clock, so a late block of real sound never has to wait behind it.
 constexpr double IdleLagSeconds = 0.5;
 constexpr double SilenceLeadSeconds = 0.2;
+constexpr double MountSettleSeconds = 0.5;
 
 constexpr auto ShutdownGrace = std::chrono::seconds(2);
 } // namespace
@@ -47,6 +48,7 @@ StreamSender::~StreamSender()
 
 void StreamSender::Shutdown()
 {
+    titles_.Stop();
     std::unique_lock lock(mutex_);
     state_ = -1; // tells the thread to end
     wake_.notify_all();
@@ -85,7 +87,6 @@ void StreamSender::SetTitle(const std::string& title)
 {
     std::lock_guard lock(mutex_);
     title_ = title;
-    titleChanged_ = true;
 }
 
 void StreamSender::Push(const float* stereo, std::uint32_t frames, std::uint32_t rate)
@@ -96,8 +97,11 @@ void StreamSender::Push(const float* stereo, std::uint32_t frames, std::uint32_t
 
 int StreamSender::State(std::string& text) const
 {
+    const std::string titleProblem = titles_.Problem();
     std::lock_guard lock(mutex_);
     text = status_;
+    if (state_ == ZELMAR_DSP_RUNNING && !titleProblem.empty())
+        text += "\n" + titleProblem;
     return std::max(state_, 0);
 }
 
@@ -144,6 +148,8 @@ void StreamSender::Run()
         }
         const std::size_t got = queue_.Pop(block_.data(), block_.size());
         idle = got == 0;
+        if (got > 0)
+            playerIdle_ = false;
         if (!running)
             continue;
         if (!shout_) {
@@ -160,13 +166,16 @@ void StreamSender::Run()
         }
         const double elapsed = std::chrono::duration<double>(Clock::now() - connectedAt_).count();
         const double sent = static_cast<double>(framesSent_) / encoderRate_;
-        const bool playerIdle = got == 0 && elapsed - sent > IdleLagSeconds;
-        ApplyTitle(playerIdle);
+        // Once idle, the player stays so until it gives sound again: the silence sent meanwhile keeps the sender
+        // close to the clock, and must not bring the last song's title back.
+        const bool behind = got == 0 && elapsed - sent > IdleLagSeconds;
+        playerIdle_ = playerIdle_ || behind;
+        ApplyTitle();
         if (got > 0) {
             SendAudio(block_.data(), static_cast<int>(got / 2));
             continue;
         }
-        if (playerIdle) {
+        if (behind) {
             const auto frames = static_cast<int>(std::min<double>((elapsed - sent - SilenceLeadSeconds) * encoderRate_,
                                                                   static_cast<double>(BlockFrames)));
             std::fill(block_.begin(), block_.begin() + frames * 2, 0.0f);
@@ -210,31 +219,23 @@ bool StreamSender::Connect(const StreamSettings& s)
         return false;
     }
     encoderRate_ = static_cast<int>(rate_.load(std::memory_order_relaxed));
-    std::string title;
-    {
-        std::lock_guard lock(mutex_);
-        title = title_;
-        titleChanged_ = !title.empty();
-    }
+    const std::string title = WantedTitle();
     encoder_ = mp3 ? MakeMp3Encoder() : MakeOggVorbisEncoder();
     if (!encoder_->Open(encoderRate_, s.bitRate, title)) {
         Fail(ZELMAR_DSP_FAILED, "The encoder refused its settings", RetryAfterRefusal);
         return false;
     }
-    if (!mp3) {
-        // The first Ogg stream carries the title in its header; one set since it was read is still to send.
-        std::lock_guard lock(mutex_);
-        titleChanged_ = title_ != title;
-    }
+    // The first Ogg stream carries the title in its header; an MP3 mount has none until the server is sent one.
+    shownTitle_ = mp3 ? std::string() : title;
     connectedAt_ = Clock::now();
     framesSent_ = 0;
-    idleTitleShown_ = false;
     SetStatus(ZELMAR_DSP_RUNNING, "Sending to " + s.server + ":" + std::to_string(s.port) + s.mount);
     return true;
 }
 
 void StreamSender::Disconnect()
 {
+    titles_.Forget();
     encoder_.reset();
     if (!shout_)
         return;
@@ -268,40 +269,31 @@ bool StreamSender::SendAudio(const float* stereo, int frames)
     return Send(bytes_);
 }
 
-void StreamSender::ApplyTitle(bool playerIdle)
+std::string StreamSender::WantedTitle() const
 {
-    std::string title;
-    bool changed;
-    {
-        std::lock_guard lock(mutex_);
-        changed = titleChanged_;
-        titleChanged_ = false;
-        title = title_;
-    }
-    // A stopped player's last song is over: the listeners see the station's name (nothing when it has none) until
-    // the player plays again, and then the title of what it plays.
-    if (playerIdle) {
-        if (!idleTitleShown_)
-            SendTitle(active_.stationName);
-        idleTitleShown_ = true;
-        return;
-    }
-    if (!changed && !idleTitleShown_)
-        return;
-    idleTitleShown_ = false;
-    SendTitle(title);
+    if (playerIdle_)
+        return active_.stationName;
+    std::lock_guard lock(mutex_);
+    return title_;
 }
 
-void StreamSender::SendTitle(const std::string& title)
+// A stopped player's last song is over: the listeners see the station's name (nothing when it has none) until the
+// player plays again, and then the title of what it plays.
+void StreamSender::ApplyTitle()
 {
+    const std::string title = WantedTitle();
+    if (title == shownTitle_)
+        return;
     bytes_.clear();
     if (encoder_->TitleInStream(title, bytes_)) {
+        shownTitle_ = title;
         Send(bytes_);
         return;
     }
-    shout_metadata_t* metadata = shout_metadata_new();
-    if (shout_metadata_add(metadata, "song", title.c_str()) != SHOUTERR_SUCCESS
-        || shout_set_metadata_utf8(shout_, metadata) != SHOUTERR_SUCCESS)
-        SetStatus(ZELMAR_DSP_RUNNING, std::string("The server did not take the title: ") + shout_get_error(shout_));
-    shout_metadata_free(metadata);
+    // A SHOUTcast source's mount is up only once the server has read what the source sent after its login, and a
+    // title that comes before is refused: the first half second of sound goes first.
+    if (static_cast<double>(framesSent_) < MountSettleSeconds * encoderRate_)
+        return;
+    shownTitle_ = title;
+    titles_.Post(active_, title);
 }

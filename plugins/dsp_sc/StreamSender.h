@@ -3,6 +3,7 @@
 #include "plugins/dsp_sc/Encoders.h"
 #include "plugins/dsp_sc/SampleQueue.h"
 #include "plugins/dsp_sc/StreamSettings.h"
+#include "plugins/dsp_sc/TitleSender.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,7 +19,8 @@ struct shout;
 // of the sender's own encodes them and sends them with libshout. When the server refuses, is down or goes away, the
 // status says so and the sender tries again after a pause, while the player plays on. While the player has nothing
 // to give (it is stopped), the sender keeps the server's listeners fed with silence at the real-time pace, under the
-// station's name in place of the last song's title.
+// station's name in place of the last song's title. A title goes to the server once, when what the listeners should
+// see changes; for MP3 the title sender takes it to the server, so no title request ever holds the sound back.
 //
 // Thread: Push on the mixer thread; everything else on the main thread; the work on the sender's own thread. The
 // thread shares the sender, so one still waiting on an unreachable server when the program ends can be let go
@@ -52,8 +54,9 @@ private:
     void Fail(int state, const std::string& text, std::chrono::seconds retry);
     bool Send(const std::vector<unsigned char>& bytes);
     bool SendAudio(const float* stereo, int frames);
-    void ApplyTitle(bool playerIdle); // the item's title, or the station's name while the player has nothing
-    void SendTitle(const std::string& title);
+    // What the listeners should see: the item's title, or the station's name while the player has nothing.
+    std::string WantedTitle() const;
+    void ApplyTitle();
     void SetStatus(int state, const std::string& text);
 
     SampleQueue queue_;
@@ -65,7 +68,6 @@ private:
     bool running_ = false;
     bool restart_ = false;
     std::string title_;
-    bool titleChanged_ = false;
     int state_ = 0;
     std::string status_ = "Not started";
     bool finished_ = false; // the thread has left its loop
@@ -79,7 +81,11 @@ private:
     Clock::time_point nextAttempt_{};
     Clock::time_point connectedAt_{};
     std::uint64_t framesSent_ = 0;
-    bool idleTitleShown_ = false; // the listeners see the station's name, not the item's title
+    // The player has nothing to give: set at the start and whenever the sender falls behind the clock with nothing
+    // to send, cleared by the player's next sound.
+    bool playerIdle_ = true;
+    std::string shownTitle_; // handed to this connection last
+    TitleSender titles_;
     std::vector<float> block_;
     std::vector<unsigned char> bytes_;
 };

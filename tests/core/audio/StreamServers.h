@@ -140,10 +140,27 @@ public:
 
     QString Log() { return QString::fromUtf8(icecast_.readAll() + ffmpeg_.readAll()); }
 
+    // The server's own logs: one line per finished request, and its notes (every title a mount takes among them).
+    QByteArray AccessLog() const { return ReadLog("access.log"); }
+    QByteArray ErrorLog() const { return ReadLog("error.log"); }
+
+    // How long a mount waits for its source's next data before it drops the mount and its listeners; set before
+    // the server starts.
+    void SetSourceTimeout(int seconds) { sourceTimeout_ = seconds; }
+    // Takes SHOUTcast sources too (on the port after its own) for this mount, and their title requests on its port;
+    // set before the server starts.
+    void SetShoutcastMount(const QString& mount) { shoutcastMount_ = mount; }
+
 private:
     static constexpr int MaxAttempts = 5;
     // Generous: on a loaded machine (every test program at once) a start can take many seconds.
     static constexpr int StartLimitMs = 60000;
+
+    QByteArray ReadLog(const char* name) const
+    {
+        QFile file(dir_.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     static void Stop(QProcess& process)
     {
@@ -163,9 +180,10 @@ private:
         file.close();
         icecast_.setProcessChannelMode(QProcess::MergedChannels);
         icecast_.start("/usr/bin/icecast2", {"-c", config});
-        // Ours answers with its own name; anyone else on the port does not.
+        // Ours answers with its own location; anyone else on the port (another test's Icecast among them) does not.
+        const QByteArray ours = "\"location\":\"" + Location().toUtf8() + "\"";
         return icecast_.waitForStarted(StartLimitMs)
-               && WaitUntil(icecast_, [&] { return HttpGet(port_, "/", {}, 200).contains("Icecast"); });
+               && WaitUntil(icecast_, [&] { return HttpGet(port_, "/status-json.xsl", {}, 200).contains(ours); });
     }
 
     bool StartSource(const QString& mp3)
@@ -214,28 +232,40 @@ private:
         return false;
     }
 
+    // Tells this server from any other: the name of its own folder.
+    QString Location() const { return QDir(dir_.path()).dirName(); }
+
     QString ConfigText() const
     {
         const QString security = geteuid() == 0 ? QStringLiteral(
                                      "<security><chroot>0</chroot><changeowner><user>nobody</user>"
                                      "<group>nogroup</group></changeowner></security>")
                                                 : QStringLiteral("<security><chroot>0</chroot></security>");
+        const QString shoutcast = shoutcastMount_.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral("<shoutcast-mount>%1</shoutcast-mount>").arg(shoutcastMount_);
         return QStringLiteral(
                    "<icecast><limits><clients>100</clients><sources>2</sources><burst-size>%6</burst-size>"
-                   "</limits><authentication><source-password>%1</source-password><admin-user>admin</admin-user>"
+                   "<source-timeout>%7</source-timeout></limits>"
+                   "<authentication><source-password>%1</source-password><admin-user>admin</admin-user>"
                    "<admin-password>%2</admin-password></authentication><hostname>127.0.0.1</hostname>"
-                   "<listen-socket><port>%3</port><bind-address>127.0.0.1</bind-address></listen-socket>"
+                   "<location>%9</location>"
+                   "<listen-socket><port>%3</port><bind-address>127.0.0.1</bind-address>%8</listen-socket>"
                    "<fileserve>0</fileserve><paths><basedir>%4</basedir><logdir>%4</logdir>"
                    "<webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot>"
                    "</paths><logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog>"
-                   "<loglevel>2</loglevel></logging>%5</icecast>")
+                   "<loglevel>3</loglevel></logging>%5</icecast>")
             .arg(SourcePassword, AdminPassword)
             .arg(port_)
             .arg(dir_.path(), security)
-            .arg(burst_);
+            .arg(burst_)
+            .arg(sourceTimeout_)
+            .arg(shoutcast, Location());
     }
 
     const int burst_;
+    int sourceTimeout_ = 10; // the server's own default
+    QString shoutcastMount_;
     QTemporaryDir dir_;
     int port_ = 0;
     QProcess icecast_;

@@ -1,17 +1,24 @@
 // The streaming-server plug-in against a real Icecast on 127.0.0.1: a channel's output reaches a listener as
 // decodable audio with the song title, in both formats; a refused password, a server that is down and one that
 // goes away while sending show in the plug-in's status while the channel plays on, and the plug-in reconnects.
+// Titles reach the server once each, an idle channel's station name too; a server that never answers a title
+// request cuts no listener off.
 #include "core/IniFile.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/WinampDSP.h"
+#include "tests/core/audio/MetadataHoldingProxy.h"
 #include "tests/core/audio/StreamServers.h"
 #include "tests/support/SoundTestSuite.h"
 #include "tests/support/TestPlugins.h"
 
 #include <gtest/gtest.h>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QWidget>
+#include <QtEndian>
+
+#include <optional>
 
 namespace {
 
@@ -34,9 +41,16 @@ protected:
         FreeWinampDSP();
     }
 
-    static void WriteSettings(int port, const QString& password, const QString& format)
+    // `stationName`, `serverType`: empty keeps the plug-in's own.
+    static void WriteSettings(int port, const QString& password, const QString& format, const QString& stationName = {},
+                              const QString& serverType = {})
     {
+        QFile::remove(folder->FilePath("plugins/dsp_sc.ini"));
         IniFile ini(folder->FilePath("plugins/dsp_sc.ini"));
+        if (!stationName.isEmpty())
+            ini.WriteString("FChannel1", "name", stationName);
+        if (!serverType.isEmpty())
+            ini.WriteString("FChannel1", "type", serverType);
         ini.WriteString("FChannel1", "server", "127.0.0.1");
         ini.WriteInteger("FChannel1", "port", port);
         ini.WriteString("FChannel1", "mount", "/zelmar");
@@ -71,12 +85,11 @@ protected:
         ASSERT_TRUE(ChannelPlayFile(1, tone, title, handle, length, error));
     }
 
-    // Mixes the channel at about four times real time, so the sender and the server keep pace with it, until the
-    // condition holds; false after `seconds` of sound.
+    // Mixes the channel at `speed` times real time (by default about four, so the sender and the server keep pace
+    // with it), until the condition holds; false after `seconds` of sound.
     template <typename Condition>
-    static bool PlayUntil(Condition condition, double seconds)
+    static bool PlayUntil(Condition condition, double seconds, double speed = 4.0)
     {
-        constexpr double Speed = 4.0;
         QElapsedTimer clock;
         clock.start();
         // At most `seconds` of sound, but never less than as many seconds of the
@@ -87,7 +100,7 @@ protected:
             QCoreApplication::processEvents();
             if (condition())
                 return true;
-            while (clock.elapsed() < played * 1000 / Speed)
+            while (clock.elapsed() < played * 1000 / speed)
                 QThread::msleep(2);
         }
         return condition();
@@ -109,6 +122,156 @@ double LevelOf(const QByteArray& pcm, double frequency, qsizetype first, qsizety
         s1 = s0;
     }
     return 2.0 * std::sqrt(std::max(s1 * s1 + s2 * s2 - coefficient * s1 * s2, 0.0)) / static_cast<double>(count);
+}
+
+// A listener that stays on a mount from its start and keeps what it hears: the bytes, the longest wait between two
+// deliveries since the last Measure, and whether the server cut it off.
+class SteadyListener {
+public:
+    SteadyListener(int port, const QByteArray& mount)
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const QByteArray request = "GET " + mount + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+            || send(fd_, request.constData(), static_cast<size_t>(request.size()), MSG_NOSIGNAL) != request.size())
+            cutOff_ = true;
+        Measure();
+        thread_ = std::thread([this] { Listen(); });
+    }
+    ~SteadyListener()
+    {
+        stop_ = true;
+        thread_.join();
+        close(fd_);
+    }
+
+    // From now on: the bytes and the longest wait count anew.
+    void Measure()
+    {
+        std::lock_guard lock(mutex_);
+        measuredBytes_ = 0;
+        longestGapMs_ = 0;
+        clock_.start();
+        last_ = 0;
+    }
+    qint64 MeasuredBytes() const
+    {
+        std::lock_guard lock(mutex_);
+        return measuredBytes_;
+    }
+    // Counted up to now, so a listener waiting still is seen.
+    qint64 LongestGapMs() const
+    {
+        std::lock_guard lock(mutex_);
+        return std::max(longestGapMs_, clock_.elapsed() - last_);
+    }
+    bool CutOff() const { return cutOff_; }
+    // What the mount sent, without the answer's head.
+    QByteArray Received() const
+    {
+        std::lock_guard lock(mutex_);
+        const qsizetype body = received_.indexOf("\r\n\r\n");
+        return body < 0 ? QByteArray() : received_.mid(body + 4);
+    }
+
+private:
+    void Listen()
+    {
+        char buffer[16384];
+        while (!stop_ && !cutOff_) {
+            pollfd entry{fd_, POLLIN, 0};
+            if (poll(&entry, 1, 20) <= 0)
+                continue;
+            const ssize_t got = recv(fd_, buffer, sizeof(buffer), 0);
+            if (got <= 0) {
+                cutOff_ = true;
+                break;
+            }
+            std::lock_guard lock(mutex_);
+            received_.append(buffer, got);
+            measuredBytes_ += got;
+            const qint64 now = clock_.elapsed();
+            longestGapMs_ = std::max(longestGapMs_, now - last_);
+            last_ = now;
+        }
+    }
+
+    int fd_ = -1;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> cutOff_{false};
+    mutable std::mutex mutex_;
+    QByteArray received_;
+    qint64 measuredBytes_ = 0;
+    qint64 longestGapMs_ = 0;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    std::thread thread_;
+};
+
+// Little-endian 32-bit value at `at`, moved past; nothing when the bytes end first.
+std::optional<quint32> Take32(const QByteArray& bytes, qsizetype& at)
+{
+    if (at + 4 > bytes.size())
+        return std::nullopt;
+    const quint32 value = qFromLittleEndian<quint32>(bytes.constData() + at);
+    at += 4;
+    return value;
+}
+
+// The titles of the chained Ogg Vorbis streams in a listener's bytes, from their comment headers, in order.
+QStringList OggTitles(const QByteArray& bytes)
+{
+    static const QByteArray commentHeader("\x03vorbis");
+    QStringList titles;
+    for (qsizetype at = bytes.indexOf(commentHeader); at >= 0; at = bytes.indexOf(commentHeader, at + 1)) {
+        qsizetype next = at + commentHeader.size();
+        const std::optional<quint32> vendor = Take32(bytes, next);
+        next += vendor.value_or(0);
+        const std::optional<quint32> count = Take32(bytes, next);
+        QString title;
+        for (quint32 i = 0; count && i < *count; ++i) {
+            const std::optional<quint32> length = Take32(bytes, next);
+            if (!length || next + *length > bytes.size())
+                break;
+            const QByteArray comment = bytes.mid(next, *length);
+            next += *length;
+            if (comment.startsWith("TITLE="))
+                title = QString::fromUtf8(comment.mid(6));
+        }
+        titles.append(title);
+    }
+    return titles;
+}
+
+// The titles an MP3 mount took, in order, as the server noted them.
+QStringList Mp3Titles(const QByteArray& serverNotes)
+{
+    static const QRegularExpression change(QStringLiteral("Metadata on mountpoint /zelmar changed to \"(.*)\"$"),
+                                           QRegularExpression::MultilineOption);
+    QStringList titles;
+    for (const QRegularExpressionMatch& match : change.globalMatch(QString::fromUtf8(serverNotes)))
+        titles.append(match.captured(1));
+    return titles;
+}
+
+// The title requests (Icecast's or SHOUTcast's) in the server's log of requests.
+QByteArrayList TitleRequests(const QByteArray& accessLog)
+{
+    QByteArrayList requests = accessLog.split('\n');
+    requests.removeIf([](const QByteArray& line) {
+        return !line.contains("\"GET /admin/metadata ") && !line.contains("\"GET /admin.cgi ");
+    });
+    return requests;
+}
+
+// Lets wall-clock time pass with the channel doing nothing, handling the main thread's events.
+void StayIdle(int ms)
+{
+    audiotest::WaitFor([] { return false; }, ms);
 }
 
 class StreamingFormatTest : public StreamingPluginTest, public ::testing::WithParamInterface<const char*> {};
@@ -151,16 +314,134 @@ TEST_P(StreamingFormatTest, AListenerGetsTheChannelsSoundAndTheSongTitle)
 
 INSTANTIATE_TEST_SUITE_P(Formats, StreamingFormatTest, ::testing::Values("mp3", "ogg"));
 
+struct TitleCase {
+    const char* format;
+    const char* serverType;
+};
+
+class StreamingTitleTest : public StreamingPluginTest, public ::testing::WithParamInterface<TitleCase> {};
+
+// What the server receives: each title once when it changes, and the station's name once when the channel goes
+// idle, however long it stays idle. The server's own notes (MP3) and a listener's chained streams (Ogg) tell.
+TEST_P(StreamingTitleTest, EachTitleReachesTheServerOnceAndAnIdleChannelNamesTheStationOnce)
+{
+    const bool ogg = QByteArray(GetParam().format) == "ogg";
+    IcecastServer server;
+    // It takes a SHOUTcast source as well, and its way of sending titles.
+    if (QByteArray(GetParam().serverType) == "shoutcast")
+        server.SetShoutcastMount("/zelmar");
+    ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
+    WriteSettings(server.Port(), IcecastServer::SourcePassword, GetParam().format, "Radio Zelmar",
+                  GetParam().serverType);
+    const int handle = StartPlugin();
+    ASSERT_TRUE(audiotest::WaitFor([&] { return State(handle) == ZELMAR_DSP_RUNNING; })) << server.Log().toStdString();
+    const auto shows = [&](const char* title) {
+        return server.Status().contains(QByteArray("\"title\":\"") + title + "\"");
+    };
+    // The channel has played nothing yet: the station's name goes first.
+    ASSERT_TRUE(audiotest::WaitFor([&] { return server.Status().contains("/zelmar"); })) << server.Log().toStdString();
+    SteadyListener listener(server.Port(), "/zelmar");
+    constexpr int IdleMs = 3000;
+    StayIdle(IdleMs);
+    PlayTone(handle, "First Song");
+    ASSERT_TRUE(PlayUntil([&] { return shows("First Song"); }, 20)) << server.Status().toStdString();
+    ChannelStopBoth(1);
+    StayIdle(IdleMs);
+    PlayTone(handle, "Second Song");
+    ASSERT_TRUE(PlayUntil([&] { return shows("Second Song"); }, 20)) << server.Status().toStdString();
+    // Every character of a title reaches the server as it is.
+    PlayTone(handle, "Rock & Roll = 100% + Yes");
+    ASSERT_TRUE(PlayUntil([&] { return shows("Rock & Roll = 100% + Yes"); }, 20)) << server.Status().toStdString();
+    ChannelStopBoth(1);
+    StayIdle(IdleMs);
+
+    const QStringList sent{"Radio Zelmar", "First Song", "Radio Zelmar", "Second Song", "Rock & Roll = 100% + Yes",
+                           "Radio Zelmar"};
+    if (ogg) {
+        // An Ogg stream's pages of silence take seconds to fill, and the server passes a new stream on with its
+        // first.
+        const auto received = [&] { return OggTitles(listener.Received()); };
+        audiotest::WaitFor([&] { return received().size() >= sent.size(); });
+        EXPECT_EQ(received().join(" | ").toStdString(), sent.join(" | ").toStdString());
+    } else {
+        // One request for each title, and the server took each (it logs a request once it is over).
+        const auto requests = [&] { return TitleRequests(server.AccessLog()); };
+        audiotest::WaitFor([&] { return requests().size() >= sent.size(); }, 5000);
+        EXPECT_EQ(requests().size(), sent.size()) << requests().join('\n').toStdString();
+        for (const QByteArray& request : requests())
+            EXPECT_TRUE(request.contains("\" 200 ")) << request.toStdString();
+        // Icecast notes the titles it takes its own way (not SHOUTcast's).
+        if (QByteArray(GetParam().serverType) == "icecast")
+            EXPECT_EQ(Mp3Titles(server.ErrorLog()).join(" | ").toStdString(), sent.join(" | ").toStdString());
+    }
+    EXPECT_EQ(State(handle), ZELMAR_DSP_RUNNING);
+}
+
+INSTANTIATE_TEST_SUITE_P(FormatsAndServers, StreamingTitleTest,
+                         ::testing::Values(TitleCase{"mp3", "icecast"}, TitleCase{"ogg", "icecast"},
+                                           TitleCase{"mp3", "shoutcast"}),
+                         [](const auto& info) { return std::string(info.param.format) + "_" + info.param.serverType; });
+
+// A server that never answers a title request: the sound keeps reaching the server at the stream's pace, so the
+// mount stays up and its listener keeps hearing it; the title is given up and named in the plug-in's status, and of
+// the titles that came meanwhile only the newest is sent next.
+TEST_F(StreamingPluginTest, ATitleRequestTheServerNeverAnswersHoldsBackNoSound)
+{
+    IcecastServer server;
+    // The mount goes when its source sends nothing for this long.
+    server.SetSourceTimeout(2);
+    ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
+    streamtest::MetadataHoldingProxy proxy(server.Port());
+    WriteSettings(proxy.Port(), IcecastServer::SourcePassword, "mp3", "Radio Zelmar");
+    const int handle = StartPlugin();
+    ASSERT_TRUE(audiotest::WaitFor([&] { return State(handle) == ZELMAR_DSP_RUNNING; })) << server.Log().toStdString();
+    constexpr double RealTime = 1.0;
+    const auto shows = [&](const char* title) {
+        return server.Status().contains(QByteArray("\"title\":\"") + title + "\"");
+    };
+    PlayTone(handle, "Song 1");
+    ASSERT_TRUE(PlayUntil([&] { return shows("Song 1"); }, 20, RealTime)) << server.Status().toStdString();
+    SteadyListener listener(server.Port(), "/zelmar");
+    ASSERT_TRUE(PlayUntil([&] { return listener.MeasuredBytes() > 0; }, 10, RealTime));
+
+    proxy.HoldTitles();
+    listener.Measure();
+    QElapsedTimer measured;
+    measured.start();
+    for (const char* title : {"Song 2", "Song 3", "Song 4"}) {
+        PlayTone(handle, title);
+        PlayUntil([] { return false; }, 0.5, RealTime);
+    }
+    ChannelStopBoth(1);
+    QString status;
+    EXPECT_TRUE(audiotest::WaitFor([&] {
+        State(handle, &status);
+        return status.contains("\"Song 2\"");
+    })) << status.toStdString();
+    EXPECT_TRUE(audiotest::WaitFor([&] { return proxy.HeldTitles().size() >= 2; }));
+    EXPECT_EQ(proxy.HeldTitles().join(" | ").toStdString(), "Song 2 | Radio Zelmar");
+
+    const double seconds = static_cast<double>(measured.elapsed()) / 1000.0;
+    EXPECT_FALSE(listener.CutOff());
+    // Never silent for as long as the server waits before it drops the mount.
+    EXPECT_LT(listener.LongestGapMs(), 1500);
+    constexpr double BytesPerSecond = 128000 / 8;
+    EXPECT_GT(static_cast<double>(listener.MeasuredBytes()), 0.7 * BytesPerSecond * seconds)
+        << listener.MeasuredBytes() << " bytes in " << seconds << " s";
+    EXPECT_TRUE(shows("Song 1")) << server.Status().toStdString();
+    EXPECT_EQ(State(handle), ZELMAR_DSP_RUNNING);
+    // Nor does the end wait for the server's answer.
+    QElapsedTimer clock;
+    clock.start();
+    FreeWinampDSP();
+    EXPECT_LT(clock.elapsed(), 3000);
+}
+
 TEST_F(StreamingPluginTest, WhileTheChannelHasNothingToSendTheServerShowsTheStationsName)
 {
     IcecastServer server;
     ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
-    WriteSettings(server.Port(), IcecastServer::SourcePassword, "mp3");
-    {
-        IniFile ini(folder->FilePath("plugins/dsp_sc.ini"));
-        ini.WriteString("FChannel1", "name", "Radio Zelmar");
-        ASSERT_TRUE(ini.UpdateFile());
-    }
+    WriteSettings(server.Port(), IcecastServer::SourcePassword, "mp3", "Radio Zelmar");
     const int handle = StartPlugin();
     ASSERT_TRUE(audiotest::WaitFor([&] { return State(handle) == ZELMAR_DSP_RUNNING; })) << server.Log().toStdString();
     const auto shows = [&](const char* title) {
