@@ -177,7 +177,8 @@ TEST(WholeFileSave, WhatItMayNotReplaceStays)
         const QFileInfo is(path);
         EXPECT_EQ(is.isDir(), was.isDir());
         EXPECT_EQ(is.isFile(), was.isFile());
-        if (was.isFile())
+        if (was.isFile()) {
             EXPECT_EQ(Read(path), OldBytes);
+        }
     }
 }

@@ -212,8 +212,9 @@ TEST(FullDisk, NoFileTheProgramKeepsIsReplacedAndEachFailureSaysWhy)
         ASSERT_TRUE(FillFileSystem(SmallTmpfsFolder()));
 
         const Said said = w.save(path);
-        if (said)
+        if (said) {
             EXPECT_TRUE(said->contains(NoSpace)) << qPrintable(*said);
+        }
         EXPECT_EQ(Read(path), w.before);
         EXPECT_EQ(QFileInfo::exists(path), !w.before.isEmpty());
         if (!w.before.isEmpty()) {
