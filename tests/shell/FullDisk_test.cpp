@@ -25,12 +25,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <cerrno>
 #include <functional>
 #include <optional>
@@ -89,13 +87,21 @@ QString Lines(const QStringList& files)
     return files.join("\r\n") + "\r\n";
 }
 
-// An exit ends the application's event loop (QCoreApplication::exit), which leaves every later event loop of this
-// process ended at once. Running the application's own loop and leaving it again takes that back.
-void RunTheApplicationLoopAgain()
-{
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
+// The station's program folder on the small file system: settings that keep it off the machine's sound, two short
+// tones and the combination "Morning" of them.
+struct Station {
+    Station()
+    {
+        startup::WriteSilentSettings(folder.Path());
+        tones = {Tone(folder, "one.wav"), Tone(folder, "two.wav")};
+        combinations = CombinationsOf(tones);
+        folder.WriteFile("combinations.dat", combinations);
+    }
+
+    TempProgramFolder folder;
+    QStringList tones;
+    QByteArray combinations;
+};
 
 } // namespace
 
@@ -234,12 +240,10 @@ TEST(FullDisk, AnExitKeepsTheCombinationsAndTheEditedBlockAndNamesThem)
 {
     if (SmallTmpfsFolder().isEmpty())
         return RunThisTestOnSmallTmpfs(StationDiskBytes);
-    TempProgramFolder folder;
-    startup::WriteSilentSettings(folder.Path());
-    const QStringList tones{Tone(folder, "one.wav"), Tone(folder, "two.wav")};
-    const QByteArray combinations = CombinationsOf(tones);
+    const Station station;
+    const TempProgramFolder& folder = station.folder;
+    const QStringList& tones = station.tones;
     const QByteArray block = Lines(tones).toUtf8();
-    folder.WriteFile("combinations.dat", combinations);
     folder.WriteFile("A1.txt", block);
     startup::MachineKeptAway machine;
     MessageBoxRecorder boxes;
@@ -265,7 +269,7 @@ TEST(FullDisk, AnExitKeepsTheCombinationsAndTheEditedBlockAndNamesThem)
                 << qPrintable(question);
         EXPECT_TRUE(question.endsWith("End it all the same?")) << qPrintable(question);
         EXPECT_EQ(boxes.Requests()[1].kind, MessageBoxKind::Question);
-        EXPECT_EQ(folder.ReadFile("combinations.dat"), combinations);
+        EXPECT_EQ(folder.ReadFile("combinations.dat"), station.combinations);
         EXPECT_EQ(folder.ReadFile("A1.txt"), block);
         EXPECT_EQ(folder.ReadFile("Zelmarprof.ini"), settings);
 
@@ -274,12 +278,12 @@ TEST(FullDisk, AnExitKeepsTheCombinationsAndTheEditedBlockAndNamesThem)
         boxes.QueueAnswer(MbYes);
         EXPECT_TRUE(RequestProgramExit());
         EXPECT_EQ(boxes.Texts(), QStringList{"Ok to exit?"});
-        EXPECT_EQ(Combinations(folder.ReadFile("combinations.dat")), Combinations(combinations));
+        EXPECT_EQ(Combinations(folder.ReadFile("combinations.dat")), Combinations(station.combinations));
         EXPECT_EQ(folder.ReadFile("A1.txt"), Lines({tones[1]}).toUtf8());
         ShutDownProgram();
     }
     CloseTestLog();
-    RunTheApplicationLoopAgain();
+    startup::RunTheApplicationLoopAgain();
 }
 
 // The program told to end (a session's end, a service manager) on a full disk: nobody can be asked, so the activity
@@ -289,11 +293,8 @@ TEST(FullDisk, AnEndBySignalWritesWhatWasNotSavedIntoTheLog)
 {
     if (SmallTmpfsFolder().isEmpty())
         return RunThisTestOnSmallTmpfs(StationDiskBytes);
-    TempProgramFolder folder;
-    startup::WriteSilentSettings(folder.Path());
-    const QStringList tones{Tone(folder, "one.wav"), Tone(folder, "two.wav")};
-    const QByteArray combinations = CombinationsOf(tones);
-    folder.WriteFile("combinations.dat", combinations);
+    const Station station;
+    const TempProgramFolder& folder = station.folder;
     QTemporaryDir logs(qEnvironmentVariable("HOME") + "/logs-XXXXXX");
     ASSERT_TRUE(logs.isValid());
     ASSERT_TRUE(QFile::link(logs.path(), folder.FilePath("logs")));
@@ -304,7 +305,7 @@ TEST(FullDisk, AnEndBySignalWritesWhatWasNotSavedIntoTheLog)
         startup::ProgramEnvironment(QProcessEnvironment::systemEnvironment(), folder.Path(), runtime.path()));
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     // A file to play: its start in the log tells that the program has loaded its settings.
-    program.start(startup::BuiltProgramPath(), {tones[0]});
+    program.start(startup::BuiltProgramPath(), {station.tones[0]});
     ASSERT_TRUE(program.waitForStarted(30000));
     const QByteArray started = " " + LogEvents::FileStarted(1).ValuesText().toUtf8() + " ";
     ASSERT_TRUE(RunEventsUntil(
@@ -317,7 +318,7 @@ TEST(FullDisk, AnEndBySignalWritesWhatWasNotSavedIntoTheLog)
     program.terminate();
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(folder.ReadFile("combinations.dat"), combinations);
+    EXPECT_EQ(folder.ReadFile("combinations.dat"), station.combinations);
     EXPECT_EQ(folder.ReadFile("Zelmarprof.ini"), settings);
     const QByteArray log = startup::ProgramLog(folder.Path());
     const QByteArray notSaved = " " + LogEvents::FileNotSaved().ValuesText().toUtf8() + " Error saving ";

@@ -9,20 +9,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <QCoreApplication>
-#include <QTimer>
-
-namespace {
-
-// An exit ends the application's event loop (QCoreApplication::exit), which leaves every later event loop of this
-// process ended at once. Running the application's own loop and leaving it again takes that back.
-void RunTheApplicationLoopAgain()
-{
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
-
-} // namespace
 
 TEST(ProgramExit, AsksFirstAndNoKeepsTheProgramRunning)
 {
@@ -76,6 +62,6 @@ TEST(ProgramExit, AFailedSaveKeepsTheProgramRunningUnlessTheOperatorEndsItAllThe
             EXPECT_EQ(IniFile(folder.FilePath("Zelmarprof.ini")).ReadInteger("main", "beepnumber", 0), 9);
         }
         CloseTestLog();
-        RunTheApplicationLoopAgain();
+        startup::RunTheApplicationLoopAgain();
     }
 }
