@@ -2,9 +2,9 @@
 
 #include "core/RegularFile.h"
 #include "core/ValueStream.h"
+#include "core/WholeFileSave.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -116,11 +116,5 @@ CombinationsLoad LoadTreeFromFile(CombinationsTree& tree, const QString& fileNam
 
 bool SaveTreeToFile(const CombinationsTree& tree, const QString& fileName, QString& error)
 {
-    const QByteArray bytes = WriteCombinationsStream(tree.Records());
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return SaveWholeFile(fileName, WriteCombinationsStream(tree.Records()), error);
 }

@@ -37,7 +37,7 @@ enum class CombinationsLoad {
 // tree on screen; error then says why.
 CombinationsLoad LoadTreeFromFile(CombinationsTree& tree, const QString& fileName, QString& error);
 
-// Writes the tree to the file through a new file that replaces the old one
-// only once it is written whole. False, with the reason in error, when the
-// file could not be written; the old file is then untouched.
+// Writes the tree to the file, whole or not at all (WholeFileSave). False,
+// with the reason in error, when the file could not be written; the old file
+// is then untouched.
 bool SaveTreeToFile(const CombinationsTree& tree, const QString& fileName, QString& error);

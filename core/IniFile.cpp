@@ -2,9 +2,9 @@
 
 #include "core/RegularFile.h"
 #include "core/TextFiles.h"
+#include "core/WholeFileSave.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <limits>
 
 namespace {
@@ -317,25 +317,14 @@ bool IniFile::Fail(const QString& error)
     return false;
 }
 
-// Every step is checked before the new file takes the old one's place: a
-// write that only fills the buffer succeeds on a full disk, and the failure
-// shows only at the flush.
 bool IniFile::UpdateFile()
 {
     lastError_.clear();
     if (readFailed_)
         return Fail(QStringLiteral("The file could not be read, so it is not written over"));
-    QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(file.errorString());
-    const QByteArray bytes = Serialise();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
+    QString error;
+    if (!SaveWholeFile(fileName_, Serialise(), error))
         return Fail(error);
-    }
-    if (!file.commit())
-        return Fail(file.errorString());
     modified_ = false;
     return true;
 }

@@ -12,9 +12,10 @@
 // - lines the program does not know (other keys, comments) survive a save.
 //
 // The file is read once on construction; writes change the copy in memory and
-// reach the disk through UpdateFile(), which replaces the file atomically so a
-// crash never leaves half a file. The destructor writes pending changes too,
-// but only UpdateFile() tells whether the write succeeded.
+// reach the disk through UpdateFile(), which replaces the file whole or not at
+// all (WholeFileSave), so neither a crash nor a full disk leaves half a file.
+// The destructor writes pending changes too, but only UpdateFile() tells
+// whether the write succeeded.
 //
 // A save never makes the file worse: a failed write (a full disk) leaves the
 // old file whole, a file that exists but could not be read is never saved

@@ -94,6 +94,12 @@ constexpr TLogEvent FileHandedOver()
 {
     return {LogLevelSimple, 0, -1, -1, -1};
 }
+// At the program's end by a signal, a file could not be saved (the text names
+// the file and the reason; the old file is kept).
+constexpr TLogEvent FileNotSaved()
+{
+    return {LogLevelSimple, 1, -1, -1, -1};
+}
 // A sound system of the machine did not answer the ask for its devices in time (the text names it).
 constexpr TLogEvent SoundSystemUnanswered()
 {

@@ -1,13 +1,11 @@
 #include "core/uUserPasswords.h"
 
 #include "core/ProgramFolder.h"
-#include "core/RegularFile.h"
+#include "core/WholeFileSave.h"
 
 #include <sodium.h>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -196,20 +194,6 @@ bool CreateFolder(const QString& path)
 
 bool CopyFileTo(const QString& source, const QString& dest)
 {
-    QFile in;
-    if (!OpenRegularFileForReading(source, in))
-        return false;
-    QSaveFile out(dest);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    bool copied = true;
-    while (copied && !in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 16);
-        copied = in.error() == QFileDevice::NoError && out.write(chunk) == chunk.size();
-    }
-    if (!copied) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    QString error;
+    return CopyWholeFile(source, dest, WholeFileSave::Existing::Replace, error);
 }

@@ -1,10 +1,11 @@
 #include "library/CombinationsFileKeeper.h"
 
 #include "core/CombinationsFile.h"
+#include "core/FailedSaves.h"
 #include "core/MessageBoxes.h"
+#include "core/WholeFileSave.h"
 #include "core/uOptions.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -62,14 +63,15 @@ bool CombinationsFileKeeper::ReloadIfChanged()
     return Load() && age >= 0;
 }
 
-bool CombinationsFileKeeper::SetDamagedFileAside() const
+bool CombinationsFileKeeper::SetDamagedFileAside(QString& error) const
 {
     for (int n = 0; n < MaxDamagedCopies; ++n) {
         const QString aside = CombinationsFileName + DamagedSuffix + (n ? QString::number(n) : QString());
         if (QFileInfo::exists(aside))
             continue;
-        return QFile::copy(CombinationsFileName, aside);
+        return CopyWholeFile(CombinationsFileName, aside, WholeFileSave::Existing::Keep, error);
     }
+    error = QStringLiteral("no free name beside it");
     return false;
 }
 
@@ -82,16 +84,16 @@ bool CombinationsFileKeeper::Save(bool byHand)
             FileAge() == damaged_->age && QFileInfo(CombinationsFileName).size() == damaged_->size;
         if (unchangedFile && !byHand && tree_.Revision() == damaged_->revision)
             return true;
-        if (unchangedFile && !SetDamagedFileAside()) {
-            ShowError(QStringLiteral("Error saving ") + CombinationsFileName
-                          + QStringLiteral(": the unreadable file could not be kept aside"),
-                      dialogParent_);
+        QString error;
+        if (unchangedFile && !SetDamagedFileAside(error)) {
+            ReportFailedSave(CombinationsFileName,
+                             QStringLiteral("the unreadable file could not be kept aside: ") + error, dialogParent_);
             return false;
         }
     }
     QString error;
     if (!SaveTreeToFile(tree_, CombinationsFileName, error)) {
-        ShowError(QStringLiteral("Error saving ") + CombinationsFileName + QStringLiteral(": ") + error, dialogParent_);
+        ReportFailedSave(CombinationsFileName, error, dialogParent_);
         return false;
     }
     damaged_.reset();

@@ -52,7 +52,9 @@ private:
     };
 
     static qint64 FileAge();
-    bool SetDamagedFileAside() const;
+    // A copy of the unreadable file under a free name beside it; false, with
+    // the reason in error, when none could be made.
+    bool SetDamagedFileAside(QString& error) const;
 
     CombinationsTree& tree_;
     QWidget* dialogParent_ = nullptr;

@@ -1,5 +1,6 @@
 #include "players/ChannelWindow.h"
 
+#include "core/FailedSaves.h"
 #include "core/Program.h"
 #include "core/media/OFileData.h"
 #include "core/uGeneralCommon.h"
@@ -546,14 +547,16 @@ TFTren* ChannelWindow::Tren(int block) const
     return trens_[size_t(block - FirstTrenBlockTag)];
 }
 
-QStringList ChannelWindow::SaveTrenBlocks()
+bool ChannelWindow::SaveTrenBlocks()
 {
-    QStringList failed;
+    bool saved = true;
     for (TFTren* tren : trens_) {
-        if (tren && !tren->SaveBlock())
-            failed << tren->Block().BlockName();
+        if (tren && !tren->SaveBlock()) {
+            ReportFailedSave(tren->Block().BlockFileName(), tren->Block().LastError(), this);
+            saved = false;
+        }
     }
-    return failed;
+    return saved;
 }
 
 // A click on the pitch label plays at the normal pitch again.

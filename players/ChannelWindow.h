@@ -57,9 +57,9 @@ public:
     void ApplyStyle();
     // The channel's tren block window 1..8 ("A".."H"); null before the first show.
     TFTren* Tren(int block) const;
-    // Saves every tren block's place and list; the names of the blocks whose
-    // list could not be written.
-    QStringList SaveTrenBlocks();
+    // Saves every tren block's place and list; each block whose list could not
+    // be written is reported (ReportFailedSave). False when one could not.
+    bool SaveTrenBlocks();
 
     // The set-up of the first show, once: language, caption, an emptied
     // list, the volume of the settings, the output device. A window that has

@@ -1,16 +1,15 @@
 #include "players/TrenBlock.h"
 
-#include "core/LogCategories.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramFolder.h"
 #include "core/RegularFile.h"
 #include "core/TextFiles.h"
+#include "core/WholeFileSave.h"
 #include "core/media/OFileData.h"
 #include "core/media/PlaylistItems.h"
 #include "players/TemaEntries.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -60,11 +59,9 @@ bool TrenBlock::SaveItems()
     QByteArray bytes;
     for (const TTemaData& entry : std::as_const(entries_))
         bytes += entry.FileName.toUtf8() + LineEnd;
-    QSaveFile file(BlockFileName());
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qCWarning(LogSettings) << "tren block" << blockName_ << "not saved:" << file.errorString();
+    if (!SaveWholeFile(BlockFileName(), bytes, lastError_))
         return false;
-    }
+    lastError_.clear();
     changed_ = false;
     return true;
 }

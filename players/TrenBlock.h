@@ -37,9 +37,11 @@ public:
     // Appends each line of the block file (a missing or unreadable file gives an
     // empty block without a message; each line that cannot be read, one box).
     void LoadItems();
-    // Writes the list when it changed since it was loaded or saved. False when
-    // the file could not be written.
+    // Writes the list when it changed since it was loaded or saved. False, with
+    // the reason in LastError(), when the file could not be written: the old
+    // file then stays as it was, and the list counts as changed still.
     bool SaveItems();
+    const QString& LastError() const { return lastError_; }
     bool Changed() const { return changed_; }
 
     // A read file at the end; -1 (after "Error inserting file") when it cannot
@@ -71,4 +73,5 @@ private:
     QList<TTemaData> entries_;
     QWidget* dialogParent_ = nullptr;
     bool changed_ = false;
+    QString lastError_;
 };

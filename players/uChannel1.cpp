@@ -43,13 +43,13 @@ void SetUpChannelWindows()
             window->EnsureSetUp();
 }
 
-QStringList SaveChannelTrenBlocks()
+bool SaveChannelTrenBlocks()
 {
-    QStringList failed;
+    bool saved = true;
     for (ChannelWindow* window : TheProgram().ChannelWindows)
         if (window)
-            failed += window->SaveTrenBlocks();
-    return failed;
+            saved = window->SaveTrenBlocks() && saved;
+    return saved;
 }
 
 bool ChannelTrenBlock(int channel, int block, QString& caption, QStringList& files)

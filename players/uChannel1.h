@@ -25,9 +25,9 @@ private:
 // Runs the first-show set-up of every registered channel window that has not been shown.
 void SetUpChannelWindows();
 
-// Saves the tren blocks of every channel window (their places and lists); the
-// names of the blocks whose list could not be written.
-QStringList SaveChannelTrenBlocks();
+// Saves the tren blocks of every channel window (their places and lists); each
+// block whose list could not be written is reported. False when one could not.
+bool SaveChannelTrenBlocks();
 
 // A registered channel window's tren block 1..8: its caption and its files in
 // order; false when the channel or the block does not exist (yet).

@@ -1,8 +1,8 @@
 #include "players/uTren.h"
 
 #include "core/ColorValues.h"
+#include "core/FailedSaves.h"
 #include "core/IniFile.h"
-#include "core/MessageBoxes.h"
 #include "core/uOptions.h"
 #include "players/TrenListBox.h"
 
@@ -113,7 +113,7 @@ void TFTren::closeEvent(QCloseEvent* event)
     event->ignore();
     hide();
     if (!SaveBlock())
-        ShowError(QStringLiteral("Error saving ") + block_.BlockFileName(), this);
+        ReportFailedSave(block_.BlockFileName(), block_.LastError(), this);
 }
 
 // Files of the search and the folders come with their information; the

@@ -3,11 +3,11 @@
 #include "core/IniFile.h"
 #include "core/LogCategories.h"
 #include "core/ProgramFolder.h"
+#include "core/WholeFileSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThreadPool>
 
@@ -160,10 +160,9 @@ bool DesktopAssociations::WriteEntry(QString* error) const
     if (current.open(QIODevice::ReadOnly) && current.readAll() == text)
         return true;
     QDir().mkpath(folder_);
-    QSaveFile file(EntryPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+    if (QString reason; !SaveWholeFile(EntryPath(), text, reason)) {
         if (error)
-            *error = QStringLiteral("cannot write ") + EntryPath() + QStringLiteral(": ") + file.errorString();
+            *error = QStringLiteral("cannot write ") + EntryPath() + QStringLiteral(": ") + reason;
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "shell/ProgramExit.h"
 
+#include "core/FailedSaves.h"
+#include "core/LogEvents.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/audio/AudioEngine.h"
@@ -28,32 +30,33 @@ bool EndRan()
 }
 
 // What the end of the program must not lose: the tren blocks (their places go
-// into the settings) and the settings with the combinations. Every failure
-// has told the operator in its own box. True when all was saved.
-bool SaveForTheEnd()
+// into the settings) and the settings with the combinations. The files that
+// could not be saved, each kept as it was, with why; none when all was saved.
+QList<FailedSave> SaveForTheEnd()
 {
-    bool saved = true;
-    const QStringList unsaved = SaveChannelTrenBlocks();
-    if (!unsaved.isEmpty()) {
-        ShowError(QStringLiteral("Error saving the tren blocks ") + unsaved.join(QStringLiteral(", ")));
-        saved = false;
-    }
+    const FailedSavesAtTheEnd failures;
+    SaveChannelTrenBlocks();
     // The save refuses by itself before the first load, so an early exit can
     // never write empty settings over the file.
     if (TFMainZelmar* settings = TheProgram().FMainZelmar)
-        saved = settings->SaveSettings() && saved;
-    return saved;
+        settings->SaveSettings();
+    return failures.Failures();
 }
 
 // After a failed save the program keeps running unless the operator wants it
 // ended all the same: the cause (a full disk, a file made read-only) can be
-// mended and the exit tried again, which saves again.
-bool EndWithoutSaving()
+// mended and the exit tried again, which saves again. One question names every
+// file that was not saved and why.
+bool EndWithoutSaving(const QList<FailedSave>& failures)
 {
     TFMainZelmar* settings = TheProgram().FMainZelmar;
-    const QString text = settings && settings->LangMain() ? settings->LangMain()->MessageText(EndWithoutSavingQuestion)
-                                                          : EndWithoutSavingQuestion;
-    return AskYesNo(text, settings, false);
+    QStringList lines;
+    for (const FailedSave& failure : failures)
+        lines << failure.Text();
+    const QString question = settings && settings->LangMain()
+                                 ? settings->LangMain()->MessageText(EndWithoutSavingQuestion)
+                                 : EndWithoutSavingQuestion;
+    return AskYesNo(lines.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + question, settings, false);
 }
 
 void FreeTheEngine()
@@ -72,7 +75,7 @@ bool RequestProgramExit(QWidget* requester)
         return true;
     if (!AskYesNo(QStringLiteral("Ok to exit?"), requester, false))
         return false;
-    if (!SaveForTheEnd() && !EndWithoutSaving())
+    if (const QList<FailedSave> failures = SaveForTheEnd(); !failures.isEmpty() && !EndWithoutSaving(failures))
         return false;
     FreeTheEngine();
     // exit(), not quit(): quit() would close every window, and this one
@@ -90,7 +93,9 @@ void ShutDownProgram()
     // before their places are saved.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::sync();
-    // Nobody can be asked: what could not be saved has been reported, and the end goes on.
-    SaveForTheEnd();
+    // Nobody can be asked: what could not be saved goes into the activity log,
+    // and the end goes on.
+    for (const FailedSave& failure : SaveForTheEnd())
+        WriteLogLine(LogEvents::FileNotSaved(), failure.Text());
     FreeTheEngine();
 }

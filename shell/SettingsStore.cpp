@@ -1,5 +1,6 @@
 #include "shell/SettingsStore.h"
 
+#include "core/FailedSaves.h"
 #include "core/IniFile.h"
 #include "core/LogCategories.h"
 #include "core/LogEvents.h"
@@ -357,9 +358,8 @@ bool SettingsStore::SaveSettings()
     if (!loaded_ || halted_ || !SettingsIni)
         return true;
     if (saveRefused_) {
-        ShowError(QStringLiteral("Error saving ") + SettingsIni->FileName()
-                      + QStringLiteral(": the file could not be read, so it is not written over"),
-                  dialogParent_);
+        ReportFailedSave(SettingsIni->FileName(),
+                         QStringLiteral("the file could not be read, so it is not written over"), dialogParent_);
         return false;
     }
     const bool combinationsSaved = SaveOtherWindows();
@@ -434,10 +434,7 @@ bool SettingsStore::WriteFile()
 {
     if (SettingsIni->UpdateFile())
         return true;
-    qCWarning(LogSettings) << "cannot save the settings file" << SettingsIni->FileName() << SettingsIni->LastError();
-    ShowError(
-        QStringLiteral("Error saving ") + SettingsIni->FileName() + QStringLiteral(": ") + SettingsIni->LastError(),
-        dialogParent_);
+    ReportFailedSave(SettingsIni->FileName(), SettingsIni->LastError(), dialogParent_);
     return false;
 }
 

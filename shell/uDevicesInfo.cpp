@@ -3,13 +3,13 @@
 #include "core/CaptionProperties.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
+#include "core/WholeFileSave.h"
 #include "core/uLanguage.h"
 #include "core/widgets/WindowControls.h"
 #include "shell/DeviceReport.h"
 
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,18 +20,10 @@ const QString ReportSuffix = QStringLiteral("txt");
 
 bool WriteLines(const QString& fileName, const QStringList& lines, QString& error)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        error = file.errorString();
-        return false;
-    }
+    QByteArray bytes;
     for (const QString& line : lines)
-        file.write((line + QLatin1Char('\n')).toUtf8());
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+        bytes += (line + QLatin1Char('\n')).toUtf8();
+    return SaveWholeFile(fileName, bytes, error);
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #include "core/audio/PeakFiles.h"
 
+#include "core/LogCategories.h"
 #include "core/TextFiles.h"
+#include "core/WholeFileSave.h"
 #include "core/audio/uxBass.h"
 #include "core/uOptions.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -37,11 +38,11 @@ void WritePeakFileIfMissing(const QString& fileName)
         return;
     int peak = 0;
     GetFilePeak(fileName, peak);
-    QSaveFile out(peakFile);
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    out.write(QByteArray::number(peak) + "\r\n");
-    out.commit();
+    // Peak files are made while the folders load, one per file: a failure
+    // (a full disk, a CD) is no reason for a box, and the file is made again
+    // at the next load.
+    if (QString error; !SaveWholeFile(peakFile, QByteArray::number(peak) + "\r\n", error))
+        qCDebug(LogAudio).noquote() << "peak file" << peakFile << "not saved:" << error;
 }
 
 int ReadPeakFile(const QString& fileName)

@@ -9,20 +9,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <QCoreApplication>
-#include <QTimer>
-
-namespace {
-
-// An exit ends the application's event loop (QCoreApplication::exit), which leaves every later event loop of this
-// process ended at once. Running the application's own loop and leaving it again takes that back.
-void RunTheApplicationLoopAgain()
-{
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
-
-} // namespace
 
 TEST(ProgramExit, AsksFirstAndNoKeepsTheProgramRunning)
 {
@@ -33,8 +19,9 @@ TEST(ProgramExit, AsksFirstAndNoKeepsTheProgramRunning)
     EXPECT_EQ(boxes.Requests().front().defaultButton, MbNo);
 }
 
-// A save that fails at the exit (here a full disk) stops the exit: the program runs on with everything set in the
-// session, and the next exit, once the cause is gone, saves it. Or the operator, asked, ends it all the same.
+// A save that fails at the exit (here a file grown past what the process may write) stops the exit: the program runs
+// on with everything set in the session, and the next exit, once the cause is gone, saves it. Or the operator, asked
+// once with the file and the reason, ends it all the same.
 TEST(ProgramExit, AFailedSaveKeepsTheProgramRunningUnlessTheOperatorEndsItAllTheSame)
 {
     for (const bool endAllTheSame : {false, true}) {
@@ -51,13 +38,13 @@ TEST(ProgramExit, AFailedSaveKeepsTheProgramRunningUnlessTheOperatorEndsItAllThe
         {
             const ScopedFileSizeLimit fullDisk(16);
             boxes.QueueAnswer(MbYes); // "Ok to exit?"
-            boxes.QueueAnswer(MbOk);  // what could not be saved
             boxes.QueueAnswer(endAllTheSame ? MbYes : MbNo);
             EXPECT_EQ(RequestProgramExit(), endAllTheSame);
         }
-        ASSERT_EQ(boxes.Texts().size(), 3) << qPrintable(boxes.Texts().join('|'));
-        EXPECT_TRUE(boxes.Texts()[1].startsWith("Error saving " + folder.FilePath("Zelmarprof.ini")))
+        ASSERT_EQ(boxes.Texts().size(), 2) << qPrintable(boxes.Texts().join('|'));
+        EXPECT_TRUE(boxes.Texts()[1].contains("Error saving " + folder.FilePath("Zelmarprof.ini") + ": "))
             << qPrintable(boxes.Texts()[1]);
+        EXPECT_TRUE(boxes.Texts()[1].endsWith("End it all the same?")) << qPrintable(boxes.Texts()[1]);
         const MessageBoxRequest& question = boxes.Requests().back();
         EXPECT_EQ(question.kind, MessageBoxKind::Question);
         EXPECT_EQ(question.defaultButton, MbNo);
@@ -75,6 +62,6 @@ TEST(ProgramExit, AFailedSaveKeepsTheProgramRunningUnlessTheOperatorEndsItAllThe
             EXPECT_EQ(IniFile(folder.FilePath("Zelmarprof.ini")).ReadInteger("main", "beepnumber", 0), 9);
         }
         CloseTestLog();
-        RunTheApplicationLoopAgain();
+        startup::RunTheApplicationLoopAgain();
     }
 }

@@ -12,12 +12,14 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QTimer>
 
 namespace startup {
 
@@ -75,6 +77,14 @@ inline QProcessEnvironment ProgramEnvironment(QProcessEnvironment base, const QS
 inline bool SettingsLoaded()
 {
     return RunEventsUntil([] { return TheProgram().FMainZelmar && TheProgram().FMainZelmar->Settings().IsLoaded(); });
+}
+
+// An exit ends the application's event loop (QCoreApplication::exit), which leaves every later event loop of this
+// process ended at once. Running the application's own loop and leaving it again takes that back.
+inline void RunTheApplicationLoopAgain()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 // A machine with no mixer lines and no microphone.

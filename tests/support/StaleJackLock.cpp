@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
@@ -39,11 +38,7 @@ StaleJackLockRun::StaleJackLockRun(const QString& program, const QStringList& ar
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral(ZELMAR_STALE_JACK_LOCK), helperArguments);
     // Its first line says what it made, or why it made nothing.
-    QDeadlineTimer deadline(60000);
-    process_.waitForStarted(30000);
-    while (!process_.canReadLine() && process_.state() != QProcess::NotRunning && !deadline.hasExpired())
-        process_.waitForReadyRead(100);
-    const QString line = QString::fromLocal8Bit(process_.readLine()).trimmed();
+    const QString line = FirstOutputLine(process_);
     if (line.startsWith(QLatin1String("stale JACK lock: ")))
         return;
     refusal_ = line.isEmpty() ? QStringLiteral("the helper said nothing: ") + process_.errorString() : line;
@@ -64,20 +59,10 @@ bool UnderStaleJackLock()
 
 void RunThisTestUnderStaleJackLock()
 {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString filter = QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kInsideMarker), QStringLiteral("1"));
-    StaleJackLockRun run(QCoreApplication::applicationFilePath(), {filter}, environment);
+    StaleJackLockRun run(QCoreApplication::applicationFilePath(), {CurrentTestFilter()}, environment);
     if (!run.Refusal().isEmpty())
         GTEST_SKIP() << "no stale JACK lock can be made here: " << qPrintable(run.Refusal());
-    QProcess& inner = run.Process();
-    const bool ended = inner.waitForFinished(180000);
-    const QString output = QString::fromLocal8Bit(inner.readAllStandardOutput() + inner.readAllStandardError());
-    ASSERT_TRUE(ended) << "the test under the stale lock did not end\n" << qPrintable(output);
-    if (output.contains(QStringLiteral("[  SKIPPED ] 1 test")))
-        GTEST_SKIP() << "skipped under the stale JACK lock:\n" << qPrintable(output);
-    EXPECT_EQ(inner.exitStatus(), QProcess::NormalExit) << qPrintable(output);
-    EXPECT_EQ(inner.exitCode(), 0) << qPrintable(output);
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << qPrintable(output);
+    TakeVerdictOfRerun(run.Process(), QStringLiteral("under the stale JACK lock"));
 }

@@ -146,6 +146,35 @@ bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+QString CurrentTestFilter()
+{
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return QStringLiteral("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name());
+}
+
+QString FirstOutputLine(QProcess& helper, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    helper.waitForStarted(timeoutMs);
+    while (!helper.canReadLine() && helper.state() != QProcess::NotRunning && !deadline.hasExpired())
+        helper.waitForReadyRead(100);
+    return QString::fromLocal8Bit(helper.readLine()).trimmed();
+}
+
+void TakeVerdictOfRerun(QProcess& rerun, const QString& under)
+{
+    const bool ended = rerun.waitForFinished(180000);
+    const QByteArray errors =
+        rerun.processChannelMode() == QProcess::MergedChannels ? QByteArray() : rerun.readAllStandardError();
+    const QString output = QString::fromLocal8Bit(rerun.readAllStandardOutput() + errors);
+    ASSERT_TRUE(ended) << "the test " << qPrintable(under) << " did not end\n" << qPrintable(output);
+    if (output.contains(QStringLiteral("[  SKIPPED ] 1 test")))
+        GTEST_SKIP() << "skipped " << qPrintable(under) << ":\n" << qPrintable(output);
+    EXPECT_EQ(rerun.exitStatus(), QProcess::NormalExit) << qPrintable(output);
+    EXPECT_EQ(rerun.exitCode(), 0) << qPrintable(output);
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << qPrintable(output);
+}
+
 void EndProcess(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)

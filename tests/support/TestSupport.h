@@ -89,6 +89,17 @@ bool RunTool(const QString& program, const QStringList& arguments, QString* outp
 // Ends a process a test started: asked to end, then killed when it does not.
 void EndProcess(QProcess& process);
 
+// A test that needs the process in a state only a helper program can make (a mount namespace, a lock a dead
+// process left) runs again, alone, in a test program of its own that the helper starts.
+// The gtest filter that runs the current test alone.
+QString CurrentTestFilter();
+// The first line a helper program wrote on its standard output, trimmed; empty when it wrote none before it ended
+// or the time was up.
+QString FirstOutputLine(QProcess& helper, int timeoutMs = 60000);
+// Waits for such a run of the current test to end and takes its verdict: a failure when it failed or did not end
+// (its output then shows), a skip when it skipped. `under` names the state, for the messages.
+void TakeVerdictOfRerun(QProcess& rerun, const QString& under);
+
 // Runs the event loop until done() holds or the time is up; false when it is up.
 // For work that ends on another thread (scans, servers), never for a fixed wait.
 bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 60000);
