@@ -12,6 +12,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
+#include "zsound/AsfLength.h"
 #include "zsound/Diagnostics.h"
 #include "zsound/Mp3Length.h"
 #include "zsound/zsound.h"
@@ -94,11 +95,15 @@ bool FileSource::OpenFile(const std::string& path, int& error)
         Diagnose("no audio decodes from " + path);
         return false;
     }
-    if (std::strcmp(format_->iformat->name, "mp3") == 0) {
-        const int64_t samples = Mp3Samples(path);
-        if (samples > 0)
-            lengthFrames_ = samples;
-    }
+    // Where the container's own length may be more than the file plays, the file's frames or packets tell it.
+    const char* formatName = format_->iformat->name;
+    int64_t samples = -1;
+    if (std::strcmp(formatName, "mp3") == 0)
+        samples = Mp3Samples(path);
+    else if (std::strcmp(formatName, "asf") == 0)
+        samples = AsfSamples(path, streamIndex_, rate_);
+    if (samples > 0)
+        lengthFrames_ = samples;
     return true;
 }
 

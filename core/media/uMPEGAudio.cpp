@@ -87,6 +87,9 @@ bool AllZero(const QByteArray& window, qsizetype at, qsizetype count)
 }
 
 constexpr qint64 kCountChunk = 64 * 1024;
+// Room after a frame's start for the frame and the next header: the longest
+// frame (layer II at 160 kbit/s and 8000 Hz) is 2881 bytes.
+constexpr qint64 kCountLookAhead = 4096;
 
 // The length of a frame of the same stream as `first` (version, layer and
 // sampling rate) whose header is at `at`; 0 when there is none.
@@ -297,64 +300,87 @@ bool TMPEGaudio::ReadFile(MediaStream& stream)
     }
     if (!frame_.Found)
         return true;
+    // The frame in the middle tells what the frames are, not where they
+    // begin nor whether they keep to its bit rate: the decoder steps over what
+    // lies before them and plays each, a frame-count header behind the junk
+    // among them, so they are counted the same way.
+    if (inMiddle)
+        CountFrames(stream, audioStart_, false);
     if (vbr_.Found) {
         // A header's count is worth no more than the frames there after its
         // own frame, which holds no sound.
-        if (vbr_.Frames > 0 && !HoldsWhatTheHeaderClaims()) {
-            CountFrames(stream, frameOffset_ + frame_.Size);
+        if (!inMiddle && vbr_.Frames > 0 && !HoldsWhatTheHeaderClaims()) {
+            CountFrames(stream, frameOffset_ + frame_.Size, true);
             if (counted_.Frames >= vbr_.Frames)
                 counted_ = CountedFrames{};
         }
         return true;
     }
-    // Without a frame-count header the first frame's bit rate is the file's
-    // only when the file keeps to it: a variable-bit-rate file has its frames
-    // counted instead.
-    if (OtherBitRateFrom(window, frame_.Position, frame_) || (!inMiddle && BitRatesDiffer(stream)))
-        CountFrames(stream, frameOffset_);
     const qint64 end = id3v1_.Exists() ? fileLength_ - kID3v1Size : fileLength_;
-    if (end - kWindowSize < 0)
-        return true; // too short for the vendor tag's window
     QByteArray tail;
-    if (!stream.ReadExactly(end - kWindowSize, kWindowSize, tail))
+    // A file too short for the vendor tag's window was seen whole by the frame search.
+    if (end - kWindowSize >= 0 && !stream.ReadExactly(end - kWindowSize, kWindowSize, tail))
         return false;
-    vendorID_ = FindVendorTag(tail, 5 * frame_.Size);
+    // Without a frame-count header the first frame's bit rate is the file's
+    // only when the file keeps to it, at its start, in its middle and at its
+    // end: a variable-bit-rate file has its frames counted instead.
+    if (!inMiddle
+        && (OtherBitRateFrom(window, frame_.Position, frame_)
+            || OtherBitRateIn(stream.ReadAt(MiddleOfTheAudio(), kWindowSize)) || OtherBitRateIn(tail)))
+        CountFrames(stream, frameOffset_, true);
+    if (!tail.isEmpty())
+        vendorID_ = FindVendorTag(tail, 5 * frame_.Size);
     return true;
 }
 
-bool TMPEGaudio::BitRatesDiffer(MediaStream& stream) const
+qint64 TMPEGaudio::MiddleOfTheAudio() const
 {
-    const qint64 middle = frameOffset_ + (AudioSize() + audioStart_ - frameOffset_) / 2;
-    const QByteArray window = stream.ReadAt(middle, kWindowSize);
+    return frameOffset_ + BytesFromFirstFrame() / 2;
+}
+
+// True when the window holds frames of the stream, one after the other, of
+// another bit rate than the first frame's.
+bool TMPEGaudio::OtherBitRateIn(const QByteArray& window) const
+{
     const qsizetype first = FirstFollowedFrame(window);
     if (first < 0)
         return false;
     return (ByteAt(window, first + 2) >> 4) != frame_.BitRateID || OtherBitRateFrom(window, first, frame_);
 }
 
-// Counts the frames from the one at `from`, one header after the other, up
-// to the end of the audio or the first damaged frame.
-void TMPEGaudio::CountFrames(MediaStream& stream, qint64 from)
+// Counts the frames from `from` to the end of the audio as the decoder finds them: each one right after the one
+// before, and where something else lies between them (junk, a damaged frame, a stray tag) from the next frame that
+// another follows. `atFrame` says that a frame starts at `from`; otherwise the first one is searched for that way.
+void TMPEGaudio::CountFrames(MediaStream& stream, qint64 from, bool atFrame)
 {
     const qint64 end = audioStart_ + AudioSize();
     qint64 at = from;
+    bool inStep = atFrame;
     CountedFrames counted;
     counted.Done = true;
     QByteArray chunk;
     qint64 chunkStart = 0;
     while (at < end) {
-        if (at + 4 > chunkStart + chunk.size()) {
+        const qint64 chunkEnd = chunkStart + chunk.size();
+        if (at < chunkStart || (at + kCountLookAhead > chunkEnd && chunkEnd < end)) {
             chunkStart = at;
             chunk = stream.ReadAt(at, qMin(kCountChunk, end - at));
+            if (chunk.isEmpty())
+                break;
         }
-        const quint16 length = SameStreamFrameAt(chunk, at - chunkStart, frame_);
-        if (length == 0)
-            break;
+        const qsizetype in = at - chunkStart;
+        const quint16 length = SameStreamFrameAt(chunk, in, frame_);
+        if (length == 0 || (!inStep && SameStreamFrameAt(chunk, in + length, frame_) == 0)) {
+            inStep = false;
+            ++at;
+            continue;
+        }
         // A frame cut by the end of the file still plays, as a whole frame,
         // once its header is there.
         ++counted.Frames;
         counted.Bytes += length;
         at += length;
+        inStep = true;
     }
     counted_ = counted;
 }

@@ -88,8 +88,10 @@ public:
     // The frames counted to the end of the audio where nothing else tells
     // the length: from the first frame of a variable-bit-rate file without a
     // frame-count header, where the first frame's bit rate says nothing of
-    // the file's, and from the frame after a header that claims more than the
-    // file's bytes can hold (a broken download keeps the whole file's header).
+    // the file's; from the frame after a header that claims more than the
+    // file's bytes can hold (a broken download keeps the whole file's header);
+    // and from the start of a file whose first frame lies behind more junk
+    // than the frame search looks through.
     struct CountedFrames {
         bool Done = false;
         qint64 Frames = 0;
@@ -100,8 +102,9 @@ public:
 private:
     bool ReadFile(MediaStream& stream);
     void FindFrame(const QByteArray& window);
-    bool BitRatesDiffer(MediaStream& stream) const;
-    void CountFrames(MediaStream& stream, qint64 from);
+    qint64 MiddleOfTheAudio() const;
+    bool OtherBitRateIn(const QByteArray& window) const;
+    void CountFrames(MediaStream& stream, qint64 from, bool atFrame);
     bool HoldsWhatTheHeaderClaims() const;
     void FindVBRHeader(const QByteArray& window, qsizetype at);
     qint64 AudioSize() const;

@@ -4,6 +4,7 @@
 #include "core/media/TagText.h"
 
 #include <QFile>
+#include <QList>
 #include <QUuid>
 #include <QtEndian>
 #include <limits>
@@ -109,6 +110,123 @@ private:
     qint64 end_;
 };
 
+// Reads the fields of one data packet in order and never past its end. A
+// field's length type is 0 (absent, read as 0), 1 (byte), 2 (word) or 3
+// (double word).
+class PacketCursor {
+public:
+    explicit PacketCursor(const QByteArray& packet) : packet_(packet) {}
+
+    qint64 Position() const { return position_; }
+
+    bool Byte(quint8& value)
+    {
+        if (position_ + 1 > packet_.size())
+            return false;
+        value = ByteAt(packet_, position_++);
+        return true;
+    }
+
+    bool Field(int lengthType, quint32& value)
+    {
+        static constexpr int kSizes[4] = {0, 1, 2, 4};
+        const int size = kSizes[lengthType & 0x03];
+        if (position_ + size > packet_.size())
+            return false;
+        value = size == 1   ? ByteAt(packet_, position_)
+                : size == 2 ? LittleEndian16(packet_, position_)
+                : size == 4 ? LittleEndian32(packet_, position_)
+                            : 0;
+        position_ += size;
+        return true;
+    }
+
+    bool Bytes(qint64 count, QByteArray& bytes)
+    {
+        if (count > packet_.size() - position_)
+            return false;
+        bytes = packet_.mid(position_, count);
+        position_ += count;
+        return true;
+    }
+
+    bool Skip(qint64 count)
+    {
+        if (count > packet_.size() - position_)
+            return false;
+        position_ += count;
+        return true;
+    }
+
+private:
+    const QByteArray& packet_;
+    qint64 position_ = 0;
+};
+
+// What the program needs of one payload of a data packet.
+struct PacketPayload {
+    quint8 Stream = 0;
+    qint64 ObjectSize = 0; // the whole media object the payload is a piece of
+    qint64 Offset = 0;     // of the piece in its object
+    qint64 Length = 0;     // of the piece
+    double PresentationMs = 0;
+};
+
+// The payloads of one data packet; false when its fields do not fit it.
+bool ReadPacketPayloads(const QByteArray& packet, QList<PacketPayload>& payloads)
+{
+    PacketCursor cursor(packet);
+    quint8 lengthFlags = 0;
+    if (!cursor.Byte(lengthFlags))
+        return false;
+    // Error correction data, when present, comes first.
+    if ((lengthFlags & 0x80) && (!cursor.Skip(lengthFlags & 0x0F) || !cursor.Byte(lengthFlags)))
+        return false;
+    quint8 propertyFlags = 0;
+    quint32 packetLength = 0, sequence = 0, padding = 0;
+    if (!cursor.Byte(propertyFlags) || !cursor.Field(lengthFlags >> 5, packetLength)
+        || !cursor.Field(lengthFlags >> 1, sequence) || !cursor.Field(lengthFlags >> 3, padding)
+        || !cursor.Skip(6)) // send time and duration
+        return false;
+    const qint64 used = packetLength > 0 && packetLength <= quint32(packet.size()) ? packetLength : packet.size();
+    const qint64 end = used - padding;
+    const bool multiple = lengthFlags & 0x01;
+    quint8 payloadFlags = 1; // one payload, its length the rest of the packet
+    if (multiple && !cursor.Byte(payloadFlags))
+        return false;
+    for (int i = 0; i < (payloadFlags & 0x3F); ++i) {
+        quint8 stream = 0;
+        quint32 objectNumber = 0, offset = 0, replicatedLength = 0;
+        QByteArray replicated;
+        if (!cursor.Byte(stream) || !cursor.Field(propertyFlags >> 4, objectNumber)
+            || !cursor.Field(propertyFlags >> 2, offset) || !cursor.Field(propertyFlags, replicatedLength)
+            || !cursor.Bytes(replicatedLength, replicated))
+            return false;
+        quint32 length = 0;
+        if (multiple) {
+            if (!cursor.Field(payloadFlags >> 6, length))
+                return false;
+        } else if (end >= cursor.Position()) {
+            length = quint32(end - cursor.Position());
+        }
+        if (!cursor.Skip(length))
+            return false;
+        PacketPayload payload;
+        payload.Stream = stream & 0x7F;
+        payload.Length = length;
+        // A compressed payload (replicated length 1) holds whole objects and
+        // their presentation time in the offset field.
+        const bool compressed = replicatedLength == 1;
+        if (!compressed && replicatedLength < 8)
+            continue; // no object size nor time to go by
+        payload.Offset = compressed ? 0 : offset;
+        payload.ObjectSize = compressed ? length : LittleEndian32(replicated, 0);
+        payload.PresentationMs = compressed ? offset : LittleEndian32(replicated, 4);
+        payloads.append(payload);
+    }
+    return true;
+}
+
 } // namespace
 
 void TWMAfile::ResetData()
@@ -165,13 +283,14 @@ bool TWMAfile::ReadHeaderObjects(MediaStream& stream)
         ReadObject(stream, objectHeader.left(16), position, qint64(size));
         position += qint64(size);
     }
-    CountPresentPackets(stream, headerEnd);
+    ReadDataPackets(stream, headerEnd);
     return true;
 }
 
 // The data object follows the header, its packets all of one size: a file
-// cut short holds fewer of them than the header counts.
-void TWMAfile::CountPresentPackets(MediaStream& stream, qint64 dataStart)
+// cut short holds fewer of them than the header counts, and the last whole
+// one tells how far its sound reaches.
+void TWMAfile::ReadDataPackets(MediaStream& stream, qint64 dataStart)
 {
     if (packetSize_ <= 0)
         return;
@@ -181,8 +300,38 @@ void TWMAfile::CountPresentPackets(MediaStream& stream, qint64 dataStart)
         return;
     }
     QByteArray dataHeader;
-    if (stream.ReadExactly(dataStart, kDataObjectHeaderSize, dataHeader) && dataHeader.left(16) == DataObjectGuid())
-        presentPackets_ = (fileSize_ - packetsStart) / packetSize_;
+    if (!stream.ReadExactly(dataStart, kDataObjectHeaderSize, dataHeader) || dataHeader.left(16) != DataObjectGuid())
+        return;
+    // An index object may follow the packets.
+    const quint64 dataSize = LittleEndian64(dataHeader, 16);
+    const qint64 packetsEnd = dataSize >= quint64(kDataObjectHeaderSize) && dataSize <= quint64(fileSize_ - dataStart)
+                                  ? dataStart + qint64(dataSize)
+                                  : fileSize_;
+    presentPackets_ = (packetsEnd - packetsStart) / packetSize_;
+    if (presentPackets_ <= 0)
+        return;
+    QByteArray last;
+    if (stream.ReadExactly(packetsStart + (presentPackets_ - 1) * packetSize_, packetSize_, last))
+        heldSeconds_ = PacketSoundEnd(last);
+}
+
+// The time at which the sound of the audio stream's payloads in one data
+// packet ends, from the start of play; -1 when the packet cannot be read. A
+// payload's media object (a block of the codec) sounds from its presentation
+// time for its size at the stream's byte rate; an object the packet does not
+// hold to its end does not sound at all.
+double TWMAfile::PacketSoundEnd(const QByteArray& packet) const
+{
+    QList<PacketPayload> payloads;
+    if (byteRate_ <= 0 || !ReadPacketPayloads(packet, payloads))
+        return -1;
+    double soundEnd = -1;
+    for (const PacketPayload& payload : payloads) {
+        if (payload.Stream != audioStream_ || payload.Offset + payload.Length < payload.ObjectSize)
+            continue;
+        soundEnd = qMax(soundEnd, payload.PresentationMs + double(payload.ObjectSize) * 1000 / double(byteRate_));
+    }
+    return soundEnd < 0 ? -1 : qMax(0.0, (soundEnd - prerollMilliseconds_) / 1000);
 }
 
 void TWMAfile::ReadObject(MediaStream& stream, const QByteArray& guid, qint64 start, qint64 size)
@@ -205,12 +354,14 @@ void TWMAfile::ReadFileProperties(const QByteArray& object)
     packetSize_ = smallestPacket == LittleEndian32(object, 96) ? smallestPacket : 0;
     // Play duration in 100-nanosecond units, which includes the preroll in milliseconds.
     const double playSeconds = double(LittleEndian64(object, 64)) / 1e7;
-    const double prerollSeconds = double(LittleEndian64(object, 80)) / 1000;
+    prerollMilliseconds_ = double(LittleEndian64(object, 80));
+    const double prerollSeconds = prerollMilliseconds_ / 1000;
     playDuration_ = playSeconds > prerollSeconds ? playSeconds - prerollSeconds : 0;
 }
 
 void TWMAfile::ReadStreamProperties(const QByteArray& object)
 {
+    audioStream_ = LittleEndian16(object, 72) & 0x7F;
     // The audio's format structure starts at 78.
     channels_ = static_cast<quint8>(LittleEndian16(object, 80));
     sampleRate_ = LittleEndian32(object, 82);
@@ -286,17 +437,20 @@ bool TWMAfile::Valid() const
 
 // The file size at the maximum bit rate counts headers and packet padding
 // as audio, several per cent too long for some encoders; the header's own
-// play duration is used whenever the file gives one, for the share of its
-// packets the file holds.
+// play duration is used whenever the file gives one. Either is bounded by
+// the packets there: by the share of the header's packets the file holds,
+// and by where the sound of its last packet ends, which the decoder plays
+// to whatever the header claims.
 double TWMAfile::Duration() const
 {
     if (!Valid())
         return 0;
-    if (playDuration_ <= 0)
-        return double(fileSize_) * 8 / double(maxBitRate_);
-    if (presentPackets_ >= 0 && presentPackets_ < packetCount_)
-        return playDuration_ * double(presentPackets_) / double(packetCount_);
-    return playDuration_;
+    double seconds = playDuration_ > 0 ? playDuration_ : double(fileSize_) * 8 / double(maxBitRate_);
+    if (playDuration_ > 0 && presentPackets_ >= 0 && presentPackets_ < packetCount_)
+        seconds = playDuration_ * double(presentPackets_) / double(packetCount_);
+    if (heldSeconds_ >= 0)
+        seconds = qMin(seconds, heldSeconds_);
+    return seconds;
 }
 
 qint64 TWMAfile::BitRate() const

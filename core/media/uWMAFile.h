@@ -36,7 +36,8 @@ private:
     bool ReadHeaderObjects(MediaStream& stream);
     void ReadObject(MediaStream& stream, const QByteArray& guid, qint64 start, qint64 size);
     void ReadFileProperties(const QByteArray& object);
-    void CountPresentPackets(MediaStream& stream, qint64 dataStart);
+    void ReadDataPackets(MediaStream& stream, qint64 dataStart);
+    double PacketSoundEnd(const QByteArray& packet) const;
     void ReadStreamProperties(const QByteArray& object);
     void ReadContentDescription(MediaStream& stream, qint64 start, qint64 end);
     void ReadExtendedContentDescription(MediaStream& stream, qint64 start, qint64 end);
@@ -48,8 +49,11 @@ private:
     qint64 maxBitRate_ = 0;
     qint64 byteRate_ = 0;
     double playDuration_ = 0;
+    double prerollMilliseconds_ = 0;
+    quint8 audioStream_ = 0;
     qint64 packetCount_ = 0;     // data packets in the whole file, as the header counts them
     qint64 packetSize_ = 0;      // 0 when the header gives no one size
     qint64 presentPackets_ = -1; // whole packets the file holds; -1 when not known
+    double heldSeconds_ = -1;    // where the sound of the last whole packet ends; -1 when not known
     QString title_, artist_, album_, year_, genre_, comment_;
 };

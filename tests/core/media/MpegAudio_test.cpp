@@ -392,18 +392,19 @@ TEST(MpegAudioTest, AnInfoFrameIsReadLikeXingWhateverItsOwnBitRate)
     EXPECT_EQ(mpeg.BitRate(), 32);
 }
 
-TEST(MpegAudioTest, FramesOfChangingBitRatesAreCountedUpToTheFirstDamagedFrame)
+// The decoder steps over a damaged stretch between frames and plays the frames after it: they count too.
+TEST(MpegAudioTest, FramesOfChangingBitRatesAreCountedAcrossADamagedStretch)
 {
     QByteArray audio;
     for (int i = 0; i < 20; ++i)
         audio += Frames(kStereoHeader, 5) + Frames(k160Header, 5);
-    const QByteArray file = audio + QByteArray(2000, '\x11') + Frames(kStereoHeader, 10) + ID3v1Tag();
-    const TMPEGaudio mpeg = Read(file);
+    audio += QByteArray(2000, '\x11') + Frames(kStereoHeader, 10);
+    const TMPEGaudio mpeg = Read(audio + ID3v1Tag());
     ASSERT_TRUE(mpeg.Valid());
-    EXPECT_EQ(mpeg.Counted().Frames, 200);
-    EXPECT_EQ(mpeg.Frames(), 200);
-    EXPECT_NEAR(mpeg.Duration(), 200 * 1152 / 44100.0, 1e-9);
-    EXPECT_EQ(mpeg.BitRate(), qRound(audio.size() * 8 / (200 * 1152 / 44100.0) / 1000));
+    EXPECT_EQ(mpeg.Counted().Frames, 210);
+    EXPECT_EQ(mpeg.Frames(), 210);
+    EXPECT_NEAR(mpeg.Duration(), 210 * 1152 / 44100.0, 1e-9);
+    EXPECT_EQ(mpeg.BitRate(), qRound((audio.size() - 2000) * 8 / (210 * 1152 / 44100.0) / 1000));
 
     // A file that keeps to one bit rate is not walked through.
     const TMPEGaudio constant = Read(Frames(kStereoHeader, 100) + ID3v1Tag());

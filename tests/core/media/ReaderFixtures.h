@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QUuid>
 #include <QtEndian>
 #include <initializer_list>
 
@@ -52,6 +53,17 @@ inline QByteArray LittleEndian64Bytes(quint64 value)
 inline QByteArray Syncsafe(quint32 value)
 {
     return Bytes({int((value >> 21) & 0x7F), int((value >> 14) & 0x7F), int((value >> 7) & 0x7F), int(value & 0x7F)});
+}
+
+// An ASF GUID as a file stores it: its first three fields little-endian.
+inline QByteArray Guid(const char* text)
+{
+    const QUuid uuid(QString::fromLatin1(text));
+    QByteArray out =
+        LittleEndian32Bytes(uuid.data1) + LittleEndian16Bytes(uuid.data2) + LittleEndian16Bytes(uuid.data3);
+    for (uchar b : uuid.data4)
+        out.append(char(b));
+    return out;
 }
 
 // An ID3v2 frame of the given major version (2, 3 or 4).

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 #include <QFileInfo>
-#include <QUuid>
 #include <cmath>
 #include <cstdio>
 
@@ -103,16 +102,6 @@ TOggVorbis ReadOgg(const QByteArray& bytes)
 
 // ---- WMA ----
 
-QByteArray Guid(const char* text)
-{
-    const QUuid uuid(QString::fromLatin1(text));
-    QByteArray out =
-        LittleEndian32Bytes(uuid.data1) + LittleEndian16Bytes(uuid.data2) + LittleEndian16Bytes(uuid.data3);
-    for (uchar b : uuid.data4)
-        out.append(char(b));
-    return out;
-}
-
 const char* const kHeaderGuid = "75B22630-668E-11CF-A6D9-00AA0062CE6C";
 const char* const kFilePropertiesGuid = "8CABDCA1-A947-11CF-8EE4-00C00C205365";
 const char* const kStreamPropertiesGuid = "B7DC0791-A9B7-11CF-8EE6-00C00C205365";
@@ -154,6 +143,50 @@ QByteArray DataObject(quint64 packets, quint32 packetSize)
     return Guid("75B22636-668E-11CF-A6D9-00AA0062CE6C") + LittleEndian64Bytes(50 + packets * packetSize)
            + QByteArray(16, '\0') + LittleEndian64Bytes(packets) + Bytes({1, 1})
            + QByteArray(qsizetype(packets * packetSize), '\x11');
+}
+
+// One payload of a data packet: a piece of a media object (a block of the codec) of the given stream.
+struct Payload {
+    quint8 stream;
+    quint32 objectSize;
+    quint32 presentationMs; // from the start of the file, preroll included
+    quint32 offset = 0;     // of the piece in its object
+    quint32 length = 0;     // of the piece; 0: the whole object
+};
+
+QByteArray PayloadBytes(const Payload& p)
+{
+    return Bytes({0x80 | p.stream, 1}) + LittleEndian32Bytes(p.offset) + Bytes({8}) + LittleEndian32Bytes(p.objectSize)
+           + LittleEndian32Bytes(p.presentationMs);
+}
+
+// A data packet of `size` bytes that starts with error correction data. Several payloads carry their lengths; a
+// single one fills the packet up to the padding the packet names.
+QByteArray DataPacket(const QList<Payload>& payloads, quint32 size)
+{
+    const bool multiple = payloads.size() > 1;
+    QByteArray body = Bytes({0x82, 0, 0, multiple ? 0x09 : 0x08, 0x5D});
+    QByteArray rest;
+    for (const Payload& p : payloads) {
+        const quint32 length = p.length ? p.length : p.objectSize;
+        rest += PayloadBytes(p) + (multiple ? LittleEndian16Bytes(quint16(length)) : QByteArray())
+                + QByteArray(qsizetype(length), '\x22');
+    }
+    const qsizetype fixed = body.size() + 1 + 6 + (multiple ? 1 : 0);
+    const int padding = int(size) - int(fixed + rest.size());
+    body += Bytes({multiple ? 0 : padding}) + LittleEndian32Bytes(0) + LittleEndian16Bytes(0);
+    if (multiple)
+        body += Bytes({0x80 | int(payloads.size())});
+    return (body + rest).leftJustified(size, '\0');
+}
+
+QByteArray DataObjectOf(const QList<QByteArray>& packets)
+{
+    QByteArray all;
+    for (const QByteArray& p : packets)
+        all += p;
+    return Guid("75B22636-668E-11CF-A6D9-00AA0062CE6C") + LittleEndian64Bytes(50 + all.size()) + QByteArray(16, '\0')
+           + LittleEndian64Bytes(packets.size()) + Bytes({1, 1}) + all;
 }
 
 QByteArray StreamProperties(quint16 channels, quint32 rate, quint32 byteRate)
@@ -593,6 +626,47 @@ TEST(WmaFileTest, EncodedFileAgainstFfprobe)
     EXPECT_EQ(wma.Genre(), "Jazz");
     EXPECT_EQ(wma.Year(), "2004");
     EXPECT_EQ(wma.Comment(), "Note");
+}
+
+// The sound of the last whole data packet ends where the decoder stops, whatever the header's play duration claims:
+// its payloads of the audio stream, each a block that sounds for its size at the byte rate from its presentation
+// time. A block the packet holds only a piece of does not sound; another stream's payloads do not count.
+TEST(WmaFileTest, TheLastPacketsSoundBoundsTheLength)
+{
+    constexpr quint32 kPacket = 2000;
+    // Blocks of 800 bytes last 50 ms at 16000 bytes a second; the preroll is 3100 ms.
+    const auto packets = [](quint32 secondObjectLength, quint8 secondStream) {
+        QList<QByteArray> all;
+        for (quint32 k = 0; k < 3; ++k) {
+            const quint32 at = 3100 + 100 * k;
+            all.append(DataPacket(
+                {{0, 800, at}, {k == 2 ? secondStream : quint8(0), 800, at + 50, 0, k == 2 ? secondObjectLength : 0}},
+                kPacket));
+        }
+        return all;
+    };
+    QList<QByteArray> single;
+    for (quint32 k = 0; k < 3; ++k)
+        single.append(DataPacket({{0, 800, 3100 + 50 * k}}, kPacket));
+    const struct {
+        const char* name;
+        double claimed;
+        QList<QByteArray> packets;
+        double seconds;
+    } cases[] = {
+        {"two blocks a packet", 41.0, packets(0, 0), 0.30},
+        {"the last block only begun", 41.0, packets(400, 0), 0.25},
+        {"the last block of another stream", 41.0, packets(0, 2), 0.25},
+        {"one block a packet", 41.0, single, 0.15},
+        {"a header that claims less", 0.2, packets(0, 0), 0.2},
+    };
+    for (const auto& c : cases) {
+        const TWMAfile wma =
+            ReadWma(AsfHeader({FileProperties(128000, 3, c.claimed, 3100, kPacket), StreamProperties(2, 44100, 16000)})
+                    + DataObjectOf(c.packets));
+        ASSERT_TRUE(wma.Valid()) << c.name;
+        EXPECT_NEAR(wma.Duration(), c.seconds, 1e-9) << c.name;
+    }
 }
 
 // A file cut short keeps the header's play duration of the whole file: it lasts the share of the data packets it

@@ -69,12 +69,14 @@ tag = b'ID3\x03\0\0' + bytes([0, 0, 2, 0]) + body
 open(sys.argv[2], 'wb').write(tag + data)
 PY
 
-# WMA: plain, mono, tagged.
+# WMA: plain, mono, tagged, in packets of one block each.
 ff plain.wma 44100 0.2 2 -c:a wmav2 -b:a 64k
 ff mono.wma 22050 0.2 1 -c:a wmav1 -b:a 32k
 ff tagged.wma 44100 0.2 2 -c:a wmav2 -b:a 64k -metadata title=Title -metadata artist=Artist -metadata album=Album \
   -metadata genre=Jazz -metadata date=2004 -metadata comment=Note -metadata track=7
+ff packets.wma 44100 0.2 2 -c:a wmav2 -b:a 128k -packet_size 800
 for f in plain mono tagged; do keep "$f.wma" "wma/$f.wma" 6000; done
+keep packets.wma wma/blocks.wma 6000
 
 # Hand-built small cases for every reader.
 python3 "$here/make_small_cases.py" "$corpus"

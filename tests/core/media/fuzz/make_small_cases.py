@@ -72,6 +72,8 @@ write('mpeg', 'tiny.mp3', hdr * 40)
 write('mpeg', 'lame_tail.mp3', frame * 12 + b'LAME3.97' + b'\0' * 300 + b'TAG' + b'\0' * 125)
 long_frame = b'\xff\xe5\x10\x00'  # MPEG-2.5 layer II 8 kbit/s at 11025 Hz
 write('mpeg', 'long_frames.mp3', (long_frame + b'\0' * 400) * 10)
+frame160 = b'\xff\xfb\xa0\x64' + b'\0' * 518  # the same at 160 kbit/s
+write('mpeg', 'junk_then_frames.mp3', b'\x11' * 2000 + (frame * 3 + frame160 * 3) * 3 + b'\x11' * 300 + frame * 4)
 
 # WAV
 def wav(chunks, riff_size=None):
@@ -191,6 +193,26 @@ write('wma', 'bad_descriptor.wma', header([obj(EXTENDED, struct.pack('<H', 0xFFF
                                                + b'\xff\xff')]))
 write('wma', 'max_rate.wma', header([obj(FILEPROPS, b'\0' * 76 + struct.pack('<I', 320000)), stream]))
 write('wma', 'truncated.wma', header([fileprops, stream])[:90])
+# Data packets of 400 bytes after a header that claims 5 s: error correction data, two payloads of stream 1 each, the
+# last one cut at the end of the file.
+DATA = '75B22636-668E-11CF-A6D9-00AA0062CE6C'
+packet_props = obj(FILEPROPS, b'\0' * 32 + struct.pack('<QQQQIIII', 3, 81000000, 0, 3100, 2, 400, 400, 128000))
+stream1 = obj(STREAM, b'\0' * 48 + struct.pack('<H', 1) + b'\0' * 4 + struct.pack('<HHII', 0x161, 2, 44100, 16000)
+              + b'\0' * 8)
+
+
+def packet(number):
+    payloads = b''
+    for i in range(2):
+        presentation = 3100 + 46 * (2 * number + i)
+        payloads += struct.pack('<BBIB', 0x81, 2 * number + i, 0, 8) + struct.pack('<II', 150, presentation)
+        payloads += struct.pack('<H', 150) + b'\x11' * 150
+    body = b'\x82\0\0' + b'\x09\x5d' + struct.pack('<BIHB', 0, 46 * 2 * number, 92, 0x82) + payloads
+    return body + b'\0' * (400 - len(body))
+
+
+data = guid(DATA) + struct.pack('<Q', 50 + 3 * 400) + b'\0' * 16 + struct.pack('<Q', 3) + b'\x01\x01'
+write('wma', 'packets.wma', header([packet_props, stream1]) + data + packet(0) + packet(1) + packet(2)[:300])
 
 
 # Combinations tree files ("combinations.dat"): a value stream of node records
