@@ -89,6 +89,13 @@ constexpr TLogEvent ProgramSent(bool failed = false)
 {
     return {LogLevelSimple, failed ? 1 : 0, 16, 112, -1};
 }
+// The schedule file could not be used as it was: it was repaired (damaged or
+// cut short, the text says what was kept), or it held no schedule and was set
+// aside for an empty one. The text names the file kept as it was.
+constexpr TLogEvent ScheduleFileMended()
+{
+    return {LogLevelSimple, 1, 16, 114, -1};
+}
 // Another start of the program handed a file over.
 constexpr TLogEvent FileHandedOver()
 {

@@ -4,6 +4,7 @@
 #include "core/Program.h"
 #include "core/WallClock.h"
 #include "scheduler/ScheduleSchema.h"
+#include "scheduler/SqliteFileLayout.h"
 #include "scheduler/WallTime.h"
 
 #include <QAtomicInt>
@@ -188,6 +189,51 @@ std::vector<std::pair<QString, QVariant>> NewAppointmentValues()
     };
 }
 
+// A file cut short still counts in its header the pages that are gone, and
+// the library then refuses the whole file as malformed. Told that its schema
+// may be damaged, it reads the pages that are left instead (as the sqlite3
+// tool's recovery does). Only for a connection that reads: it must never write
+// a schema.
+bool ReadsPastMissingPages(const QSqlDatabase& reader)
+{
+    QSqlQuery pragma(reader);
+    if (pragma.exec(QStringLiteral("PRAGMA writable_schema = ON")))
+        return true;
+    qCWarning(LogSchedule) << "The damaged" << reader.databaseName() << "cannot be read:" << pragma.lastError().text();
+    return false;
+}
+
+// The rows on the leaf pages of a table that are still in the file. A read in
+// row order stops at the first page that is gone; in a file cut short that has
+// lived (new rows take the pages old ones freed) the pages left lie among the
+// missing ones all through a table. The library lists the pages of a table
+// that it can reach (dbstat) but not the rows on them: those are read off each
+// page.
+QList<qint64> RowidsOnPagesLeft(const QSqlDatabase& damaged, const QString& table)
+{
+    QSqlQuery size(damaged);
+    if (!size.exec(QStringLiteral("PRAGMA page_size")) || !size.next())
+        return {};
+    const qint64 pageSize = size.value(0).toLongLong();
+    QSqlQuery pages(damaged);
+    pages.setForwardOnly(true);
+    pages.prepare(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf'"));
+    pages.addBindValue(table);
+    QFile file(damaged.databaseName());
+    if (!pages.exec() || !file.open(QIODevice::ReadOnly)) {
+        qCWarning(LogSchedule) << "The pages of" << table << "in" << damaged.databaseName()
+                               << "cannot be listed:" << pages.lastError().text() << file.errorString();
+        return {};
+    }
+    QList<qint64> rowids;
+    while (pages.next()) {
+        const qint64 number = pages.value(0).toLongLong();
+        if (number >= 1 && file.seek((number - 1) * pageSize))
+            rowids += SqliteTableLeafRowids(file.read(pageSize), number);
+    }
+    return rowids;
+}
+
 } // namespace
 
 ScheduleDatabase::ScheduleDatabase() : connectionName_(NextConnectionName())
@@ -212,6 +258,7 @@ ScheduleDatabase::OpenResult ScheduleDatabase::Open(const QString& fileName)
     failure_ = OpenFailure::None;
     failureDetail_.clear();
     repair_ = RepairReport();
+    cutShort_ = false;
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile())
         return NotOpenedFor(OpenFailure::NotAFile, QString());
@@ -243,6 +290,7 @@ ScheduleDatabase::OpenResult ScheduleDatabase::Open(const QString& fileName)
     case FileState::Unreadable:
         return NotOpenedFor(OpenFailure::Unreadable, failureDetail_);
     case FileState::Damaged:
+        cutShort_ = SqliteFileIsCutShort(fileName_);
         if (RepairDamagedFile()) {
             open_ = true;
             return OpenResult::Repaired;
@@ -257,7 +305,8 @@ ScheduleDatabase::OpenResult ScheduleDatabase::Open(const QString& fileName)
         return NotOpenedFor(state == FileState::Damaged ? OpenFailure::Damaged : OpenFailure::Unreadable,
                             QStringLiteral("it could not be renamed to %1: %2").arg(aside, file.errorString()));
     keptAside_ = aside;
-    qCWarning(LogSchedule) << fileName << "holds no schedule that can be used; kept as" << aside;
+    qCWarning(LogSchedule) << fileName << "holds no schedule that can be used"
+                           << (cutShort_ ? "(it was cut short)" : "") << "; kept as" << aside;
     if (!OpenConnection(fileName_) || !MakeTables())
         return NotOpenedFor(OpenFailure::Unreadable, lastError_);
     open_ = true;
@@ -399,9 +448,10 @@ bool ScheduleDatabase::RepairDamagedFile()
     programs.exec(QStringLiteral("SELECT count(*) FROM \"zelmar\""));
     repair_.programRows = programs.next() ? programs.value(0).toInt() : 0;
     MakeIndexes();
-    qCWarning(LogSchedule) << fileName_ << "was damaged and is repaired:" << repair_.appointments << "appointments and"
-                           << repair_.programRows << "program rows kept" << (everyRowKept ? "(every row)" : "")
-                           << "; the damaged file is kept as" << aside;
+    qCWarning(LogSchedule) << fileName_ << (cutShort_ ? "was cut short" : "was damaged")
+                           << "and is repaired:" << repair_.appointments << "appointments and" << repair_.programRows
+                           << "program rows kept" << (everyRowKept ? "(every row)" : "")
+                           << "; the file as it was is kept as" << aside;
     return true;
 }
 
@@ -419,7 +469,8 @@ bool ScheduleDatabase::Reindexed()
 // A new file gets the schedule's tables and every row of the damaged file that
 // still reads, table by table in the order the rows were made, each keeping
 // its row number. Where a table's rows stop reading, the rest is read from its
-// end backwards, so one bad page costs only the rows on it. The damaged file is
+// end backwards, and the rows on the pages between one by one, so a bad page,
+// or the pages a cut took, cost only the rows on them. The damaged file is
 // read through a connection of its own, so its errors never touch the writing
 // of the new one. The new file then takes the damaged one's place in one step.
 // A damaged file without a schedule's tables (another program's) is no schedule
@@ -433,8 +484,9 @@ bool ScheduleDatabase::CopiedIntoNewFile(const QString& damaged, bool& everyRowK
     {
         QSqlDatabase reader = QSqlDatabase::addDatabase(Driver, readerName);
         reader.setDatabaseName(damaged);
-        copied = reader.open() && CheckColumns(reader) == FileState::Schedule && OpenConnection(building)
-                 && InTransaction([&] {
+        reader.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        copied = reader.open() && ReadsPastMissingPages(reader) && CheckColumns(reader) == FileState::Schedule
+                 && OpenConnection(building) && InTransaction([&] {
                         for (const QString& statement : ScheduleCreateStatements()) {
                             QSqlQuery query = Prepare(statement);
                             if (!Execute(query))
@@ -472,6 +524,7 @@ bool ScheduleDatabase::CopyReadableRows(const QSqlDatabase& damaged, const Sched
     QSqlQuery insert = Prepare(QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
                                    .arg(source, columns, marks.join(QStringLiteral(", "))));
     // Copies the rows a read gives until it ends; false when it ended on an error.
+    QSet<qint64> copied;
     std::optional<qint64> lastCopied;
     bool failed = false;
     const auto copyFrom = [&](QSqlQuery& read) {
@@ -487,6 +540,7 @@ bool ScheduleDatabase::CopyReadableRows(const QSqlDatabase& damaged, const Sched
                 return true;
             }
             lastCopied = read.value(0).toLongLong();
+            copied.insert(*lastCopied);
         }
         if (read.lastError().type() != QSqlError::NoError) {
             qCWarning(LogSchedule) << "Rows of" << table.name << "stop reading:" << read.lastError().text();
@@ -508,6 +562,19 @@ bool ScheduleDatabase::CopyReadableRows(const QSqlDatabase& damaged, const Sched
     if (readUpTo)
         backward.addBindValue(*readUpTo);
     copyFrom(backward);
+    // Between the pages where the two reads stopped, pages that are there can
+    // lie among pages that are not: each of their rows is read on its own.
+    QSqlQuery one(damaged);
+    one.setForwardOnly(true);
+    one.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid = ?").arg(columns, source));
+    for (const qint64 rowid : RowidsOnPagesLeft(damaged, QLatin1String(table.name))) {
+        if (failed)
+            break;
+        if (copied.contains(rowid))
+            continue;
+        one.addBindValue(rowid);
+        copyFrom(one);
+    }
     return !failed;
 }
 

@@ -28,8 +28,8 @@ struct ScheduleTable;
 // series. A failed call returns false (or -1) and says why in LastError().
 //
 // A file another program holds locked is waited for briefly (the busy timeout);
-// a damaged file is repaired with every row that still reads before anything
-// is set aside.
+// a damaged file, or one cut short, is repaired with every row that still
+// reads before anything is set aside.
 //
 // Thread: the thread that opened it (the main thread in the program).
 class ScheduleDatabase {
@@ -38,7 +38,8 @@ public:
         Opened,          // the schedule in the file
         Created,         // there was no schedule yet: a new, empty one
         ReplacedBadFile, // the file held no schedule: kept aside (KeptAsideAs), a new, empty one made
-        Repaired,        // the file was damaged: repaired (Repair says what was kept), the damaged one kept aside
+        Repaired,        // the file was damaged or cut short: repaired (Repair says what was kept), the file as
+                         // it was kept aside
         NotOpened,       // no schedule can be used (Failure says why); the file is untouched
     };
     // Why the last Open gave NotOpened.
@@ -79,6 +80,9 @@ public:
     // The system's words for the failure (empty when it has none).
     const QString& FailureDetail() const { return failureDetail_; }
     const RepairReport& Repair() const { return repair_; }
+    // Whether the file the last Open repaired or kept aside was cut short: its
+    // end is missing.
+    bool WasCutShort() const { return cutShort_; }
     const QString& LastError() const { return lastError_; }
     // How long each statement waits for a lock another program holds (ms).
     void SetBusyTimeout(int ms);
@@ -187,6 +191,7 @@ private:
     OpenFailure failure_ = OpenFailure::None;
     QString failureDetail_;
     RepairReport repair_;
+    bool cutShort_ = false;
     int busyTimeoutMs_ = DefaultBusyTimeoutMs;
     mutable QString lastError_;
     bool open_ = false;

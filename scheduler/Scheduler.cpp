@@ -47,6 +47,54 @@ QString EmitingLine(const QDateTime& start, bool sent = true)
         .arg(t.second());
 }
 
+// What the log says of a schedule file that could not be used as it was; empty
+// for one that was.
+QString MendedFileText(const ScheduleDatabase& database, ScheduleDatabase::OpenResult result)
+{
+    const QString& file = database.FileName();
+    const QString& aside = database.KeptAsideAs();
+    // Filled in one pass: a file name never has its own "%2" replaced.
+    const QString appointments = QString::number(database.Repair().appointments);
+    const QString programRows = QString::number(database.Repair().programRows);
+    switch (result) {
+    case ScheduleDatabase::OpenResult::ReplacedBadFile:
+        return QStringLiteral("The schedule file %1 %2: it is kept as %3, and an empty schedule starts")
+            .arg(file,
+                 database.WasCutShort() ? QStringLiteral("was cut short and nothing of the schedule was left in it")
+                                        : QStringLiteral("holds no schedule"),
+                 aside);
+    case ScheduleDatabase::OpenResult::Repaired:
+        if (database.WasCutShort())
+            return QStringLiteral(
+                       "The schedule file %1 was cut short and has been rebuilt from what was left of it: "
+                       "%2 programs and %3 program rows kept; the file as it was is kept as %4")
+                .arg(file, appointments, programRows, aside);
+        if (database.Repair().everyRowKept)
+            return QStringLiteral(
+                       "The schedule file %1 was damaged and has been repaired, all its %2 programs kept; "
+                       "the damaged file is kept as %3")
+                .arg(file, appointments, aside);
+        return QStringLiteral(
+                   "The schedule file %1 was damaged and has been rebuilt from what could still be read: "
+                   "%2 programs and %3 program rows kept; the damaged file is kept as %4")
+            .arg(file, appointments, programRows, aside);
+    case ScheduleDatabase::OpenResult::Opened:
+    case ScheduleDatabase::OpenResult::Created:
+    case ScheduleDatabase::OpenResult::NotOpened:
+        break;
+    }
+    return {};
+}
+
+// A schedule repaired or set aside is in the log as well as in the box: the
+// box is gone with a click, the log keeps what was lost for whoever looks later.
+void LogMendedFile(const ScheduleDatabase& database, ScheduleDatabase::OpenResult result)
+{
+    const QString text = MendedFileText(database, result);
+    if (!text.isEmpty())
+        WriteLogLine(LogEvents::ScheduleFileMended(), text);
+}
+
 } // namespace
 
 Scheduler::Scheduler(QObject* parent)
@@ -69,6 +117,7 @@ ScheduleDatabase::OpenResult Scheduler::Start(const QString& fileName)
 {
     fileName_ = fileName;
     const ScheduleDatabase::OpenResult result = database_.Open(fileName);
+    LogMendedFile(database_, result);
     started_ = true;
     purgedUpTo_ = clock_.Now();
     purgedAtSteady_ = steady_.ElapsedMs();
@@ -92,6 +141,7 @@ void Scheduler::TryReopen()
         && database_.Failure() == ScheduleDatabase::OpenFailure::Locked)
         return;
     reopen_->Stop();
+    LogMendedFile(database_, result);
     if (result == ScheduleDatabase::OpenResult::NotOpened)
         WriteScheduleFailure(QStringLiteral("The schedule cannot be used: ") + database_.LastError());
     else

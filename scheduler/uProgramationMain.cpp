@@ -47,6 +47,12 @@ const QString RepairedMessage = QStringLiteral(
 const QString RebuiltMessage = QStringLiteral(
     "The schedule file %1 was damaged. It has been rebuilt from what could still be read: %2 programs and %3 "
     "program rows were kept, the rest could not be read. The damaged file was kept as %4.");
+const QString CutShortMessage = QStringLiteral(
+    "The schedule file %1 was cut short: its end is missing. It has been rebuilt from what was left of it: %2 programs "
+    "and %3 program rows were kept. The file as it was has been kept as %4.");
+const QString CutShortNothingLeftMessage = QStringLiteral(
+    "The schedule file %1 was cut short: its end is missing, and nothing of the schedule was left in it. It was kept "
+    "as %2, and the scheduler starts with an empty schedule.");
 const QString MissedMessage = QStringLiteral(
     "These programs were not sent in their minute, because the schedule file %1 could not be read (%2):");
 const QString UnreadableMessage = QStringLiteral(
@@ -270,10 +276,17 @@ void TFProgramationMain::ReportOpen(ScheduleDatabase::OpenResult result)
     case Result::Created:
         return;
     case Result::ReplacedBadFile:
-        text = MessageText(KeptAsideMessage).arg(fileName_, database.KeptAsideAs());
+        text = MessageText(database.WasCutShort() ? CutShortNothingLeftMessage : KeptAsideMessage)
+                   .arg(fileName_, database.KeptAsideAs());
         break;
     case Result::Repaired:
         error = !database.Repair().everyRowKept;
+        if (database.WasCutShort()) {
+            text = MessageText(CutShortMessage)
+                       .arg(fileName_, QString::number(database.Repair().appointments),
+                            QString::number(database.Repair().programRows), database.KeptAsideAs());
+            break;
+        }
         text = error ? MessageText(RebuiltMessage)
                            .arg(fileName_)
                            .arg(database.Repair().appointments)

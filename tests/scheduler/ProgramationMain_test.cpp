@@ -19,6 +19,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDir>
+#include <QMap>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -164,13 +165,47 @@ TEST_F(ProgramationWindowTest, TheSwitchStopsAndStartsSending)
 
 TEST_F(ProgramationWindowTest, AFileThatHoldsNoScheduleIsKeptAndTheOperatorIsTold)
 {
-    rig.folder.WriteFile("programation.pro", "not a schedule");
-    Show();
-    ASSERT_EQ(boxes.Texts().size(), 1);
-    EXPECT_EQ(boxes.Texts()[0], "The schedule file " + rig.FileName() + " holds no schedule. It was kept as "
-                                    + rig.FileName() + ".bad, and the scheduler starts with an empty schedule.");
-    EXPECT_EQ(rig.folder.ReadFile("programation.pro.bad"), "not a schedule");
-    EXPECT_TRUE(window->DayView()->isEnabled());
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        QString said;
+        QString logged;
+    } cases[] = {
+        {"not a schedule", [&] { rig.folder.WriteFile("programation.pro", "not a schedule"); }, " holds no schedule.",
+         " holds no schedule: "},
+        {"a schedule cut inside its first page",
+         [&] {
+             {
+                 ScheduleDatabase made;
+                 ASSERT_EQ(made.Open(rig.FileName()), ScheduleDatabase::OpenResult::Created);
+             }
+             ASSERT_TRUE(QFile::resize(rig.FileName(), 1000));
+         },
+         " was cut short: its end is missing, and nothing of the schedule was left in it.",
+         " was cut short and nothing of the schedule was left in it: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(rig.folder.Path()).entryList({"programation.pro*"}))
+            QFile::remove(rig.folder.FilePath(name));
+        c.make();
+        const QByteArray before = rig.folder.ReadFile("programation.pro");
+        boxes.Clear();
+        rig.log.clear();
+        window = std::make_unique<TFProgramationMain>();
+        Show();
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_EQ(boxes.Texts()[0], "The schedule file " + rig.FileName() + c.said + " It was kept as " + rig.FileName()
+                                        + ".bad, and the scheduler starts with an empty schedule.")
+            << qPrintable(boxes.Texts()[0]);
+        EXPECT_EQ(rig.folder.ReadFile("programation.pro.bad"), before);
+        EXPECT_TRUE(window->DayView()->isEnabled());
+        const QStringList logged = rig.TextsOf(LogEvents::ScheduleFileMended());
+        ASSERT_EQ(logged.size(), 1);
+        EXPECT_EQ(logged[0], "The schedule file " + rig.FileName() + c.logged + "it is kept as " + rig.FileName()
+                                 + ".bad, and an empty schedule starts")
+            << qPrintable(logged[0]);
+    }
 }
 
 TEST_F(ProgramationWindowTest, AScheduleThatCannotBeOpenedLeavesTheCalendarDisabledAndSaysWhy)
@@ -222,12 +257,16 @@ TEST_F(ProgramationWindowTest, ADamagedScheduleIsRepairedAndTheOperatorIsToldWha
         const char* name;
         const char* damaged; // the index or table whose page is overwritten
         QString said;
+        QString logged;
     } cases[] = {
         {"an index", "EventDetailsStart",
-         " was damaged. It has been repaired and all its 2 programs were kept; the damaged file was kept as "},
+         " was damaged. It has been repaired and all its 2 programs were kept; the damaged file was kept as ",
+         " was damaged and has been repaired, all its 2 programs kept; the damaged file is kept as "},
         {"the program table", "zelmar",
          " was damaged. It has been rebuilt from what could still be read: 2 programs and 0 program rows were kept, "
-         "the rest could not be read. The damaged file was kept as "},
+         "the rest could not be read. The damaged file was kept as ",
+         " was damaged and has been rebuilt from what could still be read: 2 programs and 0 program rows kept; the "
+         "damaged file is kept as "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,14 +282,95 @@ TEST_F(ProgramationWindowTest, ADamagedScheduleIsRepairedAndTheOperatorIsToldWha
         }
         schedtest::OverwritePageHeader(rig.FileName(), c.damaged);
         boxes.Clear();
+        rig.log.clear();
         window = std::make_unique<TFProgramationMain>();
         Show();
         ASSERT_EQ(boxes.Texts().size(), 1);
         EXPECT_EQ(boxes.Texts()[0], "The schedule file " + rig.FileName() + c.said + rig.FileName() + ".bad.")
             << qPrintable(boxes.Texts()[0]);
+        EXPECT_EQ(rig.TextsOf(LogEvents::ScheduleFileMended()),
+                  QStringList{"The schedule file " + rig.FileName() + c.logged + rig.FileName() + ".bad"});
         EXPECT_TRUE(window->DayView()->isEnabled());
         EXPECT_EQ(Calendar().Appointments().size(), 2);
     }
+}
+
+// A schedule file cut short (a copy or a disk that stopped part-way: its
+// header still counts the pages that are gone) keeps every program the pages
+// left still hold; the operator and the log learn that it was cut short and
+// what was kept, and the file as it was stays beside it.
+TEST_F(ProgramationWindowTest, AScheduleCutShortKeepsEveryProgramItsPagesLeftHold)
+{
+    QMap<QString, QString> subjects; // by event id
+    {
+        ScheduleDatabase made;
+        ASSERT_EQ(made.Open(rig.FileName()), ScheduleDatabase::OpenResult::Created);
+        // One program after another, as the editor saves them (in one transaction only to be quick).
+        ASSERT_TRUE(made.InTransaction([&] {
+            for (int n = 0; n < 400; ++n) {
+                const QDateTime start = Wall(18, 0, 0).addSecs(n * 900);
+                const Appointment a = NewAppointment(start, start.addSecs(600), QStringLiteral("Program %1").arg(n));
+                TProgram p = DefaultProgram(a, Wednesday);
+                p.Files = {MakeLabelLine(a.Subject)};
+                EXPECT_EQ(made.SaveEditedProgram(a, p, true), srNothing) << qPrintable(made.LastError());
+                subjects.insert(a.EventID, a.Subject);
+            }
+            return true;
+        }));
+    }
+    const int pages = schedtest::PageCount(rig.FileName());
+    schedtest::CutShort(rig.FileName(), pages / 2);
+    const QByteArray cut = rig.folder.ReadFile("programation.pro");
+    const int appointmentsLeft = schedtest::RowsInPagesLeft(rig.FileName(), "EventDetails");
+    const int programRowsLeft = schedtest::RowsInPagesLeft(rig.FileName(), "zelmar");
+    ASSERT_GT(appointmentsLeft, 0);
+    ASSERT_LT(appointmentsLeft, 400);
+    ASSERT_GT(programRowsLeft, 0);
+    ASSERT_LT(programRowsLeft, 400);
+
+    Show();
+    const QString kept = QStringLiteral("%1 programs and %2 program rows").arg(appointmentsLeft).arg(programRowsLeft);
+    ASSERT_EQ(boxes.Texts().size(), 1);
+    EXPECT_EQ(boxes.Texts()[0], "The schedule file " + rig.FileName()
+                                    + " was cut short: its end is missing. It has been rebuilt from what was left of "
+                                      "it: "
+                                    + kept + " were kept. The file as it was has been kept as " + rig.FileName()
+                                    + ".bad.")
+        << qPrintable(boxes.Texts()[0]);
+    EXPECT_EQ(rig.folder.ReadFile("programation.pro.bad"), cut);
+    EXPECT_EQ(rig.TextsOf(LogEvents::ScheduleFileMended()),
+              QStringList{"The schedule file " + rig.FileName()
+                          + " was cut short and has been rebuilt from what was "
+                            "left of it: "
+                          + kept + " kept; the file as it was is kept as " + rig.FileName() + ".bad"});
+
+    // What was kept is what was saved, and a program kept goes out in its minute.
+    const ScheduleDatabase& database = Schedule().Database();
+    EXPECT_EQ(database.AppointmentCount(), appointmentsLeft);
+    int programRows = 0;
+    QDateTime firstToSend;
+    QString firstSubject;
+    for (auto it = subjects.cbegin(); it != subjects.cend(); ++it) {
+        const std::optional<Appointment> appointment = database.FindAppointment(it.key());
+        const std::optional<TProgram> program = database.FindProgram(it.key());
+        if (appointment) {
+            EXPECT_EQ(appointment->Subject, it.value());
+        }
+        if (program) {
+            ++programRows;
+            EXPECT_EQ(program->Files, QStringList{MakeLabelLine(it.value())});
+        }
+        if (appointment && program && appointment->Start >= Wall(18, 9, 0)
+            && (!firstToSend.isValid() || appointment->Start < firstToSend)) {
+            firstToSend = appointment->Start;
+            firstSubject = it.value();
+        }
+    }
+    EXPECT_EQ(programRows, programRowsLeft);
+    ASSERT_TRUE(firstToSend.isValid());
+    ASSERT_LT(firstToSend, Wall(18, 12, 0));
+    rig.RunUntil(rig.Today(firstToSend.time().addSecs(6)));
+    EXPECT_EQ(rig.ListOf(1).join(", "), MakeLabelLine(firstSubject));
 }
 
 // A program must not be lost without a word to a file another program holds

@@ -238,6 +238,76 @@ TEST_F(ScheduleDatabaseTest, ADamagedFileIsRepairedWithEveryRowThatStillReads)
     }
 }
 
+// A file cut short keeps every row the pages left still hold, wherever they
+// lie among the pages that are gone; the file as it was stays beside it.
+TEST_F(ScheduleDatabaseTest, AFileCutShortKeepsEveryRowOnThePagesLeft)
+{
+    // One program after another, as the editor saves them (in one transaction only to be quick).
+    const auto programs = [&](int count, const QDateTime& from) {
+        ASSERT_TRUE(db.InTransaction([&] {
+            for (int n = 0; n < count; ++n)
+                Saved(from.addSecs(n * 900), QStringLiteral("Program %1").arg(n));
+            return true;
+        }));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        double cutAt; // the part of its pages the file keeps
+        bool everyRowKept;
+    } cases[] = {
+        {"400 programs cut to half their pages", [&] { programs(400, March(16, 0, 0)); }, 0.5, false},
+        // Old days purged and new programs added: the new rows take pages the
+        // old ones freed, so the pages left lie among the missing ones.
+        {"a schedule that has lived, cut to half its pages",
+         [&] {
+             programs(400, March(16, 0, 0));
+             ASSERT_EQ(db.DeleteAppointmentsBefore(QDate(2026, 3, 18)), 192);
+             programs(300, March(21, 0, 0));
+         },
+         0.5, false},
+        {"three programs whose index pages are gone", [&] { programs(3, March(16, 10, 0)); }, 7.0 / 11.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : QDir(folder.Path()).entryList({"programation.pro*"}))
+            QFile::remove(folder.FilePath(name));
+        ASSERT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Created);
+        c.make();
+        db.Close();
+        const int pages = schedtest::PageCount(fileName);
+        schedtest::CutShort(fileName, int(pages * c.cutAt));
+        const QByteArray cut = folder.ReadFile("programation.pro");
+        const int appointments = schedtest::RowsInPagesLeft(fileName, "EventDetails");
+        const int programRows = schedtest::RowsInPagesLeft(fileName, "zelmar");
+        if (QByteArray(c.name).startsWith("a schedule that has lived")) {
+            EXPECT_LT(schedtest::RowsReadInOrder(fileName, "zelmar"), programRows) << "pages left among missing ones";
+        }
+
+        ASSERT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Repaired) << qPrintable(db.LastError());
+        EXPECT_TRUE(db.WasCutShort());
+        EXPECT_EQ(db.Repair().everyRowKept, c.everyRowKept);
+        EXPECT_EQ(db.Repair().appointments, appointments);
+        EXPECT_EQ(db.Repair().programRows, programRows);
+        EXPECT_EQ(db.AppointmentCount(), appointments);
+        EXPECT_EQ(folder.ReadFile("programation.pro.bad"), cut);
+        db.Close();
+        EXPECT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Opened) << "the rebuilt file is sound";
+        EXPECT_FALSE(db.WasCutShort());
+        db.Close();
+    }
+
+    // Cut inside its first page, nothing of the schedule is left: kept aside as it is.
+    ASSERT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Opened);
+    db.Close();
+    ASSERT_TRUE(QFile::resize(fileName, 1000));
+    const QByteArray cut = folder.ReadFile("programation.pro");
+    EXPECT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::ReplacedBadFile);
+    EXPECT_TRUE(db.WasCutShort());
+    EXPECT_EQ(folder.ReadFile("programation.pro.bad2"), cut);
+    EXPECT_EQ(db.AppointmentCount(), 0);
+}
+
 // What keeps a schedule from being used is said as it is: not the last
 // statement's complaint that nothing is open.
 TEST_F(ScheduleDatabaseTest, AScheduleThatCannotBeUsedSaysWhy)

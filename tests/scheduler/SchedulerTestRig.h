@@ -193,11 +193,11 @@ public:
         return QFileInfo(channel.CurrentFile()).fileName();
     }
 
-    // The log lines of the scheduler's own events, with what they say.
-    std::vector<LoggedLine> SchedulerLines() const
+    // The log lines of an event, with what they say.
+    std::vector<LoggedLine> LinesOf(const TLogEvent& event) const
     {
         std::vector<LoggedLine> found;
-        const QString values = QLatin1Char(' ') + LogEvents::ProgramSent().ValuesText() + QLatin1Char(' ');
+        const QString values = QLatin1Char(' ') + event.ValuesText() + QLatin1Char(' ');
         for (const LoggedLine& line : log) {
             const qsizetype at = line.text.indexOf(values);
             if (at >= 0)
@@ -205,6 +205,17 @@ public:
         }
         return found;
     }
+
+    QStringList TextsOf(const TLogEvent& event) const
+    {
+        QStringList texts;
+        for (const LoggedLine& line : LinesOf(event))
+            texts << line.text;
+        return texts;
+    }
+
+    // The log lines of the scheduler's own events.
+    std::vector<LoggedLine> SchedulerLines() const { return LinesOf(LogEvents::ProgramSent()); }
 
     std::vector<SentProgram> SentOf(const QString& eventId) const
     {
