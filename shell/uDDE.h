@@ -6,10 +6,12 @@
 #include <QStringList>
 #include <optional>
 
-// The desktop's "Enqueue" hand-over: macro text of the form
+// The desktop's hand-over (files opened from the desktop, by the program's
+// desktop entry or its "Enqueue in Zelmar" action): macro text of the form
 // [Open("file")], several back to back, received on the running instance's
 // hand-over socket. The files it names are appended to channel 1's list and
-// nothing starts playing; a plain start with a file moves channel 1 on instead.
+// nothing starts playing; a plain start with a file (a command line) moves
+// channel 1 on instead.
 
 // The command-line option of a start that queues its files:
 // zelmarprof --enqueue FILE...
