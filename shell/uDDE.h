@@ -24,8 +24,10 @@ std::optional<QList<QByteArray>> FilesToEnqueue(const QList<QByteArray>& argumen
 // open: those of a start that queues have none.
 QStringList ArgumentsWithFileToOpen(const QStringList& arguments);
 
-// The macro text that queues the files, one [Open("file")] each, back to back.
-QByteArray OpenMacros(const QList<QByteArray>& files);
+// The macro text that queues the files, one [Open("file")] each, back to
+// back, in pieces of at most maxBytes that split no macro (a macro longer than
+// that is a piece of its own). At least one piece, empty when there are no files.
+QList<QByteArray> OpenMacros(const QList<QByteArray>& files, qsizetype maxBytes);
 
 // Splits one line of macro text: while the line holds "][", the text up to
 // and including that "]" is one macro (blanks and control characters around
