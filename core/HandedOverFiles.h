@@ -7,8 +7,9 @@
 // A file handed to the program from outside, waiting for channel 1.
 struct HandedOverFile {
     QString path;
-    // Handed over to be queued (the desktop's "Enqueue"): only appended to the
-    // list. Otherwise (a command line, a second start) the channel moves on to it.
+    // Handed over to be queued (opened from the desktop): only appended to the
+    // list. Otherwise (a command line, a second start from one) the channel
+    // moves on to it.
     bool enqueueOnly = false;
 
     bool operator==(const HandedOverFile&) const = default;

@@ -414,9 +414,16 @@ void FolderLibrary::PlayStartupTab()
         QList<FileToSend> files;
         for (int i = 0; i < tab->FileCount(); ++i)
             files.append(ToSend(*tab->FileAt(i)));
+        // The tab goes on air from the top of the list: files opened from the
+        // desktop that started the program were queued there first, and wait
+        // after it in their order.
         RunOnChannel(FirstChannel, [files](ChannelPlayer& player) {
-            for (const FileToSend& file : files)
-                player.AddItem(file.Path, file.Keep);
+            int next = 0;
+            for (const FileToSend& file : files) {
+                const int before = player.Count();
+                player.InsertItem(next, file.Path, file.Keep);
+                next += player.Count() - before;
+            }
             player.PlayItemNow(0);
         });
         return;

@@ -38,8 +38,9 @@ PACKAGES=(
   libx11-dev libxi-dev xdotool
   # the splash's picture handed to the X server before the window shows
   libxcb1-dev
-  # the desktop entry of the file associations: its check and the desktop's cache
-  desktop-file-utils
+  # the desktop entry of the file associations: its check and the desktop's cache; the desktop's own opener
+  # (gio) and MIME database, through which the tests open files
+  desktop-file-utils libglib2.0-bin shared-mime-info
   # a window manager on the virtual display, and the tools that move and measure windows there
   openbox x11-utils
 )

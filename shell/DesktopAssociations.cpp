@@ -1,8 +1,8 @@
 #include "shell/DesktopAssociations.h"
 
-#include "core/IniFile.h"
 #include "core/LogCategories.h"
 #include "core/ProgramFolder.h"
+#include "core/RegularFile.h"
 #include "core/WholeFileSave.h"
 
 #include <QDir>
@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString EntryGroup = QStringLiteral("Desktop Entry");
 // A desktop tool that does not answer in this time is given up on.
 constexpr int ToolTimeoutMs = 15000;
 
@@ -109,7 +108,7 @@ QString DesktopEntryText(const QString& execCommand)
                "Name=Zelmar Professional\n"
                "GenericName=Radio playout\n"
                "Comment=Plays music, jingles and programs on air\n"
-               "Exec=%1 %f\n"
+               "Exec=%1 %3 %F\n"
                "Terminal=false\n"
                "MimeType=%2;\n"
                "Categories=AudioVideo;Audio;Player;\n"
@@ -130,18 +129,19 @@ QString DesktopAssociations::EntryPath() const
     return QDir(folder_).filePath(QLatin1String(DesktopEntryName));
 }
 
-bool DesktopAssociations::EntryStartsThisCommand() const
+// An entry of an earlier version starts the same program but may open files
+// otherwise (one that moved channel 1 on): only the whole text tells.
+bool DesktopAssociations::EntryIsCurrent() const
 {
     if (!exec_)
         return false;
-    const IniFile entry(EntryPath());
-    const QString exec = entry.ReadString(EntryGroup, QStringLiteral("Exec"), QString());
-    return exec.startsWith(*exec_ + QLatin1Char(' '));
+    QFile entry;
+    return OpenRegularFileForReading(EntryPath(), entry) && entry.readAll() == DesktopEntryText(*exec_).toUtf8();
 }
 
 bool DesktopAssociations::IsAssociated(const QString& mimeType) const
 {
-    if (!EntryStartsThisCommand())
+    if (!EntryIsCurrent())
         return false;
     const std::optional<QString> opener =
         RunDesktopTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});

@@ -7,10 +7,12 @@
 // The desktop's file associations. The program is offered for the audio files
 // it plays, and made their default opener, through a desktop entry in the
 // user's own applications folder ($XDG_DATA_HOME/applications) and the user's
-// own list of default applications (through xdg-mime). Opening a file starts
-// the program with it (a running one takes it and moves channel 1 on); the
-// entry's "Enqueue" action only appends the files to channel 1's list.
-// Nothing is written outside the user's own folders.
+// own list of default applications (through xdg-mime). Opening files from the
+// desktop, by the entry's own command or its "Enqueue in Zelmar" action alike,
+// only appends them to channel 1's list, in the order the desktop gives them,
+// and starts nothing: the song on air plays on. A program not yet running is
+// started with them in that list. Nothing is written outside the user's own
+// folders.
 
 // The entry's file name, which the desktop knows the program by.
 inline constexpr char DesktopEntryName[] = "zelmarprof.desktop";
@@ -41,8 +43,9 @@ public:
     DesktopAssociations(QStringList command, QString applicationsFolder);
 
     QString EntryPath() const;
-    // True when the entry there starts this command and the desktop names it
-    // as the default opener of the type.
+    // True when the entry there is the one Register writes for this command
+    // (an entry an earlier version wrote is not) and the desktop names it as
+    // the default opener of the type.
     bool IsAssociated(const QString& mimeType) const;
     // Writes the entry and makes it the default opener of every type that
     // does not open with it yet; nothing when all do. False (with error) when
@@ -50,7 +53,7 @@ public:
     bool Register(QString* error = nullptr) const;
 
 private:
-    bool EntryStartsThisCommand() const;
+    bool EntryIsCurrent() const;
     bool WriteEntry(QString* error) const;
 
     QStringList command_;

@@ -23,6 +23,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -91,6 +92,22 @@ bool SendAll(int fd, const QByteArray& bytes, const QDeadlineTimer& deadline)
             sent += n;
     }
     return true;
+}
+
+// A hand-over that left no doubt ends the check; NotReached is worth another try.
+std::optional<InstanceCheck> CheckOf(HandOverResult result)
+{
+    switch (result) {
+    case HandOverResult::Accepted:
+        return InstanceCheck::HandedOver;
+    case HandOverResult::Refused:
+        return InstanceCheck::Refused;
+    case HandOverResult::NoAnswer:
+        return InstanceCheck::NoAnswer;
+    case HandOverResult::NotReached:
+        break;
+    }
+    return std::nullopt;
 }
 
 int ConnectTo(const QString& socketFile)
@@ -437,16 +454,24 @@ InstanceCheck SingleInstance::CheckPreviousInstance(char kind, const QByteArray&
             return InstanceCheck::NotReached;
         // The running instance may just be ending (its lock not yet gone): try again until the time is up.
         // Anything sent is never sent again, so a slow answer cannot put the file in twice.
-        switch (SendToRunningInstance(names_.socketFile, frame, Remaining(deadline))) {
-        case HandOverResult::Accepted:
-            return InstanceCheck::HandedOver;
-        case HandOverResult::Refused:
-            return InstanceCheck::Refused;
-        case HandOverResult::NoAnswer:
-            return InstanceCheck::NoAnswer;
-        case HandOverResult::NotReached:
-            break;
-        }
+        if (const std::optional<InstanceCheck> check =
+                CheckOf(SendToRunningInstance(names_.socketFile, frame, Remaining(deadline))))
+            return *check;
+        if (deadline.hasExpired())
+            return InstanceCheck::NotReached;
+        QThread::msleep(ulong(qMin(RetryPauseMs, Remaining(deadline))));
+    }
+}
+
+InstanceCheck SingleInstance::HandOverMore(char kind, const QByteArray& payload, int timeoutMs)
+{
+    const QByteArray frame = HandOver::Frame(kind, payload);
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        if (const std::optional<InstanceCheck> check =
+                CheckOf(SendToRunningInstance(names_.socketFile, frame, Remaining(deadline))))
+            return *check;
+        // Dropped unread in a burst of connections: tried again while there is time.
         if (deadline.hasExpired())
             return InstanceCheck::NotReached;
         QThread::msleep(ulong(qMin(RetryPauseMs, Remaining(deadline))));

@@ -131,6 +131,9 @@ public:
     InstanceCheck CheckPreviousInstance(const QByteArray& firstArgument, int timeoutMs = 5000);
     // The same with a hand-over of any kind (HandOver::KindFile, KindMacros).
     InstanceCheck CheckPreviousInstance(char kind, const QByteArray& payload, int timeoutMs = 5000);
+    // After a check that handed over: one more hand-over to the same running
+    // instance (the rest of what one hand-over cannot carry).
+    InstanceCheck HandOverMore(char kind, const QByteArray& payload, int timeoutMs = 5000);
     // Running instance only, as soon as the application object exists:
     // accepts hand-overs on a thread of its own, so a start made while this
     // one is still loading its windows (or shows a message) is answered at

@@ -41,12 +41,16 @@ QStringList ArgumentsWithFileToOpen(const QStringList& arguments)
     return arguments;
 }
 
-QByteArray OpenMacros(const QList<QByteArray>& files)
+QList<QByteArray> OpenMacros(const QList<QByteArray>& files, qsizetype maxBytes)
 {
-    QByteArray macros;
-    for (const QByteArray& file : files)
-        macros += "[Open(\"" + file + "\")]";
-    return macros;
+    QList<QByteArray> pieces{QByteArray()};
+    for (const QByteArray& file : files) {
+        const QByteArray macro = "[Open(\"" + file + "\")]";
+        if (!pieces.last().isEmpty() && pieces.last().size() + macro.size() > maxBytes)
+            pieces.append(QByteArray());
+        pieces.last() += macro;
+    }
+    return pieces;
 }
 
 QStringList SplitMacroLine(const QString& line)

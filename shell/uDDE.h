@@ -6,10 +6,12 @@
 #include <QStringList>
 #include <optional>
 
-// The desktop's "Enqueue" hand-over: macro text of the form
+// The desktop's hand-over (files opened from the desktop, by the program's
+// desktop entry or its "Enqueue in Zelmar" action): macro text of the form
 // [Open("file")], several back to back, received on the running instance's
 // hand-over socket. The files it names are appended to channel 1's list and
-// nothing starts playing; a plain start with a file moves channel 1 on instead.
+// nothing starts playing; a plain start with a file (a command line) moves
+// channel 1 on instead.
 
 // The command-line option of a start that queues its files:
 // zelmarprof --enqueue FILE...
@@ -22,8 +24,10 @@ std::optional<QList<QByteArray>> FilesToEnqueue(const QList<QByteArray>& argumen
 // open: those of a start that queues have none.
 QStringList ArgumentsWithFileToOpen(const QStringList& arguments);
 
-// The macro text that queues the files, one [Open("file")] each, back to back.
-QByteArray OpenMacros(const QList<QByteArray>& files);
+// The macro text that queues the files, one [Open("file")] each, back to
+// back, in pieces of at most maxBytes that split no macro (a macro longer than
+// that is a piece of its own). At least one piece, empty when there are no files.
+QList<QByteArray> OpenMacros(const QList<QByteArray>& files, qsizetype maxBytes);
 
 // Splits one line of macro text: while the line holds "][", the text up to
 // and including that "]" is one macro (blanks and control characters around

@@ -50,9 +50,10 @@ int ReportHandOver(InstanceCheck check, const QByteArray& argument)
 }
 
 // What this start hands to a running instance: the first argument, or the
-// macros of the files it queues ("--enqueue FILE..."). Paths are made
-// absolute now: the running instance has another current folder.
-std::pair<char, QByteArray> HandOverOfThisStart(int argc, char** argv)
+// macros of the files it queues ("--enqueue FILE...", in as many hand-overs
+// as they need). Paths are made absolute now: the running instance has
+// another current folder.
+std::pair<char, QList<QByteArray>> HandOverOfThisStart(int argc, char** argv)
 {
     QList<QByteArray> arguments;
     for (int i = 0; i < argc; ++i)
@@ -67,9 +68,9 @@ std::pair<char, QByteArray> HandOverOfThisStart(int argc, char** argv)
             else
                 files << AbsoluteArgument(file);
         }
-        return {HandOver::KindMacros, OpenMacros(files)};
+        return {HandOver::KindMacros, OpenMacros(files, HandOver::MaxPayload)};
     }
-    return {HandOver::KindFile, argc > 1 ? AbsoluteArgument(arguments.at(1)) : QByteArray()};
+    return {HandOver::KindFile, {argc > 1 ? AbsoluteArgument(arguments.at(1)) : QByteArray()}};
 }
 
 } // namespace
@@ -79,14 +80,19 @@ int main(int argc, char** argv)
     // Real dialogs and message boxes for every question from here on (before
     // the desktop exists, a box is written to stderr and takes its default).
     InstallDesktopDialogs();
-    const auto [kind, handOver] = HandOverOfThisStart(argc, argv);
+    const auto [kind, handOvers] = HandOverOfThisStart(argc, argv);
 
     // Another instance running: it gets the file (or only comes to the front)
     // and this start ends without a window or a log line.
     SingleInstance instance;
-    const InstanceCheck check = instance.CheckPreviousInstance(kind, handOver);
+    InstanceCheck check = instance.CheckPreviousInstance(kind, handOvers.first());
+    for (qsizetype i = 1; i < handOvers.size() && check == InstanceCheck::HandedOver; ++i) {
+        check = instance.HandOverMore(kind, handOvers.at(i));
+        if (check != InstanceCheck::HandedOver)
+            return ReportHandOver(check, handOvers.at(i));
+    }
     if (check != InstanceCheck::Running)
-        return ReportHandOver(check, handOver);
+        return ReportHandOver(check, handOvers.first());
 
     QApplication app(argc, argv);
     QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
@@ -107,7 +113,8 @@ int main(int argc, char** argv)
     windows.CreateWindows();
     // Files this start queues wait for channel 1 like those queued later.
     if (kind == HandOver::KindMacros)
-        windows.ReceiveMacros(QString::fromUtf8(handOver));
+        for (const QByteArray& macros : handOvers)
+            windows.ReceiveMacros(QString::fromUtf8(macros));
 
     // A signal during the start-up cannot end a loop that was not running yet.
     const int result = quitOnSignals.Requested() ? 0 : app.exec();

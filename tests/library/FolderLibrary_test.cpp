@@ -399,18 +399,21 @@ TEST_F(FolderLibraryTest, TheEmergencyKeyWithAnEmptyJingleTabOnlyLogs)
 
 // ---- Sending ------------------------------------------------------------------------------
 
-TEST_F(FolderLibraryTest, TheStartupTabPlaysOnChannelOneAndOnlyByItsExactName)
+TEST_F(FolderLibraryTest, TheStartupTabPlaysOnChannelOneAheadOfQueuedFilesAndOnlyByItsExactName)
 {
-    Files({"s/a.wav", "s/b.wav"});
+    Files({"s/a.wav", "s/b.wav", "q/x.wav", "q/y.wav"});
+    // Files opened from the desktop that started the program are in the list before the folders are loaded.
+    rig.channel->AddItem(Path("q/x.wav"), true);
+    rig.channel->AddItem(Path("q/y.wav"), true);
     Load({{"JINGLES", {}}, {"startup", {Path("s")}}});
     library.PlayStartupTab();
-    EXPECT_EQ(rig.channel->Count(), 0);
+    EXPECT_EQ(rig.channel->Count(), 2);
     library.NewFolder("STARTUP");
     library.InsertDirectory(2, Path("s"), false);
     ASSERT_TRUE(RunEventsUntil([this] { return !library.Loader().Busy(); }));
     library.PlayStartupTab();
     rig.Run(0.2);
-    EXPECT_EQ(ChannelTitles(), QStringList({"a.wav", "b.wav"}));
+    EXPECT_EQ(ChannelTitles(), QStringList({"a.wav", "b.wav", "x.wav", "y.wav"}));
     EXPECT_EQ(rig.channel->CurrentIndex(), 0);
     EXPECT_TRUE(rig.channel->OnAir());
 }

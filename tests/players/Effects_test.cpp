@@ -1,5 +1,7 @@
-// The effects window: its three sample effects as specified, frame by frame and on a channel's tone, and what its
-// bars, boxes and buttons do to a playing channel.
+// The effects window: its three sample effects frame by frame and on a channel's tone (rotate, which turns the sound
+// from one speaker to the other and back; echo, which brings each side's sound back on the other side at half
+// strength every 1200 frames; flanger, which adds the sound again at full strength after a delay that sweeps to and
+// fro between 0 and 350 frames), and what its bars, boxes and buttons do to a playing channel.
 #include "core/audio/ChannelEffects.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"

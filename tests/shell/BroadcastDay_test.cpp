@@ -6,6 +6,10 @@
 
 #include "tests/support/day/BroadcastDay.h"
 
+#include "tests/players/ChannelTestRig.h"
+#include "tests/support/day/AirMonitor.h"
+#include "tests/support/day/TransitionTracker.h"
+
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -35,4 +39,95 @@ TEST(BroadcastDayTest, AnHourWithTheOperatorAtTheDeskHasNoDeadAirAndLosesNothing
     EXPECT_GE(f.lineInEvents, 1);
     EXPECT_GE(f.streamEntries, 1);
     EXPECT_GE(f.hoursDue, 1);
+}
+
+// The day's check of hand-overs, on one channel playing two files: the next
+// file must begin within a period of the first one's end. A pause pressed in
+// the very moment the next file starts holds it back before its first frame:
+// that is no late start. A start the channel itself makes late is one, paused
+// or not.
+TEST(BroadcastDayChecks, APausePressedAsAFileStartsIsToldFromALateStart)
+{
+    struct Case {
+        const char* name;
+        int lateMs;  // the main thread held up this long when the first file ended
+        int pauseMs; // the operator's pause pressed as the next file starts, this long
+        std::size_t failures;
+    } cases[] = {
+        {"paused at its first frame and resumed 41 s later", 0, 41000, 0},
+        {"started 41 s late", 41000, 0, 1},
+        {"started 41 s late and paused at its first frame", 41000, 10000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        channeltest::ChannelRig rig;
+        const QString first = rig.Tone("first.wav", 1, 440);
+        const QString next = rig.Tone("next.wav", 1, 660);
+        std::vector<day::DayFailure> found;
+        day::DayFailures failures(rig.timers, found);
+        day::AirMonitor monitor;
+        day::TransitionTracker transitions(monitor, failures);
+        std::uint64_t deviceFrame = zsound::testing::MixedFrames(NoSoundDevice);
+        // A file the channel started is followed from its first frame, as the day follows its start line.
+        const auto followStart = [&] {
+            const StreamHandle stream = GetChannelStream(channeltest::Slot);
+            if (stream == 0 || monitor.Watched(stream))
+                return false;
+            monitor.Watch(channeltest::Slot, stream, nullptr, rig.channel->CurrentFile(), 0);
+            transitions.FileStarted(channeltest::Slot, stream, false);
+            return true;
+        };
+        const auto mixPeriod = [&] {
+            zsound::testing::Advance(channeltest::PeriodFrames);
+            deviceFrame += channeltest::PeriodFrames;
+            monitor.NextPeriod();
+            transitions.Measure();
+        };
+        const auto mainThreadWork = [&] {
+            rig.timers.Advance(channeltest::PeriodMs);
+            QCoreApplication::sendPostedEvents();
+        };
+        // Periods mixed; after each the main thread's work runs, unless it is held up.
+        const auto mix = [&](qint64 ms, bool mainThreadRuns) {
+            for (qint64 done = 0; done < ms; done += channeltest::PeriodMs) {
+                mixPeriod();
+                if (mainThreadRuns)
+                    mainThreadWork();
+            }
+        };
+        const auto pause = [&](bool on) {
+            rig.channel->PlayPause();
+            ASSERT_EQ(rig.channel->Paused(), on);
+            transitions.Paused(channeltest::Slot, on, deviceFrame);
+        };
+
+        rig.channel->AddItem(first, true);
+        rig.channel->AddItem(next, true);
+        rig.channel->PlayPause();
+        ASSERT_TRUE(followStart());
+        // The first file plays to its end; a main thread held up does not handle the end's message at once.
+        const StreamHandle firstStream = GetChannelStream(channeltest::Slot);
+        while (BassChannelIsActive(firstStream) != BassActiveStopped) {
+            mixPeriod();
+            if (c.lateMs == 0 || BassChannelIsActive(firstStream) != BassActiveStopped)
+                mainThreadWork();
+        }
+        mix(c.lateMs, false);
+        // The main thread goes on: the end's message starts the next file.
+        while (!followStart())
+            mix(channeltest::PeriodMs, true);
+        if (c.pauseMs > 0) {
+            pause(true);
+            mix(c.pauseMs, true);
+            pause(false);
+        }
+        mix(200, true);
+        const day::StreamWatch* nextWatch = monitor.Find(GetChannelStream(channeltest::Slot));
+        ASSERT_NE(nextWatch, nullptr);
+        ASSERT_GT(nextWatch->played, 0);
+        QStringList texts;
+        for (const day::DayFailure& failure : found)
+            texts << failure.what;
+        EXPECT_EQ(found.size(), c.failures) << texts.join('\n').toStdString();
+    }
 }

@@ -97,11 +97,11 @@ TEST(DesktopAssociationsTest, TheEntryIsValidAndBecomesTheDefaultOpener)
     QFile entry(associations.EntryPath());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QByteArray text = entry.readAll();
-    EXPECT_TRUE(text.contains("\nExec=env \"ZELMAR_HOME=/srv/station 1/\" \"/opt/radio station/zelmarprof\" %f\n"));
-    EXPECT_TRUE(
-        text.contains("\n[Desktop Action Enqueue]\nName=Enqueue in Zelmar\n"
-                      "Exec=env \"ZELMAR_HOME=/srv/station 1/\" \"/opt/radio station/zelmarprof\" "
-                      "--enqueue %F\n"));
+    // Opening files and the "Enqueue in Zelmar" action both queue every file handed over, in one start.
+    const QByteArray exec = "Exec=env \"ZELMAR_HOME=/srv/station 1/\" \"/opt/radio station/zelmarprof\" --enqueue %F\n";
+    EXPECT_TRUE(text.contains("\nTerminal=false\n")) << text.constData();
+    EXPECT_TRUE(text.contains("Comment=Plays music, jingles and programs on air\n" + exec)) << text.constData();
+    EXPECT_TRUE(text.contains("\n[Desktop Action Enqueue]\nName=Enqueue in Zelmar\n" + exec)) << text.constData();
 
     for (const QString& type : AssociatedMimeTypes()) {
         EXPECT_EQ(DefaultOpener(type), DesktopEntryName) << qPrintable(type);
@@ -129,6 +129,26 @@ TEST(DesktopAssociationsTest, AnotherProgramOrAMovedProgramIsPutRightAtTheNextSt
     EXPECT_TRUE(first.IsAssociated("audio/x-wav"));
     ASSERT_TRUE(first.Register());
     EXPECT_EQ(DefaultOpener("audio/mpeg"), DesktopEntryName);
+
+    // An entry an earlier version wrote, which opened files by moving channel 1 on, is replaced although it starts
+    // the same program and the desktop still names it the default opener.
+    QFile entry(first.EntryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QByteArray current = entry.readAll();
+    entry.close();
+    QByteArray earlier = current;
+    earlier.replace(" --enqueue %F\nTerminal", " %f\nTerminal");
+    ASSERT_NE(earlier, current);
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    entry.write(earlier);
+    entry.close();
+    EXPECT_EQ(DefaultOpener("audio/x-wav"), DesktopEntryName);
+    EXPECT_FALSE(first.IsAssociated("audio/x-wav"));
+    ASSERT_TRUE(first.Register());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    EXPECT_EQ(entry.readAll(), current);
+    entry.close();
+    EXPECT_TRUE(first.IsAssociated("audio/x-wav"));
 
     // The program now runs from another folder: the entry starts the new one.
     const DesktopAssociations moved(ProgramCommand(QCoreApplication::applicationFilePath(), "/srv/zelmar/"),

@@ -108,6 +108,27 @@ TEST_F(DesktopHandOverTest, ASecondStartQueuesItsFilesOnChannelOneInOrder)
     EXPECT_TRUE(rig.LinesWith("quo").empty());
 }
 
+TEST_F(DesktopHandOverTest, AQueueTooLongForOneHandOverReachesChannelOneWholeAndInOrder)
+{
+    // A file manager opening a whole folder of songs hands all of them to one start.
+    const QString tone = rig.Tone("tone.wav", 0.1, 440);
+    QStringList arguments{"--enqueue"};
+    QStringList names;
+    qsizetype macroBytes = 0;
+    for (int i = 0; macroBytes <= 2 * HandOver::MaxPayload; ++i) {
+        const QString name = QStringLiteral("%1 - a song of the station's library, folder of the week.wav").arg(i, 4);
+        ASSERT_TRUE(QFile::link(tone, rig.folder.FilePath(name)));
+        names << name;
+        arguments << rig.folder.FilePath(name);
+        macroBytes += rig.folder.FilePath(name).toUtf8().size() + 10;
+    }
+    EXPECT_EQ(RunProgram(arguments), 0);
+    ASSERT_TRUE(RunEventsUntil([&] { return rig.channel->Count() == names.size(); }))
+        << rig.channel->Count() << " of " << names.size();
+    EXPECT_TRUE(Titles() == names);
+    EXPECT_FALSE(rig.channel->OnAir());
+}
+
 TEST_F(DesktopHandOverTest, MacroTextFromAnotherProgramIsTakenAsItComes)
 {
     const QString a = rig.Tone("a.wav", 3, 440);

@@ -53,10 +53,21 @@ TEST(MacroText, AStartThatQueuesItsFilesSendsTheirMacros)
     const std::optional<QList<QByteArray>> files = FilesToEnqueue(arguments);
     ASSERT_TRUE(files);
     EXPECT_EQ(*files, arguments.mid(2));
-    const QByteArray macros = OpenMacros(*files);
-    EXPECT_EQ(macros, "[Open(\"/m/a b.mp3\")][Open(\"/m/\xc3\xa4.ogg\")]");
-    EXPECT_EQ(FilesOfMacros(QString::fromUtf8(macros)),
+    const QList<QByteArray> macros = OpenMacros(*files, 1000);
+    EXPECT_EQ(macros, QList<QByteArray>{"[Open(\"/m/a b.mp3\")][Open(\"/m/\xc3\xa4.ogg\")]"});
+    EXPECT_EQ(FilesOfMacros(QString::fromUtf8(macros.first())),
               (QStringList{"/m/a b.mp3", QString::fromUtf8("/m/\xc3\xa4.ogg")}));
+    // Too long for one hand-over, the macros go in pieces that split none of them.
+    const struct {
+        qsizetype maxBytes;
+        QList<QByteArray> pieces;
+    } cases[] = {
+        {30, {"[Open(\"/a\")][Open(\"/bb\")]", "[Open(\"/ccc\")]"}},
+        {12, {"[Open(\"/a\")]", "[Open(\"/bb\")]", "[Open(\"/ccc\")]"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OpenMacros({"/a", "/bb", "/ccc"}, c.maxBytes), c.pieces) << c.maxBytes;
+    EXPECT_EQ(OpenMacros({}, 10), QList<QByteArray>{QByteArray()});
 
     // Such a start has no file to open; any other start keeps its first argument.
     EXPECT_EQ(ArgumentsWithFileToOpen({"zelmarprof", "--enqueue", "/m/a.mp3"}), QStringList{"zelmarprof"});

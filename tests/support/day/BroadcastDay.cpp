@@ -225,6 +225,7 @@ struct BroadcastDay::Parts {
     std::unique_ptr<DayOperator> desk;
     std::array<Expectation, 4> expected{};
     std::array<bool, 4> listDirty{};
+    std::array<bool, 4> paused{};
     QMetaObject::Connection logConnection;
     std::uint64_t deviceFrame = 0;
     // The heap in use, read once a simulated minute: (simulated ms, bytes).
@@ -462,6 +463,10 @@ void BroadcastDay::Parts::Round()
 {
     WaitForStreamStarts();
     for (int n = 1; n <= ChannelCount; ++n) {
+        // A pause takes effect before the next period is mixed, whoever pressed it.
+        const bool nowPaused = channels[size_t(n)]->Paused();
+        if (std::exchange(paused[size_t(n)], nowPaused) != nowPaused)
+            transitions.Paused(n, nowPaused, deviceFrame);
         WatchNewStreams(n);
         FollowOnAir(n);
         if (std::exchange(listDirty[size_t(n)], false))

@@ -30,6 +30,24 @@ void TransitionTracker::Faded(int channel, std::uint64_t fadeEndFrame)
         now.fadeEndFrame = fadeEndFrame;
 }
 
+void TransitionTracker::Paused(int channel, bool paused, std::uint64_t deviceFrame)
+{
+    std::uint64_t& since = pausedSince_[size_t(channel)];
+    if (paused) {
+        if (since == NotYet)
+            since = deviceFrame;
+        return;
+    }
+    if (since == NotYet)
+        return;
+    // Hand-overs still waiting for their next file's first frame were held back by the pause: once a file has begun,
+    // its hand-over is measured and gone from the list.
+    for (Pending& pending : pending_)
+        if (pending.channel == channel)
+            pending.pausedFrames += deviceFrame - since;
+    since = NotYet;
+}
+
 bool TransitionTracker::Keeps(StreamHandle stream) const
 {
     for (const OnAir& now : channels_)
@@ -59,8 +77,9 @@ void TransitionTracker::Measure()
 
 void TransitionTracker::Evaluate(const Pending& pending, const StreamWatch& before, const StreamWatch& next)
 {
+    // The next file begins as late as the channel stood paused before it: that is the operator's, not the sync's.
     const auto errorFrom = [&](std::uint64_t syncFrame) {
-        return std::int64_t(next.firstFrame) - std::int64_t(syncFrame);
+        return std::int64_t(next.firstFrame) - std::int64_t(pending.pausedFrames) - std::int64_t(syncFrame);
     };
     // A position sync the stream never reached fires at its end.
     const std::uint64_t crossfadeFrame = before.crossfadeFrame != NotYet ? before.crossfadeFrame : before.endFrame;
@@ -89,7 +108,7 @@ void TransitionTracker::Evaluate(const Pending& pending, const StreamWatch& befo
         failures_.Add(pending.channel,
                       QStringLiteral("the %1 from %2 to %3 started %4 frames from its sync position (the first "
                                      "played %5 of %6 frames from device frame %7 to %8, crossfade point at %9; the "
-                                     "next began at %10)")
+                                     "next began at %10, after %11 frames paused)")
                           .arg(QLatin1String(kind), before.entry, next.entry)
                           .arg(error)
                           .arg(before.played)
@@ -97,7 +116,8 @@ void TransitionTracker::Evaluate(const Pending& pending, const StreamWatch& befo
                           .arg(before.firstFrame)
                           .arg(before.endFrame)
                           .arg(before.crossfadeFrame == NotYet ? -1 : qint64(before.crossfadeFrame))
-                          .arg(next.firstFrame));
+                          .arg(next.firstFrame)
+                          .arg(pending.pausedFrames));
 }
 
 } // namespace day

@@ -17,7 +17,9 @@ namespace day {
 // of a fade-out pressed by the operator). A hand-over more than one period
 // late, or early, is a fault. Hand-overs the operator forced (stop, play now,
 // pause, a deletion) and those around line-in and stream entries are not the
-// syncs' and are left out.
+// syncs' and are left out. A pause that holds the next file back before its
+// first frame (pressed in the very moment it starts) does not make its start
+// late: the time the channel stood paused is taken off.
 class TransitionTracker {
 public:
     TransitionTracker(AirMonitor& monitor, DayFailures& failures) : monitor_(monitor), failures_(failures) {}
@@ -30,6 +32,8 @@ public:
     void Faded(int channel, std::uint64_t fadeEndFrame);
     // The list changed around the entry on air after it started: its ending may have changed with it.
     void ListChanged(int channel) { channels_[size_t(channel)].listChanged = true; }
+    // The channel paused, or went on from a pause, before this device frame.
+    void Paused(int channel, bool paused, std::uint64_t deviceFrame);
 
     // After each mixed period: the hand-overs whose new file has begun are measured.
     void Measure();
@@ -53,12 +57,15 @@ private:
         int channel = 0;
         OnAir before;
         StreamHandle next = 0;
+        // Frames the channel stood paused while the next file waited for its first frame.
+        std::uint64_t pausedFrames = 0;
     };
     void Evaluate(const Pending& pending, const StreamWatch& before, const StreamWatch& next);
 
     AirMonitor& monitor_;
     DayFailures& failures_;
     std::array<OnAir, 4> channels_{};
+    std::array<std::uint64_t, 4> pausedSince_{NotYet, NotYet, NotYet, NotYet};
     std::vector<Pending> pending_;
     int crossfades_ = 0;
     int ends_ = 0;
