@@ -411,10 +411,14 @@ void ProgramWindows::ReceiveHandOver(const QString& path)
 // program stays where it is on the screen.
 void ProgramWindows::ReceiveMacros(const QString& macros)
 {
-    for (const QString& path : FilesOfMacros(macros)) {
-        LogHandOver(path);
-        ChannelOneHandOvers()->Enqueue(path);
-    }
+    for (const QString& path : FilesOfMacros(macros))
+        ReceiveQueuedFile(path);
+}
+
+void ProgramWindows::ReceiveQueuedFile(const QString& path)
+{
+    LogHandOver(path);
+    ChannelOneHandOvers()->Enqueue(path);
 }
 
 void ProgramWindows::LogHandOver(const QString& path)

@@ -47,6 +47,8 @@ public:
     // The desktop queued files ([Open("file")] macros): each is logged and
     // waits for channel 1, which only appends them.
     void ReceiveMacros(const QString& macros);
+    // The desktop queued one file that no macro can carry: the same as a macro's file.
+    void ReceiveQueuedFile(const QString& path);
 
 private:
     template <typename Form>

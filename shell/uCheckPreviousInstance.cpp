@@ -392,7 +392,8 @@ void InstanceServer::ReadFrom(QLocalSocket* socket)
     const QByteArray header = socket->peek(HeaderSize);
     const quint32 length = ReadLength(header);
     const char kind = header.at(0);
-    if ((kind != HandOver::KindFile && kind != HandOver::KindMacros) || length > quint32(HandOver::MaxPayload)) {
+    const bool known = kind == HandOver::KindFile || kind == HandOver::KindMacros || kind == HandOver::KindQueuedFile;
+    if (!known || length > quint32(HandOver::MaxPayload)) {
         Answer(socket, HandOver::Refused);
         return;
     }
@@ -403,6 +404,8 @@ void InstanceServer::ReadFrom(QLocalSocket* socket)
     // Handled before the answer, so the other start ends only once the file is taken.
     if (kind == HandOver::KindMacros)
         emit MacrosHandedOver(QString::fromUtf8(payload));
+    else if (kind == HandOver::KindQueuedFile)
+        emit FileQueued(QString::fromUtf8(payload));
     else
         emit HandedOver(QString::fromUtf8(payload));
     Answer(socket, HandOver::Accepted);
@@ -479,7 +482,7 @@ InstanceCheck SingleInstance::HandOverMore(char kind, const QByteArray& payload,
 }
 
 bool SingleInstance::Listen(std::function<void(const QString&)> onHandOver,
-                            std::function<void(const QString&)> onMacros)
+                            std::function<void(const QString&)> onMacros, std::function<void(const QString&)> onQueued)
 {
     if (!lock_ || !lock_->isLocked() || names_.socketFile.isEmpty() || listenerThread_)
         return false;
@@ -491,6 +494,9 @@ bool SingleInstance::Listen(std::function<void(const QString&)> onHandOver,
                      Qt::QueuedConnection);
     if (onMacros)
         QObject::connect(server, &InstanceServer::MacrosHandedOver, QCoreApplication::instance(), std::move(onMacros),
+                         Qt::QueuedConnection);
+    if (onQueued)
+        QObject::connect(server, &InstanceServer::FileQueued, QCoreApplication::instance(), std::move(onQueued),
                          Qt::QueuedConnection);
     QObject::connect(listenerThread_.get(), &QThread::finished, server, &QObject::deleteLater);
     server->moveToThread(listenerThread_.get());

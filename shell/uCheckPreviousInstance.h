@@ -27,6 +27,9 @@ QByteArray AbsoluteArgument(const QByteArray& argument);
 namespace HandOver {
 constexpr char KindFile = 'F';   // payload: an absolute path in UTF-8; empty: only raise the window
 constexpr char KindMacros = 'M'; // payload: [Open("file")] macros in UTF-8, several back to back
+// payload: one absolute path in UTF-8 that only joins channel 1's list, as a
+// macro's file does: a name holding a double quote, which no macro can carry
+constexpr char KindQueuedFile = 'Q';
 constexpr char Accepted = 0x06;
 constexpr char Refused = 0x15;
 constexpr int MaxPayload = 64 * 1024;
@@ -79,6 +82,8 @@ signals:
     void HandedOver(const QString& path);
     // A later start (or another program of the same user) sent macro text.
     void MacrosHandedOver(const QString& macros);
+    // A later start queued this file (one a macro cannot carry).
+    void FileQueued(const QString& path);
 
 private:
     void Close();
@@ -129,7 +134,7 @@ public:
     // Takes the lock, or hands firstArgument (absolute, or empty) to the
     // running instance within timeoutMs.
     InstanceCheck CheckPreviousInstance(const QByteArray& firstArgument, int timeoutMs = 5000);
-    // The same with a hand-over of any kind (HandOver::KindFile, KindMacros).
+    // The same with a hand-over of any kind (HandOver::KindFile, KindMacros, KindQueuedFile).
     InstanceCheck CheckPreviousInstance(char kind, const QByteArray& payload, int timeoutMs = 5000);
     // After a check that handed over: one more hand-over to the same running
     // instance (the rest of what one hand-over cannot carry).
@@ -139,9 +144,11 @@ public:
     // one is still loading its windows (or shows a message) is answered at
     // once. Each file reaches onHandOver on the main thread, in the order
     // sent, whenever the main thread next handles events: nothing handed over
-    // is lost while the start-up runs. Macro text reaches onMacros the same
-    // way, in one order with the files. False when it cannot listen.
-    bool Listen(std::function<void(const QString&)> onHandOver, std::function<void(const QString&)> onMacros = {});
+    // is lost while the start-up runs. Macro text reaches onMacros, and a
+    // queued file onQueued, the same way, in one order with the files. False
+    // when it cannot listen.
+    bool Listen(std::function<void(const QString&)> onHandOver, std::function<void(const QString&)> onMacros = {},
+                std::function<void(const QString&)> onQueued = {});
     // Stops accepting hand-overs and removes the socket; before the
     // application object goes.
     void StopListening();

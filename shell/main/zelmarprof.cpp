@@ -49,28 +49,51 @@ int ReportHandOver(InstanceCheck check, const QByteArray& argument)
     return status;
 }
 
+using HandOvers = QList<std::pair<char, QByteArray>>;
+
+// The files a start queues, in their order: runs of them as macros (in as
+// many hand-overs as they need), and a name holding a double quote on its
+// own, since a macro ends its file name at the next double quote.
+HandOvers QueuedHandOvers(const QList<QByteArray>& files)
+{
+    HandOvers handOvers;
+    QList<QByteArray> run;
+    const auto endRun = [&] {
+        for (const QByteArray& macros : OpenMacros(run, HandOver::MaxPayload))
+            if (!macros.isEmpty())
+                handOvers.append({HandOver::KindMacros, macros});
+        run.clear();
+    };
+    for (const QByteArray& file : files) {
+        if (!file.contains('"')) {
+            run << file;
+            continue;
+        }
+        endRun();
+        handOvers.append({HandOver::KindQueuedFile, file});
+    }
+    endRun();
+    return handOvers;
+}
+
 // What this start hands to a running instance: the first argument, or the
-// macros of the files it queues ("--enqueue FILE...", in as many hand-overs
-// as they need). Paths are made absolute now: the running instance has
-// another current folder.
-std::pair<char, QList<QByteArray>> HandOverOfThisStart(int argc, char** argv)
+// files it queues ("--enqueue FILE..."). Never empty. Paths are made absolute
+// now: the running instance has another current folder.
+HandOvers HandOversOfThisStart(int argc, char** argv)
 {
     QList<QByteArray> arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QByteArray(argv[i]);
     if (const std::optional<QList<QByteArray>> queued = FilesToEnqueue(arguments)) {
         QList<QByteArray> files;
-        for (const QByteArray& file : *queued) {
-            // A macro ends its file name at the next double quote: such a name
-            // would reach the channel cut short.
-            if (file.contains('"'))
-                std::fprintf(stderr, "Not queued, its name holds a double quote: %s\n", Shown(file).constData());
-            else
-                files << AbsoluteArgument(file);
-        }
-        return {HandOver::KindMacros, OpenMacros(files, HandOver::MaxPayload)};
+        for (const QByteArray& file : *queued)
+            files << AbsoluteArgument(file);
+        HandOvers handOvers = QueuedHandOvers(files);
+        if (handOvers.isEmpty())
+            handOvers.append({HandOver::KindMacros, QByteArray()});
+        return handOvers;
     }
-    return {HandOver::KindFile, {argc > 1 ? AbsoluteArgument(arguments.at(1)) : QByteArray()}};
+    return {{HandOver::KindFile, argc > 1 ? AbsoluteArgument(arguments.at(1)) : QByteArray()}};
 }
 
 } // namespace
@@ -80,19 +103,19 @@ int main(int argc, char** argv)
     // Real dialogs and message boxes for every question from here on (before
     // the desktop exists, a box is written to stderr and takes its default).
     InstallDesktopDialogs();
-    const auto [kind, handOvers] = HandOverOfThisStart(argc, argv);
+    const HandOvers handOvers = HandOversOfThisStart(argc, argv);
 
     // Another instance running: it gets the file (or only comes to the front)
     // and this start ends without a window or a log line.
     SingleInstance instance;
-    InstanceCheck check = instance.CheckPreviousInstance(kind, handOvers.first());
+    InstanceCheck check = instance.CheckPreviousInstance(handOvers.first().first, handOvers.first().second);
     for (qsizetype i = 1; i < handOvers.size() && check == InstanceCheck::HandedOver; ++i) {
-        check = instance.HandOverMore(kind, handOvers.at(i));
+        check = instance.HandOverMore(handOvers.at(i).first, handOvers.at(i).second);
         if (check != InstanceCheck::HandedOver)
-            return ReportHandOver(check, handOvers.at(i));
+            return ReportHandOver(check, handOvers.at(i).second);
     }
     if (check != InstanceCheck::Running)
-        return ReportHandOver(check, handOvers.first());
+        return ReportHandOver(check, handOvers.first().second);
 
     QApplication app(argc, argv);
     QuitOnSignals quitOnSignals({SIGTERM, SIGINT, SIGHUP});
@@ -101,7 +124,8 @@ int main(int argc, char** argv)
     // loads its windows waits in the event queue, then in channel 1's list.
     ProgramWindows windows;
     instance.Listen([&windows](const QString& path) { windows.ReceiveHandOver(path); },
-                    [&windows](const QString& macros) { windows.ReceiveMacros(macros); });
+                    [&windows](const QString& macros) { windows.ReceiveMacros(macros); },
+                    [&windows](const QString& path) { windows.ReceiveQueuedFile(path); });
     windows.ShowSplash();
 
     AudioFileFilter = DefaultAudioFileFilter();
@@ -112,9 +136,12 @@ int main(int argc, char** argv)
 
     windows.CreateWindows();
     // Files this start queues wait for channel 1 like those queued later.
-    if (kind == HandOver::KindMacros)
-        for (const QByteArray& macros : handOvers)
-            windows.ReceiveMacros(QString::fromUtf8(macros));
+    for (const auto& [kind, payload] : handOvers) {
+        if (kind == HandOver::KindMacros)
+            windows.ReceiveMacros(QString::fromUtf8(payload));
+        else if (kind == HandOver::KindQueuedFile)
+            windows.ReceiveQueuedFile(QString::fromUtf8(payload));
+    }
 
     // A signal during the start-up cannot end a loop that was not running yet.
     const int result = quitOnSignals.Requested() ? 0 : app.exec();

@@ -46,7 +46,8 @@ protected:
         instance.emplace(InstanceNamesFor(QFile::encodeName(BuiltProgram()), AppFolder()));
         ASSERT_EQ(instance->CheckPreviousInstance(QByteArray(), 200), InstanceCheck::Running);
         ASSERT_TRUE(instance->Listen([this](const QString& path) { windows.ReceiveHandOver(path); },
-                                     [this](const QString& macros) { windows.ReceiveMacros(macros); }));
+                                     [this](const QString& macros) { windows.ReceiveMacros(macros); },
+                                     [this](const QString& path) { windows.ReceiveQueuedFile(path); }));
         // Channel 1 takes what waits for it, as its window does once the settings are loaded.
         ChannelOneHandOvers()->TakeAll();
         connection = QObject::connect(ChannelOneHandOvers(), &HandedOverFiles::FileAdded,
@@ -96,16 +97,19 @@ TEST_F(DesktopHandOverTest, ASecondStartQueuesItsFilesOnChannelOneInOrder)
 {
     rig.Tone("a.wav", 3, 440);
     rig.Tone("b.wav", 3, 660);
+    rig.Tone("quo\"te.wav", 3, 550);
+    rig.Tone("c.wav", 3, 770);
     // Relative names are made absolute by the start that sends them; a missing
-    // file is left out, and so is a name no macro can carry.
-    EXPECT_EQ(RunProgram({"--enqueue", "a.wav", "missing.mp3", "quo\"te.wav", rig.folder.FilePath("b.wav")}), 0);
-    ASSERT_TRUE(RunEventsUntil([&] { return rig.channel->Count() == 2; }));
-    EXPECT_EQ(Titles(), (QStringList{"a.wav", "b.wav"}));
+    // file is left out. A name no macro can carry travels on its own, in its place.
+    EXPECT_EQ(RunProgram({"--enqueue", "a.wav", "missing.mp3", "quo\"te.wav", "c.wav", rig.folder.FilePath("b.wav")}),
+              0);
+    ASSERT_TRUE(RunEventsUntil([&] { return rig.channel->Count() == 4; }));
+    EXPECT_EQ(Titles(), (QStringList{"a.wav", "quo\"te.wav", "c.wav", "b.wav"}));
     // Queued files are only appended: the idle channel stays idle.
     rig.Run(0.2);
     EXPECT_FALSE(rig.channel->OnAir());
     EXPECT_EQ(rig.LinesWith("File handed over: " + rig.folder.FilePath("a.wav")).size(), 1u);
-    EXPECT_TRUE(rig.LinesWith("quo").empty());
+    EXPECT_EQ(rig.LinesWith("File handed over: " + rig.folder.FilePath("quo\"te.wav")).size(), 1u);
 }
 
 TEST_F(DesktopHandOverTest, AQueueTooLongForOneHandOverReachesChannelOneWholeAndInOrder)
