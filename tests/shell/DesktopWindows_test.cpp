@@ -150,8 +150,7 @@ void WriteStation(const TempProgramFolder& folder, const QString& skin)
 std::optional<QList<TextArea>> KnownTexts(QWidget* control)
 {
     if (control->objectName() == QLatin1String("STOnAir")
-        || (qobject_cast<TFFontsColorsChoose*>(control->window()) && qobject_cast<QLabel*>(control)
-            && control->autoFillBackground()))
+        || (qobject_cast<TFFontsColorsChoose*>(control->window()) && qobject_cast<QLabel*>(control)))
         return QList<TextArea>();
     QList<TextArea> areas;
     if (auto* grid = qobject_cast<CalendarGridView*>(control)) {

@@ -48,14 +48,6 @@ bool IsPopup(const QWidget* w)
     return w->windowType() == Qt::Popup;
 }
 
-bool InsideOf(const QWidget* w, const char* className)
-{
-    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-        if (p->inherits(className))
-            return true;
-    return false;
-}
-
 // Qt's own dialogs are checked where they open, not taken apart.
 bool Walkable(const QWidget* dialog)
 {

@@ -40,14 +40,6 @@ constexpr int FrameRoom = 2;
 // the smoothing of a glyph's edge can move it.
 constexpr int SameColourSlack = 24;
 
-bool InsideOf(const QWidget* w, const char* className)
-{
-    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-        if (p->inherits(className))
-            return true;
-    return false;
-}
-
 QString Named(const QWidget* control, const QString& text)
 {
     return QStringLiteral("%1 \"%2\"").arg(ControlName(control), WithoutMnemonics(text).simplified().left(40));
@@ -295,20 +287,11 @@ QList<TextArea> TextAreasOf(QWidget* control)
 std::map<QString, TextReading> ReadTexts(QWidget* window, const TextFinder& more)
 {
     std::map<QString, TextReading> readings;
-    std::vector<QPointer<QWidget>> controls{window};
-    for (QWidget* control : window->findChildren<QWidget*>())
-        controls.emplace_back(control);
-    for (const QPointer<QWidget>& control : controls) {
-        if (!control || control->window() != window)
-            continue;
-        if (!control->isVisible())
-            Reveal(control);
-        if (!control || !control->isVisible())
-            continue;
+    auto read = [&](QWidget* control) {
         const std::optional<QList<TextArea>> known = more ? more(control) : std::nullopt;
         const QList<TextArea> areas = known ? *known : TextAreasOf(control);
         if (areas.isEmpty())
-            continue;
+            return;
         QRect shown;
         const QImage image = Drawn(control, shown);
         for (const TextArea& area : areas) {
@@ -322,7 +305,10 @@ std::map<QString, TextReading> ReadTexts(QWidget* window, const TextFinder& more
                 key = area.name + QStringLiteral(" #%1").arg(n);
             readings[key] = *reading;
         }
-    }
+    };
+    // A menu is a window of its own and draws its items itself.
+    read(window);
+    ForEachControlInSight(window, read);
     return readings;
 }
 
