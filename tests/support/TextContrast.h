@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -13,7 +12,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <vector>
 
 // How well a window's texts read, measured on the pixels the window really
 // draws: a text against what is behind it, as the contrast ratio of their
