@@ -51,14 +51,23 @@ TFSearchFiles::TFSearchFiles(QWidget* parent)
 
 void TFSearchFiles::BuildControls()
 {
-    setStyleSheet(QStringLiteral("TFSearchFiles { background-color: black; } QLabel { color: white; }"));
+    // Black with white captions in every look: the captions draw no background
+    // of their own, so a skin's cannot come between them and the black, and
+    // the tick box is a light frame, filled when ticked. Named one by one, so
+    // the dialogs the window opens keep their own look.
+    setStyleSheet(
+        QStringLiteral("TFSearchFiles { background-color: black; }"
+                       " QLabel#LFileMask, QCheckBox#CBSearchSubfolders"
+                       " { color: white; background: transparent; }"
+                       " QCheckBox#CBSearchSubfolders::indicator"
+                       " { width: 11px; height: 11px; border: 1px solid #c0c0c0; background-color: black; }"
+                       " QCheckBox#CBSearchSubfolders::indicator:checked { background-color: white; }"));
     BInitialPath = Named<QPushButton>(QStringLiteral("BInitialPath"), QStringLiteral("Initial path"));
     EInitialPath = Named<QLineEdit>(QStringLiteral("EInitialPath"));
     auto* maskLabel = Named<QLabel>(QStringLiteral("LFileMask"), QStringLiteral("File mask"));
     EFileMask = Named<QLineEdit>(QStringLiteral("EFileMask"), DefaultMasks);
     CBSearchSubfolders = Named<QCheckBox>(QStringLiteral("CBSearchSubfolders"), QStringLiteral("Search in subfolders"));
     CBSearchSubfolders->setChecked(true);
-    SetCaptionColour(CBSearchSubfolders, Qt::white);
     BSearch = Named<QPushButton>(QStringLiteral("BSearch"));
     BSearch->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     BSearch->setDefault(true);
@@ -76,7 +85,7 @@ void TFSearchFiles::BuildControls()
     LBSearchFiles->setUniformItemSizes(true);
     SB = Named<QStatusBar>(QStringLiteral("SB"));
     SB->setSizeGripEnabled(false);
-    SB->setStyleSheet(QStringLiteral("QStatusBar { background-color: white; }"));
+    SB->setStyleSheet(QStringLiteral("QStatusBar { background-color: white; color: black; }"));
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(BInitialPath, 0, 0);

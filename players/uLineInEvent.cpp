@@ -35,12 +35,13 @@ TFLineInEvent::TFLineInEvent(QWidget* parent)
     setWindowTitle(QStringLiteral("Line in event"));
     setModal(true);
     lang_ = Named<TLanguage>(QStringLiteral("LangLineInEvent"), this);
-    // The dialog is black, its texts light.
-    setAutoFillBackground(true);
-    QPalette dark = palette();
-    dark.setColor(QPalette::Window, Qt::black);
-    dark.setColor(QPalette::WindowText, Qt::white);
-    setPalette(dark);
+    // The dialog is black, its texts white, in every look. A sheet of its own
+    // keeps that whatever skin comes and goes (a skin's sheet would overrule
+    // a palette, and going back to no skin would not give it back); the
+    // labels draw no background of their own, so the black shows behind them.
+    setStyleSheet(
+        QStringLiteral("TFLineInEvent { background-color: black; }"
+                       " QLabel { color: white; background: transparent; }"));
 
     EName = Named<QLineEdit>(QStringLiteral("EName"));
     SEHours = SpinEdit(QStringLiteral("SEHours"), MaxHours);

@@ -8,6 +8,7 @@ TNKScrollLabel::TNKScrollLabel(QWidget* parent) : QWidget(parent), timer_(new QT
 {
     const QWidget* owner = parent ? parent : this;
     backGround_ = owner->palette().color(owner->backgroundRole());
+    fontColor_ = owner->palette().color(owner->foregroundRole());
     resize(DefaultWidth, DefaultHeight);
     connect(timer_, &QTimer::timeout, this, &TNKScrollLabel::Tick);
     UpdateTimer();
@@ -56,16 +57,10 @@ void TNKScrollLabel::SetFillStyle(TBGFillStyle value)
     update();
 }
 
-QColor TNKScrollLabel::FontColor() const
-{
-    return palette().color(foregroundRole());
-}
-
 void TNKScrollLabel::SetFontColor(const QColor& color)
 {
-    QPalette p = palette();
-    p.setColor(foregroundRole(), color);
-    setPalette(p);
+    fontColor_ = color;
+    update();
 }
 
 bool TNKScrollLabel::VisibleFlag() const

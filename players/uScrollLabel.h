@@ -34,7 +34,8 @@ public:
     static constexpr int DefaultJump = 5;
     static QString DefaultText() { return QStringLiteral("<<Text here>>"); }
 
-    // The background starts as the parent's background colour.
+    // The background starts as the parent's background colour, the text as
+    // its text colour.
     explicit TNKScrollLabel(QWidget* parent = nullptr);
 
     bool Active() const { return active_; }
@@ -54,9 +55,7 @@ public:
     void SetBackGround(const QColor& color);
     TBGFillStyle FillStyle() const { return fillStyle_; }
     void SetFillStyle(TBGFillStyle value);
-    // The colour of the text (kept in the palette's window-text role, where Qt
-    // keeps a font's colour).
-    QColor FontColor() const;
+    QColor FontColor() const { return fontColor_; }
     void SetFontColor(const QColor& color);
     // A free text kept with the label; the label itself does not use it.
     const QString& DirectionProp() const { return directionProp_; }
@@ -87,6 +86,9 @@ private:
     int jump_ = DefaultJump;
     TScrollDirection direction_ = sdLeftToRight;
     QColor backGround_;
+    // Kept here, not in the palette: a skin's sheet would overrule the
+    // palette, and the ticker keeps its own colours in every look.
+    QColor fontColor_;
     TBGFillStyle fillStyle_ = bfTextOnly;
     QString directionProp_;
     ScrollPosition position_;

@@ -1,9 +1,9 @@
 #include "scheduler/CalendarDateDialogs.h"
 
 #include "core/widgets/DialogOwner.h"
+#include "core/widgets/ReadableCalendar.h"
 #include "scheduler/CalendarGeometry.h"
 
-#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -23,7 +23,7 @@ QDialogButtonBox* OkCancel(QDialog& dialog)
 QDateEdit* DateEdit(const QDate& date, QWidget* parent)
 {
     auto* edit = new QDateEdit(date, parent);
-    edit->setCalendarPopup(true);
+    ReadableCalendar::UseIn(edit);
     edit->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
     return edit;
 }
@@ -35,7 +35,7 @@ std::optional<QDate> AskCalendarDate(QWidget* parent, const QDate& initial)
     QDialog dialog(parent);
     dialog.setWindowTitle(QStringLiteral("Go to date"));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* calendar = new QCalendarWidget(&dialog);
+    auto* calendar = new ReadableCalendar(&dialog);
     calendar->setFirstDayOfWeek(Qt::Monday);
     calendar->setSelectedDate(initial);
     layout->addWidget(calendar);

@@ -1,5 +1,8 @@
 #include "scheduler/CalendarPalette.h"
 
+#include "core/ColorValues.h"
+#include "core/uStyleFonts.h"
+#include "core/widgets/ReadableColours.h"
 #include "scheduler/Appointment.h"
 #include "scheduler/WallTime.h"
 
@@ -25,10 +28,11 @@ CalendarColours CalendarColoursOf(const QPalette& palette)
     c.rowLine = palette.color(QPalette::Midlight);
     c.hourLine = palette.color(QPalette::Mid);
     c.program = ProgramFill;
+    c.programText = ReadableOn(ColorToQColor(StyleFont(SlotProgramation).color), ProgramFill);
     c.programBorder = ProgramEdge;
     c.selected = palette.color(QPalette::Highlight);
     c.selectedText = palette.color(QPalette::HighlightedText);
-    c.slot = palette.color(QPalette::Highlight).lighter(170);
+    c.slot = TintUnder(c.text, palette.color(QPalette::Highlight), c.background);
     return c;
 }
 
@@ -47,7 +51,7 @@ void PaintProgramBox(QPainter& painter, const QRect& box, const Appointment& app
     painter.setBrush(fill);
     painter.setPen(QPen(colours.programBorder, 1, cut ? Qt::DashLine : Qt::SolidLine));
     painter.drawRect(box.adjusted(0, 0, -1, -1));
-    painter.setPen(selected ? colours.selectedText : colours.text);
+    painter.setPen(selected ? colours.selectedText : colours.programText);
     painter.setClipRect(box);
     const QRect textBox = box.adjusted(TextMargin, 0, -TextMargin, 0);
     const QFontMetrics metrics = painter.fontMetrics();

@@ -20,12 +20,17 @@ struct CalendarColours {
     QColor hourLine;
     QColor text;
     QColor program;
+    QColor programText;
     QColor programBorder;
     QColor selected;
     QColor selectedText;
     QColor slot;
 };
 
+// The view's colours in the look of the moment. A program's caption is in
+// the operator's schedule font colour, or the nearest colour that reads on
+// the program's box where that one does not; a chosen slot is tinted only
+// as far as the day's text on it still reads.
 CalendarColours CalendarColoursOf(const QPalette& palette);
 
 // A program's box with its start time and subject (the subject alone in a

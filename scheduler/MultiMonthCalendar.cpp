@@ -2,9 +2,9 @@
 
 #include "core/Program.h"
 #include "core/WallClock.h"
+#include "core/widgets/ReadableCalendar.h"
 #include "scheduler/CalendarGeometry.h"
 
-#include <QCalendarWidget>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -13,9 +13,9 @@ namespace {
 // A month of the column. Its own selection is not shown (each month would keep
 // one of its own); the date the view holds is marked instead, in whichever
 // month shows it.
-class MarkedMonth : public QCalendarWidget {
+class MarkedMonth : public ReadableCalendar {
 public:
-    explicit MarkedMonth(QWidget* parent) : QCalendarWidget(parent)
+    explicit MarkedMonth(QWidget* parent) : ReadableCalendar(parent)
     {
         setFirstDayOfWeek(Qt::Monday);
         setGridVisible(false);
@@ -23,10 +23,7 @@ public:
         // programs side by side.
         setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
         setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        QPalette quiet = palette();
-        quiet.setColor(QPalette::Highlight, quiet.color(QPalette::Base));
-        quiet.setColor(QPalette::HighlightedText, quiet.color(QPalette::Text));
-        setPalette(quiet);
+        SetSelectionShown(false);
     }
 
     void Mark(const QDate& date)
@@ -38,7 +35,7 @@ public:
 protected:
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override
     {
-        QCalendarWidget::paintCell(painter, rect, date);
+        ReadableCalendar::paintCell(painter, rect, date);
         if (date != marked_ || date.month() != monthShown())
             return;
         painter->save();

@@ -7,6 +7,7 @@
 #include "core/uOptions.h"
 #include "core/uZelmarGeneral.h"
 #include "core/widgets/LabelQuestion.h"
+#include "core/widgets/ReadableCalendar.h"
 #include "core/widgets/WindowControls.h"
 #include "scheduler/ProgramEditRules.h"
 #include "scheduler/WallTime.h"
@@ -144,7 +145,7 @@ QWidget* TFProgramationEditProgram::BuildWhenPage()
     CBWhenEmit = List(QStringLiteral("CBWhenEmit"), WhenEmitItems);
     LToDate = Label("LToDate", "to date");
     DTPRepitionToDate = Named<QDateEdit>(QStringLiteral("DTPRepitionToDate"));
-    DTPRepitionToDate->setCalendarPopup(true);
+    ReadableCalendar::UseIn(DTPRepitionToDate);
     LRepeatEvery = Label("LRepeatEvery", "Repeat every");
     SERepeatMinuts = Named<QSpinBox>(QStringLiteral("SERepeatMinuts"));
     SERepeatMinuts->setRange(RepeatMinutesMin, RepeatMinutesMax);

@@ -5,6 +5,7 @@
 #include "core/WallClock.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
+#include "core/widgets/ReadableCalendar.h"
 #include "core/widgets/WindowControls.h"
 #include "scheduler/ProgramReport.h"
 #include "scheduler/ScheduleDatabase.h"
@@ -24,7 +25,7 @@ constexpr int ReportItemHeight = 14;
 QDateEdit* DatePicker(const QString& name)
 {
     auto* picker = Named<QDateEdit>(name);
-    picker->setCalendarPopup(true);
+    ReadableCalendar::UseIn(picker);
     return picker;
 }
 

@@ -35,6 +35,7 @@
 #include "scheduler/uProgramationMsg.h"
 #include "shell/DesktopAssociations.h"
 #include "shell/SettingsSchema.h"
+#include "shell/SkinStyle.h"
 #include "shell/uAbout.h"
 #include "shell/uClock.h"
 #include "shell/uDDE.h"
@@ -130,6 +131,7 @@ void ProgramWindows::CreateWindows()
     // show does the expensive set-up.
 
     InstallMachine();
+    SkinStyle::UseOwnPalette();
     // Its creation sets up the paths, the users file, the day's log and the
     // file associations.
     login_ = Create<TFUserPassword>();

@@ -6,11 +6,16 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPalette>
 // Qt's own style sheet parser: the one test of a sheet that agrees with what
 // the windows will make of it.
 #include <QtGui/private/qcssparser_p.h>
 
 namespace {
+
+// The selection of the program's own look: Qt's own blue, deep enough that
+// the white text of a chosen line, day or program reads on it.
+const QColor OwnSelection(0x1d, 0x5f, 0x95);
 
 void SetError(QString* error, const QString& text)
 {
@@ -62,10 +67,25 @@ bool SkinStyle::Apply()
     return read;
 }
 
+void SkinStyle::UseOwnPalette()
+{
+    QPalette own = QApplication::palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        own.setColor(group, QPalette::Highlight, OwnSelection);
+        own.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    QApplication::setPalette(own);
+}
+
 void SkinStyle::SetApplicationStyleSheet(const QString& sheet)
 {
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        app->setStyleSheet(sheet);
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        return;
+    // What a skin leaves to the palette, and what comes back without one, is
+    // the own look.
+    UseOwnPalette();
+    app->setStyleSheet(sheet);
 }
 
 bool SkinStyle::ReadStyleSheet(const QString& fileName, QString& sheet, QString* error)

@@ -20,6 +20,11 @@ public:
     // No skin: the windows go back to the program's own look.
     void Remove();
 
+    // The palette of the program's own look: Qt's, with a selection that the
+    // white text on it reads on. Set before the windows are made, as a
+    // control with a sheet of its own keeps the palette it was made with.
+    static void UseOwnPalette();
+
     // Reads a skin file's style sheet: false (with the reason) when it is
     // missing, is no regular file, cannot be read, holds no style sheet, or
     // names a picture that is there but no regular file.

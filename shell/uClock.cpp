@@ -33,9 +33,11 @@ TFClock::TFClock(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
 {
     setObjectName(WindowName);
     setWindowTitle(QStringLiteral("Clock"));
+    // The clock's face is orange with blue digits in every look: the digits
+    // draw no background of their own, so a skin's cannot cover the orange.
     setStyleSheet(QStringLiteral("TFClock, QWidget#PTop, QWidget#PBottom { background: %1; }"
-                                 "QLabel#LEDClock { color: #0030c0; font-family: monospace; font-weight: bold;"
-                                 " font-size: 16px; }")
+                                 "QLabel#LEDClock { color: #0030c0; background: transparent; font-family: monospace;"
+                                 " font-weight: bold; font-size: 16px; }")
                       .arg(ClockColour));
     setAttribute(Qt::WA_StyledBackground);
     lang_ = Named<TLanguage>(QStringLiteral("LangClock"), this);

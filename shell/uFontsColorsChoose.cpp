@@ -166,10 +166,16 @@ void TFFontsColorsChoose::ShowExample(int slot)
     QLabel* example = examples_[size_t(slot)];
     const TStyleFont& font = editor_.Font(slot);
     example->setFont(font.ToQFont());
+    const QColor background = ColorToQColor(editor_.Color(slot));
+    const QColor text = ColorToQColor(font.color);
     QPalette palette = example->palette();
-    palette.setColor(QPalette::Window, ColorToQColor(editor_.Color(slot)));
-    palette.setColor(QPalette::WindowText, ColorToQColor(font.color));
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, text);
     example->setPalette(palette);
+    // A sheet of the sample's own as well: a skin's sheet overrules a palette,
+    // and the sample shows the operator's colours as chosen in every look.
+    example->setStyleSheet(QStringLiteral("QLabel { color: %1; background-color: %2; }")
+                               .arg(text.name(QColor::HexArgb), background.name(QColor::HexArgb)));
 }
 
 void TFFontsColorsChoose::ChooseFontOf(int slot)

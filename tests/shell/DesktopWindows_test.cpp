@@ -5,35 +5,54 @@
 // whatever opens: each window, dialog, message box and menu must stand on top
 // of the window it came from without another covering it (a modal box under
 // a stay-on-top window leaves a program that looks frozen), lie on the
-// screen, and show every caption and item text whole. The windows bar shows
-// its hints without being clicked first, and every language fits every
-// window at the window's own size in the first installation's layout. The
-// screenshots of each look are kept in the folder the test names in its
-// output.
+// screen, and show every caption and item text whole and readable on what is
+// drawn behind it (the clock's digits, the scheduler's programs in its day,
+// week and month views and the calendar's days among them). The windows bar
+// shows its hints without being clicked first, and every language fits every
+// window at the window's own size in the first installation's layout. Going
+// back to no skin gives every window the program's own look again, as a start
+// without a skin draws it. The screenshots of each look are kept in the
+// folder the test names in its output.
 //
 // The test starts itself again once per look, on its virtual display (the
 // test programs' own start is on the offscreen platform).
 
 #include "core/IniFile.h"
 #include "core/Program.h"
+#include "core/WallClock.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "library/uFolders.h"
+#include "players/uScrollLabel.h"
+#include "scheduler/CalendarDayGrid.h"
+#include "scheduler/CalendarMonthGrid.h"
+#include "scheduler/ScheduleCalendar.h"
+#include "scheduler/ScheduleDatabase.h"
+#include "scheduler/ScheduledProgram.h"
+#include "scheduler/SeriesExpansion.h"
+#include "scheduler/uProgramationMain.h"
 #include "shell/ProgramWindows.h"
 #include "shell/WindowsBarGeometry.h"
+#include "shell/uFontsColorsChoose.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uWindowsBar.h"
 #include "tests/support/CaptionRoom.h"
 #include "tests/support/DesktopWalk.h"
 #include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextContrast.h"
 #include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTextStream>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWindow>
@@ -46,6 +65,9 @@ const QSize ScreenSize(1920, 1080);
 // Set for the run of one look: "none" or the skin's file.
 const char LookVariable[] = "ZELMAR_DESKTOP_LOOK";
 const char ShotsVariable[] = "ZELMAR_DESKTOP_SHOTS";
+// The texts of every window as the own look draws them, written by the run
+// of the own look for the runs of the skins to compare with.
+const char OwnLookVariable[] = "ZELMAR_DESKTOP_OWN_LOOK";
 const QStringList Looks = {QStringLiteral("none"), QStringLiteral("light.skn"), QStringLiteral("dark.skn")};
 // How long a hint or a window may take to show on a busy machine.
 constexpr int ShowLimitMs = 30000;
@@ -54,6 +76,29 @@ constexpr int FirstInstallMainWindow = 1;
 // A port of the machine where nothing answers (the discard service):
 // the time server and the weather source refuse at once.
 constexpr int RefusingPort = 9;
+
+// The wall clock stands still for the walk: the clock shows one time and the
+// scheduler one week in every look, so that every look draws the same texts.
+// A Monday in the middle of a month; the minute never reaches a program's start.
+const QDateTime WalkTime(QDate(2026, 12, 14), QTime(10, 0, 30));
+
+class StillClock : public WallClock {
+public:
+    QDateTime Now() const override { return WalkTime; }
+};
+
+// A station's week of programs around the walk's day: some of them at the
+// same time, side by side in the day view.
+struct WalkProgram {
+    int day; // from the walk's day
+    QTime start;
+    int minutes;
+    const char* subject;
+};
+const WalkProgram WalkPrograms[] = {
+    {0, QTime(10, 15), 15, "Morning news"}, {0, QTime(10, 30), 60, "Music hour"},  {0, QTime(11, 0), 30, "Interview"},
+    {1, QTime(10, 0), 30, "Sports"},        {3, QTime(9, 30), 90, "Request show"}, {6, QTime(12, 0), 60, "Mass"},
+};
 
 void CopyFolder(const QString& from, const QString& to)
 {
@@ -83,6 +128,65 @@ void WriteStation(const TempProgramFolder& folder, const QString& skin)
     settings.WriteString(QStringLiteral("weather"), QStringLiteral("url"),
                          QStringLiteral("http://127.0.0.1:%1/").arg(RefusingPort));
     ASSERT_TRUE(settings.UpdateFile());
+
+    ScheduleDatabase schedule;
+    ASSERT_EQ(schedule.Open(folder.FilePath(QStringLiteral("programation.pro"))),
+              ScheduleDatabase::OpenResult::Created);
+    for (const WalkProgram& program : WalkPrograms) {
+        const QDateTime start(WalkTime.date().addDays(program.day), program.start);
+        const Appointment appointment =
+            NewAppointment(start, start.addSecs(program.minutes * 60), QString::fromUtf8(program.subject));
+        ASSERT_EQ(schedule.SaveEditedProgram(appointment, DefaultProgram(appointment, WalkTime.date()), true),
+                  srNothing)
+            << qPrintable(schedule.LastError());
+    }
+}
+
+// What the program knows of its controls' texts: the scheduler's programs,
+// the days of its month view, its day headers and hours, and the players'
+// tickers, which it draws itself; the on-air lamp, whose red and silver are
+// what it says; the fonts and colours dialog's samples, which show the
+// operator's own choice as it is.
+std::optional<QList<TextArea>> KnownTexts(QWidget* control)
+{
+    if (control->objectName() == QLatin1String("STOnAir")
+        || (qobject_cast<TFFontsColorsChoose*>(control->window()) && qobject_cast<QLabel*>(control)))
+        return QList<TextArea>();
+    QList<TextArea> areas;
+    if (auto* grid = qobject_cast<CalendarGridView*>(control)) {
+        const ScheduleCalendar& calendar = TheProgram().FProgramationMain->Calendar();
+        // Inside the box's edge, which is no text. A box narrower than a
+        // short word is a sliver, which shows what it can of its program.
+        const int word = 3 * grid->fontMetrics().averageCharWidth();
+        for (const CalendarGridView::PlacedProgram& program : grid->Layout()) {
+            const Appointment* appointment = calendar.FindShown(program.eventId);
+            const QRect inside = program.rect.adjusted(2, 2, -2, -2);
+            if (appointment && inside.width() >= word)
+                areas.append({inside, QStringLiteral("program \"%1\"").arg(appointment->Subject)});
+        }
+    }
+    if (auto* month = qobject_cast<CalendarMonthGrid*>(control)) {
+        const QList<QDate> dates = TheProgram().FProgramationMain->Calendar().Dates();
+        const int lineHeight = month->fontMetrics().height();
+        for (int index = 0; index < dates.size() && index < MonthGrid::Weeks * MonthGrid::Days; ++index) {
+            const QRect cell = month->Grid().Cell(index);
+            areas.append({QRect(cell.left() + 2, cell.top() + 2, cell.width() - 4, lineHeight),
+                          QStringLiteral("day %1").arg(dates[index].toString(Qt::ISODate))});
+        }
+    }
+    if (auto* day = qobject_cast<CalendarDayGrid*>(control))
+        areas.append({QRect(0, 0, day->Grid().timeBarWidth - 2, day->height()), QStringLiteral("hours")});
+    if (qobject_cast<CalendarDayHeader*>(control))
+        areas.append({control->rect(), QStringLiteral("day header")});
+    // Where the moving text is at this moment.
+    if (auto* ticker = qobject_cast<TNKScrollLabel*>(control); ticker && !ticker->Text().isEmpty())
+        areas.append({QRect(ticker->TextPosX(), ticker->TextPosY(),
+                            ticker->fontMetrics().horizontalAdvance(ticker->Text()), ticker->fontMetrics().height())
+                          .intersected(ticker->rect()),
+                      QStringLiteral("ticker \"%1\"").arg(ticker->Text())});
+    if (areas.isEmpty())
+        return std::nullopt;
+    return areas;
 }
 
 // The operator rests the mouse on a button of the windows bar while another
@@ -150,6 +254,169 @@ void CheckLanguages(DesktopWalk& walk)
     settings->ApplyLanguage(DefaultLanguage);
 }
 
+// The operator's click on a day of the month view: the day is the chosen slot.
+void ChooseDay(CalendarMonthGrid* month, const QDate& date)
+{
+    const int index = int(TheProgram().FProgramationMain->Calendar().Dates().indexOf(date));
+    if (index < 0)
+        return;
+    const QPoint at = month->Grid().Cell(index).topLeft() + QPoint(4, 4);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, month->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(month, &click);
+    }
+}
+
+// The scheduler's programs in each of its views (the walk meets the window in
+// one of them), and a chosen day of the month.
+void CheckScheduleViews(DesktopWalk& walk)
+{
+    TFProgramationMain* scheduler = TheProgram().FProgramationMain;
+    scheduler->show();
+    if (!walk.WaitManaged(scheduler))
+        return;
+    walk.Activate(scheduler);
+    for (const char* view : {"B1", "B7", "B31"}) {
+        auto* button = scheduler->findChild<QAbstractButton*>(QString::fromLatin1(view));
+        ASSERT_NE(button, nullptr) << view;
+        button->click();
+        QCoreApplication::processEvents();
+        const QString shown = button->toolTip().isEmpty() ? button->text() : button->toolTip();
+        walk.CheckContrast(scheduler, nullptr, shown);
+        walk.Shoot(scheduler, shown);
+    }
+    for (CalendarMonthGrid* month : scheduler->findChildren<CalendarMonthGrid*>())
+        if (month->isVisible())
+            ChooseDay(month, WalkTime.date());
+    walk.CheckContrast(scheduler, nullptr, QStringLiteral("a day chosen"));
+    walk.Shoot(scheduler, QStringLiteral("a day chosen"));
+    scheduler->findChild<QAbstractButton*>(QStringLiteral("B1"))->click();
+}
+
+// The program's own windows, each shown as the operator would (a dialog
+// without its modality meanwhile), hidden again if it was.
+void ForEachWindow(DesktopWalk& walk, const std::function<void(QWidget*)>& look)
+{
+    std::vector<QPointer<QWidget>> all;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip && w->windowType() != Qt::SplashScreen
+            && !QString::fromLatin1(w->metaObject()->className()).startsWith(QLatin1Char('Q')))
+            all.emplace_back(w);
+    for (const QPointer<QWidget>& window : all) {
+        if (!window)
+            continue;
+        const bool shown = window->isVisible();
+        const Qt::WindowModality modality = window->windowModality();
+        if (!shown) {
+            window->setWindowModality(Qt::NonModal);
+            window->show();
+        }
+        if (walk.WaitManaged(window))
+            look(window);
+        if (window && !shown) {
+            window->hide();
+            window->setWindowModality(modality);
+        }
+    }
+}
+
+using WindowTexts = std::map<QString, TextReading>;
+
+// Every window's texts as drawn now, by "window/control"; those that do
+// not read are faults, told as being so `when`.
+WindowTexts ReadEveryWindow(DesktopWalk& walk, const QString& when)
+{
+    WindowTexts texts;
+    ForEachWindow(walk, [&](QWidget* window) {
+        const WindowTexts read = ReadTexts(window, walk.Texts());
+        for (const QString& fault : UnreadableTexts(read))
+            walk.Fault(nullptr, window, when + QStringLiteral(": ") + fault);
+        for (const auto& [name, reading] : read)
+            texts[DesktopWalk::Describe(window) + QLatin1Char('/') + name] = reading;
+    });
+    return texts;
+}
+
+void WriteTexts(const WindowTexts& texts, const QString& fileName)
+{
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text)) << qPrintable(fileName);
+    QTextStream out(&file);
+    for (const auto& [name, reading] : texts)
+        out << name << '\t' << reading.text.name() << '\t' << reading.background.name() << '\n';
+}
+
+WindowTexts ReadTextsFile(const QString& fileName)
+{
+    WindowTexts texts;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return texts;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList fields = in.readLine().split(QLatin1Char('\t'));
+        if (fields.size() == 3) {
+            const QColor text(fields[1]);
+            const QColor background(fields[2]);
+            texts[fields[0]] = {text, background, ContrastRatio(text, background)};
+        }
+    }
+    return texts;
+}
+
+// The operator's way to a skin and back: the skin's entry of the settings
+// window's list (none for "(no skin)"), then "Load skin".
+void LoadSkin(const QString& skin)
+{
+    TFMainZelmar* settings = TheProgram().FMainZelmar;
+    auto* list = settings->findChild<QListWidget*>(QStringLiteral("LBSkin"));
+    ASSERT_NE(list, nullptr);
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->data(Qt::UserRole).toString() == skin)
+            list->setCurrentRow(row);
+    ASSERT_EQ(list->currentItem()->data(Qt::UserRole).toString(), skin);
+    settings->findChild<QAbstractButton*>(QStringLiteral("BSkinLoad"))->click();
+    QCoreApplication::processEvents();
+}
+
+// Every text drawn as the own look draws it, else one fault each.
+void ExpectOwnLook(DesktopWalk& walk, const WindowTexts& own, const WindowTexts& now, const QString& after)
+{
+    for (const auto& [name, reading] : now) {
+        const auto was = own.find(name);
+        if (was != own.end() && !DrawnAlike(was->second, reading))
+            walk.Fault(nullptr, nullptr,
+                       QStringLiteral("%1: %2 draws %3 where a start without a skin draws %4")
+                           .arg(after, name, Describe(reading), Describe(was->second)));
+    }
+}
+
+// Going back to "(no skin)" gives every window the own look whole. The own
+// look's run keeps its texts for the skins' runs, which go back to no skin
+// after their walk; it also goes to each skin and back itself.
+void CheckGoingBackToOwnLook(DesktopWalk& walk, const QString& look)
+{
+    const QString ownLookFile = qEnvironmentVariable(OwnLookVariable);
+    if (look != Looks.first()) {
+        LoadSkin(QString());
+        const QString after = QStringLiteral("after going back to (no skin)");
+        const WindowTexts own = ReadTextsFile(ownLookFile);
+        EXPECT_FALSE(own.empty()) << "the own look's texts are missing: " << qPrintable(ownLookFile);
+        ExpectOwnLook(walk, own, ReadEveryWindow(walk, after), after);
+        return;
+    }
+    LoadSkin(QString());
+    const WindowTexts own = ReadEveryWindow(walk, QStringLiteral("every window"));
+    WriteTexts(own, ownLookFile);
+    for (const QString& skin : Looks.mid(1)) {
+        LoadSkin(skin);
+        LoadSkin(QString());
+        const QString after = QStringLiteral("after %1 and back to (no skin)").arg(skin);
+        ExpectOwnLook(walk, own, ReadEveryWindow(walk, after), after);
+    }
+}
+
 TEST(DesktopLook, EveryWindowDialogAndBoxOfTheLook)
 {
     const QString look = qEnvironmentVariable(LookVariable);
@@ -170,12 +437,17 @@ TEST(DesktopLook, EveryWindowDialogAndBoxOfTheLook)
     machine.RegisterFileAssociations = [] {};
     machine.OpenUrl = [](const QUrl&) { return true; };
     machine.ShiftSystemClock = nullptr;
+    StillClock still;
+    machine.Clock = &still;
     ScopedProgram program(machine);
     qputenv("ZELMAR_MIXER", "none");
     QApplication::setApplicationName(QStringLiteral("Zelmar Professional"));
 
     DesktopWalk walk(look, shots);
     ASSERT_TRUE(walk.Ready()) << "no window manager on " << qPrintable(qEnvironmentVariable("DISPLAY"));
+    walk.SetTextFinder(KnownTexts);
+    // The caret steady, so two pictures of a line edit are alike.
+    QApplication::setCursorFlashTime(0);
     {
         ProgramWindows windows;
         // Boxes that come up late (a time server's or the weather's answer)
@@ -187,6 +459,8 @@ TEST(DesktopLook, EveryWindowDialogAndBoxOfTheLook)
             walk.Run();
             CheckBarHints(walk);
             CheckLanguages(walk);
+            CheckScheduleViews(walk);
+            CheckGoingBackToOwnLook(walk, look);
             return true;
         })) << "the settings never loaded";
     }
@@ -206,6 +480,7 @@ TEST(DesktopWindows, EveryWindowDialogAndBoxStandsWholeOnTopOfItsWindowInEveryLo
             GTEST_SKIP() << tool << " is not installed (scripts/setup-deps.sh installs it)";
     const QString shots = QStringLiteral(ZELMAR_DESKTOP_SHOTS_DIR);
     QDir(shots).removeRecursively();
+    const QString ownLook = shots + QStringLiteral("/own-look-texts.txt");
     std::cout << "Screenshots of every look: " << qPrintable(shots) << "\n";
 
     for (const QString& look : Looks) {
@@ -216,6 +491,7 @@ TEST(DesktopWindows, EveryWindowDialogAndBoxStandsWholeOnTopOfItsWindowInEveryLo
         QProcess run;
         QProcessEnvironment environment = server.Environment();
         environment.insert(QString::fromLatin1(LookVariable), look);
+        environment.insert(QString::fromLatin1(OwnLookVariable), ownLook);
         environment.insert(QString::fromLatin1(ShotsVariable),
                            shots + QLatin1Char('/') + QString(look).remove(QStringLiteral(".skn")));
         run.setProcessEnvironment(environment);

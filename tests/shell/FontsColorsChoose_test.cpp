@@ -18,13 +18,18 @@
 #include "tests/players/ChannelTestRig.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/AudioTestDevice.h"
+#include "tests/support/CaptionRoom.h"
+#include "tests/support/ControlLook.h"
 #include "tests/support/ManualTime.h"
 #include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextContrast.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -121,9 +126,12 @@ protected:
     {
         window.findChild<QPushButton*>(QString::fromLatin1(button))->click();
     }
+    // The sample's background as the dialog draws it, its page in front.
     static QColor ExampleColor(QWidget& window, const char* label)
     {
-        return window.findChild<QLabel*>(QString::fromLatin1(label))->palette().color(QPalette::Window);
+        auto* sample = window.findChild<QLabel*>(QString::fromLatin1(label));
+        Reveal(sample);
+        return ReadText(DrawnInWindow(sample), sample->rect())->background;
     }
 };
 
@@ -170,6 +178,19 @@ TEST_F(FontsColorsTest, TheCloseBoxLeavesTheSlotsAndTheNextShowStartsFromThem)
     EXPECT_EQ(colorDialogs, 2);
     EXPECT_EQ(StyleColors[SlotProgramation], QColorToColor(Chosen));
     EXPECT_EQ(StyleColors[SlotFoldersSelected], DefaultStyleColor(SlotFoldersSelected));
+}
+
+TEST_F(FontsColorsTest, UnderASkinTheSamplesShowTheChosenColoursAsTheyAre)
+{
+    QFile skin(qEnvironmentVariable("ZELMAR_SOURCE_DIR") + "/data/program/skins/dark.skn");
+    ASSERT_TRUE(skin.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+    TFFontsColorsChoose dialog;
+    dialog.show();
+    EXPECT_EQ(ExampleColor(dialog, "LCombinations"), ColorToQColor(DefaultStyleColor(SlotCombinations)));
+    Click(dialog, "BColorFoldersSelected");
+    EXPECT_EQ(ExampleColor(dialog, "LFoldersSelected"), Chosen);
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(FontsColorsTest, ABiggerChannelFontMakesTheChannelRowsTaller)

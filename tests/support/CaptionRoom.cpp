@@ -40,14 +40,6 @@ void SettleLayouts(QWidget* window)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
-bool InsideOf(const QWidget* w, const char* className)
-{
-    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-        if (p->inherits(className))
-            return true;
-    return false;
-}
-
 int TextHeight(const QWidget* w, const QString& text)
 {
     return w->fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, WithoutMnemonics(text)).height();
@@ -139,6 +131,14 @@ QStringList CutTextsOf(QWidget* w)
 
 } // namespace
 
+bool InsideOf(const QWidget* w, const char* className)
+{
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (p->inherits(className))
+            return true;
+    return false;
+}
+
 void Reveal(QWidget* control)
 {
     QList<QWidget*> chain; // outermost page first
@@ -213,10 +213,8 @@ QString ControlName(const QObject* control)
     return QString::fromLatin1(control->metaObject()->className());
 }
 
-QStringList CutTexts(QWidget* window)
+void ForEachControlInSight(QWidget* window, const std::function<void(QWidget*)>& look)
 {
-    SettleLayouts(window);
-    QStringList cut;
     std::vector<QPointer<QWidget>> controls;
     for (QWidget* control : window->findChildren<QWidget*>())
         controls.emplace_back(control);
@@ -226,8 +224,15 @@ QStringList CutTexts(QWidget* window)
         if (!control->isVisible())
             Reveal(control);
         if (control && control->isVisible())
-            cut << CutTextsOf(control);
+            look(control);
     }
+}
+
+QStringList CutTexts(QWidget* window)
+{
+    SettleLayouts(window);
+    QStringList cut;
+    ForEachControlInSight(window, [&cut](QWidget* control) { cut << CutTextsOf(control); });
     if (window->windowType() == Qt::Popup)
         cut << CutTextsOf(window);
     return cut;

@@ -48,14 +48,6 @@ bool IsPopup(const QWidget* w)
     return w->windowType() == Qt::Popup;
 }
 
-bool InsideOf(const QWidget* w, const char* className)
-{
-    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-        if (p->inherits(className))
-            return true;
-    return false;
-}
-
 // Qt's own dialogs are checked where they open, not taken apart.
 bool Walkable(const QWidget* dialog)
 {
@@ -405,16 +397,32 @@ void DesktopWalk::Check(QWidget* w, QWidget* origin, bool opened)
                   .arg(screen.height()));
     for (const QString& cut : CutTexts(w))
         Fault(origin, w, cut);
+    CheckContrast(w, origin);
     Shoot(w, origin);
+}
+
+void DesktopWalk::CheckContrast(QWidget* window, const QWidget* origin, const QString& when)
+{
+    for (const QString& fault : UnreadableTexts(window, textFinder_)) {
+        const QString what = when.isEmpty() ? fault : when + QStringLiteral(": ") + fault;
+        if (!unreadable_.contains(Describe(window) + what)) {
+            unreadable_.insert(Describe(window) + what);
+            Fault(origin, window, what);
+        }
+    }
 }
 
 void DesktopWalk::Shoot(QWidget* w, const QWidget* origin)
 {
+    Shoot(w, QStringLiteral("from ") + Describe(origin));
+}
+
+void DesktopWalk::Shoot(QWidget* w, const QString& what)
+{
     // Drawn now, so the picture shows it as the operator sees it.
     w->repaint();
     QCoreApplication::processEvents();
-    QString name =
-        QStringLiteral("%1 %2 from %3").arg(++shots_, 3, 10, QLatin1Char('0')).arg(Describe(w), Describe(origin));
+    QString name = QStringLiteral("%1 %2 %3").arg(++shots_, 3, 10, QLatin1Char('0')).arg(Describe(w), what);
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]+")), QStringLiteral("_"));
     constexpr int NameLength = 120;
     if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/TextContrast.h"
 #include "tests/support/X11Desktop.h"
 
 #include <QPointer>
@@ -30,6 +31,7 @@ class QWidget;
 //   for the operator);
 // - its frame lies on the screen;
 // - no caption or item text in it is cut (CutTexts);
+// - every text in it reads on what is drawn behind it (UnreadableTexts);
 // and a screenshot of the whole screen is kept, named after it and the window
 // it came from. A press that moved or resized a window has that window
 // checked again where it went, and is pressed once more (a toggle undone).
@@ -68,6 +70,14 @@ public:
     // never does. False also when the window went meanwhile.
     bool WaitManaged(QWidget* window);
     void Fault(const QWidget* origin, const QWidget* window, const QString& what);
+    // Texts the program draws itself in its own controls, for the contrast check.
+    void SetTextFinder(TextFinder finder) { textFinder_ = std::move(finder); }
+    const TextFinder& Texts() const { return textFinder_; }
+    // Checks that every text of the window reads, as drawn now; `when` says
+    // in what state (a view shown, say). A fault is told once.
+    void CheckContrast(QWidget* window, const QWidget* origin = nullptr, const QString& when = QString());
+    // Keeps a screenshot of the screen, named after the window and what it shows.
+    void Shoot(QWidget* window, const QString& what);
 
     // A window or box as the faults name it.
     static QString Describe(const QWidget* window);
@@ -114,6 +124,8 @@ private:
     QString shotsFolder_;
     QStringList faults_;
     QSet<QString> checked_;
+    QSet<QString> unreadable_; // the contrast faults told
+    TextFinder textFinder_;
     QSet<QString> walked_;
     QSet<QString> pressed_;         // the presses that found their control and pressed it
     std::map<QString, int> resume_; // a dialog's next control, across its openings

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QCalendarWidget>
+
+class QDateEdit;
+
+// A month calendar whose every day reads on the calendar's background in the
+// program's own look and in every skin: the days of the months before and
+// after fainter than the month's own, the weekend in red, each only as faint
+// or as red as still reads (Qt's own grey and red do not, on white or on a
+// dark skin). The colours come from the look at each drawing, so a change of
+// skin needs nothing of it.
+class ReadableCalendar : public QCalendarWidget {
+    Q_OBJECT
+public:
+    explicit ReadableCalendar(QWidget* parent = nullptr);
+
+    // The chosen day in the look's selection colours; off, it looks like the
+    // others (a column of months each keeping a choice of its own).
+    void SetSelectionShown(bool shown);
+
+    // A date field's drop-down calendar made a readable one.
+    static void UseIn(QDateEdit* edit);
+
+protected:
+    void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;
+
+private:
+    bool selectionShown_ = true;
+};
