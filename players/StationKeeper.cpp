@@ -64,6 +64,9 @@ void StationKeeper::FadeOut(int fadeMs, std::function<void()> faded)
 
 void StationKeeper::Stop()
 {
+    // The window would go on saying the station is being reopened.
+    if (lost_)
+        ReportStationGivenUp();
     watchTimer_->Stop();
     reopenTimer_->Stop();
     fadeTimer_->Stop();

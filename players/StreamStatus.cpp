@@ -104,6 +104,11 @@ void ReportStationReopening(int attempt)
         PostWindowMessage(window, WM_STREAMSTATUS, StreamStatusReopening, attempt);
 }
 
+void ReportStationGivenUp()
+{
+    Post(StreamStatusEnded, QString());
+}
+
 bool PlayURLWithStatus(int slot, const QString& url, int pluginHandle, int& length, QString& errorText,
                        URLStartFinished finished)
 {

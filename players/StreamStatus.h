@@ -50,6 +50,8 @@ void StreamDownloadProc(const void* buffer, std::uint32_t length, void* user);
 
 // A channel lost its stream entry's station and reopens it: the window says so, with the try about to be made.
 void ReportStationReopening(int attempt);
+// The entry of a station that was being reopened is over: the window shows no stream again.
+void ReportStationGivenUp();
 
 // Starts an internet stream on a slot with the status window and the two callbacks above bound.
 bool PlayURLWithStatus(int slot, const QString& url, int pluginHandle, int& length, QString& errorText,

@@ -169,6 +169,7 @@ TEST_F(ChannelStationDropTest, FadeAndStopDuringTheOutageMoveOnAtOnceAndTheStati
         const std::vector<qint64> tries = TimesOf(LogEvents::StreamReopenFailed(Slot));
         EXPECT_TRUE(tries.empty() || tries.back() < pressedAt) << "no try after the entry ended";
         EXPECT_TRUE(TimesOf(LogEvents::StreamBack(Slot)).empty());
+        EXPECT_EQ(statusWindow.Texts().status, "not playing") << "the window no longer says it reopens the station";
         EXPECT_GT(AmplitudeAt(Next, At(pressedAt) + 2.0), 0.4);
         EXPECT_LT(AmplitudeAt(Station, At(pressedAt) + 2.0), Silent);
         EXPECT_EQ(channel.Count(), 0) << "the next entry played to its end and the list ended";
