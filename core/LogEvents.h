@@ -33,6 +33,20 @@ constexpr TLogEvent FileFailed(int channel)
 {
     return {LogLevelSimple, 1, 10, 100, channel};
 }
+// The station of a channel's stream entry dropped while the entry played and
+// is being reopened; a reopening found no answer; the station answered again.
+constexpr TLogEvent StreamLost(int channel)
+{
+    return {LogLevelSimple, 1, 10, 114, channel};
+}
+constexpr TLogEvent StreamReopenFailed(int channel)
+{
+    return {LogLevelComplex, 1, 10, 115, channel};
+}
+constexpr TLogEvent StreamBack(int channel)
+{
+    return {LogLevelSimple, 0, 10, 114, channel};
+}
 // A channel stops, pauses, resumes.
 constexpr TLogEvent ChannelStopped(int channel)
 {

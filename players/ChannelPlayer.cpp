@@ -33,7 +33,7 @@ QString Quoted(const QString& text)
 } // namespace
 
 ChannelPlayer::ChannelPlayer(int channelNumber, QObject* parent)
-    : QObject(parent), channelNumber_(channelNumber), microphone_(channelNumber)
+    : QObject(parent), channelNumber_(channelNumber), microphone_(channelNumber), station_(channelNumber)
 {
     TimerSource& timers = *TheProgram().Timers;
     positionTimer_ = timers.CreateTimer();
@@ -70,6 +70,7 @@ bool ChannelPlayer::event(QEvent* event)
 
 void ChannelPlayer::AdvanceToNext()
 {
+    EndStreamEntry();
     SetFadeSync(0); // a fade under way has ended (or the list moves on without it)
     const bool chosen = std::exchange(entryChosen_, false);
     if (entries_.isEmpty())
@@ -273,6 +274,7 @@ void ChannelPlayer::LineInTimerFired()
 void ChannelPlayer::PlayURL(int index)
 {
     skippedInARow_ = 0;
+    station_.Stop();
     const TTemaData entry = entries_[index];
     urlTimer_->Start(int(qBound<qint64>(0, entry.Duration, INT_MAX / MSecsPerSecond) * MSecsPerSecond));
     ClearSoundBox();
@@ -288,7 +290,11 @@ void ChannelPlayer::PlayURL(int index)
     const QPointer<ChannelPlayer> self(this);
     const bool starting = program.PlayURL(channelNumber_, entry.Title, dspHandle_, currentLength_, errorText,
                                           [self, url = entry.Title](bool ok) {
-                                              if (self && !ok)
+                                              if (!self || !self->urlTimer_->IsActive())
+                                                  return;
+                                              if (ok)
+                                                  self->station_.Keep(url, self->dspHandle_);
+                                              else
                                                   self->URLStartFailed(url);
                                           });
     if (!starting)
@@ -306,8 +312,43 @@ void ChannelPlayer::URLStartFailed(const QString& url)
 void ChannelPlayer::URLTimerFired()
 {
     urlTimer_->Stop();
+    station_.Stop();
+    ShowFadeState();
     ChannelStopBoth(channelNumber_);
     PostPlayNext();
+}
+
+// A stream entry's time is running: its station plays, is starting, or is lost and being reopened.
+bool ChannelPlayer::StreamEntryRuns() const
+{
+    return urlTimer_->IsActive() && HasCurrentEntry() && entries_[CurrentIndex()].Kind == lkMusicURL;
+}
+
+// A live stream's slide stops while the stream waits for data or after it has ended, so a stream entry's fade ends on
+// the channel's clock. With nothing of the station sounding (lost, still starting, waiting for data) there is
+// nothing to fade, and the next entry starts at once.
+void ChannelPlayer::FadeOutStreamEntry()
+{
+    if (station_.Lost() || !ChannelIsPlaying(channelNumber_)) {
+        EndEntryNow();
+        return;
+    }
+    station_.FadeOut(FadeIntervalMs(Settings().FadeInterval), [this] { PostPlayNext(); });
+    ShowFadeState();
+    // A live stream has no length to count the rest of from: what remains is the entries after it.
+    UpdateTimes(toRecalcFromEndOfCurrent);
+}
+
+// The list leaves a stream entry whose station still plays, at no volume after its fade: the station stops with
+// it, and the entry's time with it, or the end of that time would stop the next entry and move the list on again.
+void ChannelPlayer::EndStreamEntry()
+{
+    if (!urlTimer_->IsActive())
+        return;
+    urlTimer_->Stop();
+    station_.Stop();
+    ShowFadeState();
+    ChannelHalt(channelNumber_);
 }
 
 // ---- Stop, pause, resume, line input ------------------------------------------------------
@@ -341,6 +382,8 @@ void ChannelPlayer::StopInputsAndTimers()
 {
     lineInTimer_->Stop();
     urlTimer_->Stop();
+    station_.Stop();
+    ShowFadeState();
     display_.LineInDown = false;
     if (!lineInputOn_)
         return;
@@ -401,6 +444,11 @@ void ChannelPlayer::SwitchLineInput(bool on)
 void ChannelPlayer::SetFadeSync(SyncHandle sync)
 {
     fadeSync_ = sync;
+    ShowFadeState();
+}
+
+void ChannelPlayer::ShowFadeState()
+{
     if (display_.FadeOutDown == FadingOut())
         return;
     display_.FadeOutDown = FadingOut();

@@ -4,6 +4,7 @@
 #include "core/audio/uxBass.h"
 #include "players/ChannelMicrophone.h"
 #include "players/ChannelTimes.h"
+#include "players/StationKeeper.h"
 #include "players/TemaData.h"
 
 #include <QByteArray>
@@ -178,7 +179,7 @@ public:
     // ---- State ----------------------------------------------------------------------------
     bool OnAir() const { return onAir_; }
     // The fade-out button's fade is under way (its end moves the channel on).
-    bool FadingOut() const { return fadeSync_ != 0; }
+    bool FadingOut() const { return fadeSync_ != 0 || station_.FadingOut(); }
     bool Paused() const { return paused_; }
     bool LineInputOn() const { return lineInputOn_; }
     qint64 TotalTime() const { return times_.TotalTime; }
@@ -245,12 +246,18 @@ private:
     void LineInTimerFired();
     void URLTimerFired();
     void URLStartFailed(const QString& url);
+    bool StreamEntryRuns() const;
+    void FadeOutStreamEntry();
+    void EndStreamEntry();
+    void EndEntryNow();
     void SkipEntry();
     bool WrapForRepeat();
     void EndOfList();
     void SetOnAir(bool on);
     // The fade-out's sync, 0 when no fade runs; the fade-out button shows whether one does.
     void SetFadeSync(SyncHandle sync);
+    // The fade-out button follows FadingOut(): down from the press to the end of the fade.
+    void ShowFadeState();
     void ClearSoundBox();
     void StopInputsAndTimers();
     void SwitchLineInput(bool on);
@@ -272,6 +279,8 @@ private:
     std::unique_ptr<ProgramTimer> lineInTimer_;
     std::unique_ptr<ProgramTimer> urlTimer_;
     ChannelMicrophone microphone_;
+    // Keeps a stream entry's station on the air while the entry's time runs.
+    StationKeeper station_;
     MessageTextSource messages_;
 
     QList<TTemaData> entries_;

@@ -51,6 +51,12 @@ void ChannelPlayer::StopAndPlayNext()
         ClearList();
         return;
     }
+    EndEntryNow();
+}
+
+// Ends the current entry and plays the next one.
+void ChannelPlayer::EndEntryNow()
+{
     paused_ = false;
     onAir_ = false;
     UpdateTimes(toRecalcFromEndOfCurrent);
@@ -65,8 +71,12 @@ void ChannelPlayer::FadeOut()
 {
     // A second press during the fade would add a second end of fade, and the
     // list would move on twice: the entry after the next would start at once.
-    if (entries_.isEmpty() || fadeSync_ != 0)
+    if (entries_.isEmpty() || FadingOut())
         return;
+    if (StreamEntryRuns()) {
+        FadeOutStreamEntry();
+        return;
+    }
     // The fading stream loses its end and crossfade syncs: only the end of
     // the fade moves the channel on.
     SetFadeSync(ChannelFadeOut(channelNumber_, FadeIntervalMs(Settings().FadeInterval), endSync_, crossfadeSync_));

@@ -43,6 +43,9 @@ void ApplyStreamStatus(StreamStatusTexts& texts, int code, qint64 lParam, const 
     case StreamStatusEnded:
         texts = StreamStatusTexts();
         break;
+    case StreamStatusReopening:
+        texts.status = QStringLiteral("Station lost. Reopening it... (try %1)").arg(lParam);
+        break;
     default:
         break;
     }
@@ -93,6 +96,17 @@ void StreamDownloadProc(const void* buffer, std::uint32_t length, void*)
     if (length != 0)
         return;
     Post(StreamStatusHeader, QString::fromUtf8(static_cast<const char*>(buffer)));
+}
+
+void ReportStationReopening(int attempt)
+{
+    if (QObject* window = StatusWindow().load())
+        PostWindowMessage(window, WM_STREAMSTATUS, StreamStatusReopening, attempt);
+}
+
+void ReportStationGivenUp()
+{
+    Post(StreamStatusEnded, QString());
 }
 
 bool PlayURLWithStatus(int slot, const QString& url, int pluginHandle, int& length, QString& errorText,

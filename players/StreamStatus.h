@@ -17,13 +17,14 @@ struct StreamStatusTexts {
 
 // WM_STREAMSTATUS codes.
 enum StreamStatusCode : int {
-    StreamStatusFailed = 1,    // lParam 0
-    StreamStatusBuffering = 2, // lParam: the buffered percent
-    StreamStatusStation = 3,   // text: the station's name
-    StreamStatusBitRate = 4,   // text: "bitrate: " and the value
-    StreamStatusTitle = 7,     // text: the song title
-    StreamStatusHeader = 8,    // text: a line of the station's answer
-    StreamStatusEnded = 9,     // lParam 0: the station ended the stream; the window shows no stream again
+    StreamStatusFailed = 1,     // lParam 0
+    StreamStatusBuffering = 2,  // lParam: the buffered percent
+    StreamStatusStation = 3,    // text: the station's name
+    StreamStatusBitRate = 4,    // text: "bitrate: " and the value
+    StreamStatusTitle = 7,      // text: the song title
+    StreamStatusHeader = 8,     // text: a line of the station's answer
+    StreamStatusEnded = 9,      // lParam 0: the station ended the stream; the window shows no stream again
+    StreamStatusReopening = 10, // lParam: the try about to be made; a channel reopens the station it lost
 };
 
 // Changes the texts as one message says; unknown codes change nothing.
@@ -46,6 +47,11 @@ void MetaSyncProc(SyncHandle sync, StreamHandle channel, std::uintptr_t data, vo
 // window as code 8, the end of the download (the station ended the stream) as code 9; downloaded data is ignored.
 // Thread: the stream's opening or download thread; it only posts a copy of the text.
 void StreamDownloadProc(const void* buffer, std::uint32_t length, void* user);
+
+// A channel lost its stream entry's station and reopens it: the window says so, with the try about to be made.
+void ReportStationReopening(int attempt);
+// The entry of a station that was being reopened is over: the window shows no stream again.
+void ReportStationGivenUp();
 
 // Starts an internet stream on a slot with the status window and the two callbacks above bound.
 bool PlayURLWithStatus(int slot, const QString& url, int pluginHandle, int& length, QString& errorText,

@@ -297,6 +297,11 @@ bool BassChannelSetAttribute(StreamHandle stream, std::uint32_t attribute, float
     return zsound::ChannelSetAttribute(stream, attribute, value);
 }
 
+bool BassChannelGetAttribute(StreamHandle stream, std::uint32_t attribute, float& value)
+{
+    return zsound::ChannelGetAttribute(stream, attribute, &value);
+}
+
 bool BassChannelSlideVolume(StreamHandle stream, float value, std::uint32_t timeMs)
 {
     return zsound::ChannelSlideAttribute(stream, zsound::AttribVolume, value, timeMs);

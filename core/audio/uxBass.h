@@ -141,6 +141,8 @@ void BassChannelStop(StreamHandle stream);
 void BassChannelPause(StreamHandle stream);
 std::uint32_t BassChannelIsActive(StreamHandle stream);
 bool BassChannelSetAttribute(StreamHandle stream, std::uint32_t attribute, float value);
+// The attribute's value now (a volume part way through a slide); false for a bad handle.
+bool BassChannelGetAttribute(StreamHandle stream, std::uint32_t attribute, float& value);
 // Slides the volume to value over timeMs milliseconds.
 bool BassChannelSlideVolume(StreamHandle stream, float value, std::uint32_t timeMs);
 // Byte length and position; -1 when unknown or on failure.

@@ -18,6 +18,9 @@ TEST(LogEventsTest, EveryEventCarriesItsLevelAndValues)
     } cases[] = {
         {LogEvents::FileStarted(1), LogLevelSimple, "0 10 100 1"},
         {LogEvents::FileFailed(3), LogLevelSimple, "1 10 100 3"},
+        {LogEvents::StreamLost(2), LogLevelSimple, "1 10 114 2"},
+        {LogEvents::StreamReopenFailed(2), LogLevelComplex, "1 10 115 2"},
+        {LogEvents::StreamBack(2), LogLevelSimple, "0 10 114 2"},
         {LogEvents::ChannelStopped(2), LogLevelComplex, "0 10 113 2"},
         {LogEvents::ChannelPaused(1), LogLevelComplex, "0 10 103 1"},
         {LogEvents::ChannelResumed(1), LogLevelComplex, "0 10 101 1"},

@@ -254,8 +254,15 @@ TEST_P(ChannelStreamEntryTest, LastsItsLengthOrGivesWayWhenItsStationFails)
     channel.AddItem(a, true);
     channel.AddItem(MakeMusicUrlLine("http://radio.example/live", 2), true);
     channel.AddItem(b, true);
+    const QString station = rig.Tone("station.wav", 3.0, C);
     channel.PlayPause();
     rig.Run(1.5);
+    if (c.answer && *c.answer) {
+        // The station's stream plays on the slot, as the engine's start leaves it when the station answers.
+        const StreamHandle stream = BassStreamCreateFile(station, BassStreamAutoFree);
+        SetChannelStream(Slot, stream);
+        BassChannelPlay(stream);
+    }
     if (c.answer && report)
         report(*c.answer);
     rig.Run(3.5);

@@ -26,7 +26,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -74,16 +76,36 @@ public:
     void Run(double seconds)
     {
         const auto periods = std::llround(seconds * 1000.0 / double(PeriodMs));
-        for (qint64 i = 0; i < periods; ++i) {
-            zsound::testing::Advance(PeriodFrames);
-            nowMs_ += PeriodMs;
-            timers_.AdvanceTo(nowMs_);
-            QCoreApplication::sendPostedEvents();
+        for (qint64 i = 0; i < periods; ++i)
+            Step();
+    }
+    // The same at the wall clock's pace, as a sound card takes its periods: for a station on a real server, whose
+    // audio comes no faster than it plays. Between periods the event loop runs, for the calls and timers of the
+    // network's start of a stream.
+    void RunPaced(double seconds)
+    {
+        const qint64 from = nowMs_;
+        const qint64 end = from + std::llround(seconds * 1000.0);
+        QElapsedTimer wall;
+        wall.start();
+        while (nowMs_ < end) {
+            while (nowMs_ < end && nowMs_ - from < wall.elapsed())
+                Step();
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
         }
     }
     qint64 NowMs() const { return nowMs_; }
 
 private:
+    void Step()
+    {
+        zsound::testing::Advance(PeriodFrames);
+        nowMs_ += PeriodMs;
+        timers_.AdvanceTo(nowMs_);
+        QCoreApplication::sendPostedEvents();
+    }
+
     ManualTimerSource& timers_;
     qint64 nowMs_ = 0;
 };
@@ -143,6 +165,8 @@ public:
     }
 
     void Run(double seconds) { clock_.Run(seconds); }
+    void RunPaced(double seconds) { clock_.RunPaced(seconds); }
+    qint64 NowMs() const { return clock_.NowMs(); }
 
     // Messages already posted (a stop that moves on) are handled.
     void Settle() { QCoreApplication::sendPostedEvents(); }

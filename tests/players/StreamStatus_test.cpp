@@ -48,6 +48,7 @@ TEST(StreamStatus, EachCodeChangesItsLine)
         {4, 0, "bitrate: 128", {"", "not playing", "bitrate: 128"}},
         {7, 0, "Artist - Song", {"Artist - Song", "not playing", ""}},
         {8, 0, "ICY 200 OK", {"", "not playing", "ICY 200 OK"}},
+        {10, 3, "", {"", "Station lost. Reopening it... (try 3)", ""}},
         {5, 0, "ignored", {"", "not playing", ""}},
     };
     for (const auto& c : cases) {

@@ -71,10 +71,11 @@ public:
     explicit IcecastServer(int burstBytes = BurstBytes) : burst_(burstBytes) {}
 
     // `mp3`: the file the station sends, looped; empty: the 1 kHz tone.
-    bool Start(const QString& mp3 = QString())
+    bool Start(const QString& mp3 = QString()) { return StartServer() && StartStation(mp3); }
+
+    // The station's source starts sending to /live of the running server (again, after StopStation).
+    bool StartStation(const QString& mp3 = QString())
     {
-        if (!StartServer())
-            return false;
         // ffmpeg may reach the server before the mount takes sources; it is started again then.
         for (int attempt = 1; !StartSource(mp3); ++attempt) {
             Stop(ffmpeg_);
@@ -83,6 +84,10 @@ public:
         }
         return true;
     }
+
+    // The station's source goes away while the server stays: the server ends the stream of every listener, and
+    // /live is not found until a source sends to it again.
+    void StopStation() { Stop(ffmpeg_); }
 
     // The server alone, without the station on /live: a source of the test's own sends to it. Started again
     // after Stop, it listens on the port it had.

@@ -1,0 +1,252 @@
+// A stream entry whose station drops while it plays, as it happens on air: a real Icecast on 127.0.0.1 fed by
+// ffmpeg at the station's own pace, whose source goes away in the middle of the entry and comes back; the channel
+// plays on the test-driven silent device, moved on at the wall clock's pace, and what it mixes is measured.
+
+#include "players/StationKeeper.h"
+#include "players/StreamStatus.h"
+#include "players/uNetRadio.h"
+#include "tests/core/audio/StreamServers.h"
+#include "tests/players/ChannelTestRig.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+
+using namespace channeltest;
+using streamtest::CannedHttpServer;
+using streamtest::IcecastServer;
+
+namespace {
+
+constexpr double Station = 1000.0; // the tone the station sends
+constexpr double Next = 660.0;     // the file after the stream entry
+constexpr double Heard = 0.05;     // the station's tone is an eighth of full scale, less on each side
+constexpr double Silent = 0.02;
+constexpr qint64 Tolerance = 30; // ms: an entry starts within a period or two of its cue
+
+class ChannelStationDropTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        BassSetConfig(BassConfigNetBuffer, 1000); // as the program configures the sound engine
+        // As the start-up binds it: the sound engine's own stream start, reporting to the status window.
+        rig.program.Get().PlayURL = [](int slot, const QString& url, int dsp, int& length, QString& error,
+                                       std::function<void(bool)> started) {
+            return PlayURLWithStatus(slot, url, dsp, length, error,
+                                     [started](bool ok, int, const QString&) { started(ok); });
+        };
+        rig.program.Get().ShowStreamStatus = [this] { ++statusShown; };
+    }
+
+    QString Song(const QString& name, double seconds, double frequency) { return rig.Tone(name, seconds, frequency); }
+
+    // Times (ms) of the lines of an event.
+    std::vector<qint64> TimesOf(const TLogEvent& event) const
+    {
+        std::vector<qint64> times;
+        for (const LoggedLine& line : rig.LinesOf(event))
+            times.push_back(line.atMs);
+        return times;
+    }
+
+    void ExpectStartsAt(const QString& path, qint64 ms)
+    {
+        const qint64 at = rig.StartOf(path);
+        EXPECT_GE(at, ms) << path.toStdString();
+        EXPECT_LE(at, ms + Tolerance) << path.toStdString();
+    }
+
+    static double Seconds(qint64 ms) { return double(ms) / 1000.0; }
+
+    // A case of a table starts afresh: an empty, idle channel, no log lines, and the mix measured from now on.
+    void Restart()
+    {
+        channel.DeleteAllEntries();
+        rig.Settle();
+        rig.log.clear();
+        Mixed().clear();
+        origin_ = rig.NowMs();
+    }
+    // Where a time of the rig's clock stands in the mix, in seconds.
+    double At(qint64 ms) const { return Seconds(ms - origin_); }
+
+    ChannelRig rig;
+    ChannelPlayer& channel = *rig.channel;
+    TFNetRadio statusWindow;
+    int statusShown = 0;
+
+private:
+    qint64 origin_ = 0;
+};
+
+// The station's source goes away four seconds into a 14-second entry and comes back three seconds later: the
+// channel says the station is lost, tries it again every reopen interval, plays it again from the moment it answers,
+// and still moves on at the entry's time.
+TEST_F(ChannelStationDropTest, ALostStationIsReopenedUntilItAnswersAndTheEntryStillEndsAtItsTime)
+{
+    IcecastServer server;
+    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+    const QString next = Song("next.wav", 2.0, Next);
+    channel.AddItem(MakeMusicUrlLine(server.Url(), 14), true);
+    channel.AddItem(next, true);
+    channel.PlayPause();
+    rig.RunPaced(4.0);
+    ASSERT_GT(AmplitudeAt(Station, 3.5), Heard) << "the station plays";
+    EXPECT_EQ(statusShown, 1);
+
+    server.StopStation();
+    const qint64 droppedAt = rig.NowMs();
+    rig.RunPaced(3.0);
+    EXPECT_LT(AmplitudeAt(Station, Seconds(rig.NowMs()) - 0.5), Silent) << "the station is off the air";
+    EXPECT_EQ(channel.CurrentIndex(), 0) << "the entry keeps its time";
+    // The log and the status window say so.
+    const auto lost = rig.LinesOf(LogEvents::StreamLost(Slot),
+                                  QStringLiteral("Stream lost: \"%1\". Reopening it every 3 s.").arg(server.Url()));
+    EXPECT_EQ(lost.size(), 1u);
+    const qint64 lostAt = lost.empty() ? droppedAt : lost[0].atMs;
+    // What the station had sent before it went is played first.
+    EXPECT_GT(lostAt, droppedAt);
+    EXPECT_LT(lostAt, droppedAt + 2000);
+    EXPECT_EQ(statusShown, 2) << "the status window comes up again";
+    EXPECT_TRUE(statusWindow.Texts().status.startsWith("Station lost. Reopening it... (try "))
+        << statusWindow.Texts().status.toStdString();
+
+    ASSERT_TRUE(server.StartStation()) << server.Log().toStdString();
+    const qint64 restartedAt = rig.NowMs();
+    rig.RunPaced(Seconds(14000 - restartedAt) + 1.0);
+
+    // On the air again within a reopen interval of the station's return, until the entry's time is over.
+    EXPECT_GT(AmplitudeAt(Station, Seconds(restartedAt) + StationKeeper::ReopenIntervalMs / 1000.0 + 1.5), Heard);
+    EXPECT_GT(AmplitudeAt(Station, 13.8), Heard);
+    // The entry ends at its time, not a reopen interval or a buffering later.
+    ExpectStartsAt(next, 14000);
+    EXPECT_GT(AmplitudeAt(Next, 14.5), 0.4);
+    EXPECT_LT(AmplitudeAt(Station, 14.5), Silent);
+    // The first try at once, then one every reopen interval, each without an answer while the station was away,
+    // until the one that found it back.
+    const std::vector<qint64> failed = TimesOf(LogEvents::StreamReopenFailed(Slot));
+    ASSERT_FALSE(failed.empty());
+    EXPECT_LT(failed[0], lostAt + 100);
+    for (size_t i = 1; i < failed.size(); ++i)
+        EXPECT_NEAR(double(failed[i] - failed[i - 1]), StationKeeper::ReopenIntervalMs, 200.0) << i;
+    const std::vector<qint64> back = TimesOf(LogEvents::StreamBack(Slot));
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_GT(back[0], restartedAt);
+    EXPECT_LT(back[0], failed.back() + StationKeeper::ReopenIntervalMs + 2000);
+    EXPECT_GT(AmplitudeAt(Station, Seconds(back[0]) + 0.5), Heard) << "the station plays again from its answer";
+    EXPECT_LT(AmplitudeAt(Station, Seconds(back[0]) - 0.5), Silent);
+}
+
+// Fade and Stop pressed while the station is lost end the entry at once, as they end any entry that has nothing
+// left to fade; the station is not reopened under the next entry when it comes back.
+TEST_F(ChannelStationDropTest, FadeAndStopDuringTheOutageMoveOnAtOnceAndTheStationStaysOff)
+{
+    for (const bool fade : {true, false}) {
+        SCOPED_TRACE(fade ? "fade" : "stop");
+        Restart();
+        IcecastServer server;
+        ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+        const QString next = Song(fade ? "faded-to.wav" : "stopped-to.wav", 3.0, Next);
+        channel.AddItem(MakeMusicUrlLine(server.Url(), 900), true);
+        channel.AddItem(next, true);
+        channel.PlayPause();
+        rig.RunPaced(2.5);
+        server.StopStation();
+        rig.RunPaced(2.5);
+        EXPECT_LT(AmplitudeAt(Station, At(rig.NowMs()) - 0.3), Silent) << "the station is off the air";
+        EXPECT_EQ(TimesOf(LogEvents::StreamLost(Slot)).size(), 1u);
+
+        const qint64 pressedAt = rig.NowMs();
+        if (fade)
+            channel.FadeOut();
+        else
+            channel.StopAndPlayNext();
+        ASSERT_TRUE(server.StartStation()) << server.Log().toStdString();
+        // Past the end of the next entry, and long enough for a reopening that went on to find the station back.
+        rig.RunPaced(StationKeeper::ReopenIntervalMs / 1000.0 + 1.5);
+
+        ExpectStartsAt(next, pressedAt);
+        EXPECT_FALSE(channel.FadingOut());
+        const std::vector<qint64> tries = TimesOf(LogEvents::StreamReopenFailed(Slot));
+        EXPECT_TRUE(tries.empty() || tries.back() < pressedAt) << "no try after the entry ended";
+        EXPECT_TRUE(TimesOf(LogEvents::StreamBack(Slot)).empty());
+        EXPECT_EQ(statusWindow.Texts().status, "not playing") << "the window no longer says it reopens the station";
+        EXPECT_GT(AmplitudeAt(Next, At(pressedAt) + 2.0), 0.4);
+        EXPECT_LT(AmplitudeAt(Station, At(pressedAt) + 2.0), Silent);
+        EXPECT_EQ(channel.Count(), 0) << "the next entry played to its end and the list ended";
+    }
+}
+
+// A fade of a station that plays fades it over the channel's fade interval, and the next entry then plays for its
+// own length: the stream entry's time running out later must not cut it.
+TEST_F(ChannelStationDropTest, AFadedStationGivesWayToTheNextEntryForGood)
+{
+    IcecastServer server;
+    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+    const QString next = Song("next.wav", 5.0, Next);
+    channel.AddItem(MakeMusicUrlLine(server.Url(), 5), true);
+    channel.AddItem(next, true);
+    channel.PlayPause();
+    rig.RunPaced(3.0);
+    const double full = AmplitudeAt(Station, 2.8);
+    ASSERT_GT(full, Heard);
+    channel.FadeOut(); // over the rig's fade interval of 1 s
+    EXPECT_TRUE(channel.FadingOut());
+    EXPECT_TRUE(channel.Display().FadeOutDown) << "the Fade button shows the station's fade";
+    channel.FadeOut(); // a second press changes nothing
+    rig.RunPaced(6.0);
+    EXPECT_FALSE(channel.Display().FadeOutDown);
+
+    EXPECT_NEAR(AmplitudeAt(Station, 3.5), full / 2, full / 4) << "half way down";
+    ExpectStartsAt(next, 4000);
+    EXPECT_EQ(rig.Starts().size(), 1u);
+    EXPECT_LT(AmplitudeAt(Station, 4.1), Silent);
+    EXPECT_GT(AmplitudeAt(Next, 5.5), 0.4) << "the stream entry's time does not cut the next entry";
+    EXPECT_GT(AmplitudeAt(Next, 8.8), 0.4);
+    EXPECT_TRUE(TimesOf(LogEvents::StreamLost(Slot)).empty());
+}
+
+// Stations that are not live: one whose server sent the whole stream it announced has ended as a file ends, and is
+// not played again; one whose connection falls quiet is lost as surely as one whose server ends it.
+TEST_F(ChannelStationDropTest, AStreamSentWholeIsNotReopenedAndOneThatFallsQuietIs)
+{
+    const QString mp3 = rig.folder.FilePath("station.mp3");
+    ASSERT_TRUE(MakeTone(mp3, 3.0, Rate, 2, Station, {"-C", "128"}));
+    QFile file(mp3);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray body = file.readAll();
+    const struct {
+        const char* what;
+        QByteArray answer;
+        bool keepOpen;
+        int seconds; // the entry's
+        bool reopened;
+    } cases[] = {
+        {"sent whole",
+         "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: " + QByteArray::number(body.size())
+             + "\r\n\r\n" + body,
+         false, 4, false},
+        {"falls quiet", "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n" + body, true, 9, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        const qint64 startMs = rig.NowMs();
+        CannedHttpServer station(c.answer, c.keepOpen);
+        channel.AddItem(MakeMusicUrlLine(station.Url(), c.seconds), true);
+        channel.PlayPause();
+        rig.RunPaced(c.seconds + 0.5);
+
+        EXPECT_EQ(station.Accepted(), c.reopened ? 2 : 1);
+        EXPECT_EQ(TimesOf(LogEvents::StreamLost(Slot)).size(), c.reopened ? 1u : 0u);
+        const std::vector<qint64> back = TimesOf(LogEvents::StreamBack(Slot));
+        ASSERT_EQ(back.size(), c.reopened ? 1u : 0u);
+        if (c.reopened) {
+            // Three seconds of audio, then a reopen interval of waiting for more.
+            EXPECT_NEAR(double(back[0] - startMs), 3000.0 + StationKeeper::ReopenIntervalMs, 600.0);
+            EXPECT_GT(AmplitudeAt(Station, At(back[0]) + 0.3), Heard);
+        }
+        EXPECT_EQ(channel.Count(), 0) << "the entry ended at its time";
+    }
+}
+
+} // namespace
