@@ -1,6 +1,7 @@
 #include "scheduler/CalendarPalette.h"
 
 #include "scheduler/Appointment.h"
+#include "scheduler/CalendarGeometry.h"
 #include "scheduler/WallTime.h"
 
 #include <QFontMetrics>
@@ -49,17 +50,18 @@ void PaintProgramBox(QPainter& painter, const QRect& box, const Appointment& app
     painter.drawRect(box.adjusted(0, 0, -1, -1));
     painter.setPen(selected ? colours.selectedText : colours.text);
     painter.setClipRect(box);
-    const QRect textBox = box.adjusted(TextMargin, 0, -TextMargin, 0);
     const QFontMetrics metrics = painter.fontMetrics();
     const QString line = ProgramLine(appointment);
-    // A box one line high that cannot hold the whole line (one of several side
-    // by side) shows what tells the programs apart: the subject, cut short if
-    // it must be. The row already says the time, roughly.
-    if (metrics.horizontalAdvance(line) > textBox.width() && textBox.height() < 2 * metrics.lineSpacing())
-        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignTop,
-                         metrics.elidedText(appointment.Subject, Qt::ElideRight, textBox.width()));
-    else
+    const ProgramBoxLine oneLine =
+        OneLineOfProgramBox(line, appointment.Subject, box.width(),
+                            [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+    // A box of several lines, wide enough to keep its margin, shows the whole
+    // line wrapped; any other shows what its one line holds.
+    const QRect textBox = box.adjusted(oneLine.margin, 0, -oneLine.margin, 0);
+    if (oneLine.text != line && oneLine.margin == TextMargin && textBox.height() >= 2 * metrics.lineSpacing())
         painter.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line);
+    else
+        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignTop, oneLine.text);
     painter.restore();
 }
 
@@ -72,4 +74,14 @@ QString CalendarDayTitle(const QDate& date, int width, const QFontMetrics& metri
             return title;
     }
     return locale.toString(date, QStringLiteral("dd"));
+}
+
+QStringList WeekdayHeadings(const QLocale& locale)
+{
+    QStringList headings;
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+        const QString narrow = locale.standaloneDayName(day, QLocale::NarrowFormat);
+        headings << (narrow.isEmpty() ? locale.standaloneDayName(day, QLocale::ShortFormat) : narrow);
+    }
+    return headings;
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class QFontMetrics;
 class QLocale;
@@ -40,3 +41,10 @@ QString ProgramLine(const Appointment& appointment);
 // A day's title in the locale's names, as long as fits in width: the weekday
 // and date in full, short, or the day alone.
 QString CalendarDayTitle(const QDate& date, int width, const QFontMetrics& metrics, const QLocale& locale);
+
+// The weekday names over a month calendar's columns, Monday first: the
+// language's own narrow names as they stand ("dl", "dt", "dc"... in Catalan,
+// "L", "M", "X"... in Spanish). Never their first letters alone: in a
+// language whose narrow names share a first letter that would name every day
+// alike.
+QStringList WeekdayHeadings(const QLocale& locale);

@@ -5,6 +5,7 @@
 #include "scheduler/ScheduleCalendar.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -124,6 +125,15 @@ void DayViewControl::Refresh()
     dayGrid_->Refresh();
     header_->update();
     monthGrid_->update();
+}
+
+// The day and month titles are in the language of the window: a new one
+// shows at once, not when the view next changes.
+void DayViewControl::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        Refresh();
 }
 
 void DayViewControl::ScrollTo(const QTime& time)
