@@ -504,6 +504,10 @@ TEST_F(ProgramationWindowTest, AProgramCrossingMidnightStandsOnBothDaysBesideWha
     Click(grid, part.center());
     EXPECT_EQ(Calendar().SelectedEventID(), late);
     EXPECT_FALSE(grid->ProgramRect(news).intersects(part));
+    QHelpEvent hover(QEvent::ToolTip, part.center(), grid->mapToGlobal(part.center()));
+    QCoreApplication::sendEvent(grid, &hover);
+    EXPECT_EQ(QToolTip::text().toStdString(), "23:50 Late show");
+    QToolTip::hideText();
 }
 
 // In the week view at 60' six programs of one hour are narrow boxes side by
