@@ -18,7 +18,8 @@ namespace {
 // The header of a month: Qt's calendar writes the first letter of each
 // weekday's narrow name, which in Catalan ("dl", "dt", "dc"...) is a "d" for
 // every day. This draws each column's name whole, in the header's own look;
-// the days themselves are drawn by the calendar's own delegate.
+// the days themselves are drawn by the calendar's own delegate, without its
+// selection.
 class WeekdayHeaderDelegate : public QItemDelegate {
 public:
     WeekdayHeaderDelegate(QCalendarWidget* month, QAbstractItemDelegate* days)
@@ -29,7 +30,11 @@ public:
     {
         const int day = DayOfColumn(index);
         if (index.row() != 0 || month_->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader || day < 0) {
-            days_->paint(painter, option, index);
+            // Qt's selection stays on the date clicked last (or today) while
+            // the view goes elsewhere: only the mark of the view's date shows.
+            QStyleOptionViewItem unselected = option;
+            unselected.state &= ~QStyle::State_Selected;
+            days_->paint(painter, unselected, index);
             return;
         }
         heading_ = WeekdayHeadings(month_->locale()).value(day - 1);
@@ -68,9 +73,9 @@ private:
     mutable std::array<QString, MonthGrid::Days> shown_;
 };
 
-// A month of the column. Its own selection is not shown (each month would keep
-// one of its own); the date the view holds is marked instead, in whichever
-// month shows it.
+// A month of the column. Its own selection is not shown (each month keeps one
+// of its own, in any look); the date the view holds is marked instead, in
+// whichever month shows it.
 class MarkedMonth : public QCalendarWidget {
 public:
     explicit MarkedMonth(QWidget* parent) : QCalendarWidget(parent)
@@ -81,10 +86,6 @@ public:
         // room for programs side by side.
         setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
         setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        QPalette quiet = palette();
-        quiet.setColor(QPalette::Highlight, quiet.color(QPalette::Base));
-        quiet.setColor(QPalette::HighlightedText, quiet.color(QPalette::Text));
-        setPalette(quiet);
         if (QTableView* view = Days()) {
             header_ = new WeekdayHeaderDelegate(this, view->itemDelegate());
             view->setItemDelegate(header_);

@@ -634,6 +634,16 @@ TEST_F(ProgramationWindowTest, TheCalendarsSpeakTheLanguageSet)
         EXPECT_EQ(Calendar().Anchor(), sunday) << language;
     }
 
+    // The view goes to the 20th: the 13th, still Qt's selection, looks as
+    // any other day; only the 20th is marked.
+    Calendar().GoToDate(sunday.addDays(7));
+    const QImage drawn = days->viewport()->grab().toImage();
+    const QPoint inside(4, 4);
+    EXPECT_EQ(drawn.pixel(days->visualRect(cellOf("13")).topLeft() + inside),
+              drawn.pixel(days->visualRect(cellOf("14")).topLeft() + inside));
+    EXPECT_NE(drawn.pixel(days->visualRect(cellOf("20")).topLeft() + QPoint(1, 1)),
+              drawn.pixel(days->visualRect(cellOf("14")).topLeft() + QPoint(1, 1)));
+
     // A new language shows in the day view's header without a change of view.
     window->B1Click();
     auto* header = window->DayView()->findChild<CalendarDayHeader*>();
