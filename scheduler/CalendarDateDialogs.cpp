@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,16 +25,43 @@ QDateEdit* DateEdit(const QDate& date, QWidget* parent)
 {
     auto* edit = new QDateEdit(date, parent);
     ReadableCalendar::UseIn(edit);
-    edit->calendarWidget()->setFirstDayOfWeek(Qt::Monday);
+    ShowDatesIn(edit, parent->locale());
     return edit;
+}
+
+// A dialog is a window of its own, which takes no locale from its parent by itself.
+void TakeLocaleOf(QDialog& dialog, const QWidget* parent)
+{
+    if (parent)
+        dialog.setLocale(parent->locale());
 }
 
 } // namespace
 
-std::optional<QDate> AskCalendarDate(QWidget* parent, const QDate& initial)
+QString DateFieldFormat(const QLocale& locale)
+{
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    // "yy" alone leaves the century to guess; a run of four is the year whole.
+    static const QRegularExpression shortYear(QStringLiteral("(?<!y)yy(?!y)"));
+    format.replace(shortYear, QStringLiteral("yyyy"));
+    return format;
+}
+
+void ShowDatesIn(QDateEdit* edit, const QLocale& locale)
+{
+    edit->setLocale(locale);
+    edit->setDisplayFormat(DateFieldFormat(locale));
+    if (QCalendarWidget* calendar = edit->calendarPopup() ? edit->calendarWidget() : nullptr) {
+        calendar->setLocale(locale);
+        calendar->setFirstDayOfWeek(Qt::Monday);
+    }
+}
+
+std::optional<QDate> AskCalendarDate(QWidget* parent, const QDate& initial, const CalendarDialogTexts& texts)
 {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Go to date"));
+    TakeLocaleOf(dialog, parent);
+    dialog.setWindowTitle(texts.goToDate);
     auto* layout = new QVBoxLayout(&dialog);
     auto* calendar = new ReadableCalendar(&dialog);
     calendar->setFirstDayOfWeek(Qt::Monday);
@@ -46,19 +74,24 @@ std::optional<QDate> AskCalendarDate(QWidget* parent, const QDate& initial)
     return calendar->selectedDate();
 }
 
-std::optional<std::pair<QDate, QDate>> AskCalendarRange(QWidget* parent, const QDate& first, const QDate& last)
+std::optional<std::pair<QDate, QDate>> AskCalendarRange(QWidget* parent, const QDate& first, const QDate& last,
+                                                        const CalendarDialogTexts& texts)
 {
     QDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Goto range"));
+    dialog.setObjectName(QStringLiteral("CalendarRangeDialog"));
+    TakeLocaleOf(dialog, parent);
+    dialog.setWindowTitle(texts.range);
     auto* layout = new QFormLayout(&dialog);
     QDateEdit* from = DateEdit(first, &dialog);
     QDateEdit* to = DateEdit(last, &dialog);
+    from->setObjectName(QStringLiteral("RangeFrom"));
+    to->setObjectName(QStringLiteral("RangeTo"));
     // A range longer than the view can show is cut to what it can.
     QObject::connect(from, &QDateEdit::dateChanged, to,
                      [to](const QDate& date) { to->setDateRange(date, date.addDays(MaxRangeDays - 1)); });
     to->setDateRange(first, first.addDays(MaxRangeDays - 1));
-    layout->addRow(QStringLiteral("From"), from);
-    layout->addRow(QStringLiteral("To"), to);
+    layout->addRow(texts.from, from);
+    layout->addRow(texts.to, to);
     layout->addRow(OkCancel(dialog));
     if (ExecOver(&dialog, parent) != QDialog::Accepted)
         return std::nullopt;

@@ -19,11 +19,6 @@ int MinuteOfDay(const QTime& time)
     return time.hour() * MinutesPerHour + time.minute();
 }
 
-int SecondOfDay(const QTime& time)
-{
-    return time.msecsSinceStartOfDay() / 1000;
-}
-
 QTime TimeOfMinute(int minute)
 {
     return QTime(minute / MinutesPerHour, minute % MinutesPerHour);
@@ -73,16 +68,15 @@ QList<CalendarGridView::PlacedProgram> CalendarDayGrid::Layout() const
     const QList<QDate> dates = calendar_.Dates();
     QList<PlacedProgram> placed;
     for (int column = 0; column < dates.size(); ++column) {
+        // Each program over the part of it that lies on the column's day: one
+        // that crosses midnight stands on both days, beside what it overlaps.
         QList<const Appointment*> ofDay;
         QList<std::pair<int, int>> spans;
         for (const Appointment& appointment : calendar_.Appointments()) {
-            if (appointment.Start.date() != dates[column])
-                continue;
-            // A program that ends on a later date fills its day.
-            const int end =
-                appointment.End.date() > dates[column] ? SecondsPerDay : SecondOfDay(appointment.End.time());
-            ofDay.append(&appointment);
-            spans.append({SecondOfDay(appointment.Start.time()), end});
+            if (const auto part = SecondsOnDay(appointment.Start, appointment.End, dates[column])) {
+                ofDay.append(&appointment);
+                spans.append(*part);
+            }
         }
         const QList<DayPlace> places = PlaceDayPrograms(spans, grid.intervalMinutes);
         for (qsizetype i = 0; i < ofDay.size(); ++i)
@@ -108,7 +102,16 @@ QDateTime CalendarDayGrid::SlotAt(const QPoint& point) const
 void CalendarDayGrid::ProgramTaken(const QString& eventId, const QPoint& pos)
 {
     const Appointment* appointment = calendar_.FindShown(eventId);
-    grabOffsetMinutes_ = appointment ? Grid().MinuteAtY(pos.y()) - MinuteOfDay(appointment->Start.time()) : 0;
+    const DayGrid grid = Grid();
+    const QList<QDate> dates = calendar_.Dates();
+    const int column = grid.ColumnAtX(pos.x());
+    grabOffsetMinutes_ = 0;
+    if (!appointment || column < 0 || column >= dates.size())
+        return;
+    // Held by the part on the day of the column: the part of a program that
+    // began the day before is held from the day's midnight.
+    const auto part = SecondsOnDay(appointment->Start, appointment->End, dates[column]);
+    grabOffsetMinutes_ = grid.MinuteAtY(pos.y()) - (part ? part->first / 60 : MinuteOfDay(appointment->Start.time()));
 }
 
 QDateTime CalendarDayGrid::DropStart(const QString&, const QPoint& point) const

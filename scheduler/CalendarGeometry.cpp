@@ -124,6 +124,24 @@ std::pair<int, int> ShownMinutes(int startSecond, int endSecond)
     return {start, std::max(end, start + 1)};
 }
 
+std::optional<std::pair<int, int>> SecondsOnDay(const QDateTime& start, const QDateTime& end, const QDate& date)
+{
+    if (!start.isValid() || !date.isValid())
+        return std::nullopt;
+    // Seconds from the day's midnight, counted on the dates and times alone:
+    // wall-clock times know no zone.
+    auto fromMidnight = [&date](const QDateTime& t) {
+        return date.daysTo(t.date()) * SecondsPerDay + t.time().msecsSinceStartOfDay() / 1000;
+    };
+    const qint64 from = fromMidnight(start);
+    const qint64 to = end.isValid() ? std::max(fromMidnight(end), from) : from;
+    if (from == to)
+        return from >= 0 && from < SecondsPerDay ? std::optional(std::pair{int(from), int(from)}) : std::nullopt;
+    if (to <= 0 || from >= SecondsPerDay)
+        return std::nullopt;
+    return std::pair{int(std::max<qint64>(from, 0)), int(std::min<qint64>(to, SecondsPerDay))};
+}
+
 QList<DayPlace> PlaceDayPrograms(const QList<std::pair<int, int>>& spans, int intervalMinutes)
 {
     const int interval = std::max(intervalMinutes, 1);
@@ -159,6 +177,53 @@ int MonthsThatFit(int height, int monthHeight, int spacing, int most)
 {
     const int pitch = std::max(monthHeight, 1) + std::max(spacing, 0);
     return std::clamp((height + std::max(spacing, 0)) / pitch, 1, std::max(most, 1));
+}
+
+MonthDayLines FitMonthDay(int programs, int lines)
+{
+    programs = std::max(programs, 0);
+    lines = std::max(lines, 0);
+    if (programs <= lines)
+        return {programs, 0};
+    const int shown = std::max(lines - 1, 0);
+    return {shown, programs - shown};
+}
+
+namespace {
+
+// The narrow box's margin: what is left of the border.
+constexpr int WideMargin = 3;
+constexpr int NarrowMargin = 1;
+// Below this width the box gives up its margin for its letters.
+constexpr int NarrowBoxWidth = 40;
+const QString Ellipsis = QString(QChar(0x2026));
+
+// The longest start of text that, with tail after it, is at most width wide.
+qsizetype FittingLetters(const QString& text, const QString& tail, int width,
+                         const std::function<int(const QString&)>& advance)
+{
+    qsizetype letters = 0;
+    while (letters < text.size() && advance(text.left(letters + 1) + tail) <= width)
+        ++letters;
+    return letters;
+}
+
+} // namespace
+
+ProgramBoxLine OneLineOfProgramBox(const QString& line, const QString& subject, int boxWidth,
+                                   const std::function<int(const QString&)>& advance)
+{
+    const int margin = boxWidth < NarrowBoxWidth ? NarrowMargin : WideMargin;
+    const int width = std::max(boxWidth - 2 * margin, 0);
+    if (advance(line) <= width)
+        return {line, margin};
+    // The row says the time, roughly; the subject tells the programs apart.
+    const QString name = subject.isEmpty() ? line : subject;
+    if (advance(name) <= width)
+        return {name, margin};
+    if (const qsizetype letters = FittingLetters(name, Ellipsis, width, advance); letters > 0)
+        return {name.left(letters) + Ellipsis, margin};
+    return {name.left(std::max<qsizetype>(FittingLetters(name, QString(), width, advance), 1)), margin};
 }
 
 QRect MonthGrid::Cell(int index) const

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QString>
+#include <functional>
+#include <optional>
 #include <utility>
 
 // The arithmetic of the scheduler's calendar views, as pure functions the
@@ -46,6 +50,14 @@ QList<Lane> AssignLanes(const QList<std::pair<int, int>>& spans);
 // program shorter than a minute, or of no length). Only an end before the
 // start (the clock went past midnight) reaches the end of the day.
 std::pair<int, int> ShownMinutes(int startSecond, int endSecond);
+
+// The part of a program from start to end (wall-clock times) that lies on
+// date, as seconds of that day: from its start, or the day's midnight when it
+// began on an earlier day, to its end, or SecondsPerDay when it goes on past
+// the day. A program crossing midnight so has a part on each day it covers.
+// Nothing when it does not reach the day; a program of no length (or one
+// whose end lies before its start) lies only at its start.
+std::optional<std::pair<int, int>> SecondsOnDay(const QDateTime& start, const QDateTime& end, const QDate& date);
 
 // Where a program stands in the day grid: the rows it covers (from the row
 // that holds its start to the row that holds its last shown minute, at least
@@ -93,6 +105,31 @@ int DroppedStartMinute(int pointerMinute, int grabOffsetMinutes, int intervalMin
 // of height shows one below the other: as many as fit, never more than most,
 // and always the first.
 int MonthsThatFit(int height, int monthHeight, int spacing, int most);
+
+// What a day of the month view lists in the lines its cell holds under its
+// date: every program when they all fit; otherwise one line fewer, and the
+// last line says how many more there are. A cell without a line to spare
+// lists none and says how many on its date's line.
+struct MonthDayLines {
+    int shown = 0;
+    int hidden = 0;
+    bool operator==(const MonthDayLines&) const = default;
+};
+MonthDayLines FitMonthDay(int programs, int lines);
+
+// What a program's box one line high shows in boxWidth pixels, given how wide
+// a text is: its whole line ("hh:mm Subject") when it fits; else its subject,
+// with an ellipsis where it is cut; and in a sliver too narrow for a letter
+// and the ellipsis (one of many programs side by side), the subject's first
+// letters that fit, at least the first: no program is a blank box. A narrow
+// box keeps less of its width as margin, so a letter more fits.
+struct ProgramBoxLine {
+    QString text;
+    int margin = 0; // on either side, within the box
+    bool operator==(const ProgramBoxLine&) const = default;
+};
+ProgramBoxLine OneLineOfProgramBox(const QString& line, const QString& subject, int boxWidth,
+                                   const std::function<int(const QString&)>& advance);
 
 // The month view: six weeks of seven days filling size.
 struct MonthGrid {

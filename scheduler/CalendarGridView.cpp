@@ -16,13 +16,19 @@ CalendarGridView::CalendarGridView(ScheduleCalendar& calendar, QWidget* parent) 
 void CalendarGridView::ProgramTaken(const QString&, const QPoint&)
 {}
 
-QString CalendarGridView::ProgramAt(const QPoint& point) const
+std::optional<CalendarGridView::PlacedProgram> CalendarGridView::PlacedAt(const QPoint& point) const
 {
     const QList<PlacedProgram> placed = Layout();
     for (auto it = placed.crbegin(); it != placed.crend(); ++it)
         if (it->rect.contains(point))
-            return it->eventId;
-    return {};
+            return *it;
+    return std::nullopt;
+}
+
+QString CalendarGridView::ProgramAt(const QPoint& point) const
+{
+    const std::optional<PlacedProgram> placed = PlacedAt(point);
+    return placed ? placed->eventId : QString();
 }
 
 QRect CalendarGridView::ProgramRect(const QString& eventId) const
@@ -35,10 +41,11 @@ QRect CalendarGridView::ProgramRect(const QString& eventId) const
 
 void CalendarGridView::PaintPrograms(QPainter& painter, const CalendarColours& colours) const
 {
+    const QRect shown = visibleRegion().boundingRect();
     for (const PlacedProgram& p : Layout()) {
         if (const Appointment* appointment = calendar_.FindShown(p.eventId))
             PaintProgramBox(painter, p.rect, *appointment, colours, p.eventId == calendar_.SelectedEventID(),
-                            calendar_.IsCut(p.eventId));
+                            calendar_.IsCut(p.eventId), shown);
     }
 }
 
@@ -48,9 +55,10 @@ bool CalendarGridView::event(QEvent* event)
     if (event->type() != QEvent::ToolTip)
         return QWidget::event(event);
     const auto* help = static_cast<QHelpEvent*>(event);
-    const QString program = ProgramAt(help->pos());
-    if (const Appointment* appointment = program.isEmpty() ? nullptr : calendar_.FindShown(program))
-        QToolTip::showText(help->globalPos(), ProgramLine(*appointment), this, ProgramRect(program));
+    // The box under the pointer: a program over midnight has one on each day.
+    const std::optional<PlacedProgram> placed = PlacedAt(help->pos());
+    if (const Appointment* appointment = placed ? calendar_.FindShown(placed->eventId) : nullptr)
+        QToolTip::showText(help->globalPos(), ProgramLine(*appointment), this, placed->rect);
     else
         QToolTip::hideText();
     return true;

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QWidget>
+#include <optional>
 
 class QPainter;
 class ScheduleCalendar;
@@ -29,6 +30,8 @@ public:
     virtual QList<PlacedProgram> Layout() const = 0;
     // The program under a point (the one drawn last); empty when none.
     QString ProgramAt(const QPoint& point) const;
+    // Its box there.
+    std::optional<PlacedProgram> PlacedAt(const QPoint& point) const;
     // Where a shown program is drawn; empty when it is not shown.
     QRect ProgramRect(const QString& eventId) const;
 

@@ -4,6 +4,8 @@
 #include "scheduler/ScheduleCalendar.h"
 #include "scheduler/WallTime.h"
 
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 
 namespace {
@@ -13,8 +15,12 @@ constexpr int CellCount = MonthGrid::Weeks * MonthGrid::Days;
 
 } // namespace
 
-CalendarMonthGrid::CalendarMonthGrid(ScheduleCalendar& calendar, QWidget* parent) : CalendarGridView(calendar, parent)
-{}
+CalendarMonthGrid::CalendarMonthGrid(ScheduleCalendar& calendar, QWidget* parent)
+    : CalendarGridView(calendar, parent), moreText_(QStringLiteral("+%1 more"))
+{
+    dayList_ = new QMenu(this);
+    dayList_->setObjectName(QStringLiteral("MonthDayList"));
+}
 
 MonthGrid CalendarMonthGrid::Grid() const
 {
@@ -26,25 +32,66 @@ int CalendarMonthGrid::LineHeight() const
     return fontMetrics().height() + 2;
 }
 
-// Each day's programs under its date, as many lines as fit in its cell.
-QList<CalendarGridView::PlacedProgram> CalendarMonthGrid::Layout() const
+void CalendarMonthGrid::SetMoreText(const QString& pattern)
+{
+    moreText_ = pattern;
+    update();
+}
+
+QString CalendarMonthGrid::MoreText(int hidden) const
+{
+    return moreText_.arg(hidden);
+}
+
+QList<CalendarMonthGrid::DayCell> CalendarMonthGrid::Cells() const
 {
     const MonthGrid grid = Grid();
     const QList<QDate> dates = calendar_.Dates();
-    QList<PlacedProgram> placed;
+    QList<DayCell> cells;
     for (int index = 0; index < dates.size() && index < CellCount; ++index) {
-        const QRect cell = grid.Cell(index).adjusted(CellMargin, CellMargin, -CellMargin, -CellMargin);
-        int top = cell.top() + LineHeight();
-        for (const Appointment& appointment : calendar_.Appointments()) {
-            if (appointment.Start.date() != dates[index])
-                continue;
-            if (top + LineHeight() > cell.bottom() + 1)
-                break;
-            placed.append({appointment.EventID, QRect(cell.left(), top, cell.width(), LineHeight())});
-            top += LineHeight();
-        }
+        DayCell cell;
+        cell.date = dates[index];
+        const QRect inside = grid.Cell(index).adjusted(CellMargin, CellMargin, -CellMargin, -CellMargin);
+        cell.lines = inside.adjusted(0, LineHeight(), 0, 0);
+        for (const Appointment& appointment : calendar_.Appointments())
+            if (appointment.Start.date() == cell.date)
+                cell.programs.append(&appointment);
+        cell.fit = FitMonthDay(int(cell.programs.size()), std::max(cell.lines.height(), 0) / LineHeight());
+        cells.append(cell);
     }
+    return cells;
+}
+
+// Each day's programs under its date, as many lines as fit in its cell.
+QList<CalendarGridView::PlacedProgram> CalendarMonthGrid::Layout() const
+{
+    QList<PlacedProgram> placed;
+    for (const DayCell& cell : Cells())
+        for (int line = 0; line < cell.fit.shown; ++line)
+            placed.append(
+                {cell.programs[line]->EventID,
+                 QRect(cell.lines.left(), cell.lines.top() + line * LineHeight(), cell.lines.width(), LineHeight())});
     return placed;
+}
+
+// The sign stands on the line after the programs listed; in a cell without a
+// line for it, at the right of the date's line.
+QList<CalendarMonthGrid::MoreSign> CalendarMonthGrid::MoreSigns() const
+{
+    QList<MoreSign> signs;
+    for (const DayCell& cell : Cells()) {
+        if (cell.fit.hidden == 0)
+            continue;
+        const int width =
+            std::min(fontMetrics().horizontalAdvance(MoreText(cell.fit.hidden)) + 2 * CellMargin, cell.lines.width());
+        const QRect rect =
+            cell.fit.shown > 0 || cell.lines.height() >= LineHeight()
+                ? QRect(cell.lines.left(), cell.lines.top() + cell.fit.shown * LineHeight(), cell.lines.width(),
+                        LineHeight())
+                : QRect(cell.lines.right() + 1 - width, cell.lines.top() - LineHeight(), width, LineHeight());
+        signs.append({cell.date, cell.fit.hidden, rect});
+    }
+    return signs;
 }
 
 QDate CalendarMonthGrid::DateAt(const QPoint& point) const
@@ -72,6 +119,35 @@ QDateTime CalendarMonthGrid::DropStart(const QString& eventId, const QPoint& poi
     return WallTime(date, appointment->Start.time());
 }
 
+void CalendarMonthGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        for (const MoreSign& sign : MoreSigns())
+            if (sign.rect.contains(pos)) {
+                ShowDayList(sign.date, event->globalPosition().toPoint());
+                return;
+            }
+    CalendarGridView::mousePressEvent(event);
+}
+
+// Every program of the day, the listed ones too, so the day reads whole in
+// its order; choosing one opens it as a double click on it would.
+void CalendarMonthGrid::ShowDayList(const QDate& date, const QPoint& globalPos)
+{
+    dayList_->clear();
+    for (const Appointment& appointment : calendar_.Appointments()) {
+        if (appointment.Start.date() != date)
+            continue;
+        const QString eventId = appointment.EventID;
+        dayList_->addAction(ProgramLine(appointment), this, [this, eventId] {
+            calendar_.SelectAppointment(eventId);
+            emit ProgramDoubleClicked(eventId);
+        });
+    }
+    dayList_->popup(globalPos);
+}
+
 void CalendarMonthGrid::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -93,4 +169,8 @@ void CalendarMonthGrid::paintEvent(QPaintEvent*)
                          CalendarDayTitle(dates[index], cell.width(), fontMetrics(), locale()));
     }
     PaintPrograms(painter, colours);
+    painter.setPen(colours.text);
+    for (const MoreSign& sign : MoreSigns())
+        painter.drawText(sign.rect.adjusted(CellMargin, 0, -CellMargin, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(MoreText(sign.hidden), Qt::ElideRight, sign.rect.width()));
 }

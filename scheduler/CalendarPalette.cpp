@@ -4,6 +4,7 @@
 #include "core/uStyleFonts.h"
 #include "core/widgets/ReadableColours.h"
 #include "scheduler/Appointment.h"
+#include "scheduler/CalendarGeometry.h"
 #include "scheduler/WallTime.h"
 
 #include <QFontMetrics>
@@ -42,7 +43,7 @@ QString ProgramLine(const Appointment& appointment)
 }
 
 void PaintProgramBox(QPainter& painter, const QRect& box, const Appointment& appointment,
-                     const CalendarColours& colours, bool selected, bool cut)
+                     const CalendarColours& colours, bool selected, bool cut, const QRect& shown)
 {
     painter.save();
     QColor fill = selected ? colours.selected : colours.program;
@@ -53,17 +54,19 @@ void PaintProgramBox(QPainter& painter, const QRect& box, const Appointment& app
     painter.drawRect(box.adjusted(0, 0, -1, -1));
     painter.setPen(selected ? colours.selectedText : colours.programText);
     painter.setClipRect(box);
-    const QRect textBox = box.adjusted(TextMargin, 0, -TextMargin, 0);
     const QFontMetrics metrics = painter.fontMetrics();
     const QString line = ProgramLine(appointment);
-    // A box one line high that cannot hold the whole line (one of several side
-    // by side) shows what tells the programs apart: the subject, cut short if
-    // it must be. The row already says the time, roughly.
-    if (metrics.horizontalAdvance(line) > textBox.width() && textBox.height() < 2 * metrics.lineSpacing())
-        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignTop,
-                         metrics.elidedText(appointment.Subject, Qt::ElideRight, textBox.width()));
-    else
+    const ProgramBoxLine oneLine =
+        OneLineOfProgramBox(line, appointment.Subject, box.width(),
+                            [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
+    // A box of several lines, wide enough to keep its margin, shows the whole
+    // line wrapped; any other shows what its one line holds.
+    const QRect inView = box.intersected(shown);
+    const QRect textBox = (inView.isEmpty() ? box : inView).adjusted(oneLine.margin, 0, -oneLine.margin, 0);
+    if (oneLine.text != line && oneLine.margin == TextMargin && textBox.height() >= 2 * metrics.lineSpacing())
         painter.drawText(textBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, line);
+    else
+        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignTop, oneLine.text);
     painter.restore();
 }
 
@@ -76,4 +79,14 @@ QString CalendarDayTitle(const QDate& date, int width, const QFontMetrics& metri
             return title;
     }
     return locale.toString(date, QStringLiteral("dd"));
+}
+
+QStringList WeekdayHeadings(const QLocale& locale)
+{
+    QStringList headings;
+    for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+        const QString narrow = locale.standaloneDayName(day, QLocale::NarrowFormat);
+        headings << (narrow.isEmpty() ? locale.standaloneDayName(day, QLocale::ShortFormat) : narrow);
+    }
+    return headings;
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class QFontMetrics;
 class QLocale;
@@ -35,9 +36,11 @@ CalendarColours CalendarColoursOf(const QPalette& palette);
 
 // A program's box with its start time and subject (the subject alone in a
 // box too narrow for both on its one line); a cut program is drawn faint
-// until it is pasted.
+// until it is pasted. The text stands at the top of the part of the box in
+// view (`shown`), so a program whose start is scrolled away still says what
+// it is.
 void PaintProgramBox(QPainter& painter, const QRect& box, const Appointment& appointment,
-                     const CalendarColours& colours, bool selected, bool cut);
+                     const CalendarColours& colours, bool selected, bool cut, const QRect& shown);
 
 // "hh:mm Subject": a program as one line of text.
 QString ProgramLine(const Appointment& appointment);
@@ -45,3 +48,10 @@ QString ProgramLine(const Appointment& appointment);
 // A day's title in the locale's names, as long as fits in width: the weekday
 // and date in full, short, or the day alone.
 QString CalendarDayTitle(const QDate& date, int width, const QFontMetrics& metrics, const QLocale& locale);
+
+// The weekday names over a month calendar's columns, Monday first: the
+// language's own narrow names as they stand ("dl", "dt", "dc"... in Catalan,
+// "L", "M", "X"... in Spanish). Never their first letters alone: in a
+// language whose narrow names share a first letter that would name every day
+// alike.
+QStringList WeekdayHeadings(const QLocale& locale);

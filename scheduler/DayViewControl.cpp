@@ -5,6 +5,7 @@
 #include "scheduler/ScheduleCalendar.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -27,6 +28,9 @@ DayViewControl::DayViewControl(ScheduleCalendar& calendar, QWidget* parent) : QW
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     dayGrid_ = new CalendarDayGrid(calendar_);
     scroll_->setWidget(dayGrid_);
+    // The programs' texts follow the part of their boxes in view: a scroll
+    // redraws the grid whole rather than moving the texts drawn before.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, dayGrid_, qOverload<>(&QWidget::update));
     header_ = new CalendarDayHeader(calendar_, *dayGrid_, dayPage_);
     dayLayout->addWidget(header_);
     dayLayout->addWidget(scroll_, 1);
@@ -124,6 +128,15 @@ void DayViewControl::Refresh()
     dayGrid_->Refresh();
     header_->update();
     monthGrid_->update();
+}
+
+// The day and month titles are in the language of the window: a new one
+// shows at once, not when the view next changes.
+void DayViewControl::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        Refresh();
 }
 
 void DayViewControl::ScrollTo(const QTime& time)

@@ -39,6 +39,9 @@ signals:
     void DeleteRequested(const QString& eventId);
     void GoToDateRequested();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void BuildPopup();
     QAction* AddAction(const QString& name, const QString& caption, const QKeySequence& keys, bool inPopup);

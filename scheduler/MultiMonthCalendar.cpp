@@ -4,26 +4,94 @@
 #include "core/WallClock.h"
 #include "core/widgets/ReadableCalendar.h"
 #include "scheduler/CalendarGeometry.h"
+#include "scheduler/CalendarPalette.h"
 
+#include <QCalendarWidget>
+#include <QEvent>
+#include <QHeaderView>
+#include <QItemDelegate>
 #include <QPainter>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
 
-// A month of the column. Its own selection is not shown (each month would keep
-// one of its own); the date the view holds is marked instead, in whichever
-// month shows it.
+// The header of a month: Qt's calendar writes the first letter of each
+// weekday's narrow name, which in Catalan ("dl", "dt", "dc"...) is a "d" for
+// every day. This draws each column's name whole, in the header's own look;
+// the days themselves are drawn by the calendar's own delegate, without its
+// selection.
+class WeekdayHeaderDelegate : public QItemDelegate {
+public:
+    WeekdayHeaderDelegate(QCalendarWidget* month, QAbstractItemDelegate* days)
+        : QItemDelegate(month), month_(month), days_(days)
+    {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int day = DayOfColumn(index);
+        if (index.row() != 0 || month_->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader || day < 0) {
+            // Qt's selection stays on the date clicked last (or today) while
+            // the view goes elsewhere: only the mark of the view's date shows.
+            QStyleOptionViewItem unselected = option;
+            unselected.state &= ~QStyle::State_Selected;
+            days_->paint(painter, unselected, index);
+            return;
+        }
+        heading_ = WeekdayHeadings(month_->locale()).value(day - 1);
+        shown_[size_t(day - 1)] = heading_;
+        QItemDelegate::paint(painter, option, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return days_->sizeHint(option, index);
+    }
+
+    // What the header shows over each column, Monday first, as drawn last.
+    QStringList Shown() const { return QStringList(shown_.begin(), shown_.end()); }
+
+protected:
+    void drawDisplay(QPainter* painter, const QStyleOptionViewItem& option, const QRect& rect,
+                     const QString&) const override
+    {
+        QItemDelegate::drawDisplay(painter, option, rect, heading_);
+    }
+
+private:
+    // The weekday (1 Monday to 7 Sunday) of a column; -1 for the week numbers.
+    int DayOfColumn(const QModelIndex& index) const
+    {
+        const int firstDayColumn = index.model()->columnCount() - MonthGrid::Days;
+        if (index.column() < firstDayColumn)
+            return -1;
+        return (int(month_->firstDayOfWeek()) - 1 + index.column() - firstDayColumn) % MonthGrid::Days + 1;
+    }
+
+    QCalendarWidget* month_;
+    QAbstractItemDelegate* days_;
+    mutable QString heading_;
+    mutable std::array<QString, MonthGrid::Days> shown_;
+};
+
+// A month of the column. Its own selection is not shown (each month keeps one
+// of its own, in any look); the date the view holds is marked instead, in
+// whichever month shows it.
 class MarkedMonth : public ReadableCalendar {
 public:
     explicit MarkedMonth(QWidget* parent) : ReadableCalendar(parent)
     {
         setFirstDayOfWeek(Qt::Monday);
         setGridVisible(false);
-        // A letter a day keeps the column narrow, leaving the day view room for
-        // programs side by side.
+        // A short name a day keeps the column narrow, leaving the day view
+        // room for programs side by side.
         setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
         setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
         SetSelectionShown(false);
+        if (QTableView* view = Days()) {
+            header_ = new WeekdayHeaderDelegate(this, view->itemDelegate());
+            view->setItemDelegate(header_);
+        }
     }
 
     void Mark(const QDate& date)
@@ -32,7 +100,26 @@ public:
         updateCells();
     }
 
+    QStringList Headings() const { return header_ ? header_->Shown() : QStringList(); }
+
+    // As tall as every week of the month needs to show whole.
+    QSize sizeHint() const override { return WholeHeight(ReadableCalendar::sizeHint()); }
+    QSize minimumSizeHint() const override { return WholeHeight(ReadableCalendar::minimumSizeHint()); }
+
 protected:
+    // The weeks start on Monday in every language: a locale whose weeks start
+    // on Sunday would otherwise turn the columns, and Qt's calendar keeps its
+    // selection in the cell it was in, on another date.
+    void changeEvent(QEvent* event) override
+    {
+        ReadableCalendar::changeEvent(event);
+        if (event->type() == QEvent::LocaleChange)
+            setFirstDayOfWeek(Qt::Monday);
+        // A skin or a font changes the height the weeks need.
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+            updateGeometry();
+    }
+
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override
     {
         ReadableCalendar::paintCell(painter, rect, date);
@@ -45,7 +132,26 @@ protected:
     }
 
 private:
+    // The hint made tall enough for the title bar, the frame of the days and
+    // seven rows (the header and six weeks) at the least height the look gives
+    // a row. Qt's own hint leaves out the frame a style sheet gives the days,
+    // and in a skin the last week was cut while the column had room below.
+    QSize WholeHeight(QSize hint) const
+    {
+        const QTableView* view = Days();
+        const QWidget* bar = findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+        if (!view || !bar)
+            return hint;
+        const int rows = view->model()->rowCount();
+        const int days = rows * view->verticalHeader()->minimumSectionSize() + 2 * view->frameWidth();
+        hint.setHeight(std::max(hint.height(), (bar->isHidden() ? 0 : bar->sizeHint().height()) + days));
+        return hint;
+    }
+
+    QTableView* Days() const { return findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview")); }
+
     QDate marked_;
+    WeekdayHeaderDelegate* header_ = nullptr;
 };
 
 } // namespace
@@ -98,6 +204,11 @@ void MultiMonthCalendar::ShowDate(const QDate& date)
     marked_ = date;
     for (QCalendarWidget* m : months_)
         static_cast<MarkedMonth*>(m)->Mark(date);
+}
+
+QStringList MultiMonthCalendar::Headings(int index) const
+{
+    return static_cast<const MarkedMonth*>(months_[size_t(index)])->Headings();
 }
 
 int MultiMonthCalendar::Spacing() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 
@@ -25,6 +26,8 @@ public:
     // The month the first calendar shows (its first day).
     QDate FirstMonth() const;
     QCalendarWidget* Month(int index) const { return months_[size_t(index)]; }
+    // The weekday names over a month's columns, as drawn last.
+    QStringList Headings(int index) const;
     // How many months the column shows at its present height.
     int ShownMonths() const;
 

@@ -13,12 +13,12 @@ constexpr int ThemesShown = 100;
 // characters of them show.
 const QString ItemSeparator = QStringLiteral("; ");
 
-QString ReportLine(int number, const Appointment& appointment, const TProgram& program)
+QString ReportLine(int number, const Appointment& appointment, const TProgram& program, const QLocale& locale)
 {
     const QString items = program.Files.join(ItemSeparator);
     return PadLeft(QString::number(number), QLatin1Char(' '), NumberWidth) + QStringLiteral(". \"")
            + appointment.Subject + QStringLiteral("\" (chan ") + QString::number(program.ChannelToEmit)
-           + QStringLiteral("). Begin ") + LocaleDateTimeText(appointment.Start) + QStringLiteral(". Duration ")
+           + QStringLiteral("). Begin ") + LocaleDateTimeText(appointment.Start, locale) + QStringLiteral(". Duration ")
            + QString::number(program.FullDuration) + QStringLiteral(" seconds") + QStringLiteral(". Themes ")
            + items.left(ThemesShown);
 }
@@ -26,7 +26,7 @@ QString ReportLine(int number, const Appointment& appointment, const TProgram& p
 } // namespace
 
 bool BuildProgramReport(const ScheduleDatabase& database, const QDate& beginning, const QDate& ending,
-                        QStringList& lines)
+                        QStringList& lines, const QLocale& locale)
 {
     lines.clear();
     const int all = database.AppointmentCount();
@@ -40,7 +40,7 @@ bool BuildProgramReport(const ScheduleDatabase& database, const QDate& beginning
             const std::optional<TProgram> program = database.FindProgram(appointment.EventID);
             if (!program)
                 continue;
-            lines << ReportLine(++found, appointment, *program);
+            lines << ReportLine(++found, appointment, *program, locale);
         }
     }
     if (found == 0)

@@ -72,8 +72,8 @@ void ScheduleCalendar::Reload()
     const QList<QDate> dates = Dates();
     appointments_.clear();
     if (!dates.isEmpty())
-        appointments_ = scheduler_.Database().AppointmentsStartingBetween(
-            WallTime(dates.first(), QTime(0, 0)), WallTime(dates.last().addDays(1), QTime(0, 0)));
+        appointments_ = scheduler_.Database().AppointmentsCovering(WallTime(dates.first(), QTime(0, 0)),
+                                                                   WallTime(dates.last().addDays(1), QTime(0, 0)));
     emit Changed();
 }
 

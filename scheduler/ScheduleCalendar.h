@@ -29,7 +29,8 @@ public:
     int IntervalMinutes() const { return intervalMinutes_; }
     void SetIntervalMinutes(int minutes);
     QList<QDate> Dates() const;
-    // The programs that start on the dates shown, by start.
+    // The programs that lie on the dates shown, by start: those that start on
+    // them and those that began earlier and go on into the first.
     const QList<Appointment>& Appointments() const { return appointments_; }
     const Appointment* FindShown(const QString& eventId) const;
 

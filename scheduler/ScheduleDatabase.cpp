@@ -697,6 +697,14 @@ QList<Appointment> ScheduleDatabase::AppointmentsStartingBetween(const QDateTime
         .value_or(QList<Appointment>());
 }
 
+QList<Appointment> ScheduleDatabase::AppointmentsCovering(const QDateTime& from, const QDateTime& to) const
+{
+    return AppointmentsWhere(
+               QStringLiteral("\"StartDateTime\" < ? AND (\"StartDateTime\" >= ? OR \"EndDateTime\" > ?)"),
+               QStringLiteral("\"StartDateTime\""), {WallTimeText(to), WallTimeText(from), WallTimeText(from)})
+        .value_or(QList<Appointment>());
+}
+
 QList<Appointment> ScheduleDatabase::RemindersBetween(const QDateTime& after, const QDateTime& upTo) const
 {
     return AppointmentsWhere(QStringLiteral("\"Reminder\" <> 0 AND \"ReminderDate\" > ? AND \"ReminderDate\" <= ?"),

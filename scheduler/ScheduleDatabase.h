@@ -91,6 +91,8 @@ public:
     std::optional<Appointment> FindAppointment(const QString& eventId) const;
     // The appointments starting in [from, to), by start, then in the order they were made.
     QList<Appointment> AppointmentsStartingBetween(const QDateTime& from, const QDateTime& to) const;
+    // The appointments that start in [from, to) or began before from and end after it, by start.
+    QList<Appointment> AppointmentsCovering(const QDateTime& from, const QDateTime& to) const;
     // The appointments whose warning falls due in (after, upTo].
     QList<Appointment> RemindersBetween(const QDateTime& after, const QDateTime& upTo) const;
     // The appointments starting in [from, to) as AppointmentsStartingBetween gives them,

@@ -60,10 +60,9 @@ QString ClockText(const QTime& time)
     return time.toString(QStringLiteral("hh:mm"));
 }
 
-QString LocaleDateTimeText(const QDateTime& wallTime)
+QString LocaleDateTimeText(const QDateTime& wallTime, const QLocale& locale)
 {
     // Date and time apart: a wall-clock time carries no zone worth showing.
-    const QLocale locale;
     return locale.toString(wallTime.date(), QLocale::ShortFormat) + QLatin1Char(' ')
            + locale.toString(wallTime.time(), QLocale::ShortFormat);
 }

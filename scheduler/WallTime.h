@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QTime>
 
@@ -29,5 +30,5 @@ QString WallDateText(const QDate& date);
 // "hh:mm", the time texts of a calendar appointment.
 QString ClockText(const QTime& time);
 
-// A wall-clock time as the operator's locale writes a date and a time of day.
-QString LocaleDateTimeText(const QDateTime& wallTime);
+// A wall-clock time as a locale (the operator's language) writes a date and a time of day.
+QString LocaleDateTimeText(const QDateTime& wallTime, const QLocale& locale);

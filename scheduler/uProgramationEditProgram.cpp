@@ -9,6 +9,7 @@
 #include "core/widgets/LabelQuestion.h"
 #include "core/widgets/ReadableCalendar.h"
 #include "core/widgets/WindowControls.h"
+#include "scheduler/CalendarDateDialogs.h"
 #include "scheduler/ProgramEditRules.h"
 #include "scheduler/WallTime.h"
 
@@ -110,6 +111,11 @@ TFProgramationEditProgram::TFProgramationEditProgram(QWidget* parent)
     connect(BCancel, &QPushButton::clicked, this, &TFProgramationEditProgram::BCancelClick);
     lang_->SetProperties(TranslatableProperties());
     TheProgram().Languages.Add(TranslationOrder::ProgramEditor, lang_, [this] { ShowTitle(); });
+    // Days, months and dates in the language of the editor's texts.
+    lang_->OnAfterTranslation = [this](TLanguage* language) {
+        setLocale(LanguageLocale(language->LanguageFile()));
+        ShowDatesIn(DTPRepitionToDate, locale());
+    };
 }
 
 QWidget* TFProgramationEditProgram::BuildHeader()
@@ -349,9 +355,9 @@ void TFProgramationEditProgram::EditProgram(const Appointment& appointment, cons
                                             ConfirmedHandler confirmed)
 {
     confirmed_ = std::move(confirmed);
-    const QLocale locale;
-    LWhenEmit->setText(locale.dayName(appointment.Start.date().dayOfWeek(), QLocale::LongFormat) + QLatin1Char(' ')
-                       + LocaleDateTimeText(appointment.Start));
+    EnsureSetUp();
+    LWhenEmit->setText(locale().dayName(appointment.Start.date().dayOfWeek(), QLocale::LongFormat) + QLatin1Char(' ')
+                       + LocaleDateTimeText(appointment.Start, locale()));
     ENombre->setText(appointment.Subject);
     EComments->setText(program.Comments);
     CBEnabled->setChecked(true);

@@ -7,6 +7,7 @@
 #include "core/uLanguage.h"
 #include "core/widgets/ReadableCalendar.h"
 #include "core/widgets/WindowControls.h"
+#include "scheduler/CalendarDateDialogs.h"
 #include "scheduler/ProgramReport.h"
 #include "scheduler/ScheduleDatabase.h"
 
@@ -65,6 +66,12 @@ TFProgramationInform::TFProgramationInform(QWidget* parent) : QDialog(parent, Qt
 
     connect(BRefresh, &QPushButton::clicked, this, &TFProgramationInform::BRefreshClick);
     lang_->SetProperties(TranslatableProperties());
+    // The report's dates in the language of its texts.
+    lang_->OnAfterTranslation = [this](TLanguage* language) {
+        setLocale(LanguageLocale(language->LanguageFile()));
+        for (QDateEdit* edit : {DTPBeginningDate, DTPEndingDate})
+            ShowDatesIn(edit, locale());
+    };
 }
 
 QStringList TFProgramationInform::TranslatableProperties() const
@@ -90,7 +97,7 @@ void TFProgramationInform::BRefreshClick()
     LBMemo->clear();
     if (!database_)
         return;
-    if (!BuildProgramReport(*database_, DTPBeginningDate->date(), DTPEndingDate->date(), report_)) {
+    if (!BuildProgramReport(*database_, DTPBeginningDate->date(), DTPEndingDate->date(), report_, locale())) {
         ShowError(database_->LastError(), this);
         return;
     }

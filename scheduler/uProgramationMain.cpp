@@ -9,6 +9,7 @@
 #include "core/widgets/DialogOwner.h"
 #include "core/widgets/WindowControls.h"
 #include "scheduler/CalendarDateDialogs.h"
+#include "scheduler/CalendarMonthGrid.h"
 #include "scheduler/DayViewControl.h"
 #include "scheduler/MultiMonthCalendar.h"
 #include "scheduler/ProgramEditRules.h"
@@ -78,8 +79,14 @@ QPushButton* Button(const QString& name, const QString& caption, const QString& 
 
 TFProgramationMain::TFProgramationMain(QWidget* parent)
     : QWidget(parent, Qt::Window), scheduler_(std::make_unique<Scheduler>()),
-      calendar_(std::make_unique<ScheduleCalendar>(*scheduler_)), askDate_(AskCalendarDate), askRange_(AskCalendarRange)
+      calendar_(std::make_unique<ScheduleCalendar>(*scheduler_))
 {
+    askDate_ = [this](QWidget* parent, const QDate& initial) {
+        return AskCalendarDate(parent, initial, DialogTexts());
+    };
+    askRange_ = [this](QWidget* parent, const QDate& first, const QDate& last) {
+        return AskCalendarRange(parent, first, last, DialogTexts());
+    };
     setObjectName(FormName);
     setWindowTitle(QStringLiteral("Programación"));
     lang_ = Named<TLanguage>(QStringLiteral("LangProgramationMain"), this);
@@ -249,6 +256,13 @@ void TFProgramationMain::EnsureSetUp()
 void TFProgramationMain::ShowTitle()
 {
     setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Programation")));
+    DVC->MonthGridView()->SetMoreText(MessageText(QStringLiteral("+%1 more")));
+}
+
+CalendarDialogTexts TFProgramationMain::DialogTexts() const
+{
+    return {MessageText(QStringLiteral("Go to date")), MessageText(QStringLiteral("Goto range")),
+            MessageText(QStringLiteral("From")), MessageText(QStringLiteral("To"))};
 }
 
 void TFProgramationMain::RunFirstShow()
@@ -526,7 +540,7 @@ void TFProgramationMain::RemShowReminder(const Appointment& appointment)
     TFProgramationMsg* box = TheProgram().FProgramationMsg;
     if (!box)
         return;
-    const QStringList lines = ProgramWarningTexts(appointment);
+    const QStringList lines = ProgramWarningTexts(appointment, locale());
     box->SetWarningTexts(lines[0], lines[1], lines[2], lines[3]);
     box->show();
     box->raise();

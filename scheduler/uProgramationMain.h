@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+struct CalendarDialogTexts;
 class DayViewControl;
 class MultiMonthCalendar;
 class QAction;
@@ -53,6 +54,8 @@ public:
     using RangeAsker =
         std::function<std::optional<std::pair<QDate, QDate>>(QWidget* parent, const QDate& first, const QDate& last)>;
     void SetDateDialogs(DateAsker date, RangeAsker range);
+    // The texts of those dialogs in the window's language.
+    CalendarDialogTexts DialogTexts() const;
 
     // The operator's commands, as the buttons and menu items give them.
     void BNowClick();
@@ -85,7 +88,8 @@ private:
     void BuildUtilsMenu();
     QStringList TranslatableProperties() const;
     void RunFirstShow();
-    // The title in the window's language: at the first show and after "Set language".
+    // The title and the calendar's texts in the window's language: at the first
+    // show and after "Set language".
     void ShowTitle();
     void SetScheduleControlsEnabled(bool enabled);
     void ReportOpen(ScheduleDatabase::OpenResult result);

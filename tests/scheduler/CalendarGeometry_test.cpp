@@ -1,6 +1,10 @@
-// The calendar views' arithmetic as tables.
+// The calendar views' arithmetic, and the names and forms of their dates in
+// each language, as tables.
 
 #include "scheduler/CalendarGeometry.h"
+#include "core/uLanguage.h"
+#include "scheduler/CalendarDateDialogs.h"
+#include "scheduler/CalendarPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -173,4 +177,101 @@ TEST(CalendarGeometry, HowManyMonthsTheColumnShows)
     } cases[] = {{50, 1}, {149, 1}, {299, 1}, {300, 2}, {451, 3}, {602, 4}, {2000, 4}};
     for (const Case& c : cases)
         EXPECT_EQ(MonthsThatFit(c.height, 149, 2, 4), c.count) << c.height;
+}
+
+// The part of a program that lies on a day, as seconds of that day.
+TEST(CalendarGeometry, ThePartOfAProgramOnEachDayItCovers)
+{
+    const QDate day(2026, 12, 13);
+    auto wall = [](int dayOfMonth, int hour, int minute) {
+        return QDateTime(QDate(2026, 12, dayOfMonth), QTime(hour, minute), Qt::UTC);
+    };
+    using Part = std::optional<std::pair<int, int>>;
+    struct Case {
+        const char* name;
+        QDateTime start, end;
+        Part part;
+    } cases[] = {
+        {"within the day", wall(13, 10, 0), wall(13, 10, 30), std::pair{At(10, 0), At(10, 30)}},
+        {"crossing into the day from the night before", wall(12, 23, 50), wall(13, 0, 20), std::pair{0, At(0, 20)}},
+        {"crossing out of the day into the next", wall(13, 23, 50), wall(14, 0, 20),
+         std::pair{At(23, 50), SecondsPerDay}},
+        {"over the whole day", wall(12, 22, 0), wall(14, 2, 0), std::pair{0, SecondsPerDay}},
+        {"ending at the day's midnight", wall(12, 23, 0), wall(13, 0, 0), std::nullopt},
+        {"starting at the next midnight", wall(14, 0, 0), wall(14, 1, 0), std::nullopt},
+        {"of no length at the day's midnight", wall(13, 0, 0), wall(13, 0, 0), std::pair{0, 0}},
+        {"of no length the day before", wall(12, 23, 59), wall(12, 23, 59), std::nullopt},
+        {"ending before it starts: only its start", wall(13, 23, 0), wall(13, 22, 0), std::pair{At(23, 0), At(23, 0)}},
+        {"without an end", wall(13, 8, 0), QDateTime(), std::pair{At(8, 0), At(8, 0)}},
+        {"days before", wall(10, 9, 0), wall(10, 10, 0), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SecondsOnDay(c.start, c.end, day), c.part) << c.name;
+}
+
+// A day of the month view with its lines: what it lists and what its sign counts.
+TEST(CalendarGeometry, AMonthDayListsWhatFitsAndCountsTheRest)
+{
+    struct Case {
+        int programs, lines;
+        MonthDayLines fit;
+    } cases[] = {
+        {0, 6, {0, 0}}, {6, 6, {6, 0}}, {7, 6, {5, 2}}, {20, 6, {5, 15}},
+        {2, 1, {0, 2}}, {1, 1, {1, 0}}, {3, 0, {0, 3}}, {0, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FitMonthDay(c.programs, c.lines), c.fit) << c.programs << " programs in " << c.lines << " lines";
+        EXPECT_EQ(c.fit.shown + c.fit.hidden, c.programs) << "every program is listed or counted";
+    }
+}
+
+// What a box one line high shows, in a font of 6 pixels a letter (the
+// ellipsis one letter too): never nothing.
+TEST(CalendarGeometry, AProgramsBoxShowsItsLineItsNameOrItsFirstLetters)
+{
+    const auto advance = [](const QString& text) { return int(text.size()) * 6; };
+    const QString line = "10:00 Weather";
+    const QString subject = "Weather";
+    const QString cut = QString(QChar(0x2026));
+    struct Case {
+        int width;
+        ProgramBoxLine shown;
+    } cases[] = {
+        {200, {line, 3}},
+        {84, {line, 3}},
+        {83, {subject, 3}},
+        {48, {subject, 3}},
+        {47, {"Weath" + cut, 3}},
+        {40, {"Weat" + cut, 3}},
+        {39, {"Weath" + cut, 1}}, // a narrow box gives up its margin for a letter
+        {20, {"We" + cut, 1}},
+        {14, {"W" + cut, 1}},
+        {13, {"W", 1}}, // a letter and the ellipsis do not fit: the letter alone
+        {2, {"W", 1}},
+        {0, {"W", 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OneLineOfProgramBox(line, subject, c.width, advance), c.shown) << c.width;
+    EXPECT_EQ(OneLineOfProgramBox("10:00 ", "", 20, advance).text, "10" + cut) << "without a name, its time";
+}
+
+// The month calendars' weekday header and the date fields in every language:
+// each weekday by the language's own short name (Catalan's narrow names share
+// their first letter), and the year whole.
+TEST(CalendarGeometry, WeekdayNamesAndDateFieldsInEachLanguage)
+{
+    const std::pair<const char*, QStringList> headings[] = {
+        {"bable", {"L", "M", "M", "X", "V", "S", "D"}},     {"catala", {"dl", "dt", "dc", "dj", "dv", "ds", "dg"}},
+        {"english", {"M", "T", "W", "T", "F", "S", "S"}},   {"espanol", {"L", "M", "X", "J", "V", "S", "D"}},
+        {"francais", {"L", "M", "M", "J", "V", "S", "D"}},  {"galego", {"L", "M", "M", "X", "V", "S", "D"}},
+        {"portugues", {"S", "T", "Q", "Q", "S", "S", "D"}},
+    };
+    for (const auto& [language, names] : headings) {
+        const QLocale locale = LanguageLocale(QString::fromLatin1(language));
+        EXPECT_EQ(WeekdayHeadings(locale), names) << language;
+        const QString written = locale.toString(QDate(2026, 12, 19), DateFieldFormat(locale));
+        EXPECT_TRUE(written.contains("2026") && written.contains("19")) << language << ": " << qPrintable(written);
+    }
+    EXPECT_EQ(LanguageLocale("espanol").toString(QDate(2026, 12, 19), DateFieldFormat(LanguageLocale("espanol"))),
+              "19/12/2026");
 }

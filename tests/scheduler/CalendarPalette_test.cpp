@@ -16,18 +16,19 @@
 
 namespace {
 
-// The box as the day view draws it, and its caption as read off the pixels.
-TextReading DrawnCaption(const QPalette& look, bool selected)
+// The box as the day view draws it, with the part of it in view, and the
+// caption as read off the pixels of an area.
+TextReading DrawnCaption(const QPalette& look, bool selected, const QRect& box = QRect(0, 0, 200, 40),
+                         const QRect& shown = QRect(0, 0, 200, 40), const QRect& read = QRect(2, 2, 196, 36))
 {
-    QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+    QImage image(200, box.bottom() + 1, QImage::Format_ARGB32_Premultiplied);
     image.fill(look.color(QPalette::Base));
     QPainter painter(&image);
     const QDateTime start(QDate(2026, 12, 14), QTime(10, 15));
-    const QRect box(0, 0, 200, 40);
     PaintProgramBox(painter, box, NewAppointment(start, start.addSecs(900), QStringLiteral("Morning news")),
-                    CalendarColoursOf(look), selected, false);
+                    CalendarColoursOf(look), selected, false, shown);
     painter.end();
-    return ReadText(image, box.adjusted(2, 2, -2, -2)).value();
+    return ReadText(image, read).value();
 }
 
 QPalette Look(const QColor& base, const QColor& text, const QColor& highlight)
@@ -69,6 +70,19 @@ TEST(CalendarPalette, AProgramsCaptionReadsOnItsBoxInEveryLookInTheOperatorsColo
         const TextReading chosen = DrawnCaption(c.palette, true);
         EXPECT_GE(chosen.ratio, ReadableContrast) << "selected: " << Describe(chosen).toStdString();
     }
+    FreeStyleFonts();
+}
+
+// A long program whose start the day view has scrolled away: its caption
+// stands at the top of what is in view, not out of sight with its start.
+TEST(CalendarPalette, AProgramScrolledPartlyAwayShowsItsCaptionInThePartInView)
+{
+    CreateStyleFonts();
+    const QPalette look = Look(Qt::white, Qt::black, QColor(0x1d, 0x5f, 0x95));
+    const QRect box(0, 0, 200, 120);
+    const QRect inView(0, 70, 200, 50);
+    const TextReading caption = DrawnCaption(look, false, box, QRect(0, 70, 200, 400), inView.adjusted(2, 2, -2, -2));
+    EXPECT_GE(caption.ratio, ReadableContrast) << Describe(caption).toStdString();
     FreeStyleFonts();
 }
 

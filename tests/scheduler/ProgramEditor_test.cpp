@@ -3,6 +3,7 @@
 // kind of item and saving them and their series into the schedule.
 
 #include "core/media/PlaylistItems.h"
+#include "core/uLanguage.h"
 #include "scheduler/DayViewControl.h"
 #include "scheduler/ProgramEditRules.h"
 #include "scheduler/ProgramItemList.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -257,6 +259,28 @@ TEST_F(ProgramEditorTest, ANewProgramOpensWithTheDefaultsAndCancellingSavesNothi
     EXPECT_TRUE(editor->Cancelled());
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(Database().AppointmentCount(), 0) << "a new program that is cancelled is not made";
+}
+
+// In Spanish the editor's heading and its last date are Spanish: the
+// weekday, the date and time, and the date field's form and names.
+TEST_F(ProgramEditorTest, TheHeadingAndTheLastDateAreInTheLanguageSet)
+{
+    rig.folder.CopyProgramDataFile("espanol.lng");
+    Options.Language = "espanol";
+    TheProgram().Languages.TranslateAll(LanguageFilePath("espanol"));
+    const QDateTime sunday = WallTime(QDate(2026, 12, 13), QTime(14, 30));
+    emit window->DayView()->NewRequested(sunday);
+    ASSERT_TRUE(editor->isVisible());
+    const QLocale spanish = LanguageLocale("espanol");
+    EXPECT_EQ(Find<QLabel>("LWhenEmit")->text(), "domingo " + LocaleDateTimeText(sunday, spanish));
+    auto* last = Find<QDateEdit>("DTPRepitionToDate");
+    EXPECT_EQ(last->date(), QDate(2026, 12, 19));
+    EXPECT_EQ(last->text(), "19/12/2026");
+    EXPECT_EQ(last->calendarWidget()->locale().language(), QLocale::Spanish);
+    EXPECT_EQ(last->calendarWidget()->firstDayOfWeek(), Qt::Monday);
+    Find<QPushButton>("BCancel")->click();
+    Options.Language = "english";
+    TheProgram().Languages.TranslateAll(LanguageFilePath("english"));
 }
 
 // "All days" starts from the days of the program opened, whatever it was

@@ -2,6 +2,7 @@
 // report for a range of dates, as lines and in its window.
 
 #include "core/media/PlaylistItems.h"
+#include "core/uLanguage.h"
 #include "scheduler/ProgramReport.h"
 #include "scheduler/ProgramWarning.h"
 #include "scheduler/uProgramationInform.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <QDateEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -126,10 +128,10 @@ TEST_F(SchedulerWindowsTest, TheReportListsTheProgramsOfTheRangeInStartOrder)
     const QStringList lines = Report(Wednesday, Wednesday);
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "Total find: 2/5 programs.");
-    EXPECT_EQ(lines[1], "   1. \"News\" (chan 2). Begin " + LocaleDateTimeText(MarchWall(18, 8, 0))
+    EXPECT_EQ(lines[1], "   1. \"News\" (chan 2). Begin " + LocaleDateTimeText(MarchWall(18, 8, 0), QLocale())
                             + ". Duration 3600 seconds. Themes " + ("/music/first.mp3; " + longItem).left(100))
         << "the first 100 characters of all the items, on one row";
-    EXPECT_EQ(lines[2], "   2. \"Noon\" (chan 1). Begin " + LocaleDateTimeText(MarchWall(18, 12, 0))
+    EXPECT_EQ(lines[2], "   2. \"Noon\" (chan 1). Begin " + LocaleDateTimeText(MarchWall(18, 12, 0), QLocale())
                             + ". Duration 600 seconds. Themes " + MakeLabelLine("Noon"));
     EXPECT_EQ(Report(Wednesday.addDays(-1), Wednesday.addDays(1)).first(), "Total find: 4/5 programs.");
     EXPECT_EQ(Report(Wednesday.addDays(1), Wednesday), QStringList{"No entries"}) << "beginning after ending";
@@ -139,6 +141,28 @@ TEST_F(SchedulerWindowsTest, TheReportListsTheProgramsOfTheRangeInStartOrder)
         AddProgram(MarchWall(20, 10, i), "More");
     EXPECT_TRUE(Report(QDate(2026, 3, 20), QDate(2026, 3, 20)).last().startsWith("   9. "));
     EXPECT_TRUE(Report(QDate(2026, 3, 17), QDate(2026, 3, 20)).last().startsWith("  13. "));
+}
+
+// In Spanish the report's dates, its lines' and its fields', are Spanish.
+TEST_F(SchedulerWindowsTest, TheReportsDatesAreInTheLanguageSet)
+{
+    rig.folder.CopyProgramDataFile("espanol.lng");
+    Options.Language = "espanol";
+    const QDateTime noon = MarchWall(18, 12, 0);
+    AddProgram(noon, "Noon");
+    window->findChild<QPushButton*>("BInforme")->click();
+    ASSERT_TRUE(report->isVisible());
+    auto* from = report->findChild<QDateEdit*>("DTPBeginningDate");
+    EXPECT_EQ(from->text(), "18/3/2026");
+    EXPECT_EQ(report->findChild<QLabel*>("LBeginningDate")->text(), "Desde");
+    report->findChild<QPushButton*>("BRefresh")->click();
+    auto* list = report->findChild<QListWidget*>("LBMemo");
+    ASSERT_EQ(list->count(), 2);
+    const QString spanishStart = LocaleDateTimeText(noon, LanguageLocale("espanol"));
+    EXPECT_TRUE(list->item(1)->text().contains(". Begin " + spanishStart + ". "))
+        << qPrintable(list->item(1)->text()) << " has no " << qPrintable(spanishStart);
+    report->close();
+    Options.Language = "english";
 }
 
 TEST_F(SchedulerWindowsTest, TheReportWindowListsOnRefreshAndForgetsItsListOnClosing)

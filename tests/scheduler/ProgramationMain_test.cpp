@@ -2,7 +2,9 @@
 // switch, the maintenance commands, the operator's mouse and keys on the
 // calendar, and its layout at the small size the windows bar tiles it to.
 
+#include "core/uLanguage.h"
 #include "core/uStyleFonts.h"
+#include "scheduler/CalendarDateDialogs.h"
 #include "scheduler/CalendarDayGrid.h"
 #include "scheduler/CalendarMonthGrid.h"
 #include "scheduler/CalendarPalette.h"
@@ -16,14 +18,22 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QDateEdit>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFormLayout>
+#include <QLabel>
 #include <QMap>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -53,6 +63,17 @@ void Drag(QWidget* widget, const QPoint& from, const QPoint& to)
     Mouse(widget, QEvent::MouseMove, to);
     Mouse(widget, QEvent::MouseButtonRelease, to);
 }
+
+// Counts the times a widget is drawn.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
 
 class ProgramationWindowTest : public ::testing::Test {
 protected:
@@ -567,6 +588,220 @@ TEST_F(ProgramationWindowTest, ProgramsThatShareARowStandSideBySide)
     EXPECT_EQ(QToolTip::text().toStdString(), "10:45 Weather");
 }
 
+// A program from 23:50 to 00:20 stands on both days it covers: on the second
+// from midnight to 00:20, beside the program at 00:10 it overlaps, in the
+// week view and in the day view of either day.
+TEST_F(ProgramationWindowTest, AProgramCrossingMidnightStandsOnBothDaysBesideWhatItOverlaps)
+{
+    Show();
+    window->BToggleMinutsClick(5);
+    window->B7Click(); // 16 to 22 March
+    const QString late = AddProgram(Wall(18, 23, 50), "Late show", 1800);
+    const QString news = AddProgram(Wall(19, 0, 10), "News", 300);
+    CalendarDayGrid* grid = window->DayView()->DayGridView();
+    const DayGrid g = grid->Grid();
+    QList<QRect> lateBoxes;
+    for (const CalendarGridView::PlacedProgram& placed : grid->Layout())
+        if (placed.eventId == late)
+            lateBoxes << placed.rect;
+    ASSERT_EQ(lateBoxes.size(), 2) << "on the 18th and the 19th";
+    EXPECT_TRUE(g.Column(2).contains(lateBoxes[0]));
+    EXPECT_EQ(lateBoxes[0].top(), g.YOfMinute(23 * 60 + 50));
+    EXPECT_EQ(lateBoxes[0].bottom() + 1, g.Height());
+    EXPECT_TRUE(g.Column(3).contains(lateBoxes[1]));
+    EXPECT_EQ(lateBoxes[1].top(), 0);
+    EXPECT_EQ(lateBoxes[1].bottom() + 1, g.YOfMinute(20));
+    const QRect newsBox = grid->ProgramRect(news);
+    EXPECT_TRUE(g.Column(3).contains(newsBox));
+    EXPECT_FALSE(newsBox.intersects(lateBoxes[1])) << "side by side, both seen";
+
+    // The day view of the 19th; a click on the part there selects the program.
+    window->B1Click();
+    Calendar().GoToDate(QDate(2026, 3, 19));
+    ASSERT_EQ(grid->Layout().size(), 2);
+    const QRect part = grid->ProgramRect(late);
+    EXPECT_EQ(part.top(), 0);
+    Click(grid, part.center());
+    EXPECT_EQ(Calendar().SelectedEventID(), late);
+    EXPECT_FALSE(grid->ProgramRect(news).intersects(part));
+    QHelpEvent hover(QEvent::ToolTip, part.center(), grid->mapToGlobal(part.center()));
+    QCoreApplication::sendEvent(grid, &hover);
+    EXPECT_EQ(QToolTip::text().toStdString(), "23:50 Late show");
+    QToolTip::hideText();
+}
+
+// In the week view at 60' six programs of one hour are narrow boxes side by
+// side: each shows its first letters and its whole line under the pointer.
+TEST_F(ProgramationWindowTest, SixProgramsOfAnHourInTheWeekViewShowTheirLettersAndTheirLines)
+{
+    window->resize(1000, 760);
+    window->show();
+    QCoreApplication::sendPostedEvents();
+    window->B7Click();
+    window->BToggleMinutsClick(60);
+    const QStringList names = {"News", "Ads", "Sport", "Weather", "Music", "Talk"};
+    QStringList ids;
+    for (int i = 0; i < names.size(); ++i)
+        ids << AddProgram(Wall(18, 10, 10 * i), names[i], 300);
+    CalendarDayGrid* grid = window->DayView()->DayGridView();
+    const QFontMetrics metrics = grid->fontMetrics();
+    for (int i = 0; i < ids.size(); ++i) {
+        const QRect box = grid->ProgramRect(ids[i]);
+        ASSERT_FALSE(box.isEmpty()) << qPrintable(names[i]);
+        const Appointment& shown = *Calendar().FindShown(ids[i]);
+        const ProgramBoxLine text =
+            OneLineOfProgramBox(ProgramLine(shown), shown.Subject, box.width(),
+                                [&metrics](const QString& t) { return metrics.horizontalAdvance(t); });
+        EXPECT_TRUE(text.text.startsWith(names[i].left(1)))
+            << qPrintable(names[i]) << " in " << box.width() << " pixels shows \"" << qPrintable(text.text) << "\"";
+        QHelpEvent hover(QEvent::ToolTip, box.center(), grid->mapToGlobal(box.center()));
+        QCoreApplication::sendEvent(grid, &hover);
+        EXPECT_EQ(QToolTip::text().toStdString(), ProgramLine(shown).toStdString());
+    }
+    QToolTip::hideText();
+}
+
+// Seven programs on a day of the month view at the size: the cell
+// lists what fits and says how many more there are; a click there lists the
+// whole day, and choosing a program opens it.
+TEST_F(ProgramationWindowTest, AMonthDayWithMoreProgramsThanLinesSaysHowManyAndListsThemOnAClick)
+{
+    window->resize(1000, 760);
+    window->show();
+    QCoreApplication::sendPostedEvents();
+    window->B31Click();
+    QStringList ids;
+    for (int i = 0; i < 7; ++i)
+        ids << AddProgram(Wall(18, 8 + i, 0), QString("Program %1").arg(i + 1), 600);
+    AddProgram(Wall(19, 9, 0), "Alone");
+    CalendarMonthGrid* month = window->DayView()->MonthGridView();
+    auto listed = [month](const QDate& date) {
+        int count = 0;
+        const MonthGrid grid = month->Grid();
+        for (const CalendarGridView::PlacedProgram& placed : month->Layout())
+            count += grid.CellAt(placed.rect.center()) >= 0 && month->SlotAt(placed.rect.center()).date() == date;
+        return count;
+    };
+    const QList<CalendarMonthGrid::MoreSign> signs = month->MoreSigns();
+    ASSERT_EQ(signs.size(), 1);
+    EXPECT_EQ(signs[0].date, Wednesday);
+    EXPECT_GT(signs[0].hidden, 0);
+    EXPECT_EQ(listed(Wednesday) + signs[0].hidden, 7) << "every program listed or counted";
+    EXPECT_EQ(listed(Wednesday.addDays(1)), 1);
+    EXPECT_EQ(month->MoreText(signs[0].hidden), QString("+%1 more").arg(signs[0].hidden));
+    const QRect cell = month->Grid().Cell(int(Calendar().Dates().indexOf(Wednesday)));
+    EXPECT_TRUE(cell.contains(signs[0].rect));
+    for (const CalendarGridView::PlacedProgram& placed : month->Layout())
+        EXPECT_FALSE(placed.rect.intersects(signs[0].rect));
+
+    QStringList edited;
+    QObject::connect(window->DayView(), &DayViewControl::EditRequested, [&edited](const QString& id) { edited << id; });
+    Click(month, signs[0].rect.center());
+    QMenu* list = month->DayList();
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->actions().size(), 7);
+    EXPECT_EQ(list->actions()[6]->text(), "14:00 Program 7");
+    list->actions()[6]->trigger();
+    list->close();
+    EXPECT_EQ(edited, QStringList{ids[6]});
+    EXPECT_EQ(Calendar().SelectedEventID(), ids[6]);
+}
+
+// The calendars in the language set: Catalan names its weekdays apart, the
+// weeks start on Monday whatever a language's custom, the date the operator
+// chose stays the one marked, a new language shows at once in the day view's
+// header, and the range dialog speaks it too.
+TEST_F(ProgramationWindowTest, TheCalendarsSpeakTheLanguageSet)
+{
+    for (const char* language : {"catala", "portugues", "espanol"})
+        rig.folder.CopyProgramDataFile(QString::fromLatin1(language) + ".lng");
+    Show();
+    auto setLanguage = [](const char* language) {
+        Options.Language = language;
+        TheProgram().Languages.TranslateAll(LanguageFilePath(QString::fromLatin1(language)));
+        QCoreApplication::processEvents();
+    };
+    MultiMonthCalendar* months = window->MonthCalendars();
+    setLanguage("catala");
+    months->Month(0)->grab();
+    EXPECT_EQ(months->Headings(0), QStringList({"dl", "dt", "dc", "dj", "dv", "ds", "dg"}));
+
+    // The operator clicks Sunday 13 December in the first month.
+    const QDate sunday(2026, 12, 13);
+    Calendar().GoToDate(sunday);
+    QCalendarWidget* december = months->Month(0);
+    auto* days = december->findChild<QTableView*>("qt_calendar_calendarview");
+    ASSERT_NE(days, nullptr);
+    auto cellOf = [days](const QString& day) {
+        for (int row = 1; row < days->model()->rowCount(); ++row)
+            for (int column = 0; column < days->model()->columnCount(); ++column)
+                if (days->model()->index(row, column).data().toString() == day)
+                    return days->model()->index(row, column);
+        return QModelIndex();
+    };
+    Click(days->viewport(), days->visualRect(cellOf("13")).center());
+    ASSERT_EQ(Calendar().Anchor(), sunday);
+    auto selectedDay = [days] {
+        const QModelIndexList selected = days->selectionModel()->selectedIndexes();
+        return selected.size() == 1 ? selected[0].data().toString() : QString("none");
+    };
+    EXPECT_EQ(selectedDay(), "13");
+    for (const char* language : {"portugues", "english"}) {
+        setLanguage(language);
+        for (int i = 0; i < MultiMonthCalendar::MonthCount; ++i)
+            EXPECT_EQ(months->Month(i)->firstDayOfWeek(), Qt::Monday) << language << " month " << i;
+        EXPECT_EQ(selectedDay(), "13") << language;
+        EXPECT_EQ(Calendar().Anchor(), sunday) << language;
+    }
+
+    // The view goes to the 20th: the 13th, still Qt's selection, looks as
+    // any other day; only the 20th is marked.
+    Calendar().GoToDate(sunday.addDays(7));
+    const QImage drawn = days->viewport()->grab().toImage();
+    const QPoint inside(4, 4);
+    EXPECT_EQ(drawn.pixel(days->visualRect(cellOf("13")).topLeft() + inside),
+              drawn.pixel(days->visualRect(cellOf("14")).topLeft() + inside));
+    EXPECT_NE(drawn.pixel(days->visualRect(cellOf("20")).topLeft() + QPoint(1, 1)),
+              drawn.pixel(days->visualRect(cellOf("14")).topLeft() + QPoint(1, 1)));
+
+    // A new language shows in the day view's header without a change of view.
+    window->B1Click();
+    auto* header = window->DayView()->findChild<CalendarDayHeader*>();
+    ASSERT_NE(header, nullptr);
+    QCoreApplication::processEvents();
+    // The column of months keeps its width, so nothing else moves the view.
+    months->setFixedWidth(months->width());
+    QCoreApplication::processEvents();
+    PaintCounter paints(header);
+    setLanguage("espanol");
+    EXPECT_GT(paints.count, 0) << "the header is drawn again in the new language";
+    EXPECT_EQ(header->locale().language(), QLocale::Spanish);
+
+    // The range dialog: its title, its fields and their dates in Spanish.
+    window->SetDateDialogs([](QWidget*, const QDate&) { return std::optional<QDate>(); },
+                           [this](QWidget* parent, const QDate& first, const QDate& last) {
+                               QTimer::singleShot(0, [] {
+                                   QWidget* dialog = QApplication::activeModalWidget();
+                                   ASSERT_NE(dialog, nullptr);
+                                   EXPECT_EQ(dialog->windowTitle(), "Ir a un intervalo");
+                                   auto* form = dialog->findChild<QFormLayout*>();
+                                   auto* from = dialog->findChild<QDateEdit*>("RangeFrom");
+                                   auto* to = dialog->findChild<QDateEdit*>("RangeTo");
+                                   ASSERT_TRUE(form && from && to);
+                                   EXPECT_EQ(static_cast<QLabel*>(form->labelForField(from))->text(), "Desde");
+                                   EXPECT_EQ(static_cast<QLabel*>(form->labelForField(to))->text(), "Hasta");
+                                   EXPECT_EQ(from->text(), "18/3/2026");
+                                   EXPECT_EQ(from->locale().language(), QLocale::Spanish);
+                                   static_cast<QDialog*>(dialog)->reject();
+                               });
+                               return AskCalendarRange(parent, first, last, window->DialogTexts());
+                           });
+    Calendar().GoToDate(Wednesday);
+    window->BGTClick();
+    EXPECT_EQ(Calendar().ViewKind(), CalendarViewKind::Day) << "cancelled";
+    setLanguage("english");
+}
+
 // Cut, copy and paste are not in the popup, and their keys work all the same.
 TEST_F(ProgramationWindowTest, CutCopyAndPasteWorkByTheirKeys)
 {
@@ -740,6 +975,36 @@ TEST_F(ProgramationWindowTest, EveryControlAndMonthShowsWholeAtTheTiledSize)
         EXPECT_TRUE(window->MonthCalendars()->Month(i)->isVisible()) << i;
     window.reset();
     TheProgram().FProgramationInform = nullptr;
+}
+
+// In each shipped skin, as in the own look, every month of the column shows
+// its six weeks whole at the size: a skin's frame round the days
+// took the last week's room.
+TEST_F(ProgramationWindowTest, EachMonthShowsItsSixWeeksWholeInEveryLook)
+{
+    window->resize(1000, 760);
+    window->show();
+    for (const char* skin : {"", "skins/light.skn", "skins/dark.skn"}) {
+        QString sheet;
+        if (*skin) {
+            QFile file(qEnvironmentVariable("ZELMAR_SOURCE_DIR") + "/data/program/" + skin);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << skin;
+            sheet = QString::fromUtf8(file.readAll());
+        }
+        qApp->setStyleSheet(sheet);
+        QCoreApplication::processEvents();
+        MultiMonthCalendar* months = window->MonthCalendars();
+        ASSERT_GE(months->ShownMonths(), 3) << skin;
+        for (int i = 0; i < months->ShownMonths(); ++i) {
+            auto* days = months->Month(i)->findChild<QTableView*>("qt_calendar_calendarview");
+            ASSERT_NE(days, nullptr);
+            const QRect lastWeek = days->visualRect(days->model()->index(days->model()->rowCount() - 1, 0));
+            EXPECT_TRUE(days->viewport()->rect().contains(lastWeek))
+                << skin << " month " << i << ": the last week at " << lastWeek.top() << "+" << lastWeek.height()
+                << " in " << days->viewport()->height() << " pixels";
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(ProgramationWindowTest, TheDayViewTakesTheProgramationStyleFont)

@@ -20,16 +20,20 @@
 #include "core/IniFile.h"
 #include "core/Program.h"
 #include "core/WallClock.h"
+#include "core/media/PlaylistItems.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "library/uFolders.h"
 #include "players/uScrollLabel.h"
 #include "scheduler/CalendarDayGrid.h"
 #include "scheduler/CalendarMonthGrid.h"
+#include "scheduler/DayViewControl.h"
+#include "scheduler/MultiMonthCalendar.h"
 #include "scheduler/ScheduleCalendar.h"
 #include "scheduler/ScheduleDatabase.h"
 #include "scheduler/ScheduledProgram.h"
 #include "scheduler/SeriesExpansion.h"
+#include "scheduler/WallTime.h"
 #include "scheduler/uProgramationMain.h"
 #include "shell/ProgramWindows.h"
 #include "shell/WindowsBarGeometry.h"
@@ -46,17 +50,20 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTextStream>
 #include <QToolButton>
 #include <QToolTip>
 #include <QWindow>
 #include <iostream>
+#include <map>
 
 namespace {
 
@@ -107,6 +114,39 @@ void CopyFolder(const QString& from, const QString& to)
         QFile::copy(file.filePath(), to + QLatin1Char('/') + file.fileName());
 }
 
+// The scheduler window at about the size the operator had it.
+const QSize SchedulerSize(1000, 760);
+// Seven programs on the day the walk starts: more than a month view's day
+// holds at that size.
+constexpr int ProgramsOnOneDay = 7;
+
+// The station's schedule: seven programs on one day, a run of programs a
+// minute apart, one crossing midnight into the next day and one there that it
+// overlaps. Scheduling stays off (the settings' default), so none is sent.
+void WriteSchedule(const TempProgramFolder& folder)
+{
+    ScheduleDatabase schedule;
+    ASSERT_NE(schedule.Open(folder.FilePath(QStringLiteral("programation.pro"))),
+              ScheduleDatabase::OpenResult::NotOpened);
+    const QDate today = WalkTime.date();
+    auto add = [&](const QDateTime& start, int seconds, const QString& subject) {
+        const Appointment appointment = NewAppointment(start, start.addSecs(seconds), subject);
+        TProgram program = DefaultProgram(appointment, today);
+        program.FullDuration = seconds;
+        program.Files = {MakeLabelLine(subject)};
+        ASSERT_EQ(schedule.SaveEditedProgram(appointment, program, true), srNothing) << qPrintable(subject);
+    };
+    for (int i = 0; i < ProgramsOnOneDay; ++i)
+        add(WallTime(today, QTime(8 + i, 0)), 1800, QStringLiteral("Program %1").arg(i + 1));
+    for (int i = 0; i < 6; ++i)
+        add(WallTime(today, QTime(16, i)), 60, QStringLiteral("Minute %1").arg(i + 1));
+    add(WallTime(today, QTime(23, 50)), 1800, QStringLiteral("Late show"));
+    add(WallTime(today.addDays(1), QTime(0, 10)), 600, QStringLiteral("Night news"));
+    for (const WalkProgram& program : WalkPrograms)
+        add(WallTime(today.addDays(program.day), program.start), program.minutes * 60,
+            QString::fromUtf8(program.subject));
+}
+
 // The station as installed for the first time, in the look, with its devices
 // silent, and its time server and weather source refusing at once, so their
 // error boxes come up while the walk is in their windows.
@@ -129,17 +169,7 @@ void WriteStation(const TempProgramFolder& folder, const QString& skin)
                          QStringLiteral("http://127.0.0.1:%1/").arg(RefusingPort));
     ASSERT_TRUE(settings.UpdateFile());
 
-    ScheduleDatabase schedule;
-    ASSERT_EQ(schedule.Open(folder.FilePath(QStringLiteral("programation.pro"))),
-              ScheduleDatabase::OpenResult::Created);
-    for (const WalkProgram& program : WalkPrograms) {
-        const QDateTime start(WalkTime.date().addDays(program.day), program.start);
-        const Appointment appointment =
-            NewAppointment(start, start.addSecs(program.minutes * 60), QString::fromUtf8(program.subject));
-        ASSERT_EQ(schedule.SaveEditedProgram(appointment, DefaultProgram(appointment, WalkTime.date()), true),
-                  srNothing)
-            << qPrintable(schedule.LastError());
-    }
+    WriteSchedule(folder);
 }
 
 // What the program knows of its controls' texts: the scheduler's programs,
@@ -207,6 +237,61 @@ void CheckBarHints(DesktopWalk& walk)
                        .arg(button->text(), DesktopWalk::Describe(other)));
     walk.Desktop().MovePointer(walk.Desktop().Screen().center());
     QToolTip::hideText();
+}
+
+// The scheduler's calendar as the operator sees it at about 1000x760: the
+// month view lists each day's programs or says how many more there are, and
+// each month calendar beside it shows its six weeks whole.
+void CheckScheduleCalendar(DesktopWalk& walk, const QString& shots)
+{
+    TFProgramationMain* scheduler = TheProgram().FProgramationMain;
+    ASSERT_NE(scheduler, nullptr);
+    scheduler->resize(SchedulerSize);
+    scheduler->show();
+    if (!walk.WaitManaged(scheduler))
+        return;
+    scheduler->B31Click();
+    scheduler->BNowClick();
+    QCoreApplication::processEvents();
+    CalendarMonthGrid* month = scheduler->DayView()->MonthGridView();
+    const MonthGrid grid = month->Grid();
+    std::map<QDate, int> listed;
+    for (const CalendarGridView::PlacedProgram& placed : month->Layout())
+        if (grid.Cell(grid.CellAt(placed.rect.center())).contains(placed.rect))
+            ++listed[month->SlotAt(placed.rect.center()).date()];
+    std::map<QDate, int> counted;
+    for (const CalendarMonthGrid::MoreSign& sign : month->MoreSigns())
+        if (grid.Cell(grid.CellAt(sign.rect.center())).contains(sign.rect))
+            counted[sign.date] += sign.hidden;
+    std::map<QDate, int> programs;
+    for (const Appointment& appointment : scheduler->Calendar().Appointments())
+        if (scheduler->Calendar().Dates().contains(appointment.Start.date()))
+            ++programs[appointment.Start.date()];
+    for (const auto& [date, count] : programs)
+        if (listed[date] + counted[date] != count)
+            walk.Fault(nullptr, scheduler,
+                       QStringLiteral("the month view lists %1 of the %2 programs of %3 and counts %4 more")
+                           .arg(listed[date])
+                           .arg(count)
+                           .arg(date.toString(Qt::ISODate))
+                           .arg(counted[date]));
+    for (QCalendarWidget* calendar : scheduler->findChildren<QCalendarWidget*>()) {
+        if (!calendar->isVisible())
+            continue;
+        const auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        const int rows = days ? days->model()->rowCount() : 0;
+        const QRect lastWeek = days ? days->visualRect(days->model()->index(rows - 1, 0)) : QRect();
+        if (days && !days->viewport()->rect().contains(lastWeek))
+            walk.Fault(nullptr, scheduler,
+                       QStringLiteral("the month calendar %1 cuts its last week (%2 of its %3 pixels shown) with %4 "
+                                      "pixels free below the calendars")
+                           .arg(calendar->objectName())
+                           .arg(days->viewport()->height() - lastWeek.top())
+                           .arg(lastWeek.height())
+                           .arg(scheduler->MonthCalendars()->height() - calendar->geometry().bottom() - 1));
+    }
+    scheduler->grab().save(shots + QStringLiteral("/scheduler month view.png"));
+    scheduler->B1Click();
 }
 
 // Every language on every window that translates its texts, at the window's
@@ -457,6 +542,7 @@ TEST(DesktopLook, EveryWindowDialogAndBoxOfTheLook)
             if (!startup::SettingsLoaded())
                 return false;
             walk.Run();
+            CheckScheduleCalendar(walk, shots);
             CheckBarHints(walk);
             CheckLanguages(walk);
             CheckScheduleViews(walk);
