@@ -434,8 +434,9 @@ TEST_P(StreamingTitleTest, EachTitleReachesTheServerOnceAndAnIdleChannelNamesThe
         for (const QByteArray& request : requests())
             EXPECT_TRUE(request.contains("\" 200 ")) << request.toStdString();
         // Icecast notes the titles it takes its own way (not SHOUTcast's).
-        if (QByteArray(GetParam().serverType) == "icecast")
+        if (QByteArray(GetParam().serverType) == "icecast") {
             EXPECT_EQ(Mp3Titles(server.ErrorLog()).join(" | ").toStdString(), sent.join(" | ").toStdString());
+        }
     }
     EXPECT_EQ(State(handle), ZELMAR_DSP_RUNNING);
 }
