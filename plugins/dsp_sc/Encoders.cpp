@@ -101,6 +101,7 @@ private:
         vorbis_analysis_init(&dsp_, &info_);
         vorbis_block_init(&dsp_, &block_);
         ogg_stream_init(&ogg_, static_cast<int>(serials_()));
+        pageEnd_ = 0;
         open_ = true;
         ogg_packet header, commentHeader, codeHeader;
         vorbis_analysis_headerout(&dsp_, &comment_, &header, &commentHeader, &codeHeader);
@@ -121,8 +122,13 @@ private:
             ogg_packet packet;
             while (vorbis_bitrate_flushpacket(&dsp_, &packet) == 1) {
                 ogg_stream_packetin(&ogg_, &packet);
+                // libogg lets a page out only once it holds about 4 KiB or 255 packets, which quiet passages take
+                // seconds to fill and silence six: the listeners would hear the stream in bursts that long, and a
+                // server with a shorter source time-out would drop the mount. A page goes out as soon as it holds a
+                // quarter of a second of sound, at a cost of about a hundred bytes of page headers a second.
+                const bool due = packet.granulepos - pageEnd_ >= rate_ / PagesPerSecond;
                 ogg_page page;
-                while (ogg_stream_pageout(&ogg_, &page) != 0)
+                while ((due ? ogg_stream_flush(&ogg_, &page) : ogg_stream_pageout(&ogg_, &page)) != 0)
                     Append(page, out);
             }
         }
@@ -139,10 +145,13 @@ private:
         pendingHeaders_.clear();
     }
 
-    static void Append(const ogg_page& page, std::vector<unsigned char>& out)
+    void Append(ogg_page& page, std::vector<unsigned char>& out)
     {
         out.insert(out.end(), page.header, page.header + page.header_len);
         out.insert(out.end(), page.body, page.body + page.body_len);
+        // A page that ends no packet has no position of its own.
+        if (ogg_page_granulepos(&page) >= 0)
+            pageEnd_ = ogg_page_granulepos(&page);
     }
 
     void Clear()
@@ -157,8 +166,11 @@ private:
         open_ = false;
     }
 
+    static constexpr int PagesPerSecond = 4;
+
     int rate_ = 44100;
     int bitRate_ = 128;
+    ogg_int64_t pageEnd_ = 0; // the position of the sound the pages let out so far end at
     bool open_ = false;
     std::vector<unsigned char> pendingHeaders_;
     vorbis_info info_{};

@@ -268,6 +268,29 @@ QByteArrayList TitleRequests(const QByteArray& accessLog)
     return requests;
 }
 
+// How many seconds of sound a listener's bytes decode to; what the decoder said, if anything, in `errors`. The
+// samples are timed by their count: each stream of a chained Ogg starts its clock anew, which the decoder would
+// otherwise note as time running backwards.
+double DecodedSeconds(const QByteArray& bytes, QString& errors)
+{
+    QProcess decoder;
+    decoder.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-i", "pipe:0", "-af", "asetpts=N/SR/TB", "-f", "s16le",
+                             "-ac", "1", "-ar", "44100", "-"});
+    if (!decoder.waitForStarted(5000))
+        return 0;
+    decoder.write(bytes);
+    decoder.closeWriteChannel();
+    QByteArray pcm;
+    while (decoder.state() != QProcess::NotRunning && decoder.waitForReadyRead(30000))
+        pcm += decoder.readAllStandardOutput();
+    decoder.waitForFinished(30000);
+    pcm += decoder.readAllStandardOutput();
+    errors = QString::fromUtf8(decoder.readAllStandardError());
+    if (decoder.exitCode() != 0)
+        errors += QStringLiteral("exit code %1").arg(decoder.exitCode());
+    return static_cast<double>(pcm.size()) / 2 / 44100;
+}
+
 // Lets wall-clock time pass with the channel doing nothing, handling the main thread's events.
 void StayIdle(int ms)
 {
@@ -309,6 +332,47 @@ TEST_P(StreamingFormatTest, AListenerGetsTheChannelsSoundAndTheSongTitle)
     EXPECT_LT(LevelOf(pcm, 500, samples - 44100, 44100), 0.02);
     EXPECT_TRUE(audiotest::WaitFor([&] { return server.Status().contains("\"title\":\"Artist - Song\""); }))
         << server.Status().toStdString();
+    EXPECT_EQ(State(handle), ZELMAR_DSP_RUNNING);
+}
+
+// Once the channel has nothing more to play, the mount's listeners hear its silence at the stream's pace, as they
+// heard the song: never so long without data that the server would take the source for gone, as sound that
+// decodes, and under the station's name from the moment it begins.
+TEST_P(StreamingFormatTest, AnIdleChannelsSilenceReachesTheListenersAtTheStreamsPace)
+{
+    IcecastServer server;
+    // The mount goes when its source sends nothing for this long.
+    server.SetSourceTimeout(2);
+    ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
+    WriteSettings(server.Port(), IcecastServer::SourcePassword, GetParam(), "Radio Zelmar");
+    const int handle = StartPlugin();
+    ASSERT_TRUE(audiotest::WaitFor([&] { return State(handle) == ZELMAR_DSP_RUNNING; })) << server.Log().toStdString();
+    const auto shows = [&](const char* title) {
+        return server.Status().contains(QByteArray("\"title\":\"") + title + "\"");
+    };
+    constexpr double RealTime = 1.0;
+    PlayTone(handle, "Song");
+    ASSERT_TRUE(PlayUntil([&] { return shows("Song"); }, 20, RealTime)) << server.Status().toStdString();
+    QElapsedTimer connected;
+    connected.start();
+    SteadyListener listener(server.Port(), "/zelmar");
+    ASSERT_TRUE(PlayUntil([&] { return listener.MeasuredBytes() > 0; }, 10, RealTime));
+
+    ChannelStopBoth(1);
+    listener.Measure();
+    QElapsedTimer idle;
+    idle.start();
+    // The station's name follows the sound's end within a moment (the sender notices the end half a second late).
+    EXPECT_TRUE(audiotest::WaitFor([&] { return shows("Radio Zelmar"); }, 3000)) << server.Status().toStdString();
+    StayIdle(static_cast<int>(5000 - idle.elapsed()));
+
+    EXPECT_FALSE(listener.CutOff());
+    EXPECT_LT(listener.LongestGapMs(), 1000);
+    QString errors;
+    const double heard = DecodedSeconds(listener.Received(), errors);
+    const double seconds = static_cast<double>(connected.elapsed()) / 1000.0;
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+    EXPECT_GT(heard, 0.8 * seconds) << heard << " s of sound in " << seconds << " s";
     EXPECT_EQ(State(handle), ZELMAR_DSP_RUNNING);
 }
 
@@ -358,8 +422,7 @@ TEST_P(StreamingTitleTest, EachTitleReachesTheServerOnceAndAnIdleChannelNamesThe
     const QStringList sent{"Radio Zelmar", "First Song", "Radio Zelmar", "Second Song", "Rock & Roll = 100% + Yes",
                            "Radio Zelmar"};
     if (ogg) {
-        // An Ogg stream's pages of silence take seconds to fill, and the server passes a new stream on with its
-        // first.
+        // The server passes a new stream on with its first page of sound, a moment after the title changed.
         const auto received = [&] { return OggTitles(listener.Received()); };
         audiotest::WaitFor([&] { return received().size() >= sent.size(); });
         EXPECT_EQ(received().join(" | ").toStdString(), sent.join(" | ").toStdString());
@@ -371,8 +434,9 @@ TEST_P(StreamingTitleTest, EachTitleReachesTheServerOnceAndAnIdleChannelNamesThe
         for (const QByteArray& request : requests())
             EXPECT_TRUE(request.contains("\" 200 ")) << request.toStdString();
         // Icecast notes the titles it takes its own way (not SHOUTcast's).
-        if (QByteArray(GetParam().serverType) == "icecast")
+        if (QByteArray(GetParam().serverType) == "icecast") {
             EXPECT_EQ(Mp3Titles(server.ErrorLog()).join(" | ").toStdString(), sent.join(" | ").toStdString());
+        }
     }
     EXPECT_EQ(State(handle), ZELMAR_DSP_RUNNING);
 }
