@@ -1,6 +1,7 @@
 #include "players/uPFLPlayer.h"
 
 #include "core/Program.h"
+#include "core/audio/PluginApi.h"
 #include "core/uGeneralCommon.h"
 #include "core/uOptions.h"
 #include "core/widgets/WindowControls.h"
@@ -41,6 +42,7 @@ TFPFLPlayer::TFPFLPlayer(TimerSource* timers, QWidget* parent)
 {
     setObjectName(QStringLiteral("FPFLPlayer"));
     setWindowTitle(QStringLiteral("PFL Player"));
+    setProperty(ZELMAR_PLAYER_NAME_PROPERTY, QStringLiteral("Pre-listen"));
     SBStop = SpeedButton(QStringLiteral("SBStop"), QStringLiteral("Stop"), QStyle::SP_MediaStop, this);
     SBReload = SpeedButton(QStringLiteral("SBReload"), QStringLiteral("Restart"), QStyle::SP_BrowserReload, this);
     VolumeCtrl = Bar(QStringLiteral("VolumeCtrl"), 0, 100, 50, 10);

@@ -858,6 +858,8 @@ TEST_F(ChannelWindowTest, WithItsStreamingSwitchOnTheChannelStartsTheStreamingPl
     // Its window stays on top, level with the channel's (the test's small
     // screen has no room beside it) and wholly on the screen.
     EXPECT_TRUE((*stream)->windowFlags() & Qt::WindowStaysOnTopHint);
+    // It names the channel as the operator knows it.
+    EXPECT_EQ((*stream)->windowTitle(), QStringLiteral("Streaming - Channel %1").arg(Slot));
     EXPECT_EQ((*stream)->frameGeometry().top(), window->frameGeometry().top());
     EXPECT_TRUE((*stream)->screen()->availableGeometry().contains((*stream)->frameGeometry()));
     FreeWinampDSP();

@@ -16,6 +16,7 @@
 #include "tests/support/TestPlugins.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QLabel>
 #include <QSlider>
 #include <QStatusBar>
@@ -198,6 +199,14 @@ TEST_F(PFLPlayerTest, TheFirstShowOpensItsDeviceAndItsStreamingPluginWhenSwitche
     window.show();
     EXPECT_EQ(opened, std::vector<int>({PFLPlayer::Slot}));
     EXPECT_GE(window.Player().PluginHandle(), 0);
+    // The plug-in's window names the player as the operator knows it.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto stream = std::find_if(windows.begin(), windows.end(),
+                                     [](QWidget* w) { return w->objectName() == "StreamWindow" && w->isVisible(); });
+    EXPECT_NE(stream, windows.end());
+    if (stream != windows.end()) {
+        EXPECT_EQ((*stream)->windowTitle(), "Streaming - Pre-listen");
+    }
     // Opened again (a new device chosen), the player keeps its one instance of the plug-in.
     const int handle = window.Player().PluginHandle();
     window.InitOutputDevice();
