@@ -284,6 +284,27 @@ TEST_F(WindowsBarTest, SetAsMainWindowTilesAroundTheChosenWindow)
     EXPECT_EQ(Window(PlacedWindow::Combinations)->frameGeometry(), TileRects(BarEdge::Bottom, Screen, T)[0]);
 }
 
+// The bar's first button opens the program's page; without a browser, a box
+// over the bar says what is missing.
+TEST_F(WindowsBarTest, TheHomePageButtonOpensThePageOrSaysWhatIsMissing)
+{
+    QList<QUrl> opened;
+    program.Get().OpenUrl = [&opened](const QUrl& address, const std::function<void(const QString&)>& failed) {
+        opened << address;
+        if (opened.size() > 1)
+            failed(QStringLiteral("this machine has no x-www-browser"));
+    };
+    Click("BGoZelmar");
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://zelmar.example.org/"))});
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    Click("BGoZelmar");
+    EXPECT_EQ(boxes.Texts(), QStringList{"Error launching the external application\n\nThe home page "
+                                         "https://zelmar.example.org/ cannot be opened: this machine has no "
+                                         "x-www-browser."});
+    ASSERT_EQ(boxes.Requests().size(), 1);
+    EXPECT_EQ(boxes.Requests()[0].parent, bar.get());
+}
+
 TEST_F(WindowsBarTest, ShowsTheUserBetweenBlanks)
 {
     bar->ShowUserName();
