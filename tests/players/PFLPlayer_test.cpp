@@ -77,11 +77,9 @@ TEST_F(PFLPlayerTest, WhatEachKindOfItemDoes)
 // has no file-name part, and the player names it by the whole address.
 TEST_F(PFLPlayerTest, TheWindowOffersOnlyACloseBoxAndNamesEveryItem)
 {
-    const Qt::WindowFlags flags = pfl.windowFlags();
-    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
-    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    // A tool window: what the window manager draws on it is checked on a real one (WindowManager_test).
+    EXPECT_EQ(pfl.windowType(), Qt::Tool);
+    EXPECT_TRUE(pfl.windowFlags() & Qt::WindowStaysOnTopHint);
     const struct {
         const char* item;
         const char* shown;

@@ -1,0 +1,297 @@
+// The program's windows under a real window manager (openbox on an X server
+// of the test's own), where it is the manager that shows what the operator
+// meets: the boxes it draws on a window's frame, how it stacks the windows
+// the program arranges or raises, where a window's first boxes open, which
+// hints show over a window that is not the active one, and where the clock
+// comes back after a restart.
+//
+// The test starts itself again on its display (the test programs' own start
+// is on the offscreen platform); each case there starts the program's
+// windows on a station of its own.
+
+#include "core/IniFile.h"
+#include "core/Program.h"
+#include "core/WindowFrames.h"
+#include "core/media/PlaylistItems.h"
+#include "core/uLog.h"
+#include "library/uFolders.h"
+#include "shell/ProgramExit.h"
+#include "shell/ProgramWindows.h"
+#include "shell/WindowsBarGeometry.h"
+#include "shell/uClock.h"
+#include "shell/uMainZelmar.h"
+#include "shell/uWindowsBar.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/DesktopWalk.h"
+#include "tests/support/ProgramStartUp.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/XvfbServer.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QToolTip>
+#include <QWindow>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+// The screen of the operator: a full-HD desktop.
+const QSize ScreenSize(1920, 1080);
+// Set for the run on the display.
+const char RunVariable[] = "ZELMAR_WINDOW_MANAGER_RUN";
+// How long the window manager or a hint may take on a busy machine.
+constexpr int LimitMs = 30000;
+// A port of the machine where nothing answers (the discard service).
+constexpr int RefusingPort = 9;
+
+QWidget* TopLevel(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+template <typename W = QAbstractButton>
+W* Control(QWidget* window, const char* name)
+{
+    return window ? window->findChild<W*>(QString::fromLatin1(name)) : nullptr;
+}
+
+void CopyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo& file : QDir(from).entryInfoList(QDir::Files))
+        QFile::copy(file.filePath(), to + QLatin1Char('/') + file.fileName());
+}
+
+// A station of the test's own, as installed for the first time, with its
+// devices silent and its time server, weather source and streaming server
+// refusing at once.
+class OnOpenbox : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty(RunVariable))
+            GTEST_SKIP() << "runs on the display the test below starts";
+        ASSERT_TRUE(walk.Ready()) << "no window manager on " << qPrintable(qEnvironmentVariable("DISPLAY"));
+        QDir().mkpath(folder.FilePath(QStringLiteral("shots")));
+        const QString built = qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR");
+        folder.CopyProgramDataFile(QStringLiteral("Zelmarprof.ini"));
+        folder.CopyProgramDataFile(QStringLiteral("english.lng"));
+        for (const char* file : {"logo.bmp", "beeps6.wav", "libKeywatch.so"})
+            QFile::copy(built + QLatin1Char('/') + QLatin1String(file), folder.FilePath(QString::fromLatin1(file)));
+        CopyFolder(built + QStringLiteral("/plugins"), folder.FilePath(QStringLiteral("plugins")));
+        startup::WriteSilentSettings(folder.Path());
+        IniFile settings(folder.FilePath(QStringLiteral("Zelmarprof.ini")));
+        settings.WriteString(QStringLiteral("sntp"), QStringLiteral("server"), QStringLiteral("127.0.0.1"));
+        settings.WriteInteger(QStringLiteral("sntp"), QStringLiteral("port"), RefusingPort);
+        settings.WriteInteger(QStringLiteral("sntp"), QStringLiteral("timeout"), 1);
+        settings.WriteString(QStringLiteral("weather"), QStringLiteral("url"),
+                             QStringLiteral("http://127.0.0.1:%1/").arg(RefusingPort));
+        ASSERT_TRUE(settings.UpdateFile());
+        IniFile streaming(folder.FilePath(QStringLiteral("plugins/dsp_sc.ini")));
+        streaming.WriteString(QStringLiteral("FPFLPlayer"), QStringLiteral("server"), QStringLiteral("127.0.0.1"));
+        streaming.WriteInteger(QStringLiteral("FPFLPlayer"), QStringLiteral("port"), RefusingPort);
+        ASSERT_TRUE(streaming.UpdateFile());
+
+        Program machine = TheProgram();
+        machine.LineMixer = &lines;
+        machine.Mixers = nullptr;
+        machine.RecordInput = [](int, bool) { return false; };
+        machine.RegisterFileAssociations = [] {};
+        machine.OpenUrl = nullptr;
+        machine.ShiftSystemClock = nullptr;
+        program.emplace(machine);
+        qputenv("ZELMAR_MIXER", "none");
+        QApplication::setApplicationName(QStringLiteral("Zelmar Professional"));
+    }
+
+    void TearDown() override
+    {
+        if (windows)
+            End();
+        program.reset();
+        CloseTestLog();
+        EXPECT_TRUE(walk.Faults().isEmpty()) << qPrintable(walk.Faults().join(QLatin1Char('\n')));
+    }
+
+    // The program starts on the station (again, after an end).
+    void Start()
+    {
+        windows = std::make_unique<ProgramWindows>();
+        windows->CreateWindows();
+        ASSERT_TRUE(startup::SettingsLoaded());
+        for (const QPointer<QWidget>& window : DesktopWalk::VisibleWindows())
+            if (window)
+                walk.WaitManaged(window);
+    }
+
+    // The program ends as the operator ends it: its settings saved.
+    void End()
+    {
+        ShutDownProgram();
+        windows.reset();
+    }
+
+    // The windows stacked above the window that hide part of it.
+    QStringList Covering(const QWidget* window) const
+    {
+        QStringList covering;
+        const X11Desktop& desktop = walk.Desktop();
+        const std::optional<QRect> frame = desktop.Frame(window->internalWinId());
+        const std::vector<unsigned long> order = desktop.Stacking();
+        auto at = std::find(order.begin(), order.end(), window->internalWinId());
+        if (!frame || at == order.end())
+            return {QStringLiteral("(not shown)")};
+        for (++at; at != order.end(); ++at) {
+            const std::optional<QRect> other = desktop.Frame(*at);
+            if (!other || !other->intersects(*frame))
+                continue;
+            QString name = QStringLiteral("an outside window");
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->internalWinId() == *at)
+                    name = DesktopWalk::Describe(w);
+            covering << name;
+        }
+        return covering;
+    }
+
+    // The window stands whole above every other, once the window manager
+    // has raised it (or its time is up: then what covers it is the fault).
+    void ExpectUncovered(QWidget* window, const char* when)
+    {
+        ASSERT_TRUE(window);
+        QStringList covering;
+        RunEventsUntil(
+            [&] {
+                covering = window->isVisible() ? Covering(window) : QStringList(QStringLiteral("(hidden)"));
+                return covering.isEmpty();
+            },
+            LimitMs);
+        EXPECT_TRUE(covering.isEmpty()) << qPrintable(DesktopWalk::Describe(window)) << " " << when << " is covered by "
+                                        << qPrintable(covering.join(QStringLiteral(", ")));
+    }
+
+    // What openbox lets the operator do with the window (its frame's boxes
+    // follow): close it always, and none of the refused actions.
+    void ExpectOffered(const QWidget* window, std::initializer_list<const char*> refused)
+    {
+        const QStringList actions = walk.Desktop().AllowedActions(window->internalWinId());
+        const QString name = DesktopWalk::Describe(window);
+        EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << qPrintable(name);
+        for (const char* action : refused)
+            EXPECT_FALSE(actions.contains(QString::fromLatin1(action))) << qPrintable(name) << " offers " << action;
+    }
+
+    void Click(const char* barButton)
+    {
+        QAbstractButton* button = Control(TheProgram().FWindowsBar, barButton);
+        ASSERT_TRUE(button) << barButton;
+        button->click();
+    }
+
+    TempProgramFolder folder;
+    startup::NoLinesMixer lines;
+    std::optional<ScopedProgram> program;
+    // Its screenshots of the boxes it follows stay with the station.
+    DesktopWalk walk{QStringLiteral("openbox"), folder.FilePath(QStringLiteral("shots"))};
+    std::unique_ptr<ProgramWindows> windows;
+};
+
+// ---- Frames ----------------------------------------------------------------------------------------------------
+
+// A pre-listen window the operator could minimise played on unseen, with no
+// way to stop it from its window: it has a close box only. The login window,
+// maximised, filled the screen on top of everything.
+TEST_F(OnOpenbox, ThePreListenWindowOffersACloseBoxOnlyAndTheLoginWindowNoMaximise)
+{
+    MessageBoxRecorder boxes;
+    Start();
+    const QString tone = folder.FilePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(MakeTone(tone, 10));
+    QWidget* pfl = TopLevel(QStringLiteral("FPFLPlayer"));
+    ASSERT_TRUE(pfl);
+    TheProgram().PFLPlay(tone, lkAudioFile);
+    ASSERT_TRUE(walk.WaitManaged(pfl));
+    ExpectOffered(pfl, {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                        "_NET_WM_ACTION_FULLSCREEN"});
+
+    TheProgram().ChangeUser();
+    QWidget* login = windows->MainWindow();
+    ASSERT_TRUE(walk.WaitManaged(login));
+    ExpectOffered(login, {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"});
+    login->hide();
+}
+
+// Every pre-listen start shows the window and raises it, whatever state it
+// is in: minimised with the program, closed, or under another window.
+TEST_F(OnOpenbox, EveryPreListenStartShowsAndRaisesItsWindow)
+{
+    MessageBoxRecorder boxes;
+    Start();
+    const QString tone = folder.FilePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(MakeTone(tone, 10));
+    QWidget* pfl = TopLevel(QStringLiteral("FPFLPlayer"));
+    ASSERT_TRUE(pfl);
+    TheProgram().PFLPlay(tone, lkAudioFile);
+    ASSERT_TRUE(walk.WaitManaged(pfl));
+
+    Click("BMinimize");
+    QWidget* settings = TheProgram().FMainZelmar;
+    ASSERT_TRUE(RunEventsUntil([&] { return !walk.Desktop().Viewable(settings->internalWinId()); }, LimitMs));
+    TheProgram().PFLPlay(tone, lkAudioFile);
+    ExpectUncovered(pfl, "after a start while the program was minimised");
+
+    pfl->close();
+    ASSERT_TRUE(RunEventsUntil(
+        [&] {
+            const std::vector<unsigned long> managed = walk.Desktop().Stacking();
+            return std::find(managed.begin(), managed.end(), pfl->internalWinId()) == managed.end();
+        },
+        LimitMs));
+    TheProgram().PFLPlay(tone, lkAudioFile);
+    ExpectUncovered(pfl, "after a start once it was closed");
+
+    // The settings window, which stays on top, dragged over it.
+    settings->setWindowState(settings->windowState() & ~Qt::WindowMinimized);
+    settings->show();
+    MoveFrameTo(settings, FrameTopLeft(pfl) - QPoint(40, 40));
+    settings->raise();
+    walk.WaitManaged(settings);
+    TheProgram().PFLPlay(tone, lkAudioFile);
+    ExpectUncovered(pfl, "after a start under the settings window");
+}
+
+} // namespace
+
+// ---- The check: the cases above on a desktop of their own -------------------------------------------------------
+
+TEST(WindowManager, TheProgramsWindowsAsOpenboxShowsThem)
+{
+    if (!qEnvironmentVariableIsEmpty(RunVariable))
+        GTEST_SKIP() << "the run on the display";
+    for (const char* tool : {"Xvfb", "openbox"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (scripts/setup-deps.sh installs it)";
+    XvfbServer server(ScreenSize);
+    ASSERT_TRUE(server.Started()) << "Xvfb did not start";
+    WindowManager manager(server);
+    ASSERT_TRUE(manager.Running()) << "openbox did not start";
+    QProcess run;
+    QProcessEnvironment environment = server.Environment();
+    environment.insert(QString::fromLatin1(RunVariable), QStringLiteral("1"));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OnOpenbox.*")});
+    ASSERT_TRUE(run.waitForStarted());
+    run.waitForFinished(-1);
+    std::cout << run.readAll().constData();
+    EXPECT_TRUE(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0) << "see the run's output above";
+}
