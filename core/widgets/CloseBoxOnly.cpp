@@ -1,8 +1,9 @@
 #include "core/widgets/CloseBoxOnly.h"
 
-#include <QtGui/qpa/qplatformwindow_p.h>
 #include <QWidget>
 #include <QWindow>
+// After QWindow, which it takes as known.
+#include <QtGui/qpa/qplatformwindow_p.h>
 
 void OfferCloseBoxOnly(QWidget* window)
 {
