@@ -197,13 +197,16 @@ TEST_F(PFLPlayerTest, TheFirstShowOpensItsDeviceAndItsStreamingPluginWhenSwitche
     window.show();
     EXPECT_EQ(opened, std::vector<int>({PFLPlayer::Slot}));
     EXPECT_GE(window.Player().PluginHandle(), 0);
-    // The plug-in's window names the player as the operator knows it.
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    const auto stream = std::find_if(windows.begin(), windows.end(),
-                                     [](QWidget* w) { return w->objectName() == "StreamWindow" && w->isVisible(); });
-    EXPECT_NE(stream, windows.end());
-    if (stream != windows.end()) {
-        EXPECT_EQ((*stream)->windowTitle(), "Streaming - Pre-listen");
+    // The plug-in's window, shown once the player's is, names the player as the operator knows it.
+    QWidget* stream = nullptr;
+    EXPECT_TRUE(RunEventsUntil([&stream] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "StreamWindow" && w->isVisible())
+                stream = w;
+        return stream != nullptr;
+    }));
+    if (stream) {
+        EXPECT_EQ(stream->windowTitle(), "Streaming - Pre-listen");
     }
     // Opened again (a new device chosen), the player keeps its one instance of the plug-in.
     const int handle = window.Player().PluginHandle();

@@ -15,6 +15,8 @@
 #include "core/media/PlaylistItems.h"
 #include "core/uLog.h"
 #include "library/uFolders.h"
+#include "players/ChannelWindow.h"
+#include "players/uVisualSonique.h"
 #include "shell/ProgramExit.h"
 #include "shell/ProgramWindows.h"
 #include "shell/WindowsBarGeometry.h"
@@ -267,6 +269,67 @@ TEST_F(OnOpenbox, EveryPreListenStartShowsAndRaisesItsWindow)
     walk.WaitManaged(settings);
     TheProgram().PFLPlay(tone, lkAudioFile);
     ExpectUncovered(pfl, "after a start under the settings window");
+}
+
+// ---- Stacking ---------------------------------------------------------------------------------------------------
+
+// A station's progress was hidden under the stay-on-top windows over the
+// screen's centre: the status window comes up above them when a stream starts.
+TEST_F(OnOpenbox, AStreamStartBringsItsStatusAboveTheStayOnTopWindows)
+{
+    MessageBoxRecorder boxes;
+    Start();
+    const QRect screen = walk.Desktop().Screen();
+    QWidget* settings = TheProgram().FMainZelmar;
+    settings->setGeometry(QRect(QPoint(), screen.size() * 3 / 4).translated(screen.width() / 8, screen.height() / 8));
+    settings->show();
+    TheProgram().ShowVisualization();
+    QWidget* visual = TheProgram().VisualWindow;
+    visual->move(screen.center() - visual->rect().center());
+    ASSERT_TRUE(walk.WaitManaged(settings) && walk.WaitManaged(visual));
+    visual->raise();
+    QWidget* status = TopLevel(QStringLiteral("FNetRadio"));
+    ASSERT_TRUE(status);
+
+    ChannelWindow* channel = TheProgram().ChannelWindows[1];
+    const int entry = channel->AddItem(QStringLiteral("[MUSICURL 60 http://127.0.0.1:%1/ ]").arg(RefusingPort), true);
+    ASSERT_GE(entry, 0);
+    channel->PlayItemNow(entry);
+    ASSERT_TRUE(RunEventsUntil([status] { return status->isVisible(); }, LimitMs));
+    ASSERT_TRUE(walk.WaitManaged(status));
+    EXPECT_TRUE(status->frameGeometry().intersects(settings->frameGeometry()));
+    ExpectUncovered(status, "when a channel's stream starts");
+
+    // Covered again, and started again from the pre-listen player.
+    settings->raise();
+    visual->raise();
+    TheProgram().PFLPlay(QStringLiteral("http://127.0.0.1:%1/").arg(RefusingPort), lkMusicURL);
+    ExpectUncovered(status, "when a pre-listen stream starts");
+}
+
+// The pre-listen player's streaming window opened under the player.
+TEST_F(OnOpenbox, ThePreListenStreamingWindowOpensWhereNothingCoversIt)
+{
+    IniFile settings(folder.FilePath(QStringLiteral("Zelmarprof.ini")));
+    settings.WriteBool(QStringLiteral("PFL"), QStringLiteral("shoutcast"), true);
+    ASSERT_TRUE(settings.UpdateFile());
+    MessageBoxRecorder boxes;
+    Start();
+    const QString tone = folder.FilePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(MakeTone(tone, 10));
+    TheProgram().PFLPlay(tone, lkAudioFile);
+    QWidget* stream = TopLevel(QStringLiteral("StreamWindow"));
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(RunEventsUntil([stream] { return stream->isVisible(); }, LimitMs));
+    ASSERT_TRUE(walk.WaitManaged(stream));
+    EXPECT_EQ(stream->windowTitle(), QStringLiteral("Streaming - Pre-listen"));
+    ExpectUncovered(stream, "at the first pre-listen start");
+    // A later start raises the player; its streaming window stays above it.
+    QWidget* pfl = TopLevel(QStringLiteral("FPFLPlayer"));
+    TheProgram().PFLPlay(tone, lkAudioFile);
+    const QString streamName = DesktopWalk::Describe(stream);
+    RunEventsUntil([&] { return Covering(pfl).isEmpty() || Covering(pfl) == QStringList(streamName); }, LimitMs);
+    ExpectUncovered(stream, "after a later pre-listen start");
 }
 
 } // namespace
