@@ -27,6 +27,7 @@
 #include "tests/support/DesktopWalk.h"
 #include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WeatherSource.h"
 #include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,65 @@ TEST_F(OnOpenbox, ThePreListenStreamingWindowOpensWhereNothingCoversIt)
     const QString streamName = DesktopWalk::Describe(stream);
     RunEventsUntil([&] { return Covering(pfl).isEmpty() || Covering(pfl) == QStringList(streamName); }, LimitMs);
     ExpectUncovered(stream, "after a later pre-listen start");
+}
+
+// ---- Places across a restart ------------------------------------------------------------------------------------
+
+// The folded clock saved at the screen's bottom came back high, as tall as
+// with its options open, over the combinations window; and that place was
+// saved.
+TEST_F(OnOpenbox, TheFoldedClockComesBackWhereItWasSaved)
+{
+    MessageBoxRecorder boxes;
+    Start();
+    QWidget* clock = TheProgram().FClock;
+    clock->show();
+    ASSERT_TRUE(walk.WaitManaged(clock));
+    const QRect screen = walk.Desktop().Screen();
+    const QPoint bottom(screen.width() / 2, screen.bottom() + 1 - clock->frameGeometry().height());
+    MoveFrameTo(clock, bottom);
+    ASSERT_TRUE(walk.WaitManaged(clock));
+    const auto savedTop = [this] {
+        return IniFile(folder.FilePath(QStringLiteral("Zelmarprof.ini")))
+            .ReadInteger(QStringLiteral("Clock"), QStringLiteral("top"), -1);
+    };
+    End();
+    ASSERT_EQ(savedTop(), bottom.y());
+
+    Start();
+    clock = TheProgram().FClock;
+    ASSERT_TRUE(clock->isVisible());
+    EXPECT_EQ(walk.Desktop().Frame(clock->internalWinId()).value_or(QRect()).topLeft(), bottom);
+    End();
+    EXPECT_EQ(savedTop(), bottom.y());
+}
+
+// ---- Boxes ------------------------------------------------------------------------------------------------------
+
+// The weather window's first boxes opened at the screen's top-left corner,
+// over the windows bar's buttons, instead of over the weather window: a host
+// that is not found, and a field the source added. The walk follows each box
+// and finds it where it opens (DesktopWalk).
+TEST_F(OnOpenbox, TheWeathersFirstBoxesOpenOverTheWeatherWindow)
+{
+    WeatherSource source;
+    source.body = "function makeWeatherObj() { this.swCity = \"Valencia\"; this.swColour = \"blue\"; }";
+    for (const QString& url : {QStringLiteral("http://weather.invalid/?acid="), source.Url()}) {
+        SCOPED_TRACE(url.toStdString());
+        IniFile settings(folder.FilePath(QStringLiteral("Zelmarprof.ini")));
+        settings.WriteString(QStringLiteral("weather"), QStringLiteral("url"), url);
+        ASSERT_TRUE(settings.UpdateFile());
+        {
+            MessageBoxRecorder startBoxes; // the machine's missing mixer
+            Start();
+        }
+        const int shots = walk.Shots();
+        EXPECT_TRUE(walk.Watched([&] {
+            Click("BWeather");
+            return RunEventsUntil([&] { return walk.Shots() > shots; }, LimitMs);
+        })) << "no box came";
+        End();
+    }
 }
 
 } // namespace
