@@ -14,6 +14,7 @@
 #include "core/WindowFrames.h"
 #include "core/media/PlaylistItems.h"
 #include "core/uLog.h"
+#include "core/uOptions.h"
 #include "library/uFolders.h"
 #include "players/ChannelWindow.h"
 #include "players/uVisualSonique.h"
@@ -331,6 +332,40 @@ TEST_F(OnOpenbox, ThePreListenStreamingWindowOpensWhereNothingCoversIt)
     const QString streamName = DesktopWalk::Describe(stream);
     RunEventsUntil([&] { return Covering(pfl).isEmpty() || Covering(pfl) == QStringList(streamName); }, LimitMs);
     ExpectUncovered(stream, "after a later pre-listen start");
+}
+
+// "Cascade" left the channel windows under the settings window, which stays
+// on top: each window of the cascade stands above the ones before it, so
+// every title of the cascade shows.
+TEST_F(OnOpenbox, CascadeStacksEachWindowAboveTheOnesBeforeIt)
+{
+    MessageBoxRecorder boxes;
+    Start();
+    Click("BWindowsOrganizationCascade");
+    std::vector<QWidget*> cascade;
+    for (PlacedWindow place : ArrangementOrder(Options.MainWindow)) {
+        QWidget* window = TheProgram().FMainZelmar->Settings().PlacedWindowOf(place);
+        ASSERT_TRUE(window && walk.WaitManaged(window));
+        cascade.push_back(window);
+    }
+    // Down and right, step by step: the order the operator reads them in.
+    std::sort(cascade.begin(), cascade.end(),
+              [](const QWidget* a, const QWidget* b) { return a->frameGeometry().x() < b->frameGeometry().x(); });
+    QStringList faults;
+    RunEventsUntil(
+        [&] {
+            faults.clear();
+            for (size_t k = 1; k < cascade.size(); ++k) {
+                const QStringList covering = Covering(cascade[k]);
+                for (size_t before = 0; before < k; ++before)
+                    if (covering.contains(DesktopWalk::Describe(cascade[before])))
+                        faults << DesktopWalk::Describe(cascade[k]) + QStringLiteral(" under ")
+                                      + DesktopWalk::Describe(cascade[before]);
+            }
+            return faults.isEmpty();
+        },
+        LimitMs);
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
 }
 
 // ---- Places across a restart ------------------------------------------------------------------------------------
