@@ -10,6 +10,7 @@
 // windows on a station of its own.
 
 #include "core/IniFile.h"
+#include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/WindowFrames.h"
 #include "core/media/PlaylistItems.h"
@@ -24,17 +25,18 @@
 #include "shell/uClock.h"
 #include "shell/uMainZelmar.h"
 #include "shell/uWindowsBar.h"
+#include "tests/core/audio/StreamServers.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/DesktopWalk.h"
 #include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/WeatherSource.h"
 #include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -407,9 +409,14 @@ TEST_F(OnOpenbox, TheFoldedClockComesBackWhereItWasSaved)
 // and finds it where it opens (DesktopWalk).
 TEST_F(OnOpenbox, TheWeathersFirstBoxesOpenOverTheWeatherWindow)
 {
-    WeatherSource source;
-    source.body = "function makeWeatherObj() { this.swCity = \"Valencia\"; this.swColour = \"blue\"; }";
-    for (const QString& url : {QStringLiteral("http://weather.invalid/?acid="), source.Url()}) {
+    // It answers from a thread of its own, at once, as a source on the
+    // network does: before the window manager has shown the weather window.
+    streamtest::CannedHttpServer source(
+        "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
+        "function makeWeatherObj() { this.swCity = \"Valencia\"; "
+        "this.swColour = \"blue\"; }",
+        false);
+    for (const QString& url : {QStringLiteral("http://weather.invalid/?acid="), source.Url("/?acid=")}) {
         SCOPED_TRACE(url.toStdString());
         IniFile settings(folder.FilePath(QStringLiteral("Zelmarprof.ini")));
         settings.WriteString(QStringLiteral("weather"), QStringLiteral("url"), url);
@@ -424,6 +431,59 @@ TEST_F(OnOpenbox, TheWeathersFirstBoxesOpenOverTheWeatherWindow)
             return RunEventsUntil([&] { return walk.Shots() > shots; }, LimitMs);
         })) << "no box came";
         End();
+    }
+}
+
+// Calls back as each message box is about to show.
+class BoxShowing : public QObject {
+public:
+    explicit BoxShowing(std::function<void()> showing) : showing_(std::move(showing))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~BoxShowing() override { QCoreApplication::instance()->removeEventFilter(this); }
+    BoxShowing(const BoxShowing&) = delete;
+    BoxShowing& operator=(const BoxShowing&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched))
+            showing_();
+        return false;
+    }
+
+private:
+    std::function<void()> showing_;
+};
+
+// The weather window's first answer came while the window manager was still
+// putting the window on the screen: the window system may report the window
+// anywhere until then, and the box went to the screen's corner now and then.
+// A box asked for in its window's first moments opens once the window is
+// shown, over it.
+TEST_F(OnOpenbox, ABoxAskedForInItsWindowsFirstMomentsOpensOverIt)
+{
+    {
+        MessageBoxRecorder startBoxes; // the machine's missing mixer
+        Start();
+    }
+    for (int k = 0; k < 5; ++k) {
+        // Shown as the weather window is at its first show: moved and grown as it shows.
+        QWidget window(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+        window.setObjectName(QStringLiteral("Asking"));
+        window.resize(300, 130);
+        window.show();
+        window.move(700, 400);
+        window.resize(380, 240);
+        bool windowShown = false;
+        const BoxShowing showing([&] { windowShown = window.windowHandle()->isExposed(); });
+        const int shots = walk.Shots();
+        EXPECT_TRUE(walk.Watched([&] {
+            // A text of its own each time: the walk checks each box once.
+            ShowError(QStringLiteral("Host weather%1.example.org not found").arg(k), &window);
+            return walk.Shots() > shots;
+        }));
+        EXPECT_TRUE(windowShown) << "the box opened before its window was on the screen";
     }
 }
 

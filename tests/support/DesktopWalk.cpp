@@ -373,12 +373,13 @@ void DesktopWalk::CheckStacking(QWidget* w, QWidget* origin, const QRect& frame)
         Fault(from, window, fault);
 }
 
-// A dialog or box that waits for the operator opens over the window it
-// belongs to, wherever that window stands (one away from it, over another
-// corner of the screen, goes unnoticed or hides other controls).
+// A message box opens over the window it belongs to, wherever that window
+// stands (one away from it, over another corner of the screen, goes
+// unnoticed or hides other controls). The program's own dialogs, made once,
+// keep places of their own.
 void DesktopWalk::CheckPlacement(QWidget* w, QWidget* origin, const QRect& frame)
 {
-    if (!w->isModal() && QApplication::activeModalWidget() != w)
+    if (!qobject_cast<QMessageBox*>(w))
         return;
     QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
     if (!owner && w->windowHandle() && w->windowHandle()->transientParent())

@@ -28,7 +28,7 @@ class QWidget;
 //   stacking order, and no window stacked above it covers it (a stay-on-top
 //   window may cover an ordinary window, never a dialog or box that waits
 //   for the operator);
-// - a dialog or box stands over the window it belongs to, where the
+// - a message box stands over the window it belongs to, where the
 //   operator's eyes are;
 // - its frame lies on the screen;
 // - no caption or item text in it is cut (CutTexts);
