@@ -19,6 +19,7 @@
 #include "library/uFolders.h"
 #include "players/ChannelWindow.h"
 #include "players/uVisualSonique.h"
+#include "scheduler/uProgramationMain.h"
 #include "shell/ProgramExit.h"
 #include "shell/ProgramWindows.h"
 #include "shell/WindowsBarGeometry.h"
@@ -368,6 +369,52 @@ TEST_F(OnOpenbox, CascadeStacksEachWindowAboveTheOnesBeforeIt)
         },
         LimitMs);
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
+}
+
+// ---- Hints -------------------------------------------------------------------------------------------------------
+
+// The folder tabs' hints (the JINGLES tab's) showed only once their window
+// was active: every window's hints show as the windows bar's do, while
+// another window is the active one.
+TEST_F(OnOpenbox, HintsShowOverWindowsThatAreNotTheActiveOne)
+{
+    MessageBoxRecorder boxes;
+    Start();
+    const QString tone = folder.FilePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(MakeTone(tone, 10));
+    TheProgram().PFLPlay(tone, lkAudioFile);
+    QWidget* folders = TheProgram().FFolders;
+    auto* tabs = folders->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs && tabs->count() > 0);
+    QWidget* pfl = TopLevel(QStringLiteral("FPFLPlayer"));
+    QWidget* scheduler = TheProgram().FProgramationMain;
+    QWidget* schedulerButton = Control(scheduler, "BNow");
+    ASSERT_TRUE(pfl && schedulerButton);
+    struct Hinted {
+        QWidget* control;
+        QRect area; // in the control
+        QString hint;
+    };
+    const Hinted hinted[] = {
+        {tabs, tabs->tabRect(0), tabs->tabToolTip(0)},
+        {Control(pfl, "SBStop"), {}, QStringLiteral("Stop")},
+        {schedulerButton, {}, schedulerButton->toolTip()},
+    };
+    QWidget* active = TheProgram().ChannelWindows[1];
+    for (const Hinted& h : hinted) {
+        ASSERT_TRUE(h.control && !h.hint.isEmpty());
+        QWidget* window = h.control->window();
+        window->raise();
+        ASSERT_TRUE(walk.WaitManaged(window));
+        walk.Activate(active);
+        const QRect area = h.area.isNull() ? h.control->rect() : h.area;
+        walk.Desktop().MovePointer(h.control->mapToGlobal(area.center()));
+        EXPECT_TRUE(RunEventsUntil([&] { return QToolTip::isVisible() && QToolTip::text() == h.hint; }, LimitMs))
+            << "no hint over " << qPrintable(DesktopWalk::Describe(window)) << " while "
+            << qPrintable(DesktopWalk::Describe(QApplication::activeWindow())) << " is active";
+        walk.Desktop().MovePointer(walk.Desktop().Screen().bottomRight());
+        QToolTip::hideText();
+    }
 }
 
 // ---- Places across a restart ------------------------------------------------------------------------------------
