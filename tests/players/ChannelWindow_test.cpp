@@ -570,16 +570,19 @@ TEST_F(ChannelWindowTest, ARefusedJingleNumberLeavesTheMenuOpenWithTheTextTyped)
     ASSERT_TRUE(RunEventsUntil([menu] { return menu->isVisible(); }));
     const QPoint place = menu->pos();
     QTest::keyClicks(songs->ShownEdit(), "abc");
-    // The real box this time, closed as soon as it shows.
+    // The real box this time, closed as soon as it shows (once its window is on the screen).
     const MessageBoxHandler recorder = SetMessageBoxHandler(nullptr);
     QString told;
-    QTimer::singleShot(0, [&told] {
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&told] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             told = box->text();
             box->accept();
         }
     });
+    closer.start(0);
     QTest::keyClick(songs->ShownEdit(), Qt::Key_Return);
+    closer.stop();
     SetMessageBoxHandler(recorder);
     EXPECT_EQ(told, "incorrect integer value");
     ASSERT_TRUE(menu->isVisible());
