@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-// Opens a file in the program the desktop sets for it (xdg-open), without
+// Opens a file or a web address in the program the desktop sets for it (xdg-open), without
 // waiting for that program. The opener may need more than the desktop has (a
 // viewer set for text files that runs in a terminal, on a machine with no
 // terminal program): when it fails, `failed` gets what was missing, in words

@@ -108,8 +108,10 @@ struct Program {
     std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)> InputText;
     // A password, its characters hidden (nothing when cancelled).
     std::function<std::optional<QString>(QWidget* parent, const QString& caption, const QString& prompt)> InputPassword;
-    // Opens an address in the desktop's web browser; false when nothing could open it.
-    std::function<bool(const QUrl& address)> OpenUrl;
+    // Opens an address in the desktop's web browser, without waiting for it;
+    // when nothing can open it, `failed` gets what was missing, in words an
+    // operator can pass on.
+    std::function<void(const QUrl& address, std::function<void(const QString& reason)> failed)> OpenUrl;
     // Makes the program the desktop's opener of the audio files it plays, in
     // the user's own folders; null registers nothing.
     std::function<void()> RegisterFileAssociations;

@@ -2,6 +2,7 @@
 
 #include "core/FailedSaves.h"
 #include "core/Program.h"
+#include "core/audio/PluginApi.h"
 #include "core/media/OFileData.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
@@ -99,6 +100,7 @@ ChannelWindow::ChannelWindow(int channelNumber, const QString& formName, QWidget
     ConnectChannel();
     ShowDisplay();
     setWindowTitle(TitlePrefix + QStringLiteral(" - channel ") + QString::number(channelNumber_));
+    setProperty(ZELMAR_PLAYER_NAME_PROPERTY, QStringLiteral("Channel %1").arg(channelNumber_));
     resize(560, 520);
 
     TDrawSound = Named<QTimer>(QStringLiteral("TDrawSound"), this);

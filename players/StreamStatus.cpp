@@ -1,5 +1,6 @@
 #include "players/StreamStatus.h"
 
+#include "core/TextFiles.h"
 #include "core/WindowMessages.h"
 
 #include <atomic>
@@ -78,7 +79,7 @@ void StreamTitleFromMeta(const char* text)
 {
     if (!text)
         return;
-    if (const auto title = StreamTitleOfMeta(QString::fromUtf8(text)))
+    if (const auto title = StreamTitleOfMeta(DecodeText(text)))
         Post(StreamStatusTitle, *title);
 }
 
@@ -95,7 +96,7 @@ void StreamDownloadProc(const void* buffer, std::uint32_t length, void*)
     }
     if (length != 0)
         return;
-    Post(StreamStatusHeader, QString::fromUtf8(static_cast<const char*>(buffer)));
+    Post(StreamStatusHeader, DecodeText(static_cast<const char*>(buffer)));
 }
 
 void ReportStationReopening(int attempt)

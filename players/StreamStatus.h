@@ -38,6 +38,8 @@ std::optional<QString> StreamTitleOfMeta(const QString& metadata);
 void SetNetRadioWindow(QObject* window);
 QObject* NetRadioWindow();
 
+// Stations send their texts in UTF-8 or in their Windows code page: the callbacks below read each as UTF-8 when it is
+// valid UTF-8, else as Latin-1 (its Windows superset).
 // The song title of a metadata text goes to the status window as code 7 (nothing without "StreamTitle=").
 void StreamTitleFromMeta(const char* text);
 // The metadata sync callback the players hand to the stream start: its data is the metadata text.

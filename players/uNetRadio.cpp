@@ -21,7 +21,9 @@ QLabel* StatusLabel(const QString& name)
 }
 } // namespace
 
-TFNetRadio::TFNetRadio(QWidget* parent) : QWidget(parent, Qt::Tool)
+// It stays on top, as the windows that may stand over the screen's centre
+// (the visualisation, the settings) do: a station's progress is seen.
+TFNetRadio::TFNetRadio(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("FNetRadio"));
     setWindowTitle(QStringLiteral("Stream"));

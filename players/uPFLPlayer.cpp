@@ -1,8 +1,10 @@
 #include "players/uPFLPlayer.h"
 
 #include "core/Program.h"
+#include "core/audio/PluginApi.h"
 #include "core/uGeneralCommon.h"
 #include "core/uOptions.h"
+#include "core/widgets/CloseBoxOnly.h"
 #include "core/widgets/WindowControls.h"
 
 #include <QCloseEvent>
@@ -35,12 +37,13 @@ QToolButton* SpeedButton(const QString& name, const QString& hint, QStyle::Stand
 } // namespace
 
 TFPFLPlayer::TFPFLPlayer(TimerSource* timers, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                          | Qt::WindowStaysOnTopHint),
-      player_(timers)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), player_(timers)
 {
     setObjectName(QStringLiteral("FPFLPlayer"));
     setWindowTitle(QStringLiteral("PFL Player"));
+    setProperty(ZELMAR_PLAYER_NAME_PROPERTY, QStringLiteral("Pre-listen"));
+    // A close box only: the player is never put away where a later item would play unseen.
+    OfferCloseBoxOnly(this);
     SBStop = SpeedButton(QStringLiteral("SBStop"), QStringLiteral("Stop"), QStyle::SP_MediaStop, this);
     SBReload = SpeedButton(QStringLiteral("SBReload"), QStringLiteral("Restart"), QStyle::SP_BrowserReload, this);
     VolumeCtrl = Bar(QStringLiteral("VolumeCtrl"), 0, 100, 50, 10);
@@ -69,11 +72,14 @@ TFPFLPlayer::TFPFLPlayer(TimerSource* timers, QWidget* parent)
     connect(&player_, &PFLPlayer::StatusTextChanged, SB, [this](const QString& text) { SB->showMessage(text); });
     connect(&player_, &PFLPlayer::TrackBarChanged, TB,
             [this](int position) { Quietly(TB, [position](QSlider* s) { s->setValue(position); }); });
+    // Every item shows the player in front of every window, whatever became of
+    // it meanwhile: closed, minimised with the program, or covered.
     connect(&player_, &PFLPlayer::ShowRequested, this, [this] {
         if (!isVisible())
             CentreOnScreen(this);
+        setWindowState(windowState() & ~Qt::WindowMinimized);
         show();
-        SetWindowTopMost(this);
+        raise();
     });
     connect(&player_, &PFLPlayer::StreamStatusRequested, this, [] {
         if (TheProgram().ShowStreamStatus)

@@ -305,11 +305,13 @@ void ProgramWindows::PlaceEffects(TFFX* effects)
 }
 
 // Stream entries play through the sound engine's stream start, reporting to
-// the stream status window. The status stands clear of the pre-listen player,
-// which stays on top and would hide it while a station is pre-listened.
+// the stream status window, which comes up in front of every window whatever
+// became of it. It stands clear of the pre-listen player, which would hide it
+// while a station is pre-listened.
 void ProgramWindows::PlaceStreamStatus(TFNetRadio* status, const TFPFLPlayer* pfl)
 {
     TheProgram().ShowStreamStatus = [status, pfl = QPointer<const TFPFLPlayer>(pfl)] {
+        status->setWindowState(status->windowState() & ~Qt::WindowMinimized);
         status->show();
         KeepClearOf(status, pfl);
         status->raise();

@@ -55,6 +55,9 @@ private:
     Form* Create()
     {
         auto* instance = new Form();
+        // The operator reads a window's hints while working in another one:
+        // they show whichever window is the active one, as the bar's do.
+        instance->setAttribute(Qt::WA_AlwaysShowToolTips);
         windows_.emplace_back(instance);
         return instance;
     }

@@ -51,12 +51,20 @@ void WindowsBar::TileWindows()
         Place(order[size_t(k)], rects[size_t(k)]);
 }
 
+// Each window is raised in its turn, so it stands above the ones before it;
+// those that stay on top come last, as nothing can stand above them.
 void WindowsBar::CascadeWindows()
 {
-    const ArrangedWindows order = ArrangementOrder(Options.MainWindow);
+    const ArrangedWindows order = CascadeOrder(Options.MainWindow, [this](PlacedWindow which) {
+        const QWidget* window = lookup_ ? lookup_(which) : nullptr;
+        return window && (window->windowFlags() & Qt::WindowStaysOnTopHint);
+    });
     const auto rects = CascadeRects(Screen(), barRect_.size());
-    for (int k = 0; k < ArrangedWindowCount; ++k)
+    for (int k = 0; k < ArrangedWindowCount; ++k) {
         Place(order[size_t(k)], rects[size_t(k)]);
+        if (QWidget* window = lookup_ ? lookup_(order[size_t(k)]) : nullptr)
+            window->raise();
+    }
 }
 
 void WindowsBar::TileByButton()

@@ -61,6 +61,13 @@ ArrangedWindows ArrangementOrder(int mainWindow)
     return {firstFour[0], firstFour[1], firstFour[2], firstFour[3], W::Channel1, W::Channel2, W::Channel3};
 }
 
+ArrangedWindows CascadeOrder(int mainWindow, const std::function<bool(PlacedWindow)>& staysOnTop)
+{
+    ArrangedWindows order = ArrangementOrder(mainWindow);
+    std::stable_partition(order.begin(), order.end(), [&](PlacedWindow w) { return !staysOnTop(w); });
+    return order;
+}
+
 std::array<QRect, ArrangedWindowCount> TileRects(int position, const QRect& screen, int thickness)
 {
     const int t = thickness;

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 #include <array>
+#include <functional>
 #include <optional>
 
 // Where the windows bar and the windows it arranges go, free of any widget so
@@ -55,6 +56,11 @@ constexpr int ArrangedWindowCount = 7;
 using ArrangedWindows = std::array<PlacedWindow, ArrangedWindowCount>;
 ArrangedWindows ArrangementOrder(int mainWindow);
 
+// The cascade's order: ArrangementOrder with the windows that stay on top
+// moved to its end, in their order. A window that stays on top covers
+// whatever comes after it in the cascade, titles included, so nothing may.
+ArrangedWindows CascadeOrder(int mainWindow, const std::function<bool(PlacedWindow)>& staysOnTop);
+
 // Tiling: the screen beside the bar cut into quarters. The big place takes
 // three quarters each way, the bottom row three quarter-windows, and the
 // channels a column of thirds at the right. Rectangles in ArrangementOrder.
@@ -62,5 +68,5 @@ std::array<QRect, ArrangedWindowCount> TileRects(int position, const QRect& scre
 
 // Cascading: half-screen windows stepped down and right by three times the
 // bar's thickness (its smaller side), from (10, 10). Rectangles in
-// ArrangementOrder.
+// CascadeOrder.
 std::array<QRect, ArrangedWindowCount> CascadeRects(const QRect& screen, const QSize& barSize);

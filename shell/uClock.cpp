@@ -90,6 +90,10 @@ TFClock::TFClock(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWi
     layout_->addWidget(PBottom);
     layout_->addStretch();
     resize(260, TopHeight + BottomHeight);
+    // Folded from the start, as every first show leaves it: the place the
+    // settings restore before that show is checked against the screen with
+    // the face's height, so a clock saved at the screen's bottom stays there.
+    Fold();
 
     clock_.SetMessageText([this](const QString& key) { return lang_->MessageText(key); });
     clock_.SetDialogParent(this);

@@ -54,7 +54,6 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -565,8 +564,7 @@ void TFMainZelmar::LMDBWindowsMixerClick()
 
 void TFMainZelmar::HomePageClick()
 {
-    if (!TheProgram().OpenUrl || !TheProgram().OpenUrl(QUrl(ProductHomePage)))
-        ShowLauncherFailure();
+    OpenProductHomePage(this, langMain_);
 }
 
 // The device, mixer, device report and style windows and the file search, opened from their buttons.

@@ -53,6 +53,10 @@ TFUserPassword::TFUserPassword(QWidget* parent)
     BClose = Named<QPushButton>(QStringLiteral("BClose"), QStringLiteral("Close"));
 
     auto* layout = new QGridLayout(this);
+    // The window keeps the size its controls need: window managers offer no
+    // maximise on a window that cannot be resized (maximised, it filled the
+    // screen and stood on top of everything).
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(Named<QLabel>(QStringLiteral("LUser"), QStringLiteral("User")), 0, 0);
     layout->addWidget(CBUser, 0, 1);
     layout->addWidget(Named<QLabel>(QStringLiteral("LPassword"), QStringLiteral("Password")), 1, 0);

@@ -24,7 +24,6 @@
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QUrl>
 #include <QWidgetAction>
 
 namespace {
@@ -299,8 +298,7 @@ void TFWindowsBar::BWeatherClick()
 
 void TFWindowsBar::BGoZelmarClick()
 {
-    if (TheProgram().OpenUrl)
-        TheProgram().OpenUrl(QUrl(ProductHomePage));
+    OpenProductHomePage(this, lang_);
 }
 
 void TFWindowsBar::BSaveClick()

@@ -19,6 +19,9 @@ extern "C" {
 #endif
 
 #define ZELMAR_PLUGIN_VERSION 1u
+/* The Qt property (a text) of a DSP instance's parent window that names its player as the operator knows it
+ * ("Channel 2", "Pre-listen"); the window name in `instance` is the program's own. */
+#define ZELMAR_PLAYER_NAME_PROPERTY "zelmarPlayerName"
 #define ZELMAR_PLUGIN_ENTRY "zelmar_plugin_v1"
 
 enum zelmar_plugin_kind {
@@ -67,7 +70,8 @@ typedef struct zelmar_plugin {
 
     /* ---- DSP plug-ins. Every call on the main thread except dsp_process. ---- */
     /* A new instance. `settings_file` is the INI file it keeps its settings in, `instance` the section of this
-     * instance (the player's window name), `parent` the player's window (a QWidget* of the program's own Qt). */
+     * instance (the player's window name), `parent` the player's window (a QWidget* of the program's own Qt), whose
+     * property ZELMAR_PLAYER_NAME_PROPERTY names the player as the operator knows it. */
     void* (*dsp_create)(const zelmar_plugin_host* host, const char* settings_file, const char* instance, void* parent);
     /* Starts (or starts again) the instance; 0 on failure. */
     int (*dsp_start)(void* instance);

@@ -1,6 +1,7 @@
 #include "core/audio/uxBass.h"
 
 #include "core/LogCategories.h"
+#include "core/TextFiles.h"
 #include "zsound/zsound.h"
 
 #include <cstring>
@@ -257,7 +258,7 @@ QStringList BassChannelGetTags(StreamHandle stream, std::uint32_t tags)
     const char* text = zsound::ChannelGetTags(stream, tags);
     while (text && *text) {
         const QByteArray line(text);
-        texts << QString::fromUtf8(line);
+        texts << DecodeText(line);
         text += line.size() + 1;
     }
     return texts;

@@ -132,7 +132,9 @@ StreamHandle BassStreamCreateFloat();
 StreamHandle BassStreamCreate(std::uint32_t frequency, std::uint32_t channels, BassStreamProc proc, void* user);
 void BassStreamFree(StreamHandle stream);
 std::uint64_t BassStreamGetFilePosition(StreamHandle stream, std::uint32_t mode);
-// The tag texts of a kind (the ICY header lines for BassTagsIcy); empty when there are none.
+// The tag texts of a kind (the ICY header lines for BassTagsIcy); empty when there are none. Stations send them in
+// UTF-8 or in their Windows code page, whichever their software uses: each is read as UTF-8 when it is valid UTF-8,
+// else as Latin-1 (its Windows superset).
 QStringList BassChannelGetTags(StreamHandle stream, std::uint32_t tags);
 // The stream's own sample rate; false for a bad handle.
 bool BassChannelGetInfo(StreamHandle stream, std::uint32_t& frequency);

@@ -1,5 +1,6 @@
 #include "core/widgets/DesktopDialogs.h"
 
+#include "core/DesktopOpener.h"
 #include "core/Program.h"
 #include "core/uGeneralCommon.h"
 #include "core/widgets/DialogOwner.h"
@@ -7,9 +8,9 @@
 #include "core/widgets/QtMessageBoxes.h"
 #include "core/widgets/StyleFontDialog.h"
 
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QUrl>
 
 namespace {
 
@@ -44,7 +45,9 @@ void FillDesktopDialogs(Program& program)
             return std::nullopt;
         return text;
     };
-    program.OpenUrl = [](const QUrl& address) { return QDesktopServices::openUrl(address); };
+    program.OpenUrl = [](const QUrl& address, std::function<void(const QString& reason)> failed) {
+        OpenWithDesktop(address.toString(QUrl::FullyEncoded), std::move(failed));
+    };
     program.SaveFile = [](QWidget* parent, const QString& filter, const QString& defaultSuffix) {
         QFileDialog dialog(DialogOwner(parent), QString(), QString(), filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);

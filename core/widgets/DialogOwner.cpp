@@ -1,11 +1,20 @@
 #include "core/widgets/DialogOwner.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 namespace {
+
+// How long a window the window manager is putting on the screen is waited
+// for, and how often it is looked at meanwhile.
+constexpr int ShownLimitMs = 2000;
+constexpr int ShownPollMs = 5;
 
 QWidget* Shown(QWidget* widget)
 {
@@ -53,6 +62,26 @@ void StackOverOwner(QWidget* dialog, QWidget* requester)
 
 int ExecOver(QDialog* dialog, QWidget* requester)
 {
-    StackOverOwner(dialog, requester);
+    // A window in its first moments is waited for (it may go meanwhile).
+    const QPointer<QWidget> asking(requester);
+    WaitUntilShown(DialogOwner(asking));
+    StackOverOwner(dialog, asking);
     return dialog->exec();
+}
+
+void WaitUntilShown(QWidget* widget)
+{
+    QWindow* window = widget ? widget->windowHandle() : nullptr;
+    if (!window || !widget->isVisible() || window->isExposed())
+        return;
+    const QPointer<QWindow> watched(window);
+    const QDeadlineTimer bound(ShownLimitMs);
+    QEventLoop wait;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &wait, [&] {
+        if (!watched || watched->isExposed() || bound.hasExpired())
+            wait.quit();
+    });
+    look.start(ShownPollMs);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
 }

@@ -22,3 +22,11 @@ void StackOverOwner(QWidget* dialog, QWidget* requester);
 
 // StackOverOwner, then runs the dialog modally; its result.
 int ExecOver(QDialog* dialog, QWidget* requester);
+
+// Waits, a little at most, while the window manager is still putting the
+// window on the screen (a window asking for a box in its first moments, as
+// the weather window with its first answer): until then the window system
+// may report it anywhere, and a box placed over it went to the screen's
+// corner. Returns at once for a window shown already, or hidden. The wait
+// runs no user input.
+void WaitUntilShown(QWidget* window);

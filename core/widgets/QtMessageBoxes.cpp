@@ -74,9 +74,12 @@ int ShowWithQt(const MessageBoxRequest& r)
     // The box belongs to its window and stands above every other while it waits.
     // It lives on the heap: should its window go while it waits (a window that
     // closes on its own), the box goes with it and its default is the answer.
+    // A window in its first moments is waited for, so the box opens over it (it may go meanwhile).
+    const QPointer<QWidget> requester(r.parent);
+    WaitUntilShown(DialogOwner(requester));
     QPointer<QMessageBox> box =
         new QMessageBox(IconOf(r.kind), r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text,
-                        ToQt(r.buttons), DialogOwner(r.parent));
+                        ToQt(r.buttons), DialogOwner(requester));
     box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     const int defaultButton = int(ToQt(r.defaultButton));
     box->setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));

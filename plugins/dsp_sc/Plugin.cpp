@@ -44,6 +44,13 @@ struct Instance {
     }
 };
 
+// The player as its window names it for the operator; without a name, by its section.
+QString PlayerName(const QWidget* parent, const std::string& section)
+{
+    const QString name = parent ? parent->property(ZELMAR_PLAYER_NAME_PROPERTY).toString() : QString();
+    return name.isEmpty() ? QString::fromStdString(section) : name;
+}
+
 // Windows need a GUI application; a program without one streams all the same.
 bool HasWidgets()
 {
@@ -59,7 +66,7 @@ void* Create(const zelmar_plugin_host* host, const char* settingsFile, const cha
     instance->parent = static_cast<QWidget*>(parent);
     if (HasWidgets())
         instance->window = std::make_unique<StreamWindow>(
-            QStringLiteral("Streaming - ") + QString::fromStdString(instance->section),
+            QStringLiteral("Streaming - ") + PlayerName(instance->parent, instance->section),
             [instance] { return instance->StatusLine(); }, [instance] { instance->Configure(); },
             instance->parent.data());
     return instance;

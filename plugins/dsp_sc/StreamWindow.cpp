@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 StreamWindow::StreamWindow(const QString& title, std::function<QString()> status, std::function<void()> configure,
@@ -52,6 +53,14 @@ void StreamWindow::PlaceDialog(QWidget* dialog) const
 // dialog opens over it.
 void StreamWindow::ShowBesideOwner()
 {
+    // An owner in the middle of its first show (a player opens its plug-in
+    // then) is mapped after it returns: this window waits for it, so the
+    // window manager knows its owner and stacks it above it, not under.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (owner && owner->isVisible() && owner->windowHandle() && !owner->windowHandle()->isVisible()) {
+        QTimer::singleShot(0, this, &StreamWindow::ShowBesideOwner);
+        return;
+    }
     if (!placed_) {
         placed_ = true;
         PlaceBesideOwner();

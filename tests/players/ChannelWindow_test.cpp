@@ -570,16 +570,19 @@ TEST_F(ChannelWindowTest, ARefusedJingleNumberLeavesTheMenuOpenWithTheTextTyped)
     ASSERT_TRUE(RunEventsUntil([menu] { return menu->isVisible(); }));
     const QPoint place = menu->pos();
     QTest::keyClicks(songs->ShownEdit(), "abc");
-    // The real box this time, closed as soon as it shows.
+    // The real box this time, closed as soon as it shows (once its window is on the screen).
     const MessageBoxHandler recorder = SetMessageBoxHandler(nullptr);
     QString told;
-    QTimer::singleShot(0, [&told] {
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&told] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             told = box->text();
             box->accept();
         }
     });
+    closer.start(0);
     QTest::keyClick(songs->ShownEdit(), Qt::Key_Return);
+    closer.stop();
     SetMessageBoxHandler(recorder);
     EXPECT_EQ(told, "incorrect integer value");
     ASSERT_TRUE(menu->isVisible());
@@ -858,6 +861,8 @@ TEST_F(ChannelWindowTest, WithItsStreamingSwitchOnTheChannelStartsTheStreamingPl
     // Its window stays on top, level with the channel's (the test's small
     // screen has no room beside it) and wholly on the screen.
     EXPECT_TRUE((*stream)->windowFlags() & Qt::WindowStaysOnTopHint);
+    // It names the channel as the operator knows it.
+    EXPECT_EQ((*stream)->windowTitle(), QStringLiteral("Streaming - Channel %1").arg(Slot));
     EXPECT_EQ((*stream)->frameGeometry().top(), window->frameGeometry().top());
     EXPECT_TRUE((*stream)->screen()->availableGeometry().contains((*stream)->frameGeometry()));
     FreeWinampDSP();

@@ -16,6 +16,7 @@
 #include "tests/support/TestPlugins.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QLabel>
 #include <QSlider>
 #include <QStatusBar>
@@ -76,11 +77,9 @@ TEST_F(PFLPlayerTest, WhatEachKindOfItemDoes)
 // has no file-name part, and the player names it by the whole address.
 TEST_F(PFLPlayerTest, TheWindowOffersOnlyACloseBoxAndNamesEveryItem)
 {
-    const Qt::WindowFlags flags = pfl.windowFlags();
-    EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
-    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
+    // A tool window: what the window manager draws on it is checked on a real one (WindowManager_test).
+    EXPECT_EQ(pfl.windowType(), Qt::Tool);
+    EXPECT_TRUE(pfl.windowFlags() & Qt::WindowStaysOnTopHint);
     const struct {
         const char* item;
         const char* shown;
@@ -198,6 +197,17 @@ TEST_F(PFLPlayerTest, TheFirstShowOpensItsDeviceAndItsStreamingPluginWhenSwitche
     window.show();
     EXPECT_EQ(opened, std::vector<int>({PFLPlayer::Slot}));
     EXPECT_GE(window.Player().PluginHandle(), 0);
+    // The plug-in's window, shown once the player's is, names the player as the operator knows it.
+    QWidget* stream = nullptr;
+    EXPECT_TRUE(RunEventsUntil([&stream] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "StreamWindow" && w->isVisible())
+                stream = w;
+        return stream != nullptr;
+    }));
+    if (stream) {
+        EXPECT_EQ(stream->windowTitle(), "Streaming - Pre-listen");
+    }
     // Opened again (a new device chosen), the player keeps its one instance of the plug-in.
     const int handle = window.Player().PluginHandle();
     window.InitOutputDevice();

@@ -93,6 +93,36 @@ TEST_F(StatusWindowTest, TheCallbacksReachTheWindowFromOtherThreadsAndTheTextsSt
     EXPECT_EQ(Label("L3"), "");
 }
 
+// A station's title and answer lines come in UTF-8 or in its Windows code
+// page; the window shows them as the station meant them.
+TEST_F(StatusWindowTest, TheStationsTextsReadAsUtf8WhenTheyAreElseAsLatin1)
+{
+    const struct {
+        QByteArray title;
+        QByteArray line;
+        QString shownTitle;
+        QString shownLine;
+    } cases[] = {
+        {"Canci\xC3\xB3n", "icy-name:Radio Prueba \xC3\xB1", QStringLiteral(u"Canción"),
+         QStringLiteral(u"icy-name:Radio Prueba ñ")},
+        {"Canci\xF3n", "icy-name:Radio Prueba \xF1", QStringLiteral(u"Canción"),
+         QStringLiteral(u"icy-name:Radio Prueba ñ")},
+        {"Caf\xC3\xA9 \xE9t\xE9", "ICY 200 OK", QStringLiteral(u"CafÃ© été"), QStringLiteral("ICY 200 OK")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        const QByteArray meta = "StreamTitle='" + c.title + "';";
+        std::thread library([&] {
+            MetaSyncProc(0, 0, reinterpret_cast<std::uintptr_t>(meta.constData()), nullptr);
+            StreamDownloadProc(c.line.constData(), 0, nullptr);
+        });
+        library.join();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(Label("L1"), c.shownTitle);
+        EXPECT_EQ(Label("L3"), c.shownLine);
+    }
+}
+
 // Records the codes the window receives, in order.
 class CodeRecorder : public QObject {
 public:

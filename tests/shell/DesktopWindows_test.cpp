@@ -520,7 +520,10 @@ TEST(DesktopLook, EveryWindowDialogAndBoxOfTheLook)
     machine.Mixers = nullptr;
     machine.RecordInput = [](int, bool) { return false; };
     machine.RegisterFileAssociations = [] {};
-    machine.OpenUrl = [](const QUrl&) { return true; };
+    // Without a browser, "Home page" says so in a box of the walk's.
+    machine.OpenUrl = [](const QUrl&, const std::function<void(const QString&)>& failed) {
+        failed(QStringLiteral("this machine has no x-www-browser"));
+    };
     machine.ShiftSystemClock = nullptr;
     StillClock still;
     machine.Clock = &still;

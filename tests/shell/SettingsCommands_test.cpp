@@ -71,6 +71,17 @@ void WriteRecordingScript(const QString& path, const QString& record)
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// The desktop's opener in a folder of PATH, failing as the script says (its
+// complaints and its exit).
+void WriteFailingOpener(const QString& folder, const QByteArray& script)
+{
+    QFile opener(folder + "/xdg-open");
+    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\n" + script);
+    opener.close();
+    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 class SettingsCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -89,6 +100,7 @@ protected:
                          "[main]\r\nfirstinstall=0\r\n[log]\r\nlevel=2\r\n"
                          "[launchers]\r\nvisible1=1\r\ncaption1=Jingles\r\nvisible3=1\r\n"
                          "cmd3=/no/such/program --now\r\n");
+        desktopOpenUrl = TheProgram().OpenUrl;
         program.emplace(Machine());
         settings = std::make_unique<TFMainZelmar>();
         settings->Settings().SetSoundLibraryStart({[] { return true; }, [] {}});
@@ -132,9 +144,8 @@ protected:
             fileFilters << filter;
             return chosenFile;
         };
-        p.OpenUrl = [this](const QUrl& address) {
+        p.OpenUrl = [this](const QUrl& address, const std::function<void(const QString&)>&) {
             openedAddresses << address;
-            return true;
         };
         return p;
     }
@@ -179,6 +190,8 @@ protected:
     QString chosenFile;
     QStringList fileFilters;
     QList<QUrl> openedAddresses;
+    // The desktop's own opener, as the program's start installs it.
+    decltype(Program::OpenUrl) desktopOpenUrl;
     std::optional<ScopedProgram> program;
     std::unique_ptr<TFMainZelmar> settings;
     std::unique_ptr<ChannelWindow> channels[3];
@@ -281,11 +294,7 @@ TEST_F(SettingsCommandsTest, TheLogIsViewedInTheDesktopsViewerAndCleared)
     const QString cannot = "Error launching the external application\n\nThe log " + Log.FileName + " cannot be shown: ";
     EXPECT_EQ(boxes.Texts()[0], cannot + "the desktop's opener xdg-open is not installed.");
     EXPECT_EQ(boxes.Requests()[0].parent, settings.get());
-    QFile opener(path.Folder() + "/xdg-open");
-    ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
-    opener.write("#!/bin/sh\necho '/usr/bin/xdg-open: 811: x-terminal-emulator: not found' >&2\nexit 4\n");
-    opener.close();
-    opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    WriteFailingOpener(path.Folder(), "echo '/usr/bin/xdg-open: 811: x-terminal-emulator: not found' >&2\nexit 4\n");
     Click("BViewLog");
     ASSERT_TRUE(RunEventsUntil([this] { return boxes.Texts().size() == 2; }));
     EXPECT_EQ(boxes.Texts()[1], cannot + "this machine has no x-terminal-emulator.");
@@ -390,11 +399,27 @@ TEST_F(SettingsCommandsTest, HomePageAndTheVolumeControlOpenOutsidePrograms)
     EXPECT_EQ(openedAddresses[0].scheme(), "https");
     EXPECT_TRUE(boxes.Texts().isEmpty());
 
-    program->Get().OpenUrl = [](const QUrl&) { return false; };
-    Control<QAction>("MIHomePage")->trigger();
     ScopedPath withoutVolumeControl;
     Click("LMDBWindowsMixer");
-    EXPECT_EQ(boxes.Texts(), QStringList(2, "Error launching the external application"));
+    EXPECT_EQ(boxes.Texts(), QStringList("Error launching the external application"));
+}
+
+// On a machine without a browser, "Home page" says what is missing, over the
+// settings window, as "View log" does.
+TEST_F(SettingsCommandsTest, HomePageWithoutABrowserSaysWhatIsMissing)
+{
+    program->Get().OpenUrl = desktopOpenUrl;
+    ScopedPath path;
+    WriteFailingOpener(path.Folder(),
+                       "echo '/usr/bin/xdg-open: 882: x-www-browser: not found' >&2\n"
+                       "echo '/usr/bin/xdg-open: 882: firefox: not found' >&2\n"
+                       "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    Control<QAction>("MIHomePage")->trigger();
+    ASSERT_TRUE(RunEventsUntil([this] { return boxes.Texts().size() == 1; }));
+    EXPECT_EQ(boxes.Texts()[0],
+              "Error launching the external application\n\nThe home page https://zelmar.example.org/ "
+              "cannot be opened: this machine has none of x-www-browser, firefox.");
+    EXPECT_EQ(boxes.Requests()[0].parent, settings.get());
 }
 
 } // namespace

@@ -70,6 +70,19 @@ TEST(WindowsBarGeometry, TheMainWindowChoiceOrdersTheBigWindows)
     }
 }
 
+// A window that stays on top covers whatever the cascade puts after it: it
+// goes to the end, the others keep their order.
+TEST(WindowsBarGeometry, TheCascadeEndsWithTheWindowsThatStayOnTop)
+{
+    using W = PlacedWindow;
+    const auto settingsOnTop = [](W w) { return w == W::MainZelmar; };
+    EXPECT_EQ(CascadeOrder(1, settingsOnTop), (ArrangedWindows{W::Folders, W::Combinations, W::ProgramationMain,
+                                                               W::Channel1, W::Channel2, W::Channel3, W::MainZelmar}));
+    EXPECT_EQ(CascadeOrder(0, settingsOnTop), (ArrangedWindows{W::Combinations, W::ProgramationMain, W::Folders,
+                                                               W::Channel1, W::Channel2, W::Channel3, W::MainZelmar}));
+    EXPECT_EQ(CascadeOrder(2, [](W) { return false; }), ArrangementOrder(2));
+}
+
 // For each edge: the big place, the first and last of the bottom row, the
 // first and last channel, computed by hand from the free area beside the bar.
 TEST(WindowsBarGeometry, TilingCutsTheFreeAreaIntoQuarters)
@@ -145,7 +158,16 @@ protected:
 
     void ExpectArranged(const std::array<QRect, ArrangedWindowCount>& rects)
     {
-        const ArrangedWindows order = ArrangementOrder(Options.MainWindow);
+        ExpectArranged(rects, ArrangementOrder(Options.MainWindow));
+    }
+    // The settings window stays on top: it goes to the end of a cascade.
+    void ExpectCascaded(const QSize& bar)
+    {
+        ExpectArranged(CascadeRects(Screen, bar),
+                       CascadeOrder(Options.MainWindow, [](PlacedWindow w) { return w == PlacedWindow::MainZelmar; }));
+    }
+    void ExpectArranged(const std::array<QRect, ArrangedWindowCount>& rects, const ArrangedWindows& order)
+    {
         for (int k = 0; k < ArrangedWindowCount; ++k) {
             QWidget* w = Window(order[size_t(k)]);
             EXPECT_EQ(w->frameGeometry(), rects[size_t(k)]) << "place " << k;
@@ -193,10 +215,10 @@ TEST_F(WindowsBarTest, AnEdgeChangeRepeatsTheArrangementLastChosenByButton)
     EXPECT_EQ(Window(PlacedWindow::Channel1)->geometry(), QRect(300, 300, 200, 100));
 
     Click("BWindowsOrganizationCascade");
-    ExpectArranged(CascadeRects(Screen, QSize(T, 768)));
+    ExpectCascaded(QSize(T, 768));
     bar->EdgeMenu()->actions().at(1)->trigger(); // "Bottom"
     EXPECT_EQ(bar->GetBarPosition(), BarEdge::Bottom);
-    ExpectArranged(CascadeRects(Screen, QSize(1024, T)));
+    ExpectCascaded(QSize(1024, T));
 
     Click("BWindowsOrganizationTile");
     bar->EdgeMenu()->actions().at(3)->trigger(); // "Right"
@@ -282,6 +304,27 @@ TEST_F(WindowsBarTest, SetAsMainWindowTilesAroundTheChosenWindow)
     EXPECT_EQ(Options.MainWindow, 2);
     ExpectArranged(TileRects(BarEdge::Bottom, Screen, T));
     EXPECT_EQ(Window(PlacedWindow::Combinations)->frameGeometry(), TileRects(BarEdge::Bottom, Screen, T)[0]);
+}
+
+// The bar's first button opens the program's page; without a browser, a box
+// over the bar says what is missing.
+TEST_F(WindowsBarTest, TheHomePageButtonOpensThePageOrSaysWhatIsMissing)
+{
+    QList<QUrl> opened;
+    program.Get().OpenUrl = [&opened](const QUrl& address, const std::function<void(const QString&)>& failed) {
+        opened << address;
+        if (opened.size() > 1)
+            failed(QStringLiteral("this machine has no x-www-browser"));
+    };
+    Click("BGoZelmar");
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://zelmar.example.org/"))});
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    Click("BGoZelmar");
+    EXPECT_EQ(boxes.Texts(), QStringList{"Error launching the external application\n\nThe home page "
+                                         "https://zelmar.example.org/ cannot be opened: this machine has no "
+                                         "x-www-browser."});
+    ASSERT_EQ(boxes.Requests().size(), 1);
+    EXPECT_EQ(boxes.Requests()[0].parent, bar.get());
 }
 
 TEST_F(WindowsBarTest, ShowsTheUserBetweenBlanks)

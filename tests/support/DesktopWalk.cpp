@@ -365,6 +365,32 @@ void DesktopWalk::CheckStacking(QWidget* w, QWidget* origin, const QRect& frame)
         Fault(from, window, fault);
 }
 
+// A message box opens over the window it belongs to, wherever that window
+// stands (one away from it, over another corner of the screen, goes
+// unnoticed or hides other controls). The program's own dialogs, made once,
+// keep places of their own.
+void DesktopWalk::CheckPlacement(QWidget* w, QWidget* origin, const QRect& frame)
+{
+    if (!qobject_cast<QMessageBox*>(w))
+        return;
+    QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    if (!owner && w->windowHandle() && w->windowHandle()->transientParent())
+        owner = WidgetOf(w->windowHandle()->transientParent()->winId());
+    if (!owner || IsPopup(owner) || !owner->isVisible() || owner->isMinimized())
+        return;
+    const std::optional<QRect> ownerFrame = desktop_.Frame(owner->internalWinId());
+    if (ownerFrame && !ownerFrame->intersects(frame))
+        Fault(origin, w,
+              QStringLiteral("opens at %1,%2, away from %3 at %4,%5 %6x%7")
+                  .arg(frame.x())
+                  .arg(frame.y())
+                  .arg(Describe(owner))
+                  .arg(ownerFrame->x())
+                  .arg(ownerFrame->y())
+                  .arg(ownerFrame->width())
+                  .arg(ownerFrame->height()));
+}
+
 // A window a press opened must also stand on top; one that was there
 // already, or that a press moved, only on the screen with its texts whole.
 void DesktopWalk::Check(QWidget* w, QWidget* origin, bool opened)
@@ -384,6 +410,7 @@ void DesktopWalk::Check(QWidget* w, QWidget* origin, bool opened)
         frame = desktop_.Frame(w->internalWinId()).value_or(QRect());
         if (opened)
             CheckStacking(w, origin, frame);
+        CheckPlacement(w, origin, frame);
     }
     const QRect screen = desktop_.Screen();
     if (!screen.contains(frame))

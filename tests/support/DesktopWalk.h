@@ -29,6 +29,8 @@ class QWidget;
 //   stacking order, and no window stacked above it covers it (a stay-on-top
 //   window may cover an ordinary window, never a dialog or box that waits
 //   for the operator);
+// - a message box stands over the window it belongs to, where the
+//   operator's eyes are;
 // - its frame lies on the screen;
 // - no caption or item text in it is cut (CutTexts);
 // - every text in it reads on what is drawn behind it (UnreadableTexts);
@@ -107,6 +109,7 @@ private:
     bool StaysOnTop(const QWidget* window) const;
     QStringList StackingFaults(const QWidget* window, const QWidget* origin, const QRect& frame) const;
     void CheckStacking(QWidget* window, QWidget* origin, const QRect& frame);
+    void CheckPlacement(QWidget* window, QWidget* origin, const QRect& frame);
     void Check(QWidget* window, QWidget* origin, bool opened = true);
     void Shoot(QWidget* window, const QWidget* origin);
     std::vector<Press> PressesOf(QWidget* window);

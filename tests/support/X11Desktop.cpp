@@ -117,6 +117,20 @@ bool X11Desktop::KeptAbove(unsigned long window) const
     return std::find(states.begin(), states.end(), long(above)) != states.end();
 }
 
+QStringList X11Desktop::AllowedActions(unsigned long window) const
+{
+    Display* dpy = Dpy(display_);
+    QStringList names;
+    for (const long action : Property<long>(dpy, window, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM)) {
+        char* name = XGetAtomName(dpy, Atom(action));
+        if (!name)
+            continue;
+        names << QString::fromLatin1(name);
+        XFree(name);
+    }
+    return names;
+}
+
 void X11Desktop::MovePointer(const QPoint& point) const
 {
     Display* dpy = Dpy(display_);

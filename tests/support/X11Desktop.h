@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     std::optional<QRect> Inside(unsigned long window) const;
     // The window manager keeps the window above the normal ones.
     bool KeptAbove(unsigned long window) const;
+    // What the window manager lets the operator do with the window, by the
+    // names of its actions (_NET_WM_ACTION_CLOSE, _NET_WM_ACTION_MINIMIZE, ...):
+    // the boxes it draws on the window's frame follow them.
+    QStringList AllowedActions(unsigned long window) const;
     // The window is mapped and can be seen (unless covered).
     bool Viewable(unsigned long window) const;
     // Moves the pointer to a point of the screen, as the operator's mouse does.

@@ -401,6 +401,32 @@ TEST_F(StreamURLTest, AStationThatSendsMoreThanTheBufferAtOnceFillsItToAHundredP
         << "what waits in the buffer is at most its length";
 }
 
+// Stations name themselves in UTF-8 or in their Windows code page: a name is
+// UTF-8 only when all of it is valid UTF-8.
+TEST_F(StreamURLTest, AStationsNameReadsAsUtf8WhenItIsElseAsLatin1)
+{
+    const struct {
+        QByteArray sent;
+        QString shown;
+    } cases[] = {
+        {"Radio Prueba \xC3\xB1", QStringLiteral(u"Radio Prueba ñ")},
+        {"Radio Prueba \xF1", QStringLiteral(u"Radio Prueba ñ")},
+        {"Caf\xC3\xA9 \xE9t\xE9", QStringLiteral(u"CafÃ© été")},
+        {"Test Station", QStringLiteral("Test Station")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent.toStdString());
+        CannedHttpServer station(
+            "ICY 200 OK\r\nicy-name:" + c.sent + "\r\nicy-br:128\r\ncontent-type:audio/mpeg\r\n\r\n" + Mp3Body(3.0),
+            true);
+        StatusRecorder status;
+        ASSERT_TRUE(PlayURL(station.Url(), status).ok);
+        ASSERT_EQ(status.WithCode(3).size(), 1u);
+        EXPECT_EQ(status.WithCode(3).front().text, c.shown);
+        ChannelStopBoth(1);
+    }
+}
+
 TEST_F(StreamURLTest, AStopWhileTheStreamOpensKeepsItOffTheAir)
 {
     // A server that answers and then says nothing: the open waits until its time-out.

@@ -1,0 +1,562 @@
+// The program's windows under a real window manager (openbox on an X server
+// of the test's own), where it is the manager that shows what the operator
+// meets: the boxes it draws on a window's frame, how it stacks the windows
+// the program arranges or raises, where a window's first boxes open, which
+// hints show over a window that is not the active one, and where the clock
+// comes back after a restart.
+//
+// The test starts itself again on its display (the test programs' own start
+// is on the offscreen platform); each case there starts the program's
+// windows on a station of its own.
+
+#include "core/IniFile.h"
+#include "core/MessageBoxes.h"
+#include "core/Program.h"
+#include "core/WindowFrames.h"
+#include "core/media/PlaylistItems.h"
+#include "core/uLog.h"
+#include "core/uOptions.h"
+#include "library/uFolders.h"
+#include "players/ChannelWindow.h"
+#include "players/uVisualSonique.h"
+#include "scheduler/uProgramationMain.h"
+#include "shell/ProgramExit.h"
+#include "shell/ProgramWindows.h"
+#include "shell/WindowsBarGeometry.h"
+#include "shell/uClock.h"
+#include "shell/uMainZelmar.h"
+#include "shell/uWindowsBar.h"
+#include "tests/core/audio/StreamServers.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/DesktopWalk.h"
+#include "tests/support/ProgramStartUp.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/XvfbServer.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QToolTip>
+#include <QWindow>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+// The screen of the operator: a full-HD desktop.
+const QSize ScreenSize(1920, 1080);
+// Set for the run on the display.
+const char RunVariable[] = "ZELMAR_WINDOW_MANAGER_RUN";
+// How long the window manager or a hint may take on a busy machine.
+constexpr int LimitMs = 30000;
+// A port of the machine where nothing answers (the discard service).
+constexpr int RefusingPort = 9;
+
+QWidget* TopLevel(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+template <typename W = QAbstractButton>
+W* Control(QWidget* window, const char* name)
+{
+    return window ? window->findChild<W*>(QString::fromLatin1(name)) : nullptr;
+}
+
+void CopyFolder(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo& file : QDir(from).entryInfoList(QDir::Files))
+        QFile::copy(file.filePath(), to + QLatin1Char('/') + file.fileName());
+}
+
+// A station of the test's own, as installed for the first time, with its
+// devices silent and its time server, weather source and streaming server
+// refusing at once.
+class OnOpenbox : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty(RunVariable))
+            GTEST_SKIP() << "runs on the display the test below starts";
+        ASSERT_TRUE(walk.Ready()) << "no window manager on " << qPrintable(qEnvironmentVariable("DISPLAY"));
+        QDir().mkpath(folder.FilePath(QStringLiteral("shots")));
+        const QString built = qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR");
+        folder.CopyProgramDataFile(QStringLiteral("Zelmarprof.ini"));
+        folder.CopyProgramDataFile(QStringLiteral("english.lng"));
+        for (const char* file : {"logo.bmp", "beeps6.wav", "libKeywatch.so"})
+            QFile::copy(built + QLatin1Char('/') + QLatin1String(file), folder.FilePath(QString::fromLatin1(file)));
+        CopyFolder(built + QStringLiteral("/plugins"), folder.FilePath(QStringLiteral("plugins")));
+        startup::WriteSilentSettings(folder.Path());
+        IniFile settings(folder.FilePath(QStringLiteral("Zelmarprof.ini")));
+        settings.WriteString(QStringLiteral("sntp"), QStringLiteral("server"), QStringLiteral("127.0.0.1"));
+        settings.WriteInteger(QStringLiteral("sntp"), QStringLiteral("port"), RefusingPort);
+        settings.WriteInteger(QStringLiteral("sntp"), QStringLiteral("timeout"), 1);
+        settings.WriteString(QStringLiteral("weather"), QStringLiteral("url"),
+                             QStringLiteral("http://127.0.0.1:%1/").arg(RefusingPort));
+        ASSERT_TRUE(settings.UpdateFile());
+        IniFile streaming(folder.FilePath(QStringLiteral("plugins/dsp_sc.ini")));
+        streaming.WriteString(QStringLiteral("FPFLPlayer"), QStringLiteral("server"), QStringLiteral("127.0.0.1"));
+        streaming.WriteInteger(QStringLiteral("FPFLPlayer"), QStringLiteral("port"), RefusingPort);
+        ASSERT_TRUE(streaming.UpdateFile());
+
+        Program machine = TheProgram();
+        machine.LineMixer = &lines;
+        machine.Mixers = nullptr;
+        machine.RecordInput = [](int, bool) { return false; };
+        machine.RegisterFileAssociations = [] {};
+        machine.OpenUrl = nullptr;
+        machine.ShiftSystemClock = nullptr;
+        program.emplace(machine);
+        qputenv("ZELMAR_MIXER", "none");
+        QApplication::setApplicationName(QStringLiteral("Zelmar Professional"));
+    }
+
+    void TearDown() override
+    {
+        if (windows)
+            End();
+        program.reset();
+        CloseTestLog();
+        EXPECT_TRUE(walk.Faults().isEmpty()) << qPrintable(walk.Faults().join(QLatin1Char('\n')));
+    }
+
+    // The program starts on the station (again, after an end).
+    void Start()
+    {
+        windows = std::make_unique<ProgramWindows>();
+        windows->CreateWindows();
+        ASSERT_TRUE(startup::SettingsLoaded());
+        for (const QPointer<QWidget>& window : DesktopWalk::VisibleWindows())
+            if (window)
+                walk.WaitManaged(window);
+    }
+
+    // The program ends as the operator ends it: its settings saved.
+    void End()
+    {
+        ShutDownProgram();
+        windows.reset();
+    }
+
+    // The windows stacked above the window that hide part of it.
+    QStringList Covering(const QWidget* window) const
+    {
+        QStringList covering;
+        const X11Desktop& desktop = walk.Desktop();
+        const std::optional<QRect> frame = desktop.Frame(window->internalWinId());
+        const std::vector<unsigned long> order = desktop.Stacking();
+        auto at = std::find(order.begin(), order.end(), window->internalWinId());
+        if (!frame || at == order.end())
+            return {QStringLiteral("(not shown)")};
+        for (++at; at != order.end(); ++at) {
+            const std::optional<QRect> other = desktop.Frame(*at);
+            if (!other || !other->intersects(*frame))
+                continue;
+            QString name = QStringLiteral("an outside window");
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->internalWinId() == *at)
+                    name = DesktopWalk::Describe(w);
+            covering << name;
+        }
+        return covering;
+    }
+
+    // The window stands whole above every other, once the window manager
+    // has raised it (or its time is up: then what covers it is the fault).
+    void ExpectUncovered(QWidget* window, const char* when)
+    {
+        ASSERT_TRUE(window);
+        QStringList covering;
+        RunEventsUntil(
+            [&] {
+                covering = window->isVisible() ? Covering(window) : QStringList(QStringLiteral("(hidden)"));
+                return covering.isEmpty();
+            },
+            LimitMs);
+        EXPECT_TRUE(covering.isEmpty()) << qPrintable(DesktopWalk::Describe(window)) << " " << when << " is covered by "
+                                        << qPrintable(covering.join(QStringLiteral(", ")));
+    }
+
+    // What openbox lets the operator do with the window (its frame's boxes
+    // follow): close it always, and none of the refused actions.
+    void ExpectOffered(const QWidget* window, std::initializer_list<const char*> refused)
+    {
+        const QStringList actions = walk.Desktop().AllowedActions(window->internalWinId());
+        const QString name = DesktopWalk::Describe(window);
+        EXPECT_TRUE(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE"))) << qPrintable(name);
+        for (const char* action : refused)
+            EXPECT_FALSE(actions.contains(QString::fromLatin1(action))) << qPrintable(name) << " offers " << action;
+    }
+
+    void Click(const char* barButton)
+    {
+        QAbstractButton* button = Control(TheProgram().FWindowsBar, barButton);
+        ASSERT_TRUE(button) << barButton;
+        button->click();
+    }
+
+    TempProgramFolder folder;
+    startup::NoLinesMixer lines;
+    std::optional<ScopedProgram> program;
+    // Its screenshots of the boxes it follows stay with the station.
+    DesktopWalk walk{QStringLiteral("openbox"), folder.FilePath(QStringLiteral("shots"))};
+    std::unique_ptr<ProgramWindows> windows;
+};
+
+// ---- Frames ----------------------------------------------------------------------------------------------------
+
+// A pre-listen window the operator could minimise played on unseen, with no
+// way to stop it from its window: it has a close box only. The login window,
+// maximised, filled the screen on top of everything.
+TEST_F(OnOpenbox, ThePreListenWindowOffersACloseBoxOnlyAndTheLoginWindowNoMaximise)
+{
+    MessageBoxRecorder boxes;
+    Start();
+    const QString tone = folder.FilePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(MakeTone(tone, 10));
+    QWidget* pfl = TopLevel(QStringLiteral("FPFLPlayer"));
+    ASSERT_TRUE(pfl);
+    TheProgram().PFLPlay(tone, lkAudioFile);
+    ASSERT_TRUE(walk.WaitManaged(pfl));
+    ExpectOffered(pfl, {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                        "_NET_WM_ACTION_FULLSCREEN"});
+
+    TheProgram().ChangeUser();
+    QWidget* login = windows->MainWindow();
+    ASSERT_TRUE(walk.WaitManaged(login));
+    ExpectOffered(login, {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"});
+    login->hide();
+}
+
+// Every pre-listen start shows the window and raises it, whatever state it
+// is in: minimised with the program, closed, or under another window.
+TEST_F(OnOpenbox, EveryPreListenStartShowsAndRaisesItsWindow)
+{
+    MessageBoxRecorder boxes;
+    Start();
+    const QString tone = folder.FilePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(MakeTone(tone, 10));
+    QWidget* pfl = TopLevel(QStringLiteral("FPFLPlayer"));
+    ASSERT_TRUE(pfl);
+    TheProgram().PFLPlay(tone, lkAudioFile);
+    ASSERT_TRUE(walk.WaitManaged(pfl));
+
+    Click("BMinimize");
+    QWidget* settings = TheProgram().FMainZelmar;
+    ASSERT_TRUE(RunEventsUntil([&] { return !walk.Desktop().Viewable(settings->internalWinId()); }, LimitMs));
+    TheProgram().PFLPlay(tone, lkAudioFile);
+    ExpectUncovered(pfl, "after a start while the program was minimised");
+
+    pfl->close();
+    ASSERT_TRUE(RunEventsUntil(
+        [&] {
+            const std::vector<unsigned long> managed = walk.Desktop().Stacking();
+            return std::find(managed.begin(), managed.end(), pfl->internalWinId()) == managed.end();
+        },
+        LimitMs));
+    TheProgram().PFLPlay(tone, lkAudioFile);
+    ExpectUncovered(pfl, "after a start once it was closed");
+
+    // The settings window, which stays on top, dragged over it.
+    settings->setWindowState(settings->windowState() & ~Qt::WindowMinimized);
+    settings->show();
+    MoveFrameTo(settings, FrameTopLeft(pfl) - QPoint(40, 40));
+    settings->raise();
+    walk.WaitManaged(settings);
+    TheProgram().PFLPlay(tone, lkAudioFile);
+    ExpectUncovered(pfl, "after a start under the settings window");
+}
+
+// ---- Stacking ---------------------------------------------------------------------------------------------------
+
+// A station's progress was hidden under the stay-on-top windows over the
+// screen's centre: the status window comes up above them when a stream starts.
+TEST_F(OnOpenbox, AStreamStartBringsItsStatusAboveTheStayOnTopWindows)
+{
+    MessageBoxRecorder boxes;
+    Start();
+    const QRect screen = walk.Desktop().Screen();
+    QWidget* settings = TheProgram().FMainZelmar;
+    settings->setGeometry(QRect(QPoint(), screen.size() * 3 / 4).translated(screen.width() / 8, screen.height() / 8));
+    settings->show();
+    TheProgram().ShowVisualization();
+    QWidget* visual = TheProgram().VisualWindow;
+    visual->move(screen.center() - visual->rect().center());
+    ASSERT_TRUE(walk.WaitManaged(settings) && walk.WaitManaged(visual));
+    visual->raise();
+    QWidget* status = TopLevel(QStringLiteral("FNetRadio"));
+    ASSERT_TRUE(status);
+
+    ChannelWindow* channel = TheProgram().ChannelWindows[1];
+    const int entry = channel->AddItem(QStringLiteral("[MUSICURL 60 http://127.0.0.1:%1/ ]").arg(RefusingPort), true);
+    ASSERT_GE(entry, 0);
+    channel->PlayItemNow(entry);
+    ASSERT_TRUE(RunEventsUntil([status] { return status->isVisible(); }, LimitMs));
+    ASSERT_TRUE(walk.WaitManaged(status));
+    EXPECT_TRUE(status->frameGeometry().intersects(settings->frameGeometry()));
+    ExpectUncovered(status, "when a channel's stream starts");
+
+    // Covered again, and started again from the pre-listen player.
+    settings->raise();
+    visual->raise();
+    TheProgram().PFLPlay(QStringLiteral("http://127.0.0.1:%1/").arg(RefusingPort), lkMusicURL);
+    ExpectUncovered(status, "when a pre-listen stream starts");
+}
+
+// The pre-listen player's streaming window opened under the player.
+TEST_F(OnOpenbox, ThePreListenStreamingWindowOpensWhereNothingCoversIt)
+{
+    IniFile settings(folder.FilePath(QStringLiteral("Zelmarprof.ini")));
+    settings.WriteBool(QStringLiteral("PFL"), QStringLiteral("shoutcast"), true);
+    ASSERT_TRUE(settings.UpdateFile());
+    MessageBoxRecorder boxes;
+    Start();
+    const QString tone = folder.FilePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(MakeTone(tone, 10));
+    TheProgram().PFLPlay(tone, lkAudioFile);
+    QWidget* stream = TopLevel(QStringLiteral("StreamWindow"));
+    ASSERT_TRUE(stream);
+    ASSERT_TRUE(RunEventsUntil([stream] { return stream->isVisible(); }, LimitMs));
+    ASSERT_TRUE(walk.WaitManaged(stream));
+    EXPECT_EQ(stream->windowTitle(), QStringLiteral("Streaming - Pre-listen"));
+    ExpectUncovered(stream, "at the first pre-listen start");
+    // A later start raises the player; its streaming window stays above it.
+    QWidget* pfl = TopLevel(QStringLiteral("FPFLPlayer"));
+    TheProgram().PFLPlay(tone, lkAudioFile);
+    const QString streamName = DesktopWalk::Describe(stream);
+    RunEventsUntil([&] { return Covering(pfl).isEmpty() || Covering(pfl) == QStringList(streamName); }, LimitMs);
+    ExpectUncovered(stream, "after a later pre-listen start");
+}
+
+// "Cascade" left the channel windows under the settings window, which stays
+// on top: each window of the cascade stands above the ones before it, so
+// every title of the cascade shows.
+TEST_F(OnOpenbox, CascadeStacksEachWindowAboveTheOnesBeforeIt)
+{
+    MessageBoxRecorder boxes;
+    Start();
+    Click("BWindowsOrganizationCascade");
+    std::vector<QWidget*> cascade;
+    for (PlacedWindow place : ArrangementOrder(Options.MainWindow)) {
+        QWidget* window = TheProgram().FMainZelmar->Settings().PlacedWindowOf(place);
+        ASSERT_TRUE(window && walk.WaitManaged(window));
+        cascade.push_back(window);
+    }
+    // Down and right, step by step: the order the operator reads them in.
+    std::sort(cascade.begin(), cascade.end(),
+              [](const QWidget* a, const QWidget* b) { return a->frameGeometry().x() < b->frameGeometry().x(); });
+    QStringList faults;
+    RunEventsUntil(
+        [&] {
+            faults.clear();
+            for (size_t k = 1; k < cascade.size(); ++k) {
+                const QStringList covering = Covering(cascade[k]);
+                for (size_t before = 0; before < k; ++before)
+                    if (covering.contains(DesktopWalk::Describe(cascade[before])))
+                        faults << DesktopWalk::Describe(cascade[k]) + QStringLiteral(" under ")
+                                      + DesktopWalk::Describe(cascade[before]);
+            }
+            return faults.isEmpty();
+        },
+        LimitMs);
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
+}
+
+// ---- Hints -------------------------------------------------------------------------------------------------------
+
+// The folder tabs' hints (the JINGLES tab's) showed only once their window
+// was active: every window's hints show as the windows bar's do, while
+// another window is the active one.
+TEST_F(OnOpenbox, HintsShowOverWindowsThatAreNotTheActiveOne)
+{
+    MessageBoxRecorder boxes;
+    Start();
+    const QString tone = folder.FilePath(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(MakeTone(tone, 10));
+    TheProgram().PFLPlay(tone, lkAudioFile);
+    QWidget* folders = TheProgram().FFolders;
+    auto* tabs = folders->findChild<QTabBar*>();
+    ASSERT_TRUE(tabs && tabs->count() > 0);
+    QWidget* pfl = TopLevel(QStringLiteral("FPFLPlayer"));
+    QWidget* scheduler = TheProgram().FProgramationMain;
+    QWidget* schedulerButton = Control(scheduler, "BNow");
+    ASSERT_TRUE(pfl && schedulerButton);
+    struct Hinted {
+        QWidget* control;
+        QRect area; // in the control
+        QString hint;
+    };
+    const Hinted hinted[] = {
+        {tabs, tabs->tabRect(0), tabs->tabToolTip(0)},
+        {Control(pfl, "SBStop"), {}, QStringLiteral("Stop")},
+        {schedulerButton, {}, schedulerButton->toolTip()},
+    };
+    QWidget* active = TheProgram().ChannelWindows[1];
+    for (const Hinted& h : hinted) {
+        ASSERT_TRUE(h.control && !h.hint.isEmpty());
+        QWidget* window = h.control->window();
+        window->raise();
+        ASSERT_TRUE(walk.WaitManaged(window));
+        walk.Activate(active);
+        const QRect area = h.area.isNull() ? h.control->rect() : h.area;
+        walk.Desktop().MovePointer(h.control->mapToGlobal(area.center()));
+        EXPECT_TRUE(RunEventsUntil([&] { return QToolTip::isVisible() && QToolTip::text() == h.hint; }, LimitMs))
+            << "no hint over " << qPrintable(DesktopWalk::Describe(window)) << " while "
+            << qPrintable(DesktopWalk::Describe(QApplication::activeWindow())) << " is active";
+        walk.Desktop().MovePointer(walk.Desktop().Screen().bottomRight());
+        QToolTip::hideText();
+    }
+}
+
+// ---- Places across a restart ------------------------------------------------------------------------------------
+
+// The folded clock saved at the screen's bottom came back high, as tall as
+// with its options open, over the combinations window; and that place was
+// saved.
+TEST_F(OnOpenbox, TheFoldedClockComesBackWhereItWasSaved)
+{
+    MessageBoxRecorder boxes;
+    Start();
+    QWidget* clock = TheProgram().FClock;
+    clock->show();
+    ASSERT_TRUE(walk.WaitManaged(clock));
+    const QRect screen = walk.Desktop().Screen();
+    const QPoint bottom(screen.width() / 2, screen.bottom() + 1 - clock->frameGeometry().height());
+    MoveFrameTo(clock, bottom);
+    ASSERT_TRUE(walk.WaitManaged(clock));
+    const auto savedTop = [this] {
+        return IniFile(folder.FilePath(QStringLiteral("Zelmarprof.ini")))
+            .ReadInteger(QStringLiteral("Clock"), QStringLiteral("top"), -1);
+    };
+    End();
+    ASSERT_EQ(savedTop(), bottom.y());
+
+    Start();
+    clock = TheProgram().FClock;
+    ASSERT_TRUE(clock->isVisible());
+    EXPECT_EQ(walk.Desktop().Frame(clock->internalWinId()).value_or(QRect()).topLeft(), bottom);
+    End();
+    EXPECT_EQ(savedTop(), bottom.y());
+}
+
+// ---- Boxes ------------------------------------------------------------------------------------------------------
+
+// The weather window's first boxes opened at the screen's top-left corner,
+// over the windows bar's buttons, instead of over the weather window: a host
+// that is not found, and a field the source added. The walk follows each box
+// and finds it where it opens (DesktopWalk).
+TEST_F(OnOpenbox, TheWeathersFirstBoxesOpenOverTheWeatherWindow)
+{
+    // It answers from a thread of its own, at once, as a source on the
+    // network does: before the window manager has shown the weather window.
+    streamtest::CannedHttpServer source(
+        "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
+        "function makeWeatherObj() { this.swCity = \"Valencia\"; "
+        "this.swColour = \"blue\"; }",
+        false);
+    for (const QString& url : {QStringLiteral("http://weather.invalid/?acid="), source.Url("/?acid=")}) {
+        SCOPED_TRACE(url.toStdString());
+        IniFile settings(folder.FilePath(QStringLiteral("Zelmarprof.ini")));
+        settings.WriteString(QStringLiteral("weather"), QStringLiteral("url"), url);
+        ASSERT_TRUE(settings.UpdateFile());
+        {
+            MessageBoxRecorder startBoxes; // the machine's missing mixer
+            Start();
+        }
+        const int shots = walk.Shots();
+        EXPECT_TRUE(walk.Watched([&] {
+            Click("BWeather");
+            return RunEventsUntil([&] { return walk.Shots() > shots; }, LimitMs);
+        })) << "no box came";
+        End();
+    }
+}
+
+// Calls back as each message box is about to show.
+class BoxShowing : public QObject {
+public:
+    explicit BoxShowing(std::function<void()> showing) : showing_(std::move(showing))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~BoxShowing() override { QCoreApplication::instance()->removeEventFilter(this); }
+    BoxShowing(const BoxShowing&) = delete;
+    BoxShowing& operator=(const BoxShowing&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched))
+            showing_();
+        return false;
+    }
+
+private:
+    std::function<void()> showing_;
+};
+
+// The weather window's first answer came while the window manager was still
+// putting the window on the screen: the window system may report the window
+// anywhere until then, and the box went to the screen's corner now and then.
+// A box asked for in its window's first moments opens once the window is
+// shown, over it.
+TEST_F(OnOpenbox, ABoxAskedForInItsWindowsFirstMomentsOpensOverIt)
+{
+    {
+        MessageBoxRecorder startBoxes; // the machine's missing mixer
+        Start();
+    }
+    for (int k = 0; k < 5; ++k) {
+        // Shown as the weather window is at its first show: moved and grown as it shows.
+        QWidget window(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+        window.setObjectName(QStringLiteral("Asking"));
+        window.resize(300, 130);
+        window.show();
+        window.move(700, 400);
+        window.resize(380, 240);
+        bool windowShown = false;
+        const BoxShowing showing([&] { windowShown = window.windowHandle()->isExposed(); });
+        const int shots = walk.Shots();
+        EXPECT_TRUE(walk.Watched([&] {
+            // A text of its own each time: the walk checks each box once.
+            ShowError(QStringLiteral("Host weather%1.example.org not found").arg(k), &window);
+            return walk.Shots() > shots;
+        }));
+        EXPECT_TRUE(windowShown) << "the box opened before its window was on the screen";
+    }
+}
+
+} // namespace
+
+// ---- The check: the cases above on a desktop of their own -------------------------------------------------------
+
+TEST(WindowManager, TheProgramsWindowsAsOpenboxShowsThem)
+{
+    if (!qEnvironmentVariableIsEmpty(RunVariable))
+        GTEST_SKIP() << "the run on the display";
+    for (const char* tool : {"Xvfb", "openbox"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed (scripts/setup-deps.sh installs it)";
+    XvfbServer server(ScreenSize);
+    ASSERT_TRUE(server.Started()) << "Xvfb did not start";
+    WindowManager manager(server);
+    ASSERT_TRUE(manager.Running()) << "openbox did not start";
+    QProcess run;
+    QProcessEnvironment environment = server.Environment();
+    environment.insert(QString::fromLatin1(RunVariable), QStringLiteral("1"));
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OnOpenbox.*")});
+    ASSERT_TRUE(run.waitForStarted());
+    run.waitForFinished(-1);
+    std::cout << run.readAll().constData();
+    EXPECT_TRUE(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0) << "see the run's output above";
+}
