@@ -311,6 +311,11 @@ QString FormatDuration(double duration)
     return text + QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0'));
 }
 
+QString Quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 QString PadLeft(const QString& text, QChar ch, int width)
 {
     if (width <= text.size())

@@ -129,6 +129,8 @@ void WaitSeconds(int n);
 QString FormatDuration(double duration);
 // Text preceded by enough copies of ch to reach width; longer texts unchanged.
 QString PadLeft(const QString& text, QChar ch, int width);
+// Text between double quotes, as log lines and messages name a file or an address.
+QString Quoted(const QString& text);
 // Clears list, cuts text at every separator, trims each piece and adds the
 // pieces that are not empty. Returns the list's count.
 int SplitString(const QString& text, QChar separator, QStringList& list);

@@ -8,6 +8,7 @@
 #include "core/audio/MixerInputs.h"
 #include "core/audio/PeakFiles.h"
 #include "core/audio/PlayerSlots.h"
+#include "core/uGeneralCommon.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "players/ChannelTransitions.h"
@@ -24,11 +25,6 @@ namespace {
 
 constexpr int PositionTimerMs = 500;
 constexpr int StoppedTrackBarPosition = 1;
-
-QString Quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 } // namespace
 

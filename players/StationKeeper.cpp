@@ -6,6 +6,7 @@
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
 #include "core/audio/uxBass.h"
+#include "core/uGeneralCommon.h"
 #include "players/StreamStatus.h"
 
 #include <QPointer>
@@ -13,11 +14,6 @@
 #include <utility>
 
 namespace {
-
-QString Quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 // The length in bytes the station's answer announces for its stream; 0 when it announces none, as live stations do.
 quint64 AnnouncedLength(const QStringList& answerLines)

@@ -6,6 +6,7 @@
 #include "core/media/uOGGVorbis.h"
 #include "core/media/uWAVFile.h"
 #include "core/media/uWMAFile.h"
+#include "core/uGeneralCommon.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -36,11 +37,6 @@ bool LoadReader(Reader& reader, MediaFileDevice& file)
 bool HasFormatReader(quint8 typeCode)
 {
     return typeCode >= ftMP3 && typeCode <= ftWMA;
-}
-
-QString Quoted(const QString& text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 constexpr qint64 kCDBytesPerSecond = 176400;
