@@ -55,8 +55,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTextStream>
 #include <QToolButton>
@@ -564,34 +562,21 @@ TEST(DesktopWindows, EveryWindowDialogAndBoxStandsWholeOnTopOfItsWindowInEveryLo
 {
     if (!qEnvironmentVariableIsEmpty(LookVariable))
         GTEST_SKIP() << "the look's own run";
-    for (const char* tool : {"Xvfb", "openbox"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed (scripts/setup-deps.sh installs it)";
+    if (const QString tool = MissingDesktopTool(); !tool.isEmpty())
+        GTEST_SKIP() << qPrintable(tool) << " is not installed (scripts/setup-deps.sh installs it)";
     const QString shots = QStringLiteral(ZELMAR_DESKTOP_SHOTS_DIR);
     QDir(shots).removeRecursively();
     const QString ownLook = shots + QStringLiteral("/own-look-texts.txt");
     std::cout << "Screenshots of every look: " << qPrintable(shots) << "\n";
 
     for (const QString& look : Looks) {
-        XvfbServer server(ScreenSize);
-        ASSERT_TRUE(server.Started()) << "Xvfb did not start";
-        WindowManager manager(server);
-        ASSERT_TRUE(manager.Running()) << "openbox did not start";
-        QProcess run;
-        QProcessEnvironment environment = server.Environment();
-        environment.insert(QString::fromLatin1(LookVariable), look);
-        environment.insert(QString::fromLatin1(OwnLookVariable), ownLook);
-        environment.insert(QString::fromLatin1(ShotsVariable),
-                           shots + QLatin1Char('/') + QString(look).remove(QStringLiteral(".skn")));
-        run.setProcessEnvironment(environment);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DesktopLook.*")});
-        ASSERT_TRUE(run.waitForStarted());
-        run.waitForFinished(-1);
-        const QByteArray output = run.readAll();
-        std::cout << output.constData();
-        EXPECT_TRUE(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0)
-            << "look " << qPrintable(look) << ": see its run's output above";
+        QProcessEnvironment additions;
+        additions.insert(QString::fromLatin1(LookVariable), look);
+        additions.insert(QString::fromLatin1(OwnLookVariable), ownLook);
+        additions.insert(QString::fromLatin1(ShotsVariable),
+                         shots + QLatin1Char('/') + QString(look).remove(QStringLiteral(".skn")));
+        const QString failure = RunOnOwnDesktop(ScreenSize, QStringLiteral("DesktopLook.*"), additions);
+        EXPECT_TRUE(failure.isEmpty()) << "look " << qPrintable(look) << ": " << qPrintable(failure);
     }
 }
 

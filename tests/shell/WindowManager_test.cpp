@@ -38,12 +38,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QToolTip>
 #include <QWindow>
-#include <iostream>
 #include <optional>
 
 namespace {
@@ -140,6 +137,21 @@ protected:
                 walk.WaitManaged(window);
     }
 
+    // The program started, and a tone pre-listened until the window manager
+    // shows the pre-listen window; that window, null when it never shows.
+    QWidget* StartPreListening()
+    {
+        Start();
+        if (!MakeTone(Tone(), 10))
+            return nullptr;
+        QWidget* pfl = TopLevel(QStringLiteral("FPFLPlayer"));
+        if (!pfl)
+            return nullptr;
+        TheProgram().PFLPlay(Tone(), lkAudioFile);
+        return walk.WaitManaged(pfl) ? pfl : nullptr;
+    }
+    QString Tone() const { return folder.FilePath(QStringLiteral("tone.wav")); }
+
     // The program ends as the operator ends it: its settings saved.
     void End()
     {
@@ -220,13 +232,8 @@ protected:
 TEST_F(OnOpenbox, ThePreListenWindowOffersACloseBoxOnlyAndTheLoginWindowNoMaximise)
 {
     MessageBoxRecorder boxes;
-    Start();
-    const QString tone = folder.FilePath(QStringLiteral("tone.wav"));
-    ASSERT_TRUE(MakeTone(tone, 10));
-    QWidget* pfl = TopLevel(QStringLiteral("FPFLPlayer"));
+    QWidget* pfl = StartPreListening();
     ASSERT_TRUE(pfl);
-    TheProgram().PFLPlay(tone, lkAudioFile);
-    ASSERT_TRUE(walk.WaitManaged(pfl));
     ExpectOffered(pfl, {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
                         "_NET_WM_ACTION_FULLSCREEN"});
 
@@ -242,13 +249,9 @@ TEST_F(OnOpenbox, ThePreListenWindowOffersACloseBoxOnlyAndTheLoginWindowNoMaximi
 TEST_F(OnOpenbox, EveryPreListenStartShowsAndRaisesItsWindow)
 {
     MessageBoxRecorder boxes;
-    Start();
-    const QString tone = folder.FilePath(QStringLiteral("tone.wav"));
-    ASSERT_TRUE(MakeTone(tone, 10));
-    QWidget* pfl = TopLevel(QStringLiteral("FPFLPlayer"));
+    QWidget* pfl = StartPreListening();
     ASSERT_TRUE(pfl);
-    TheProgram().PFLPlay(tone, lkAudioFile);
-    ASSERT_TRUE(walk.WaitManaged(pfl));
+    const QString tone = Tone();
 
     Click("BMinimize");
     QWidget* settings = TheProgram().FMainZelmar;
@@ -542,21 +545,10 @@ TEST(WindowManager, TheProgramsWindowsAsOpenboxShowsThem)
 {
     if (!qEnvironmentVariableIsEmpty(RunVariable))
         GTEST_SKIP() << "the run on the display";
-    for (const char* tool : {"Xvfb", "openbox"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            GTEST_SKIP() << tool << " is not installed (scripts/setup-deps.sh installs it)";
-    XvfbServer server(ScreenSize);
-    ASSERT_TRUE(server.Started()) << "Xvfb did not start";
-    WindowManager manager(server);
-    ASSERT_TRUE(manager.Running()) << "openbox did not start";
-    QProcess run;
-    QProcessEnvironment environment = server.Environment();
-    environment.insert(QString::fromLatin1(RunVariable), QStringLiteral("1"));
-    run.setProcessEnvironment(environment);
-    run.setProcessChannelMode(QProcess::MergedChannels);
-    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OnOpenbox.*")});
-    ASSERT_TRUE(run.waitForStarted());
-    run.waitForFinished(-1);
-    std::cout << run.readAll().constData();
-    EXPECT_TRUE(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0) << "see the run's output above";
+    if (const QString tool = MissingDesktopTool(); !tool.isEmpty())
+        GTEST_SKIP() << qPrintable(tool) << " is not installed (scripts/setup-deps.sh installs it)";
+    QProcessEnvironment additions;
+    additions.insert(QString::fromLatin1(RunVariable), QStringLiteral("1"));
+    const QString failure = RunOnOwnDesktop(ScreenSize, QStringLiteral("OnOpenbox.*"), additions);
+    EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
 }

@@ -3,8 +3,11 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/X11Desktop.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QStandardPaths>
 #include <QThread>
+#include <iostream>
 
 namespace {
 
@@ -74,6 +77,37 @@ WindowManager::WindowManager(const XvfbServer& server)
 WindowManager::~WindowManager()
 {
     EndProcess(manager_);
+}
+
+QString MissingDesktopTool()
+{
+    for (const QString tool : {QStringLiteral("Xvfb"), QStringLiteral("openbox")})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return tool;
+    return {};
+}
+
+QString RunOnOwnDesktop(const QSize& screen, const QString& filter, const QProcessEnvironment& additions)
+{
+    XvfbServer server(screen);
+    if (!server.Started())
+        return QStringLiteral("Xvfb did not start");
+    WindowManager manager(server);
+    if (!manager.Running())
+        return QStringLiteral("openbox did not start");
+    QProcessEnvironment environment = server.Environment();
+    environment.insert(additions);
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    if (!run.waitForStarted())
+        return QStringLiteral("the run did not start");
+    run.waitForFinished(-1);
+    std::cout << run.readAll().constData();
+    if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+        return QStringLiteral("see the run's output above");
+    return {};
 }
 
 bool RunXdotool(const XvfbServer& server, const QStringList& arguments)

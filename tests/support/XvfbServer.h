@@ -46,5 +46,15 @@ private:
     bool running_ = false;
 };
 
+// The tool a desktop of the test's own needs and the machine lacks ("Xvfb",
+// "openbox"); empty when it has both.
+QString MissingDesktopTool();
+
+// Runs this test program again on a desktop of its own (Xvfb with openbox, at
+// `screen`) with only the tests of `filter`, its environment the test's own
+// with `additions`; what the run printed is printed here. Empty when the run
+// passed, else why not.
+QString RunOnOwnDesktop(const QSize& screen, const QString& filter, const QProcessEnvironment& additions);
+
 // Runs xdotool on the display with the arguments; true when it ended well.
 bool RunXdotool(const XvfbServer& server, const QStringList& arguments);
