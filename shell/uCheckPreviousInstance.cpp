@@ -233,6 +233,25 @@ HandOverResult SendToRunningInstance(const QString& socketFile, const QByteArray
     return result;
 }
 
+namespace {
+
+// One try at handing the frame over: the check when it ended one way or the
+// other, or at the deadline; nothing, after a pause, when it is worth another
+// try.
+std::optional<InstanceCheck> TryHandOver(const QString& socketFile, const QByteArray& frame,
+                                         const QDeadlineTimer& deadline)
+{
+    if (const std::optional<InstanceCheck> check =
+            CheckOf(SendToRunningInstance(socketFile, frame, Remaining(deadline))))
+        return check;
+    if (deadline.hasExpired())
+        return InstanceCheck::NotReached;
+    QThread::msleep(ulong(qMin(RetryPauseMs, Remaining(deadline))));
+    return std::nullopt;
+}
+
+} // namespace
+
 // ---- InstanceServer ---------------------------------------------------------
 
 InstanceServer::InstanceServer(QObject* parent) : QObject(parent)
@@ -457,12 +476,8 @@ InstanceCheck SingleInstance::CheckPreviousInstance(char kind, const QByteArray&
             return InstanceCheck::NotReached;
         // The running instance may just be ending (its lock not yet gone): try again until the time is up.
         // Anything sent is never sent again, so a slow answer cannot put the file in twice.
-        if (const std::optional<InstanceCheck> check =
-                CheckOf(SendToRunningInstance(names_.socketFile, frame, Remaining(deadline))))
+        if (const std::optional<InstanceCheck> check = TryHandOver(names_.socketFile, frame, deadline))
             return *check;
-        if (deadline.hasExpired())
-            return InstanceCheck::NotReached;
-        QThread::msleep(ulong(qMin(RetryPauseMs, Remaining(deadline))));
     }
 }
 
@@ -470,14 +485,10 @@ InstanceCheck SingleInstance::HandOverMore(char kind, const QByteArray& payload,
 {
     const QByteArray frame = HandOver::Frame(kind, payload);
     const QDeadlineTimer deadline(timeoutMs);
+    // Dropped unread in a burst of connections: tried again while there is time.
     for (;;) {
-        if (const std::optional<InstanceCheck> check =
-                CheckOf(SendToRunningInstance(names_.socketFile, frame, Remaining(deadline))))
+        if (const std::optional<InstanceCheck> check = TryHandOver(names_.socketFile, frame, deadline))
             return *check;
-        // Dropped unread in a burst of connections: tried again while there is time.
-        if (deadline.hasExpired())
-            return InstanceCheck::NotReached;
-        QThread::msleep(ulong(qMin(RetryPauseMs, Remaining(deadline))));
     }
 }
 
