@@ -233,7 +233,7 @@ private:
     void EntriesChanged();
     void RecalcTimesAfterAppend();
     bool ReadFileEntry(const QString& path, TTemaData& entry);
-    void LogUnreadableFile(const QString& errorText, const QString& path) const;
+    void LogUnreadableFile(const QString& reason, const QString& path) const;
     void KeepLastEntryEnding();
 
     // Playback (ChannelPlayer.cpp).

@@ -193,9 +193,10 @@ int ChannelPlayer::PutItem(Placement& at, const QString& item, bool keep, QSet<Q
     return 0;
 }
 
-void ChannelPlayer::LogUnreadableFile(const QString& errorText, const QString& path) const
+// One line per file, naming it once: the reason, then the file.
+void ChannelPlayer::LogUnreadableFile(const QString& reason, const QString& path) const
 {
-    WriteLogLine(LogEvents::FileUnreadable(channelNumber_), errorText + QStringLiteral(": ") + path);
+    WriteLogLine(LogEvents::FileUnreadable(channelNumber_), reason + QStringLiteral(": ") + Quoted(path));
 }
 
 // Within one batch a file named again (a long playlist repeats its songs) is
@@ -208,8 +209,14 @@ bool ChannelPlayer::ReadFileEntry(const QString& path, TTemaData& entry)
     }
     const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
     QString errorText;
-    if (file->GetError(errorText) > 0) {
-        LogUnreadableFile(errorText, path);
+    const qint32 status = file->GetError(errorText);
+    if (status > 0) {
+        // The file's information names the file in its texts of a format error and of an extension not supported;
+        // "File empty", said of a missing file too, does not.
+        if (status == TOFileData::StatusFileEmpty)
+            LogUnreadableFile(errorText, path);
+        else
+            WriteLogLine(LogEvents::FileUnreadable(channelNumber_), errorText);
         return false;
     }
     entry = FileEntry(*file, entry.Keep);
