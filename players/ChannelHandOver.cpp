@@ -30,20 +30,22 @@ void TakeHandedOverFiles(ChannelPlayer& channel, const QStringList& paths)
 void TakeHandedOverFiles(ChannelPlayer& channel, const QList<HandedOverFile>& files)
 {
     const bool idle = PlaysNothing(channel);
-    int firstToPlay = -1;
+    bool movesOn = false;
     for (const HandedOverFile& file : files) {
         const int before = channel.Count();
         channel.AddItem(file.path, true);
-        if (!file.enqueueOnly && firstToPlay < 0 && channel.Count() > before)
-            firstToPlay = before;
+        movesOn = movesOn || (!file.enqueueOnly && channel.Count() > before);
     }
     // Queued files are only appended: the channel goes on as it was.
-    if (firstToPlay < 0)
+    if (!movesOn)
         return;
-    // Moving on from an idle channel would pass over the new entry (or empty
-    // the list at its end): the new entry is played itself.
+    // An idle channel moves on from where it stands, so what waits in its list before the new entries (files
+    // queued from the desktop, a list stopped part-way) plays first: started at a new entry itself, it
+    // would pass those over, and the end of the list would then delete them unheard. It moves on before this
+    // returns, so that a hand-over right after finds it on air; the stop that the posted messages begin with would
+    // also take an idle channel for one standing on its first entry, and pass that entry over.
     if (idle) {
-        channel.StartItem(firstToPlay);
+        channel.StartItem(channel.NextInLine());
         return;
     }
     PostWindowMessage(&channel, WM_RECALCTIMES);

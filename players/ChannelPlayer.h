@@ -97,7 +97,9 @@ public:
     // Moves the selected entries, in their order, to stand before the entry at position.
     // Result: the rows where the moved entries now stand, so a selection can follow them.
     QList<int> MoveEntries(const QList<int>& selected, int position);
-    // Shuffles the whole list (all) or only the selected positions among themselves.
+    // Shuffles the whole list (all, at the start of a pass) or only the selected positions among themselves; of
+    // these, the entries that have played and those still to come each stay on their side of the current entry,
+    // which keeps its place.
     void ShuffleEntries(bool all, const QList<int>& selected = {});
     // The clean-up of a repeat pass: entries whose keep flag is off go.
     void RemoveUnkeptEntries();
@@ -230,10 +232,11 @@ private:
     int PutCombinationFiles(Placement& at, const QString& item, bool keep, QSet<QString>& playlistsRead);
     int PutEntry(Placement& at, const TTemaData& entry);
     bool InsertJingle(int index, int& counter, bool random, bool fromSelected);
+    void ShufflePositions(const QList<int>& positions);
     void EntriesChanged();
     void RecalcTimesAfterAppend();
     bool ReadFileEntry(const QString& path, TTemaData& entry);
-    void LogUnreadableFile(const QString& errorText, const QString& path) const;
+    void LogUnreadableFile(const QString& reason, const QString& path) const;
     void KeepLastEntryEnding();
 
     // Playback (ChannelPlayer.cpp).

@@ -193,9 +193,10 @@ int ChannelPlayer::PutItem(Placement& at, const QString& item, bool keep, QSet<Q
     return 0;
 }
 
-void ChannelPlayer::LogUnreadableFile(const QString& errorText, const QString& path) const
+// One line per file, naming it once: the reason, then the file.
+void ChannelPlayer::LogUnreadableFile(const QString& reason, const QString& path) const
 {
-    WriteLogLine(LogEvents::FileUnreadable(channelNumber_), errorText + QStringLiteral(": ") + path);
+    WriteLogLine(LogEvents::FileUnreadable(channelNumber_), reason + QStringLiteral(": ") + Quoted(path));
 }
 
 // Within one batch a file named again (a long playlist repeats its songs) is
@@ -208,8 +209,14 @@ bool ChannelPlayer::ReadFileEntry(const QString& path, TTemaData& entry)
     }
     const std::unique_ptr<TOFileData> file = TOFileData::CreateFromPath(path, true);
     QString errorText;
-    if (file->GetError(errorText) > 0) {
-        LogUnreadableFile(errorText, path);
+    const qint32 status = file->GetError(errorText);
+    if (status > 0) {
+        // The file's information names the file in its texts of a format error and of an extension not supported;
+        // "File empty", said of a missing file too, does not.
+        if (status == TOFileData::StatusFileEmpty)
+            LogUnreadableFile(errorText, path);
+        else
+            WriteLogLine(LogEvents::FileUnreadable(channelNumber_), errorText);
         return false;
     }
     entry = FileEntry(*file, entry.Keep);
@@ -402,13 +409,41 @@ void ChannelPlayer::ShuffleEntries(bool all, const QList<int>& selected)
     if (positions.isEmpty())
         return;
     WriteLogLine(LogEvents::ListRepeatedOrShuffled(channelNumber_), QStringLiteral("Randomizing themes"));
+    // The whole list is shuffled at the start of a pass, before anything of it plays.
+    if (all) {
+        ShufflePositions(positions);
+        EntriesChanged();
+        return;
+    }
+    // A selection never mixes what has played with what is to come: the entry on the air (or played last) keeps
+    // its row, and the playing index with it, while the selected entries before it are shuffled among themselves
+    // and those after it among themselves. An entry to come shuffled above it would be passed over unheard, and
+    // one that has played shuffled below it would play again; the entry on the air, moved down, would play twice.
+    // An entry a stopped channel stands on has not played: it is one of those to come.
+    const int next = NextInLine();
+    const int current = CurrentIndex();
+    QList<int> played;
+    QList<int> toCome;
+    for (int index : std::as_const(positions)) {
+        if (index >= next)
+            toCome.append(index);
+        else if (index != current)
+            played.append(index);
+    }
+    ShufflePositions(played);
+    ShufflePositions(toCome);
+    EntriesChanged();
+}
+
+// The entries at these positions change places among themselves in a random order.
+void ChannelPlayer::ShufflePositions(const QList<int>& positions)
+{
     QList<TTemaData> taking;
-    for (int index : std::as_const(positions))
+    for (int index : positions)
         taking.append(entries_[index]);
     const QList<TTemaData> shuffled = ShuffledCopy(taking, *TheProgram().Random);
     for (qsizetype k = 0; k < positions.size(); ++k)
         entries_[positions[k]] = shuffled[k];
-    EntriesChanged();
 }
 
 void ChannelPlayer::RemoveUnkeptEntries()

@@ -77,28 +77,40 @@ TEST_F(ChannelListTest, EachItemKindBecomesItsEntry)
     EXPECT_EQ(channel.TotalTime(), 3000);
 }
 
-TEST_F(ChannelListTest, AFileThatCannotBeReadIsLoggedAndNotAdded)
+TEST_F(ChannelListTest, AFileThatCannotBeReadIsLoggedOnceByNameAndNotAdded)
 {
-    const QString empty = rig.folder.FilePath("empty.wav");
     rig.folder.WriteFile("empty.wav", QByteArray());
-    EXPECT_EQ(channel.AddItem(rig.folder.FilePath("gone.wav"), true), -1);
-    EXPECT_EQ(channel.AddItem(empty, true), -1);
-    channel.InsertItem(0, empty, true);
-    EXPECT_EQ(channel.Count(), 0);
-    const auto lines = rig.LinesOf(LogEvents::FileUnreadable(Slot));
-    ASSERT_EQ(lines.size(), 3u);
-    // Each line names the file it is about.
-    EXPECT_TRUE(lines[0].text.endsWith("File empty: " + rig.folder.FilePath("gone.wav")))
-        << lines[0].text.toStdString();
-    EXPECT_TRUE(lines[1].text.endsWith("File empty: " + empty)) << lines[1].text.toStdString();
-
-    // A playlist's line naming a file that is not there is logged too, by name.
+    rig.folder.WriteFile("notes.txt", "a text, not a song\n");
+    rig.folder.WriteFile("junk.mp3", QByteArray(3000, '\x5a'));
     const QString list = Playlist("list.m3u", {"#EXTM3U", "missing.wav", File("here.wav")});
-    channel.AddItem(list, true);
+    // What goes in, and the reason its line gives; every line names the file, once, in quotes.
+    const struct {
+        QString item;
+        QString file;
+        QString reason;
+    } cases[] = {
+        {rig.folder.FilePath("gone.wav"), rig.folder.FilePath("gone.wav"), "File empty"},
+        {rig.folder.FilePath("empty.wav"), rig.folder.FilePath("empty.wav"), "File empty"},
+        {rig.folder.FilePath("notes.txt"), rig.folder.FilePath("notes.txt"), "Extension not supported"},
+        {rig.folder.FilePath("junk.mp3"), rig.folder.FilePath("junk.mp3"), "Format error"},
+        {list, rig.folder.FilePath("missing.wav"), "File not found"}, // a playlist's line naming no file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        const size_t before = rig.LinesOf(LogEvents::FileUnreadable(Slot)).size();
+        channel.AddItem(c.item, true);
+        const auto lines = rig.LinesOf(LogEvents::FileUnreadable(Slot));
+        ASSERT_EQ(lines.size(), before + 1);
+        const QString text = lines.back().text;
+        EXPECT_TRUE(
+            text.endsWith(ChannelRig::Values(LogEvents::FileUnreadable(Slot)) + c.reason + ": \"" + c.file + "\""))
+            << text.toStdString();
+        EXPECT_EQ(text.count(c.file), 1) << text.toStdString();
+    }
     EXPECT_EQ(Titles(), QStringList{"here.wav"});
-    const auto missing = rig.LinesWith("File not found: " + rig.folder.FilePath("missing.wav"));
-    ASSERT_EQ(missing.size(), 1u);
-    EXPECT_TRUE(missing[0].text.contains(" 1 1 -1 -1 ")) << missing[0].text.toStdString();
+    EXPECT_EQ(channel.AddItem(rig.folder.FilePath("gone.wav"), true), -1);
+    channel.InsertItem(0, rig.folder.FilePath("empty.wav"), true);
+    EXPECT_EQ(Titles(), QStringList{"here.wav"});
 }
 
 TEST_F(ChannelListTest, ABigPlaylistChangesTheListAndCountsTheTimesOnce)

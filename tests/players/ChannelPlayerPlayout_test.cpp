@@ -120,6 +120,46 @@ TEST_F(ChannelPlayoutTest, AnEntryMovedAboveThePlayingOneNeitherRepeatsItNorSkip
     ExpectStartsAt(b, 2000);
 }
 
+// "Randomize selection" with the entry on the air among the selection, in the seeded generator's order: the entry
+// on the air plays on and not again, and the list played through to its end started every other entry once.
+TEST_F(ChannelPlayoutTest, RandomizingASelectionWithThePlayingEntryPlaysEveryEntryOnce)
+{
+    QStringList files;
+    for (int i = 0; i < 7; ++i)
+        files << rig.Tone(QStringLiteral("e%1.wav").arg(i), 1.0, A + 110.0 * i);
+    const struct {
+        const char* selection;
+        QList<int> rows; // the entry on the air stands on row 2
+    } cases[] = {
+        {"the whole list", {0, 1, 2, 3, 4, 5, 6}},
+        {"the entry on the air and every one after it", {2, 3, 4, 5, 6}},
+        {"some before it and some after it", {0, 2, 3, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selection);
+        const size_t from = rig.Starts().size();
+        for (const QString& path : files)
+            channel.AddItem(path, true);
+        channel.PlayPause();
+        rig.Run(2.5);
+        ASSERT_EQ(channel.CurrentIndex(), 2);
+        channel.ShuffleEntries(false, c.rows);
+        QStringList order;
+        for (const TTemaData& entry : channel.Entries())
+            order << entry.FileName;
+        EXPECT_TRUE(order != files) << "the seeded generator changes the order";
+        EXPECT_TRUE(order.value(channel.CurrentIndex()) == files[2]) << "the playing index names the entry on the air";
+        rig.Run(6.0);
+        QStringList started;
+        for (size_t i = from; i < rig.Starts().size(); ++i)
+            started << rig.Starts()[i].second.section(" (", 0, 0);
+        QStringList once = started;
+        once.sort();
+        EXPECT_TRUE(started.mid(0, 3) == files.mid(0, 3) && once == files) << started.join(' ').toStdString();
+        EXPECT_EQ(channel.Count(), 0);
+    }
+}
+
 TEST_F(ChannelPlayoutTest, AFadeOutPressedCloserToTheEndThanItsLengthMovesOnWhenTheFileEnds)
 {
     Options.FadeInterval[Slot] = 2;

@@ -936,13 +936,13 @@ TEST_F(ChannelWindowTest, FilesQueuedFromTheDesktopAreOnlyAppended)
     EXPECT_FALSE(window->Channel().OnAir());
     EXPECT_FALSE(Hears(440));
 
-    // A file handed over after them is the one that plays.
+    // A file handed over after them moves the channel on: the queue plays first, in order, then the file.
     ChannelOneHandOvers()->Enqueue(Tone("c.wav", 3, 880));
     ChannelOneHandOvers()->Add(Tone("d.wav", 3, 550));
     Run(0.3);
     EXPECT_EQ(Titles(), QStringList({"a.wav", "b.wav", "c.wav", "d.wav"}));
-    EXPECT_TRUE(Hears(550));
-    EXPECT_EQ(window->Channel().CurrentIndex(), 3);
+    EXPECT_TRUE(Hears(440));
+    EXPECT_EQ(window->Channel().CurrentIndex(), 0);
 }
 
 TEST_F(ChannelWindowTest, ABurstOfHandOversEndsInTheListInOrderWithOnePlaying)
@@ -977,8 +977,11 @@ TEST_F(ChannelWindowTest, AHandedOverPlaylistPlaysFromItsFirstEntryAfterTheOther
     folder.WriteFile("list.m3u", (b + "\r\n" + c + "\r\n").toUtf8());
     TakeHandedOverFile(window->Channel(), folder.FilePath("list.m3u"));
     Run(0.3);
-    EXPECT_TRUE(Hears(660));
+    EXPECT_TRUE(Hears(440)) << "the entry waiting before the playlist plays first";
     EXPECT_EQ(Titles(), QStringList({"a.wav", "b.wav", "c.wav"}));
+    EXPECT_EQ(window->Channel().CurrentIndex(), 0);
+    Run(3.0);
+    EXPECT_TRUE(Hears(660));
     EXPECT_EQ(window->Channel().CurrentIndex(), 1);
 }
 

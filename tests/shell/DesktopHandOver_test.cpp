@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 using namespace channeltest;
@@ -110,6 +111,94 @@ TEST_F(DesktopHandOverTest, ASecondStartQueuesItsFilesOnChannelOneInOrder)
     EXPECT_FALSE(rig.channel->OnAir());
     EXPECT_EQ(rig.LinesWith("File handed over: " + rig.folder.FilePath("a.wav")).size(), 1u);
     EXPECT_EQ(rig.LinesWith("File handed over: " + rig.folder.FilePath("quo\"te.wav")).size(), 1u);
+}
+
+// A second start hands a file to channel 1 in every state an operator leaves it in. Whatever stands in the list
+// before the file plays in its turn, the file after it, and the list, played through to its end, started every entry
+// in order: none passed over, none deleted unheard.
+TEST_F(DesktopHandOverTest, ASecondStartMovesTheChannelOnFromWhereItStandsAndEveryEntryPlaysInOrder)
+{
+    const QString a = rig.Tone("a.wav", 0.5, 440);
+    const QString b = rig.Tone("b.wav", 0.5, 550);
+    const QString q1 = rig.Tone("q1.wav", 0.5, 660);
+    const QString q2 = rig.Tone("q2.wav", 0.5, 770);
+    const QString p = rig.Tone("p.wav", 0.5, 880);
+    const QString p2 = rig.Tone("p2.wav", 0.5, 990);
+    ChannelPlayer& channel = *rig.channel;
+    const auto startA = [&] {
+        channel.AddItem(a, true);
+        channel.AddItem(b, true);
+        channel.PlayPause();
+        rig.Run(0.2);
+    };
+    const auto handOver = [&](const QString& path) {
+        const size_t before = rig.LinesWith("File handed over: " + path).size();
+        EXPECT_EQ(RunProgram({path}), 0);
+        EXPECT_TRUE(RunEventsUntil([&] { return rig.LinesWith("File handed over: " + path).size() > before; }));
+    };
+    const struct {
+        const char* state;
+        std::function<void()> leave;
+        std::function<void()> handOver;
+        QStringList started; // from the start of the case
+    } cases[] = {
+        {"files queued from the desktop, nothing played",
+         [&] {
+             EXPECT_EQ(RunProgram({"--enqueue", q1, q2}), 0);
+             ASSERT_TRUE(RunEventsUntil([&] { return channel.Count() == 2; }));
+         },
+         [&] { handOver(p); },
+         {q1, q2, p}},
+        {"the list played to its end",
+         [&] {
+             channel.AddItem(a, true);
+             channel.PlayPause();
+             rig.Run(1.0);
+             ASSERT_EQ(channel.Count(), 0);
+         },
+         [&] { handOver(p); },
+         {a, p}},
+        {"stopped part-way, the list kept (it starts again from the top)",
+         [&] {
+             startA();
+             channel.StopAll();
+         },
+         [&] { handOver(p); },
+         {a, a, b, p}},
+        {"stopped by the deletion of its playing entry",
+         [&] {
+             startA();
+             channel.DeleteEntries({0});
+         },
+         [&] { handOver(p); },
+         {a, b, p}},
+        {"on air: the entry on the air stops and the next one plays", startA, [&] { handOver(p); }, {a, b, p}},
+        {"files queued, then a burst of starts taken together",
+         [&] {
+             EXPECT_EQ(RunProgram({"--enqueue", q1}), 0);
+             ASSERT_TRUE(RunEventsUntil([&] { return channel.Count() == 1; }));
+         },
+         [&] {
+             TakeHandedOverFiles(channel, QStringList{p, p2});
+         },
+         {q1, p, p2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        const size_t from = rig.Starts().size();
+        c.leave();
+        c.handOver();
+        rig.Run(3.0);
+        QStringList started;
+        for (size_t i = from; i < rig.Starts().size(); ++i)
+            started << QFileInfo(rig.Starts()[i].second.section(" (", 0, 0)).fileName();
+        QStringList expected;
+        for (const QString& path : c.started)
+            expected << QFileInfo(path).fileName();
+        EXPECT_EQ(started.join(' ').toStdString(), expected.join(' ').toStdString());
+        EXPECT_EQ(channel.Count(), 0) << "played through to its end";
+        channel.ClearList();
+    }
 }
 
 TEST_F(DesktopHandOverTest, AQueueTooLongForOneHandOverReachesChannelOneWholeAndInOrder)
