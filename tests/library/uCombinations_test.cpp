@@ -332,3 +332,66 @@ TEST_F(CombinationsWindowTest, ASaveComesBackAsReloadedAndCollapsed)
     EXPECT_TRUE(View()->isExpanded(Tree().IndexOf(Root())));
     EXPECT_FALSE(View()->isExpanded(Tree().IndexOf(reloaded)));
 }
+
+// A file damaged part-way, cut at several points: after its one box the window
+// shows the nodes read before the damage, as any loaded tree shows. Closed
+// without a change, the window leaves the file as it is; a save by hand keeps
+// the damaged bytes as ".bad" first.
+TEST_F(CombinationsWindowTest, ADamagedFileShowsTheNodesReadBeforeTheDamage)
+{
+    const auto node = [](int level, const QString& name, qint32 kind) {
+        return CombiNodeRecord{level, name, kind, level == 0, TCombiData{name, kind, kind, kind == ckTheme ? 60 : 0}};
+    };
+    const std::vector<CombiNodeRecord> station = {node(0, "COMBINACIONES", ckRoot), node(1, "Rock", ckCombination),
+                                                  node(2, "/m/1.mp3", ckTheme),     node(2, "/m/2.mp3", ckTheme),
+                                                  node(1, "Jazz", ckCombination),   node(2, "/m/3.mp3", ckTheme)};
+    const QByteArray good = WriteCombinationsStream(station);
+    // Where the record of the nodes-th node ends.
+    const auto end = [&](int nodes) {
+        return WriteCombinationsStream({station.begin(), station.begin() + nodes}).size() - 1;
+    };
+    const struct {
+        qsizetype cut;
+        QStringList combinations;
+        QList<int> themes;
+    } cases[] = {
+        {10, {}, {}},                                // inside the root's record: the root alone
+        {end(3) + 5, {"Rock"}, {1}},                 // inside Rock's second theme
+        {end(5), {"Rock", "Jazz"}, {2, 0}},          // just before Jazz's theme
+        {good.size() - 1, {"Rock", "Jazz"}, {2, 1}}, // all but the end of the list
+    };
+    const QString bad = folder.FilePath("combinations.dat.bad");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cut at " << c.cut << " of " << good.size());
+        const QByteArray damaged = good.left(c.cut);
+        folder.WriteFile("combinations.dat", damaged);
+        boxes.Clear();
+        Show();
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts()[0].startsWith("Error reading " + CombinationsFileName))
+            << qPrintable(boxes.Texts()[0]);
+        EXPECT_EQ(Tree().Data(Root()).Name, "COMBINACIONES");
+        EXPECT_EQ(Names(Root()), c.combinations);
+        QList<int> themes;
+        for (CombiNodeId combination : Tree().Children(Root())) {
+            themes << Tree().ChildCount(combination);
+            EXPECT_FALSE(View()->isExpanded(Tree().IndexOf(combination)));
+        }
+        EXPECT_EQ(themes, c.themes);
+        EXPECT_EQ(View()->isExpanded(Tree().IndexOf(Root())), !c.combinations.isEmpty());
+        EXPECT_EQ(View()->model()->rowCount(Tree().IndexOf(Root())), c.combinations.size());
+
+        window.reset();
+        EXPECT_EQ(folder.ReadFile("combinations.dat"), damaged);
+        EXPECT_FALSE(QFile::exists(bad));
+
+        Show();
+        Item("PMSaveToDisk")->trigger();
+        EXPECT_EQ(folder.ReadFile("combinations.dat.bad"), damaged);
+        EXPECT_EQ(folder.ReadFile("combinations.dat"), WriteCombinationsStream(Tree().Records()));
+        EXPECT_EQ(Names(Root()), c.combinations);
+        window.reset();
+        ASSERT_TRUE(QFile::remove(bad));
+    }
+}
+
