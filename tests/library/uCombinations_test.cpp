@@ -17,8 +17,10 @@
 #include "tests/support/AudioTestDevice.h"
 #include "tests/support/ManualTime.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextContrast.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
@@ -395,3 +397,48 @@ TEST_F(CombinationsWindowTest, ADamagedFileShowsTheNodesReadBeforeTheDamage)
     }
 }
 
+// With the colours a new station starts with, the counts and lengths beside
+// the nodes ("Tot: 2, Temas: 2 (02:00)") and the name of a node held by Cut
+// read on what is drawn behind them, in the program's own look and in each
+// skin it ships.
+TEST_F(CombinationsWindowTest, TheDefaultColoursReadInEveryLook)
+{
+    for (int slot = SlotCombinations; slot <= SlotCombinationsInfo; ++slot)
+        StyleColors[size_t(slot)] = DefaultStyleColor(slot);
+    Show();
+    const CombiNodeId rock = Add(Root(), "Rock", ckCombination);
+    const CombiNodeId one = Add(rock, "/m/1.mp3", ckTheme);
+    const CombiNodeId two = Add(rock, "/m/2.mp3", ckTheme);
+    Click(two);
+    Item("PMCut")->trigger();
+    // No row selected: each is drawn in its own style.
+    View()->selectionModel()->clearSelection();
+    // A node's text begins past its tree lines and its image.
+    constexpr int ImageSide = 16;
+    const auto textLeft = [this](CombiNodeId node) {
+        return (Tree().Level(node) + 1) * CombinationsTreeView::Indentation + CombinationsTreeView::ButtonRadius
+               + ImageSide;
+    };
+    for (const QString& skin : {QString(), QStringLiteral("light.skn"), QStringLiteral("dark.skn")}) {
+        SCOPED_TRACE(skin.isEmpty() ? "own look" : skin.toStdString());
+        qApp->setStyleSheet(skin.isEmpty() ? QString() : ShippedSkinSheet(skin));
+        QCoreApplication::processEvents();
+        const QImage image = View()->viewport()->grab().toImage();
+        std::map<QString, QRect> texts;
+        // The counts and lengths stand at the right of the row, clear of the names.
+        for (CombiNodeId node : {Root(), rock, one, two}) {
+            const QRect row = View()->visualRect(Tree().IndexOf(node));
+            texts["counts of " + Tree().Text(node)] =
+                QRect(row.left() + row.width() * 3 / 5, row.top(), row.width() * 2 / 5, row.height());
+        }
+        const QRect cutRow = View()->visualRect(Tree().IndexOf(two));
+        texts["the cut " + Tree().Text(two)] =
+            QRect(textLeft(two), cutRow.top(), cutRow.center().x() - textLeft(two), cutRow.height());
+        for (const auto& [name, area] : texts) {
+            const std::optional<TextReading> reading = ReadText(image, area);
+            ASSERT_TRUE(reading.has_value()) << qPrintable(name);
+            EXPECT_GE(reading->ratio, ReadableContrast) << qPrintable(name + ": " + Describe(*reading));
+        }
+    }
+    qApp->setStyleSheet(QString());
+}
