@@ -36,6 +36,12 @@ bool ReadRecord(ValueStream::Reader& reader, qint32& depth, CombiNodeRecord& rec
     return read;
 }
 
+// Nothing of a file's and nothing the operator made: no node, or a root alone.
+bool HoldsNothingButItsRoot(const CombinationsTree& tree)
+{
+    return tree.Count() <= 1;
+}
+
 } // namespace
 
 QByteArray WriteCombinationsStream(const std::vector<CombiNodeRecord>& records)
@@ -61,7 +67,6 @@ bool ReadCombinationsStream(const QByteArray& bytes, std::vector<CombiNodeRecord
 {
     records.clear();
     ValueStream::Reader reader(bytes);
-    std::vector<CombiNodeRecord> read;
     int lastLevel = -1;
     reader.ReadListBegin();
     while (!reader.Failed() && !reader.EndOfList()) {
@@ -75,14 +80,13 @@ bool ReadCombinationsStream(const QByteArray& bytes, std::vector<CombiNodeRecord
             return false;
         }
         lastLevel = record.Level;
-        read.push_back(std::move(record));
+        records.push_back(std::move(record));
     }
     reader.ReadListEnd();
     if (reader.Failed()) {
         error = reader.Error();
         return false;
     }
-    records = std::move(read);
     return true;
 }
 
@@ -108,10 +112,14 @@ CombinationsLoad LoadTreeFromFile(CombinationsTree& tree, const QString& fileNam
         return CombinationsLoad::Unreadable;
     }
     std::vector<CombiNodeRecord> records;
-    if (!ReadCombinationsStream(bytes, records, error))
+    if (ReadCombinationsStream(bytes, records, error)) {
+        tree.Replace(records);
+        return CombinationsLoad::Loaded;
+    }
+    if (records.empty() || !HoldsNothingButItsRoot(tree))
         return CombinationsLoad::Unreadable;
     tree.Replace(records);
-    return CombinationsLoad::Loaded;
+    return CombinationsLoad::PartlyRead;
 }
 
 bool SaveTreeToFile(const CombinationsTree& tree, const QString& fileName, QString& error)

@@ -64,7 +64,7 @@ struct TTemaData;
 // play counter (PlayCounter).
 //
 // A window other parts call is registered under its instance name
-// (FMainZelmar), so a reader finds it as the program's design names it; the
+// (FMainZelmar), so a reader finds it under the window's own name; the
 // three channel windows are the exception, kept by number in ChannelWindows
 // (FChannel1 is ChannelWindows[1]) because their callers pick them by number.
 //

@@ -42,7 +42,8 @@ constexpr TColor kLime = 0x00FF00;
 constexpr TColor kYellow = 0x00FFFF;
 constexpr TColor kNavy = 0x800000;
 constexpr TColor kDarkRed = 0x0000C0;
-constexpr TColor kGray = 0x808080;
+// Dark enough to read on white (5.5 to 1), still fainter than the names.
+constexpr TColor kGray = 0x696969;
 constexpr TColor kLightYellow = 0xC0FFFF;
 
 struct SlotLook {
@@ -54,7 +55,7 @@ struct SlotLook {
 // Slots 1..16: the channel and folder lists are lime on black like the
 // program's other result lists; the entry playing is white on red, selected
 // entries white on navy, lengths yellow. Trees and the schedule are black on
-// white.
+// white; in the combinations tree, cut nodes and the counts are grey.
 constexpr SlotLook kSlotLooks[StyleSlotCount] = {
     {clWhite, clBlack, 0}, {kLightYellow, clBlack, 0}, {clWhite, kGray, 0},         {kNavy, clWhite, 0},
     {clWhite, kGray, 0},   {clBlack, kLime, 0},        {kDarkRed, clWhite, fsBold}, {kNavy, clWhite, 0},

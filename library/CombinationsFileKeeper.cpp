@@ -31,7 +31,10 @@ bool CombinationsFileKeeper::Load()
     // The age of a damaged file is kept too, so that it is reported once and
     // read again only once it has changed.
     storedAge_ = FileAge();
-    if (result == CombinationsLoad::Unreadable) {
+    if (result == CombinationsLoad::Unreadable || result == CombinationsLoad::PartlyRead) {
+        // A tree made of what the file still held is shown as any loaded tree is.
+        if (result == CombinationsLoad::PartlyRead && loaded_)
+            loaded_();
         damaged_ = DamagedFile{storedAge_, QFileInfo(CombinationsFileName).size(), tree_.Revision()};
         ShowError(QStringLiteral("Error reading ") + CombinationsFileName + QStringLiteral(": ") + error,
                   dialogParent_);

@@ -11,9 +11,10 @@ class QWidget;
 // Keeps the combinations tree and "combinations.dat" (CombinationsFileName)
 // in step: it loads the file, notices when the file changed on disk, and
 // writes the tree back. It never loses either side:
-// - a file that cannot be read leaves the tree as it is and is reported once
-//   (not at every check), and is not saved over while the tree is unchanged;
-//   a save over it keeps its bytes aside first ("combinations.dat.bad");
+// - a file that cannot be read leaves the tree as it is (but for a tree of a
+//   root alone, which takes the nodes read before the damage) and is reported
+//   once (not at every check), and is not saved over while the tree is
+//   unchanged; a save over it keeps its bytes aside first ("combinations.dat.bad");
 // - a tree that never saw the file is never written over it: every save and
 //   every service reads the file first.
 //

@@ -214,6 +214,7 @@ bool FolderLibrary::InsertDirectory(int index, const QString& folder, bool withS
     const QString entry = MakeDirectoryEntry(folder, withSubfolders);
     if (!DirectoryEntryStorable(entry)) {
         qCWarning(LogLibrary) << "not taken as a directory entry (the settings file cannot hold it):" << entry;
+        emit DirectoryRefused(folder);
         return false;
     }
     // The entry is there at once, so a save or a reload meanwhile keeps it;

@@ -65,7 +65,8 @@ public:
     // False (nothing deleted) for a protected tab.
     bool DeleteFolder(int index);
     // Adds a folder (with its subfolders) to a tab as a directory entry and
-    // scans it into the tab. False when the folder cannot be kept as an entry.
+    // scans it into the tab. False when the folder cannot be kept as an entry
+    // (DirectoryRefused tells of it).
     bool InsertDirectory(int index, const QString& folder, bool withSubfolders);
     // Removes a directory entry from a tab and reloads the tab.
     void RemoveDirectory(int index, const QString& entry);
@@ -106,6 +107,9 @@ signals:
     void TabInserted(int index);
     // The tab at the index is about to go (its page goes first).
     void TabRemoving(int index);
+    // A folder was not taken as a directory entry: the settings file could not
+    // keep it (see DirectoryEntryStorable).
+    void DirectoryRefused(const QString& folder);
 
 private:
     TTabFolder* AddTab(const QString& caption, int imageIndex);

@@ -45,12 +45,12 @@ FolderLoader::JobId FolderLoader::Queue(Job job)
 {
     Work work;
     work.Id = nextId_++;
-    work.Spec = std::move(job);
+    work.Job = std::move(job);
     work.Cancelled = std::make_shared<std::atomic_bool>(false);
     // The worker gets a copy without the callbacks, which belong to the main thread.
     Work copy = work;
-    copy.Spec.FilesFound = nullptr;
-    copy.Spec.Done = nullptr;
+    copy.Job.FilesFound = nullptr;
+    copy.Job.Done = nullptr;
     jobs_.push_back(std::move(work));
     if (pending_++ == 0)
         emit Started();
@@ -114,13 +114,13 @@ void FolderLoader::Run()
 
 void FolderLoader::Scan(const Work& work)
 {
-    if (!work.Spec.StartText.isEmpty())
-        ReportProgress(work.Spec.StartText, true);
-    for (const QString& entry : work.Spec.Entries) {
+    if (!work.Job.StartText.isEmpty())
+        ReportProgress(work.Job.StartText, true);
+    for (const QString& entry : work.Job.Entries) {
         if (*work.Cancelled)
             return;
         const DirectoryEntry directory = ParseDirectoryEntry(entry);
-        ReportProgress(work.Spec.AddingText + QLatin1Char(' ') + directory.Path, true);
+        ReportProgress(work.Job.AddingText + QLatin1Char(' ') + directory.Path, true);
         auto files = std::make_shared<TFileDataList>();
         std::vector<LeftOutNames> leftOut;
         if (directory.WithSubfolders)
@@ -131,8 +131,8 @@ void FolderLoader::Scan(const Work& work)
         for (const auto& file : *files) {
             if (*work.Cancelled)
                 return;
-            ReportProgress(work.Spec.ProcessingText + file->Name, false);
-            if (work.Spec.WritePeakFiles)
+            ReportProgress(work.Job.ProcessingText + file->Name, false);
+            if (work.Job.WritePeakFiles)
                 WritePeakFileIfMissing(file->FullPath);
         }
         if (files->empty() && leftOut.empty())
@@ -163,10 +163,10 @@ void FolderLoader::Deliver(JobId id, std::shared_ptr<TFileDataList> files, const
         emit NamesLeftOut(names.folder, names.count);
     // Whoever heard of them may have cancelled the job.
     work = Pending(id);
-    if (files->empty() || !work || *work->Cancelled || !work->Spec.FilesFound)
+    if (files->empty() || !work || *work->Cancelled || !work->Job.FilesFound)
         return;
     // The callback may queue or cancel jobs: it gets its own copy of itself.
-    const auto filesFound = work->Spec.FilesFound;
+    const auto filesFound = work->Job.FilesFound;
     filesFound(std::move(*files));
 }
 
@@ -176,7 +176,7 @@ void FolderLoader::Finish(JobId id)
         if (it->Id != id)
             continue;
         const bool cancelled = *it->Cancelled;
-        const auto done = it->Spec.Done;
+        const auto done = it->Job.Done;
         jobs_.erase(it);
         --pending_;
         if (!cancelled && done)

@@ -67,7 +67,7 @@ signals:
 private:
     struct Work {
         JobId Id = 0;
-        Job Spec;
+        FolderLoader::Job Job; // as queued (the worker's copy has no callbacks)
         std::shared_ptr<std::atomic_bool> Cancelled;
     };
 

@@ -74,6 +74,7 @@ TFFolders::TFFolders(QWidget* parent)
 
     connect(&library_, &FolderLibrary::TabInserted, this, &TFFolders::InsertPage);
     connect(&library_, &FolderLibrary::TabRemoving, this, &TFFolders::RemovePage);
+    connect(&library_, &FolderLibrary::DirectoryRefused, this, &TFFolders::ReportRefusedDirectory);
     library_.SetMessageTextSource([this](const QString& id) { return MessageText(id); });
     FolderLoader& loader = library_.Loader();
     connect(&loader, &FolderLoader::Started, this, &TFFolders::ShowProgress);
@@ -352,6 +353,18 @@ void TFFolders::ReportLeftOutNames()
     box.kind = MessageBoxKind::Warning;
     box.title = windowTitle();
     box.text = library_.LeftOutNamesText() + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
+    box.parent = this;
+    ShowMessageBox(box);
+}
+
+// The operator chose the folder and waits for its files: the box says why
+// none come.
+void TFFolders::ReportRefusedDirectory(const QString& folder)
+{
+    MessageBoxRequest box;
+    box.kind = MessageBoxKind::Warning;
+    box.title = windowTitle();
+    box.text = MessageText(QStringLiteral("directory_not_storable")) + QStringLiteral("\n\n") + folder;
     box.parent = this;
     ShowMessageBox(box);
 }

@@ -105,6 +105,7 @@ private:
     void HideProgress();
     void LoadingFinished();
     void ReportLeftOutNames();
+    void ReportRefusedDirectory(const QString& folder);
     QString MessageText(const QString& id) const;
     QStringList TranslatableProperties() const;
 

@@ -1,6 +1,7 @@
 // "combinations.dat" byte by byte: the value forms the file is made of, the
 // placement of nodes by their depths, and files that are cut short, of
-// another format or absurd, which must leave the tree and the file alone.
+// another format or absurd, which must leave the file alone and the tree too,
+// unless it holds nothing yet: it then takes what was read before the damage.
 
 #include "core/CombinationsFile.h"
 #include "core/ValueStream.h"
@@ -62,6 +63,22 @@ QByteArray NodeBytes(int depth, const QByteArray& name, int kind)
 {
     return Bytes({0x02, depth}) + ShortString(name) + Bytes({0x02, kind, 0x08}) + ShortString(name)
            + Bytes({0x02, kind, 0x02, kind, 0x02, 0x00});
+}
+
+// The records of a tree whose whole record lies in the first length bytes
+// of its stream.
+std::vector<CombiNodeRecord> WholeRecordsIn(const std::vector<CombiNodeRecord>& tree, qsizetype length)
+{
+    std::vector<CombiNodeRecord> whole;
+    for (const CombiNodeRecord& record : tree) {
+        std::vector<CombiNodeRecord> upTo = whole;
+        upTo.push_back(record);
+        // The stream of those records without its list end.
+        if (WriteCombinationsStream(upTo).size() - 1 > length)
+            break;
+        whole = std::move(upTo);
+    }
+    return whole;
 }
 
 } // namespace
@@ -194,13 +211,16 @@ TEST(CombinationsFileTest, DepthsPlaceNodesAsTheFileNamesThem)
     EXPECT_EQ(tree.Text(tree.Children(tree.Children(root)[1])[0]), "5");
 }
 
-TEST(CombinationsFileTest, MalformedStreamsGiveAReadErrorAndNoRecords)
+// A stream damaged part-way gives the nodes whose whole record came before
+// the damage, in their places; what follows the damage is lost.
+TEST(CombinationsFileTest, MalformedStreamsGiveAReadErrorAndTheNodesBeforeTheDamage)
 {
-    const QByteArray good = WriteCombinationsStream(StationTree());
+    const std::vector<CombiNodeRecord> station = StationTree();
+    const QByteArray good = WriteCombinationsStream(station);
     // Cut anywhere: the end of the list never comes.
     for (qsizetype length = 0; length < good.size(); ++length) {
         QString error;
-        EXPECT_TRUE(Read(good.left(length), &error).empty()) << length;
+        EXPECT_EQ(Read(good.left(length), &error), WholeRecordsIn(station, length)) << length;
         EXPECT_FALSE(error.isEmpty()) << length;
     }
     const QByteArray deep = [] {
@@ -209,26 +229,30 @@ TEST(CombinationsFileTest, MalformedStreamsGiveAReadErrorAndNoRecords)
             s += NodeBytes(depth, "d", 1);
         return s + Bytes({0x00});
     }();
+    const QByteArray twoNodes = Bytes({0x01}) + NodeBytes(0, "r", 0) + NodeBytes(1, "c", 1);
     const struct {
         const char* what;
         QByteArray bytes;
         QString error;
+        size_t nodes; // read before the damage
     } cases[] = {
-        {"a text file", "[main]\r\nlanguage=english\r\n", ValueStream::InvalidValueError},
-        {"an empty file", QByteArray(), ValueStream::ReadError},
-        {"a string where the depth is due", Bytes({0x01}) + ShortString("x"), ValueStream::InvalidValueError},
+        {"a text file", "[main]\r\nlanguage=english\r\n", ValueStream::InvalidValueError, 0},
+        {"an empty file", QByteArray(), ValueStream::ReadError, 0},
+        {"a string where the depth is due", Bytes({0x01}) + ShortString("x"), ValueStream::InvalidValueError, 0},
         {"an absurd string length", Bytes({0x01, 0x02, 0x00, 0x0C, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}),
-         ValueStream::ReadError},
+         ValueStream::ReadError, 0},
         {"a negative string length", Bytes({0x01, 0x02, 0x00, 0x14, 0xFF, 0xFF, 0xFF, 0xFF, 'a'}),
-         ValueStream::ReadError},
+         ValueStream::ReadError, 0},
         {"an absurd wide string length", Bytes({0x01, 0x02, 0x00, 0x12, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 0}),
-         ValueStream::ReadError},
-        {"a list start inside a record", Bytes({0x01, 0x02, 0x00, 0x01}), ValueStream::InvalidValueError},
-        {"nodes nested too deep", deep, ValueStream::InvalidValueError},
+         ValueStream::ReadError, 0},
+        {"a list start inside a record", Bytes({0x01, 0x02, 0x00, 0x01}), ValueStream::InvalidValueError, 0},
+        {"a string where the third node's depth is due", twoNodes + ShortString("x"), ValueStream::InvalidValueError,
+         2},
+        {"nodes nested too deep", deep, ValueStream::InvalidValueError, size_t(CombinationsTree::MaxLevel) + 1},
     };
     for (const auto& c : cases) {
         QString error;
-        EXPECT_TRUE(Read(c.bytes, &error).empty()) << c.what;
+        EXPECT_EQ(Read(c.bytes, &error).size(), c.nodes) << c.what;
         EXPECT_EQ(error, c.error) << c.what;
     }
     // Whatever follows the end of the list is no part of the tree.
@@ -273,7 +297,9 @@ TEST_F(CombinationsFileOnDiskTest, LoadOfAMissingOrDamagedFileKeepsTreeAndFile)
     EXPECT_EQ(LoadTreeFromFile(tree, path, error), CombinationsLoad::Missing);
     EXPECT_EQ(WriteCombinationsStream(tree.Records()), before);
 
-    const QByteArray damaged = WriteCombinationsStream({Record(0, "OTHER", ckRoot)}).chopped(3);
+    // Damaged after a whole node: a tree with more than a root stays all the same.
+    const QByteArray damaged =
+        WriteCombinationsStream({Record(0, "OTHER", ckRoot), Record(1, "Pop", ckCombination)}).chopped(3);
     WriteBytes(damaged);
     EXPECT_EQ(LoadTreeFromFile(tree, path, error), CombinationsLoad::Unreadable);
     EXPECT_EQ(error, ValueStream::ReadError);
@@ -283,6 +309,35 @@ TEST_F(CombinationsFileOnDiskTest, LoadOfAMissingOrDamagedFileKeepsTreeAndFile)
     WriteBytes(WriteCombinationsStream({Record(0, "OTHER", ckRoot)}));
     EXPECT_EQ(LoadTreeFromFile(tree, path, error), CombinationsLoad::Loaded);
     EXPECT_EQ(tree.Text(tree.First()), "OTHER");
+}
+
+// A tree that holds nothing yet but its root takes the nodes read before the
+// damage; the file stays as it is.
+TEST_F(CombinationsFileOnDiskTest, ADamagedFileGivesAnEmptyTreeTheNodesBeforeTheDamage)
+{
+    const std::vector<CombiNodeRecord> station = StationTree();
+    const QByteArray good = WriteCombinationsStream(station);
+    const std::vector<CombiNodeRecord> rootAlone = {Record(0, "COMBINACIONES", ckRoot, 0, true)};
+    // In the first node, in the middle of the first theme, just after it,
+    // inside the long path of the last theme, and all but the list end.
+    const qsizetype firstTheme = WriteCombinationsStream({station.begin(), station.begin() + 3}).size() - 1;
+    const qsizetype lastTheme = WriteCombinationsStream({station.begin(), station.begin() + 5}).size() - 1;
+    for (const qsizetype cut : {qsizetype(20), firstTheme - 7, firstTheme, lastTheme + 100, good.size() - 1}) {
+        for (const auto& before : {std::vector<CombiNodeRecord>(), rootAlone}) {
+            SCOPED_TRACE(testing::Message()
+                         << "cut at " << cut << " of " << good.size() << ", a tree of " << before.size());
+            tree.Replace(before);
+            const QByteArray damaged = good.left(cut);
+            WriteBytes(damaged);
+            const std::vector<CombiNodeRecord> kept = WholeRecordsIn(station, cut);
+            QString error;
+            EXPECT_EQ(LoadTreeFromFile(tree, path, error),
+                      kept.empty() ? CombinationsLoad::Unreadable : CombinationsLoad::PartlyRead);
+            EXPECT_EQ(error, ValueStream::ReadError);
+            EXPECT_EQ(tree.Records(), kept.empty() ? before : kept);
+            EXPECT_EQ(FileBytes(), damaged);
+        }
+    }
 }
 
 // A pipe in the file's place would block a plain open for ever.

@@ -1,6 +1,7 @@
 #include "core/uStyleFonts.h"
 #include "core/ColorValues.h"
 #include "core/IniFile.h"
+#include "core/widgets/ReadableColours.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,17 @@ TEST_F(StyleFontsTest, ThePlayingAndSelectedEntriesStandOutByDefault)
         if (list.info != list.normal) {
             EXPECT_NE(DefaultStyleFont(list.info).color, DefaultStyleFont(list.normal).color) << list.normal;
         }
+    }
+}
+
+// A new station's lists read at a glance: every slot's text colour on its
+// background, the fainter counts and cut nodes among them.
+TEST_F(StyleFontsTest, EveryDefaultTextReadsOnItsBackground)
+{
+    for (int slot = 1; slot <= StyleSlotCount; ++slot) {
+        const double ratio =
+            ContrastRatio(ColorToQColor(DefaultStyleFont(slot).color), ColorToQColor(DefaultStyleColor(slot)));
+        EXPECT_GE(ratio, ReadableContrast) << qPrintable(StyleSlotKey(slot));
     }
 }
 

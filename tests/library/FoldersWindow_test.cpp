@@ -220,7 +220,7 @@ TEST_F(FoldersWindowTest, TheLanguageFileCarriesEveryTranslatableCaption)
     for (const QString& property : window->LangFolders()->Properties())
         EXPECT_TRUE(english.ValueExists("translations", property)) << qPrintable(property);
     for (const char* id : {"Folders", "set as main window", "processing", "adding", "choose one directory",
-                           "ok_to_delete_folder", "no_delete_folder", "soskeypressed"})
+                           "ok_to_delete_folder", "no_delete_folder", "directory_not_storable", "soskeypressed"})
         EXPECT_TRUE(english.ValueExists("Messages", id)) << id;
 }
 
@@ -373,6 +373,37 @@ TEST_F(FoldersWindowTest, DirectoriesComeFromTheFolderDialogAndNothingWhenItIsCa
     answer = Path("m");
     Trigger("PMDirEmitChannel1");
     ASSERT_TRUE(RunEventsUntil([this] { return rig.channel->Count() == 1; }));
+}
+
+// A folder the settings file could not keep as an entry ("=" would end its
+// key, a line break its line, a blank at its end would be cut off) is not
+// taken, and a box over the window tells the operator which folder and why.
+TEST_F(FoldersWindowTest, AFolderTheSettingsCannotKeepIsRefusedWithABoxThatSaysWhy)
+{
+    Settings({{"JINGLES", {}}});
+    ShowAndLoad();
+    const QString reason =
+        "This folder cannot be added: the settings file cannot keep a folder whose path holds "
+        "\"=\" or a line break, or ends with a blank. Rename it and add it again:";
+    QString answer;
+    TheProgram().SelectFolder = [&](QWidget*, const QString&, const QString&) { return answer; };
+    for (const char* name : {"with=sign", "line\nbreak", "blank at the end "}) {
+        Files({QString::fromUtf8(name) + "/a.wav"});
+        answer = Path(QString::fromUtf8(name));
+        for (const char* item : {"PMFolderInsertDirectory", "PMFolderInsertDirectoryWithSubdirs"}) {
+            SCOPED_TRACE(std::string(item) + " " + name);
+            boxes.Clear();
+            Trigger(item);
+            ASSERT_EQ(boxes.Requests().size(), 1u);
+            const MessageBoxRequest& box = boxes.Requests().front();
+            EXPECT_EQ(box.kind, MessageBoxKind::Warning);
+            EXPECT_EQ(box.parent, window.get());
+            EXPECT_EQ(box.title, window->windowTitle());
+            EXPECT_EQ(box.text, reason + "\n\n" + answer);
+            EXPECT_FALSE(window->Library().Loader().Busy());
+            EXPECT_TRUE(window->Library().Tab(0)->Directories().isEmpty());
+        }
+    }
 }
 
 TEST_F(FoldersWindowTest, SelectedEntriesArePreListenedDraggedAndSent)

@@ -17,8 +17,10 @@
 #include "tests/support/AudioTestDevice.h"
 #include "tests/support/ManualTime.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextContrast.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDropEvent>
 #include <QFile>
 #include <QImage>
@@ -331,4 +333,112 @@ TEST_F(CombinationsWindowTest, ASaveComesBackAsReloadedAndCollapsed)
     const CombiNodeId reloaded = Tree().Children(Root())[0];
     EXPECT_TRUE(View()->isExpanded(Tree().IndexOf(Root())));
     EXPECT_FALSE(View()->isExpanded(Tree().IndexOf(reloaded)));
+}
+
+// A file damaged part-way, cut at several points: after its one box the window
+// shows the nodes read before the damage, as any loaded tree shows. Closed
+// without a change, the window leaves the file as it is; a save by hand keeps
+// the damaged bytes as ".bad" first.
+TEST_F(CombinationsWindowTest, ADamagedFileShowsTheNodesReadBeforeTheDamage)
+{
+    const auto node = [](int level, const QString& name, qint32 kind) {
+        return CombiNodeRecord{level, name, kind, level == 0, TCombiData{name, kind, kind, kind == ckTheme ? 60 : 0}};
+    };
+    const std::vector<CombiNodeRecord> station = {node(0, "COMBINACIONES", ckRoot), node(1, "Rock", ckCombination),
+                                                  node(2, "/m/1.mp3", ckTheme),     node(2, "/m/2.mp3", ckTheme),
+                                                  node(1, "Jazz", ckCombination),   node(2, "/m/3.mp3", ckTheme)};
+    const QByteArray good = WriteCombinationsStream(station);
+    // Where the record of the nodes-th node ends.
+    const auto end = [&](int nodes) {
+        return WriteCombinationsStream({station.begin(), station.begin() + nodes}).size() - 1;
+    };
+    const struct {
+        qsizetype cut;
+        QStringList combinations;
+        QList<int> themes;
+    } cases[] = {
+        {10, {}, {}},                                // inside the root's record: the root alone
+        {end(3) + 5, {"Rock"}, {1}},                 // inside Rock's second theme
+        {end(5), {"Rock", "Jazz"}, {2, 0}},          // just before Jazz's theme
+        {good.size() - 1, {"Rock", "Jazz"}, {2, 1}}, // all but the end of the list
+    };
+    const QString bad = folder.FilePath("combinations.dat.bad");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cut at " << c.cut << " of " << good.size());
+        const QByteArray damaged = good.left(c.cut);
+        folder.WriteFile("combinations.dat", damaged);
+        boxes.Clear();
+        Show();
+        ASSERT_EQ(boxes.Texts().size(), 1);
+        EXPECT_TRUE(boxes.Texts()[0].startsWith("Error reading " + CombinationsFileName))
+            << qPrintable(boxes.Texts()[0]);
+        EXPECT_EQ(Tree().Data(Root()).Name, "COMBINACIONES");
+        EXPECT_EQ(Names(Root()), c.combinations);
+        QList<int> themes;
+        for (CombiNodeId combination : Tree().Children(Root())) {
+            themes << Tree().ChildCount(combination);
+            EXPECT_FALSE(View()->isExpanded(Tree().IndexOf(combination)));
+        }
+        EXPECT_EQ(themes, c.themes);
+        EXPECT_EQ(View()->isExpanded(Tree().IndexOf(Root())), !c.combinations.isEmpty());
+        EXPECT_EQ(View()->model()->rowCount(Tree().IndexOf(Root())), c.combinations.size());
+
+        window.reset();
+        EXPECT_EQ(folder.ReadFile("combinations.dat"), damaged);
+        EXPECT_FALSE(QFile::exists(bad));
+
+        Show();
+        Item("PMSaveToDisk")->trigger();
+        EXPECT_EQ(folder.ReadFile("combinations.dat.bad"), damaged);
+        EXPECT_EQ(folder.ReadFile("combinations.dat"), WriteCombinationsStream(Tree().Records()));
+        EXPECT_EQ(Names(Root()), c.combinations);
+        window.reset();
+        ASSERT_TRUE(QFile::remove(bad));
+    }
+}
+
+// With the colours a new station starts with, the counts and lengths beside
+// the nodes ("Tot: 2, Temas: 2 (02:00)") and the name of a node held by Cut
+// read on what is drawn behind them, in the program's own look and in each
+// skin it ships.
+TEST_F(CombinationsWindowTest, TheDefaultColoursReadInEveryLook)
+{
+    for (int slot = SlotCombinations; slot <= SlotCombinationsInfo; ++slot)
+        StyleColors[size_t(slot)] = DefaultStyleColor(slot);
+    Show();
+    const CombiNodeId rock = Add(Root(), "Rock", ckCombination);
+    const CombiNodeId one = Add(rock, "/m/1.mp3", ckTheme);
+    const CombiNodeId two = Add(rock, "/m/2.mp3", ckTheme);
+    Click(two);
+    Item("PMCut")->trigger();
+    // No row selected: each is drawn in its own style.
+    View()->selectionModel()->clearSelection();
+    // A node's text begins past its tree lines and its image.
+    constexpr int ImageSide = 16;
+    const auto textLeft = [this](CombiNodeId node) {
+        return (Tree().Level(node) + 1) * CombinationsTreeView::Indentation + CombinationsTreeView::ButtonRadius
+               + ImageSide;
+    };
+    for (const QString& skin : {QString(), QStringLiteral("light.skn"), QStringLiteral("dark.skn")}) {
+        SCOPED_TRACE(skin.isEmpty() ? "own look" : skin.toStdString());
+        qApp->setStyleSheet(skin.isEmpty() ? QString() : ShippedSkinSheet(skin));
+        QCoreApplication::processEvents();
+        const QImage image = View()->viewport()->grab().toImage();
+        std::map<QString, QRect> texts;
+        // The counts and lengths stand at the right of the row, clear of the names.
+        for (CombiNodeId node : {Root(), rock, one, two}) {
+            const QRect row = View()->visualRect(Tree().IndexOf(node));
+            texts["counts of " + Tree().Text(node)] =
+                QRect(row.left() + row.width() * 3 / 5, row.top(), row.width() * 2 / 5, row.height());
+        }
+        const QRect cutRow = View()->visualRect(Tree().IndexOf(two));
+        texts["the cut " + Tree().Text(two)] =
+            QRect(textLeft(two), cutRow.top(), cutRow.center().x() - textLeft(two), cutRow.height());
+        for (const auto& [name, area] : texts) {
+            const std::optional<TextReading> reading = ReadText(image, area);
+            ASSERT_TRUE(reading.has_value()) << qPrintable(name);
+            EXPECT_GE(reading->ratio, ReadableContrast) << qPrintable(name + ": " + Describe(*reading));
+        }
+    }
+    qApp->setStyleSheet(QString());
 }

@@ -65,6 +65,13 @@ void TempProgramFolder::CopyProgramDataFile(const QString& name) const
     QFile::setPermissions(FilePath(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+QString ShippedSkinSheet(const QString& name)
+{
+    QFile file(qEnvironmentVariable("ZELMAR_SOURCE_DIR") + QStringLiteral("/data/program/skins/") + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(file.fileName());
+    return QString::fromUtf8(file.readAll());
+}
+
 MessageBoxRecorder::MessageBoxRecorder()
 {
     previous_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) {

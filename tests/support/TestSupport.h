@@ -37,6 +37,10 @@ private:
     bool hadHome_ = false;
 };
 
+// The style sheet of a skin the program ships ("light.skn"), to apply as the
+// program applies it; a test failure when it cannot be read.
+QString ShippedSkinSheet(const QString& name);
+
 // Answers message boxes instead of showing them and keeps their texts.
 class MessageBoxRecorder {
 public:

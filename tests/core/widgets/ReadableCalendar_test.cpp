@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
-#include <QFile>
 #include <QWindow>
 
 namespace {
@@ -27,13 +26,6 @@ std::map<QString, TextReading> DrawnDays(ReadableCalendar& calendar)
     return days;
 }
 
-QString ShippedSkin(const QString& name)
-{
-    QFile file(qEnvironmentVariable("ZELMAR_SOURCE_DIR") + QStringLiteral("/data/program/skins/") + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-    return QString::fromUtf8(file.readAll());
-}
-
 TEST(ReadableCalendar, EveryDayReadsInTheOwnLookInEachSkinAndAfterIt)
 {
     // The own look's selection, as the program sets it (Qt's own is no
@@ -48,7 +40,7 @@ TEST(ReadableCalendar, EveryDayReadsInTheOwnLookInEachSkinAndAfterIt)
     for (const QString& skin :
          {QString(), QStringLiteral("light.skn"), QString(), QStringLiteral("dark.skn"), QString()}) {
         SCOPED_TRACE(skin.isEmpty() ? "own look" : skin.toStdString());
-        qApp->setStyleSheet(skin.isEmpty() ? QString() : ShippedSkin(skin));
+        qApp->setStyleSheet(skin.isEmpty() ? QString() : ShippedSkinSheet(skin));
         const std::map<QString, TextReading> days = DrawnDays(calendar);
         // The weekday names and five weeks at least (how many rows a skin's
         // calendar shows whole is another matter).
