@@ -189,7 +189,7 @@ void ChannelPlayer::PlayTheme(int index)
     display_.CountdownText = FormatMSecs(entry.Duration * MSecsPerSecond);
     ShowDisplay();
     QString errorText;
-    if (!ChannelPlayFile(slot, entry.FileName, entry.Title, dspHandle_, currentLength_, errorText)) {
+    if (!ChannelOpenFile(slot, entry.FileName, entry.Title, dspHandle_, currentLength_, errorText)) {
         WriteLogLine(LogEvents::FileFailed(channelNumber_),
                      QStringLiteral("Opening theme. BAD theme? ") + Quoted(entry.FileName));
         SkipEntry();
@@ -202,6 +202,9 @@ void ChannelPlayer::PlayTheme(int index)
         TheProgram().ApplyEffects();
     if (pitchStep_ != 1)
         ChannelSetPitch(slot, float(pitchStep_));
+    // Only now, with the sync that moves the channel on in place, does the stream start: one that holds a few
+    // samples may end at the sound card's next period.
+    ChannelResume(slot);
     ++PlayCounter;
     WriteLogLine(LogEvents::FileStarted(channelNumber_),
                  entry.FileName + QStringLiteral(" (") + QString::number(PlayCounter) + QLatin1Char(')'));

@@ -269,6 +269,11 @@ uint32_t Advance(uint32_t frames)
     return Succeed(device->Advance(frames));
 }
 
+void SetMixOnPlay(uint32_t frames)
+{
+    Engine::Instance().mixOnPlay = frames;
+}
+
 void SetOutputTap(int device, OutputTap tap, void* user)
 {
     auto open = Engine::Instance().OpenDevice(device);

@@ -210,8 +210,11 @@ bool ChannelPlay(Handle handle, bool restart)
         return Fail(ErrorHandle, false);
     Engine& engine = Engine::Instance();
     engine.StreamFeeder().Wake(); // the ring holds only what play decoded: the feeder fills it up now
-    if (auto device = engine.OpenDevice(stream->Device()))
+    if (auto device = engine.OpenDevice(stream->Device())) {
         device->Wake();
+        if (device->IsTestDriven() && engine.mixOnPlay > 0 && !device->IsAdvancing())
+            device->Advance(engine.mixOnPlay);
+    }
     return Succeed(true);
 }
 

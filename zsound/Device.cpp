@@ -150,6 +150,7 @@ void Device::MixPeriod(float* out, uint32_t frames)
 
 uint32_t Device::Advance(uint32_t frames)
 {
+    advancing_ = true;
     uint32_t done = 0;
     while (done < frames) {
         const uint32_t step = std::min(periodFrames_, frames - done);
@@ -160,6 +161,7 @@ uint32_t Device::Advance(uint32_t frames)
         Tap(period_.data(), step);
         done += step;
     }
+    advancing_ = false;
     return done;
 }
 

@@ -56,6 +56,7 @@ public:
     bool IsPaused() const { return paused_; }
     void SetTap(testing::OutputTap tap, void* user);
     uint32_t Advance(uint32_t frames);
+    bool IsAdvancing() const { return advancing_; }
     uint64_t MixedFrames() const { return mixed_; }
     uint64_t UnderrunFrames() const { return underrun_; }
 
@@ -86,6 +87,7 @@ private:
     void* tapUser_ = nullptr;
 
     std::atomic<bool> paused_{false};
+    std::atomic<bool> advancing_{false}; // Advance is under way on the test's thread
     std::atomic<bool> stop_{false};
     std::mutex wakeMutex_;
     std::condition_variable wakeUp_;

@@ -42,6 +42,7 @@ public:
     std::atomic<uint32_t> periodMs{10};
     std::atomic<uint32_t> bufferMs{1000};
     std::atomic<bool> testMode{false};
+    std::atomic<uint32_t> mixOnPlay{0}; // test mode: frames mixed at once when a stream starts
     void SetText(uint32_t option, const std::string& value);
     std::string Text(uint32_t option);
 

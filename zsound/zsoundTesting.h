@@ -38,6 +38,10 @@ bool SetTestMode(bool on);
 bool IsTestMode();
 // Mixes `frames` frames on device 0 (test mode only); returns the frames mixed.
 uint32_t Advance(uint32_t frames);
+// A sound card takes its next period when it falls due, which may be before the program's next call after a play.
+// With `frames` above 0, device 0 mixes that many frames as soon as a stream starts on it, before ChannelPlay
+// returns (not while Advance runs). 0, the default, leaves all mixing to Advance.
+void SetMixOnPlay(uint32_t frames);
 
 // Receives every mixed period of a device (interleaved float stereo at the device rate, after clipping), on the
 // mixer thread (in test mode inside Advance). nullptr removes the tap.

@@ -83,6 +83,15 @@ bool ClearSlotForNewStream(int slot, int& device, QString& errorText)
 bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, int pluginHandle, int& lengthSeconds,
                      QString& errorText)
 {
+    if (!ChannelOpenFile(slot, fileName, title, pluginHandle, lengthSeconds, errorText))
+        return false;
+    BassChannelPlay(CurrentStream(slot));
+    return true;
+}
+
+bool ChannelOpenFile(int slot, const QString& fileName, const QString& title, int pluginHandle, int& lengthSeconds,
+                     QString& errorText)
+{
     lengthSeconds = 0;
     int device = 0;
     if (!ClearSlotForNewStream(slot, device, errorText))
@@ -97,7 +106,6 @@ bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, in
     }
     lengthSeconds = ChannelGetLengthSeconds(slot);
     AttachStreamPlugin(pluginHandle, stream, title);
-    BassChannelPlay(stream);
     return true;
 }
 

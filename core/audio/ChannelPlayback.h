@@ -21,6 +21,13 @@
 // lengthSeconds: the file's length in whole seconds, 0 on failure.
 bool ChannelPlayFile(int slot, const QString& fileName, const QString& title, int pluginHandle, int& lengthSeconds,
                      QString& errorText);
+// The same without the start: the caller puts the new stream's volume, syncs
+// and effects in place, then starts it with ChannelResume. A stream started
+// first may end before its end sync is set (a file of a few samples, a file
+// cut short just after its header) and free itself, and then nothing would
+// ever move the player on.
+bool ChannelOpenFile(int slot, const QString& fileName, const QString& title, int pluginHandle, int& lengthSeconds,
+                     QString& errorText);
 
 // The start that playing a file and playing an internet stream share: a
 // stream start still under way on the slot is cancelled, the slot's current

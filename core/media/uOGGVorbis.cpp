@@ -90,6 +90,14 @@ private:
     bool ended_ = true;
 };
 
+// The page whose header starts at `at` (and was read with its segment table) ends within the file.
+bool IsWholePage(const QByteArray& header, qint64 at, qint64 fileSize)
+{
+    if (header.size() < kPageHeaderSize || header.size() < kPageHeaderSize + ByteAt(header, 26))
+        return false;
+    return at + kPageHeaderSize + ByteAt(header, 26) + PageBodySize(header) <= fileSize;
+}
+
 QByteArray TrimBytes(const QByteArray& bytes)
 {
     qsizetype first = 0;
@@ -198,7 +206,9 @@ void TOggVorbis::SetComment(const QByteArray& entry)
         description_ = value;
 }
 
-// The last page's granule position is the number of samples in the stream.
+// The last page's granule position is the number of samples in the stream. A file cut short ends inside a page
+// whose granule counts samples the file no longer holds, and a decoder plays no packet of a page it does not hold
+// whole: only a page whose body the file holds to its end counts.
 void TOggVorbis::FindLastGranule(MediaStream& stream)
 {
     for (int k = 1; k <= kLastPageBlocks; ++k) {
@@ -213,7 +223,9 @@ void TOggVorbis::FindLastGranule(MediaStream& stream)
                 break;
             if (!HasIdentifier(block, at, "OggS"))
                 continue;
-            const QByteArray header = stream.ReadAt(readStart + at, kPageHeaderSize);
+            const QByteArray header = stream.ReadAt(readStart + at, kMaxPageHeader);
+            if (!IsWholePage(header, readStart + at, fileSize_))
+                continue;
             // Beyond 2^53 samples (thousands of years) the value is damage,
             // not a length, and would not even survive the sum in seconds.
             const quint64 granule = LittleEndian64(header, 6);

@@ -86,6 +86,10 @@ bool TWAVfile::ReadChunks(MediaStream& stream)
             dataSize_ = (size == 0 || size == kUnknownDataSize) ? present : qMin<qint64>(size, present);
             if (IsPlainFormat(formatTag_))
                 sampleNumber_ = blockAlign_ > 0 ? dataSize_ / blockAlign_ : 0;
+            else if (dataSize_ < qint64(size) && size != kUnknownDataSize)
+                // A compressed file cut short keeps the fact chunk's count of the whole data chunk: it holds the
+                // share of those samples that its bytes still hold.
+                sampleNumber_ = qint64(quint64(sampleNumber_) * quint64(dataSize_) / size);
             valid_ = true;
             return true;
         }

@@ -7,7 +7,6 @@
 // database lie in a temporary folder of the test's own.
 
 #include "core/IniFile.h"
-#include "core/LogEvents.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
@@ -138,27 +137,9 @@ protected:
         return QFileInfo::exists(Entry());
     }
 
-    // The lines of the program's log that carry this text after their four values, their texts in order.
-    QStringList LogTexts(const QString& marker) const
-    {
-        QStringList texts;
-        for (const QByteArray& raw : startup::ProgramLog(Path("program")).split('\n')) {
-            const QString line = QString::fromUtf8(raw).trimmed();
-            const qsizetype at = line.indexOf(marker);
-            if (at >= 0)
-                texts << line.mid(at + marker.size());
-        }
-        return texts;
-    }
     // The files channel 1 started, in order.
-    QStringList Started() const
-    {
-        QStringList paths;
-        for (const QString& text : LogTexts(" " + LogEvents::FileStarted(1).ValuesText() + " "))
-            paths << text.left(text.lastIndexOf(" ("));
-        return paths;
-    }
-    QStringList HandedOver() const { return LogTexts("File handed over: "); }
+    QStringList Started() const { return startup::StartedFiles(Path("program")); }
+    QStringList HandedOver() const { return startup::HandedOverFiles(Path("program")); }
 
     // The lock of the running program names its process.
     qint64 RunningProgramId() const

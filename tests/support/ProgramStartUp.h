@@ -5,6 +5,7 @@
 // mixer lines.
 
 #include "core/IniFile.h"
+#include "core/LogEvents.h"
 #include "core/Program.h"
 #include "core/audio/SourceLineMixer.h"
 #include "shell/uMainZelmar.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 namespace startup {
@@ -57,6 +59,34 @@ inline QByteArray ProgramLog(const QString& programFolder)
             all += log.readAll();
     }
     return all;
+}
+
+// The texts that follow this marker in the lines of a program's log, in order.
+inline QStringList ProgramLogTexts(const QString& programFolder, const QString& marker)
+{
+    QStringList texts;
+    for (const QByteArray& raw : ProgramLog(programFolder).split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        const qsizetype at = line.indexOf(marker);
+        if (at >= 0)
+            texts << line.mid(at + marker.size());
+    }
+    return texts;
+}
+
+// The files a channel of the program started, in order, as its log names them.
+inline QStringList StartedFiles(const QString& programFolder, int channel = 1)
+{
+    QStringList paths;
+    for (const QString& text : ProgramLogTexts(programFolder, " " + LogEvents::FileStarted(channel).ValuesText() + " "))
+        paths << text.left(text.lastIndexOf(" ("));
+    return paths;
+}
+
+// The files handed over to the program, in the order it took them.
+inline QStringList HandedOverFiles(const QString& programFolder)
+{
+    return ProgramLogTexts(programFolder, QStringLiteral("File handed over: "));
 }
 
 // The environment of the built program started on top of `base` (a

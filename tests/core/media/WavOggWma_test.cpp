@@ -282,6 +282,11 @@ TEST(WavFileTest, AdpcmTakesItsLengthFromTheFactChunk)
     // Without a fact chunk the bytes per second give the length.
     const TWAVfile noFact = ReadWav(Riff(format + Chunk("data", QByteArray(11155 * 2, '\0'))));
     EXPECT_DOUBLE_EQ(noFact.Duration(), 2.0);
+    // Cut short, the file keeps the fact chunk of the whole: it lasts the share of the data it still holds.
+    const TWAVfile cut = ReadWav(
+        Riff(format + Chunk("fact", LittleEndian32Bytes(22050)) + Chunk("data", QByteArray(5500, '\0'), 11000)));
+    EXPECT_EQ(cut.SampleNumber(), 11025);
+    EXPECT_DOUBLE_EQ(cut.Duration(), 0.5);
 }
 
 TEST(WavFileTest, DataSizesThatDoNotFitTheFile)
@@ -405,6 +410,32 @@ TEST(OggVorbisTest, LastGranuleGivesTheDuration)
 
     EXPECT_FALSE(ReadOgg(OggFile({}, 441000, 3)).Valid());
     EXPECT_FALSE(ReadOgg(OggFile({}, 4000)).Valid()); // under 0.1 s
+}
+
+// A decoder plays only the pages it holds whole: a file cut short lasts to the end of its last whole page, whatever
+// the granule of the page it was cut in claims.
+TEST(OggVorbisTest, ACutFileLastsToItsLastWholePage)
+{
+    const QByteArray file = OggFile({}, 441000); // the last page ends at 10 s, the one before it at 5 s
+    const qsizetype lastPage = file.lastIndexOf("OggS");
+    const struct {
+        const char* name;
+        qsizetype size;
+        qint64 samples;
+    } cases[] = {
+        {"whole", file.size(), 441000},
+        {"cut in the last page's body", file.size() - 100, 220500},
+        {"cut in the last page's header", lastPage + 20, 220500},
+        {"cut after the last page's header", lastPage + 28, 220500},
+        {"cut right after the page before", lastPage, 220500},
+        // The page before that holds the headers: no whole page of sound is left, the nominal bit rate tells.
+        {"cut in the first page of sound", lastPage - 100, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TOggVorbis ogg = ReadOgg(file.left(c.size));
+        EXPECT_EQ(ogg.Samples(), c.samples);
+    }
 }
 
 TEST(OggVorbisTest, FullSampleRateField)
