@@ -13,8 +13,16 @@ bool IsBlank(QChar c)
     return c.unicode() >= 1 && c.unicode() <= ' ';
 }
 
+// The answer as far as it is text: a NUL ends it, as it ends a C string. What
+// comes after one is no part of a script.
+QStringView TextPart(const QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? QStringView(text) : QStringView(text).left(nul);
+}
+
 // The quoted token at text[at] (a quote); at moves past the closing quote.
-QString QuotedToken(const QString& text, qsizetype& at)
+QString QuotedToken(QStringView text, qsizetype& at)
 {
     QString token;
     ++at;
@@ -40,9 +48,15 @@ double NumberOf(const QString& text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
+// Written from the double itself: a number beyond any integer type (a
+// temperature of 1e300, say) is still written as the number it is. A
+// conversion that overflows to infinity counts as no number.
 QString Rounded(double value)
 {
-    return QString::number(qint64(std::nearbyint(value)));
+    const double rounded = std::nearbyint(value);
+    if (!std::isfinite(rounded))
+        return QStringLiteral("0");
+    return QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', 0);
 }
 
 QString Converted(const QString& input, bool convert, double factor, const QString& unitOff, const QString& unitOn)
@@ -66,8 +80,9 @@ QString NotAnInteger(const QString& text)
 
 } // namespace
 
-QStringList SplitCommaText(const QString& text, QChar delimiter)
+QStringList SplitCommaText(const QString& answer, QChar delimiter)
 {
+    const QStringView text = TextPart(answer);
     QStringList tokens;
     qsizetype at = 0;
     const qsizetype n = text.size();
@@ -75,15 +90,18 @@ QStringList SplitCommaText(const QString& text, QChar delimiter)
         while (at < n && IsBlank(text[at]))
             ++at;
     };
+    // Each round takes at least one character: a quoted token its quote, an
+    // unquoted one its first character or, when it is empty, the delimiter
+    // that ends it.
     skipBlanks();
     while (at < n) {
         if (text[at] == Quote) {
             tokens << QuotedToken(text, at);
         } else {
             const qsizetype start = at;
-            while (at < n && !IsBlank(text[at]) && text[at] != delimiter && text[at].unicode() != 0)
+            while (at < n && !IsBlank(text[at]) && text[at] != delimiter)
                 ++at;
-            tokens << text.mid(start, at - start);
+            tokens << text.mid(start, at - start).toString();
         }
         skipBlanks();
         if (at < n && text[at] == delimiter) {

@@ -18,7 +18,8 @@
 // quote (a doubled quote inside stands for one) and loses its quotes; what
 // follows a closing quote up to the next separator is a token of its own; two
 // delimiters in a row give an empty token, and a delimiter at the very end one
-// more.
+// more. A NUL ends the text: a broken or binary answer is read as far as it is
+// text, and every character is read at most once.
 QStringList SplitCommaText(const QString& text, QChar delimiter);
 
 // The 18 fields of an answer, by their names in the script ("this.swCity"...).

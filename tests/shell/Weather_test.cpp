@@ -2,18 +2,31 @@
 #include "shell/WeatherAnswer.h"
 #include "shell/WeatherPictures.h"
 #include "shell/uWeather.h"
+#include "tests/shell/fuzz/WeatherAnswerExercise.h"
+#include "tests/support/BoundedChild.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <random>
 
 namespace {
 
 const QString Degrees = QString(QChar(0xB0));
+
+const QByteArray GoodAnswer =
+    "function makeWeatherObj() {\r\n"
+    "this.swCity = \"Valencia\";\r\nthis.swTemp = \"68\";\r\nthis.swCIcon = \"30\";\r\nthis.swWindS = \"10\";\r\n"
+    "this.swWindD = \"NE\";\r\nthis.swBaro = \"30.00\";\r\nthis.swHumid = \"65\";\r\nthis.swVis = \"999.00\";\r\n"
+    "this.swLastUp = \"3/9/26 10:00\";\r\nthis.swConText = \"Partly Cloudy\";\r\n"
+    "this.swFore = \"2|3|4|5|6|a|a|a|a|a|30|32|11|4|26|30|32|11|4|26|77|80|70|68|60|"
+    "a|a|a|a|a|a|a|a|a|a|a|a|a|a|a|50|55|52|50|48\";\r\n}";
 
 // ---- Reading an answer --------------------------------------------------------------------------------------------
 
@@ -64,6 +77,11 @@ TEST(WeatherAnswer, UnitsConvertAndRoundHalvesToEven)
         {FormatTemperature("33.5", true), "1" + Degrees + " C"},
         {FormatTemperature("36.5", true), "2" + Degrees + " C"},
         {FormatTemperature("n/a", true), "-18" + Degrees + " C"},
+        {FormatTemperature("31.5", true), "0" + Degrees + " C"},
+        // Beyond every integer type, and beyond every number once converted.
+        {FormatTemperature("1e300", true).left(16) + "|" + QString::number(FormatTemperature("1e300", true).size()),
+         "5555555555555555|303"},
+        {FormatTemperature("1e308", true), "0" + Degrees + " C"},
         {FormatTemperature("68", false), "68" + Degrees + " F"},
         {FormatWindSpeed("10", true), "16 kmph"},
         {FormatWindSpeed("10", false), "10 mph"},
@@ -75,7 +93,7 @@ TEST(WeatherAnswer, UnitsConvertAndRoundHalvesToEven)
         {FormatVisibility("10", false), "10 m"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.shown, c.expected);
+        EXPECT_EQ(c.shown, c.expected) << qPrintable(c.shown);
 }
 
 TEST(WeatherAnswer, TablesSplitAtTheFirstSeparatorAndEndWithMinusOne)
@@ -99,6 +117,60 @@ TEST(WeatherAnswer, EveryCodeOfTheSourceHasAPicture)
     EXPECT_TRUE(HasWeatherPicture("66"));
     for (const char* code : {"48", "-1", "", "1x", " 3"})
         EXPECT_FALSE(HasWeatherPicture(code)) << code;
+}
+
+// ---- Hostile answers -----------------------------------------------------------------------------------------------
+
+// Each answer is read in a child process bounded in time and memory: a reading
+// that loops for ever (as one holding a NUL did, growing by gigabytes a second)
+// fails the test instead of holding the suite.
+QString ReadingFault(const QByteArray& body)
+{
+    return RunInBoundedChild([&body] { WeatherAnswerExercise::Exercise(body); });
+}
+
+QByteArray RandomBytes(qsizetype size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(random() & 0xFF);
+    return bytes;
+}
+
+TEST(WeatherHostileAnswers, EveryAnswerIsReadAtOnce)
+{
+    std::vector<std::pair<QString, QByteArray>> answers = {
+        {"only a NUL", QByteArray(1, '\0')},
+        {"a good answer and a NUL", GoodAnswer + '\0'},
+        {"a NUL in the city", QByteArray(GoodAnswer).replace("Valencia", QByteArray("Val\0encia", 9))},
+        {"a NUL in the forecast", QByteArray(GoodAnswer).replace("|32|11|", QByteArray("|32|\0|", 6))},
+        {"60 KB of random bytes", RandomBytes(60 * 1024, 39)},
+    };
+    // The fuzz target's corpus: every input that once mattered to it.
+    const QDir corpus(QStringLiteral(ZELMAR_WEATHER_CORPUS));
+    for (const QString& name : corpus.entryList(QDir::Files)) {
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
+        answers.emplace_back("corpus " + name, file.readAll());
+    }
+    EXPECT_GE(answers.size(), 12u) << "the corpus is there";
+    for (const auto& [name, body] : answers) {
+        const QString fault = ReadingFault(body);
+        EXPECT_TRUE(fault.isEmpty()) << qPrintable(name) << ": " << qPrintable(fault);
+    }
+}
+
+TEST(WeatherHostileAnswers, ANulEndsTheAnswer)
+{
+    const QByteArray cityCut = QByteArray(GoodAnswer).replace("Valencia", QByteArray("Val\0encia", 9));
+    for (const QByteArray& body : {GoodAnswer + '\0', cityCut})
+        ASSERT_TRUE(ReadingFault(body).isEmpty());
+    EXPECT_EQ(ParseWeatherAnswer(DecodeText(GoodAnswer + '\0')).fields, ParseWeatherAnswer(GoodAnswer).fields);
+    const ParsedWeather cut = ParseWeatherAnswer(DecodeText(cityCut));
+    ASSERT_EQ(cut.fields.size(), 1);
+    EXPECT_EQ(cut.fields[0], std::make_pair(QString("this.swCity"), QString("Val")));
+    EXPECT_TRUE(cut.unknownFactors.isEmpty());
 }
 
 // ---- The window over a weather source on 127.0.0.1 -----------------------------------------------------------------
@@ -138,14 +210,6 @@ public:
     QTcpServer server;
     QByteArray request;
 };
-
-const QByteArray GoodAnswer =
-    "function makeWeatherObj() {\r\n"
-    "this.swCity = \"Valencia\";\r\nthis.swTemp = \"68\";\r\nthis.swCIcon = \"30\";\r\nthis.swWindS = \"10\";\r\n"
-    "this.swWindD = \"NE\";\r\nthis.swBaro = \"30.00\";\r\nthis.swHumid = \"65\";\r\nthis.swVis = \"999.00\";\r\n"
-    "this.swLastUp = \"3/9/26 10:00\";\r\nthis.swConText = \"Partly Cloudy\";\r\n"
-    "this.swFore = \"2|3|4|5|6|a|a|a|a|a|30|32|11|4|26|30|32|11|4|26|77|80|70|68|60|"
-    "a|a|a|a|a|a|a|a|a|a|a|a|a|a|a|50|55|52|50|48\";\r\n}";
 
 class WeatherWindowTest : public ::testing::Test {
 protected:
