@@ -5,6 +5,7 @@
 #include "tests/shell/fuzz/WeatherAnswerExercise.h"
 #include "tests/support/BoundedChild.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <random>
@@ -305,6 +307,133 @@ TEST_F(WeatherWindowTest, ACutOrHugeOrMissingAnswerIsReportedAndKeepsWhatWasShow
     ASSERT_TRUE(Fetched());
     EXPECT_EQ(boxes.Texts().size(), 1) << "the time-out";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is back";
+}
+
+// An answer with a city of 20,000 characters (it once widened the window to
+// 32,767 pixels, its Refresh and location list far off the screen) and every
+// other shown field thousands of characters long, with and without blanks;
+// all within the size of answer that is read.
+QByteArray LongFieldsAnswer()
+{
+    const auto word = [](int size) { return QByteArray(size, 'W'); };
+    QByteArray words;
+    while (words.size() < 10000)
+        words += "rain ";
+    QByteArray answer = GoodAnswer;
+    answer.replace("\"Valencia\"", "\"" + word(20000) + "\"")
+        .replace("\"Partly Cloudy\"", "\"" + words + "\"")
+        .replace("\"NE\"", "\"" + word(5000) + "\"")
+        .replace("\"3/9/26 10:00\"", "\"" + word(3000) + " " + word(3000) + "\"")
+        .replace("\"65\"", "\"" + word(3000) + "\"")
+        .replace("|77|", "|" + QByteArray(5000, '7') + "|");
+    return answer;
+}
+
+TEST_F(WeatherWindowTest, LongFieldsAreCutAndTheWindowKeepsItsSize)
+{
+    // Units as the source sends them: the fields show as they came.
+    Options.Weather.UseCelsius = Options.Weather.UseKm = Options.Weather.UseMillibar = false;
+    source.body = GoodAnswer;
+    window->show();
+    ASSERT_TRUE(Fetched());
+    const int width = window->width();
+    source.body = LongFieldsAnswer();
+    ASSERT_LT(source.body.size(), WeatherReport::MaxAnswerBytes);
+    window->RefreshWeather();
+    ASSERT_TRUE(Fetched());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->width(), width);
+    EXPECT_TRUE(window->screen()->geometry().contains(window->geometry()))
+        << window->width() << "x" << window->height() << " at " << window->x() << "," << window->y();
+    for (const char* control : {"BRefresh", "CBAccids"}) {
+        const auto* widget = window->findChild<QWidget*>(control);
+        EXPECT_TRUE(window->rect().contains(QRect(widget->mapTo(window.get(), QPoint()), widget->size()))) << control;
+    }
+    for (const char* label : {"lbCurrentHead", "lbCurrent", "lbFore1"}) {
+        EXPECT_LT(Text(label).size(), 1000) << label;
+        EXPECT_TRUE(Text(label).contains(QChar(0x2026))) << label << ": a cut field ends in an ellipsis";
+    }
+    EXPECT_TRUE(Text("lbFore1").startsWith("Monday\nPartly cloudy\nHi: 777")) << qPrintable(Text("lbFore1"));
+}
+
+QString ShippedSkin(const char* name)
+{
+    QFile file(qEnvironmentVariable("ZELMAR_SOURCE_DIR") + "/data/program/skins/" + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return QString::fromUtf8(file.readAll());
+}
+
+// What is wrong with the five days' texts as the window lays them out: a day
+// whose four lines need more room than its label has (wrapped at the label's
+// width as the label wraps them), a label outside the window or over its
+// neighbour's column.
+QStringList DayFaults(const QWidget& window)
+{
+    QStringList faults;
+    QRect previous;
+    for (int k = 1; k <= 5; ++k) {
+        const auto* day = window.findChild<QLabel*>(QStringLiteral("lbFore%1").arg(k));
+        const QRect inWindow(day->mapTo(&window, QPoint()), day->size());
+        const QString text = day->text();
+        const QRect room = day->contentsRect();
+        const QRect needed = day->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000),
+                                                             int(day->alignment()) | Qt::TextWordWrap, text);
+        if (text.count('\n') != 3)
+            faults << QStringLiteral("day %1 has no four lines: %2").arg(k).arg(text);
+        if (needed.width() > room.width() || needed.height() > room.height())
+            faults << QStringLiteral("day %1 needs %2x%3 pixels, has %4x%5: %6")
+                          .arg(k)
+                          .arg(needed.width())
+                          .arg(needed.height())
+                          .arg(room.width())
+                          .arg(room.height())
+                          .arg(text);
+        if (!window.rect().contains(inWindow))
+            faults << QStringLiteral("day %1 is not inside the window").arg(k);
+        if (inWindow.intersects(previous))
+            faults << QStringLiteral("day %1 is over the column before it").arg(k);
+        previous = inWindow;
+    }
+    return faults;
+}
+
+// A forecast text that wraps onto two lines ("Severe thunderstorms") pushed
+// the day's last line out of its column. Each day's four lines show whole
+// inside the day's column and the window, in the program's own look and in
+// each shipped skin.
+TEST_F(WeatherWindowTest, EveryDaysFourLinesShowWholeInEveryLook)
+{
+    // Wednesday: severe thunderstorms; Thursday, Friday: more long texts.
+    source.body = QByteArray(GoodAnswer).replace("30|32|11|4|26", "30|32|3|47|5");
+    for (const char* skin : {"", "light.skn", "dark.skn"}) {
+        SCOPED_TRACE(*skin ? skin : "own look");
+        // As at the program's start: the look is there before the window, and
+        // the first answer comes as the window first shows.
+        qApp->setStyleSheet(*skin ? ShippedSkin(skin) : QString());
+        window = std::make_unique<TFWeather>();
+        window->show();
+        ASSERT_TRUE(Fetched());
+        EXPECT_TRUE(Text("lbFore3").startsWith("Wednesday\nSevere thunderstorms\n")) << qPrintable(Text("lbFore3"));
+        // A window manager sizes the window as it shows it, so the window may
+        // take its last size a moment after the answer.
+        RunEventsUntil([&] { return DayFaults(*window).isEmpty(); }, 10000);
+        for (const QString& fault : DayFaults(*window))
+            ADD_FAILURE() << qPrintable(fault);
+    }
+    qApp->setStyleSheet(QString());
+}
+
+// The two cases above where the operator met them: on an X display with a
+// window manager, which frames, places and sizes the window as it shows it.
+TEST(WeatherWindowOnADesktop, LongFieldsAndWrappedForecastsUnderAWindowManager)
+{
+    if (const QString tool = MissingDesktopTool(); !tool.isEmpty())
+        GTEST_SKIP() << qPrintable(tool) << " is not installed (scripts/setup-deps.sh installs it)";
+    const QString failure = RunOnOwnDesktop(QSize(1024, 768),
+                                            QStringLiteral("WeatherWindowTest.LongFieldsAreCutAndTheWindowKeepsItsSize:"
+                                                           "WeatherWindowTest.EveryDaysFourLinesShowWholeInEveryLook"),
+                                            QProcessEnvironment());
+    EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
 }
 
 TEST(WeatherTables, AMissingTableIsNamedAndTheListStaysEmpty)
