@@ -1,5 +1,6 @@
 #include "shell/WeatherAnswer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -13,8 +14,16 @@ bool IsBlank(QChar c)
     return c.unicode() >= 1 && c.unicode() <= ' ';
 }
 
+// The answer as far as it is text: a NUL ends it, as it ends a C string. What
+// comes after one is no part of a script.
+QStringView TextPart(const QString& text)
+{
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? QStringView(text) : QStringView(text).left(nul);
+}
+
 // The quoted token at text[at] (a quote); at moves past the closing quote.
-QString QuotedToken(const QString& text, qsizetype& at)
+QString QuotedToken(QStringView text, qsizetype& at)
 {
     QString token;
     ++at;
@@ -40,9 +49,15 @@ double NumberOf(const QString& text)
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
+// Written from the double itself: a number beyond any integer type (a
+// temperature of 1e300, say) is still written as the number it is. A
+// conversion that overflows to infinity counts as no number.
 QString Rounded(double value)
 {
-    return QString::number(qint64(std::nearbyint(value)));
+    const double rounded = std::nearbyint(value);
+    if (!std::isfinite(rounded))
+        return QStringLiteral("0");
+    return QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', 0);
 }
 
 QString Converted(const QString& input, bool convert, double factor, const QString& unitOff, const QString& unitOn)
@@ -61,13 +76,22 @@ std::optional<int> IntegerOf(const QString& text)
 
 QString NotAnInteger(const QString& text)
 {
-    return QStringLiteral("'%1' is not a valid integer value").arg(text);
+    return QStringLiteral("'%1' is not a valid integer value").arg(CutToShownLength(text));
+}
+
+QStringList CutLines(const QStringList& lines)
+{
+    QStringList cut;
+    for (const QString& line : lines)
+        cut << CutToShownLength(line);
+    return cut;
 }
 
 } // namespace
 
-QStringList SplitCommaText(const QString& text, QChar delimiter)
+QStringList SplitCommaText(const QString& answer, QChar delimiter)
 {
+    const QStringView text = TextPart(answer);
     QStringList tokens;
     qsizetype at = 0;
     const qsizetype n = text.size();
@@ -75,15 +99,18 @@ QStringList SplitCommaText(const QString& text, QChar delimiter)
         while (at < n && IsBlank(text[at]))
             ++at;
     };
+    // Each round takes at least one character: a quoted token its quote, an
+    // unquoted one its first character or, when it is empty, the delimiter
+    // that ends it.
     skipBlanks();
     while (at < n) {
         if (text[at] == Quote) {
             tokens << QuotedToken(text, at);
         } else {
             const qsizetype start = at;
-            while (at < n && !IsBlank(text[at]) && text[at] != delimiter && text[at].unicode() != 0)
+            while (at < n && !IsBlank(text[at]) && text[at] != delimiter)
                 ++at;
-            tokens << text.mid(start, at - start);
+            tokens << text.mid(start, at - start).toString();
         }
         skipBlanks();
         if (at < n && text[at] == delimiter) {
@@ -120,7 +147,8 @@ ParsedWeather ParseWeatherAnswer(const QString& body)
         if (WeatherFieldNames().contains(key))
             parsed.fields.append({key, value});
         else
-            parsed.unknownFactors << QStringLiteral("Unknown Factor: ") + key + QStringLiteral(" = ") + value;
+            parsed.unknownFactors << QStringLiteral("Unknown Factor: ") + CutToShownLength(key) + QStringLiteral(" = ")
+                                         + CutToShownLength(value);
     }
     if (taken.size() % 2 == 1)
         parsed.keyWithoutValue = taken.last();
@@ -173,15 +201,26 @@ void WeatherTable::Load(const QStringList& lines, QChar separator)
     }
 }
 
+qsizetype WeatherTable::UsedCount() const
+{
+    return std::find_if(entries_.begin(), entries_.end(), [](const auto& entry) { return entry.first == "-1"; })
+           - entries_.begin();
+}
+
 QStringList WeatherTable::Keys() const
 {
     QStringList keys;
-    for (const auto& [key, value] : entries_) {
-        if (key == QLatin1String("-1"))
-            break;
-        keys << key;
-    }
+    for (qsizetype i = 0, used = UsedCount(); i < used; ++i)
+        keys << entries_[size_t(i)].first;
     return keys;
+}
+
+QStringList WeatherTable::Values() const
+{
+    QStringList values;
+    for (qsizetype i = 0, used = UsedCount(); i < used; ++i)
+        values << entries_[size_t(i)].second;
+    return values;
 }
 
 std::optional<QString> WeatherTable::Find(const QString& key, Qt::CaseSensitivity cs) const
@@ -192,6 +231,30 @@ std::optional<QString> WeatherTable::Find(const QString& key, Qt::CaseSensitivit
     return std::nullopt;
 }
 
+QString CutToShownLength(const QString& text)
+{
+    if (text.size() <= MaxShownLength)
+        return text;
+    qsizetype keep = MaxShownLength - 1;
+    // Never half of a character that takes two.
+    if (text[keep - 1].isHighSurrogate())
+        --keep;
+    return text.left(keep) + QChar(0x2026);
+}
+
+QStringList DayColumnPieces(const WeatherTable& forecasts)
+{
+    QStringList pieces;
+    for (const char* day : DayNames)
+        pieces << QString::fromLatin1(day);
+    for (const QString& text : forecasts.Values())
+        pieces << text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Three digits and a sign, in either unit.
+    for (const bool celsius : {false, true})
+        pieces << QStringLiteral("Lo: ") + FormatTemperature(QStringLiteral("-188"), celsius);
+    return pieces;
+}
+
 WeatherDisplay ComposeWeather(const QMap<QString, QString>& v, const QStringList& forecast,
                               const WeatherTable& forecasts, const WeatherUnits& units,
                               const std::function<bool(const QString&)>& hasPicture)
@@ -199,20 +262,21 @@ WeatherDisplay ComposeWeather(const QMap<QString, QString>& v, const QStringList
     WeatherDisplay d;
     const QString lastUp = v.value("LastUp");
     const qsizetype blank = lastUp.indexOf(QLatin1Char(' '));
-    d.heading = v.value("City") + QStringLiteral(", reported ") + (blank < 0 ? QString() : lastUp.left(blank + 1))
-                + QStringLiteral(" at ") + (blank < 0 ? lastUp : lastUp.mid(blank + 1));
-    d.current = QStringList{v.value("ConText"),
-                            QStringLiteral("Temp: ") + FormatTemperature(v.value("Temp"), units.celsius),
-                            QStringLiteral("Wind: ") + v.value("WindD") + QStringLiteral(" at ")
-                                + FormatWindSpeed(v.value("WindS"), units.km),
-                            QStringLiteral("Barometer: ") + FormatPressure(v.value("Baro"), units.millibar),
-                            QStringLiteral("Visibility: ") + FormatVisibility(v.value("Vis"), units.km),
-                            QStringLiteral("Humidity: ") + v.value("Humid")}
-                    .join(QLatin1Char('\n'));
+    d.heading = CutToShownLength(v.value("City")) + QStringLiteral(", reported ")
+                + CutToShownLength(blank < 0 ? QString() : lastUp.left(blank + 1)) + QStringLiteral(" at ")
+                + CutToShownLength(blank < 0 ? lastUp : lastUp.mid(blank + 1));
+    d.current =
+        CutLines({v.value("ConText"), QStringLiteral("Temp: ") + FormatTemperature(v.value("Temp"), units.celsius),
+                  QStringLiteral("Wind: ") + v.value("WindD") + QStringLiteral(" at ")
+                      + FormatWindSpeed(v.value("WindS"), units.km),
+                  QStringLiteral("Barometer: ") + FormatPressure(v.value("Baro"), units.millibar),
+                  QStringLiteral("Visibility: ") + FormatVisibility(v.value("Vis"), units.km),
+                  QStringLiteral("Humidity: ") + v.value("Humid")})
+            .join(QLatin1Char('\n'));
     auto picture = [&](const QString& code) -> std::optional<QString> {
         if (hasPicture(code))
             return code;
-        d.error = QStringLiteral("Resource Pic%1 not found").arg(code);
+        d.error = QStringLiteral("Resource Pic%1 not found").arg(CutToShownLength(code));
         return std::nullopt;
     };
     if (!(d.currentPicture = picture(v.value("CIcon"))))
@@ -234,9 +298,9 @@ WeatherDisplay ComposeWeather(const QMap<QString, QString>& v, const QStringList
         }
         const QString dayName = *day >= 1 && *day <= 7 ? QString::fromLatin1(DayNames[*day - 1]) : QString();
         d.days[size_t(k - 1)] =
-            QStringList{dayName, forecasts.Find(QString::number(*code), Qt::CaseSensitive).value_or(QString()),
-                        QStringLiteral("Hi: ") + FormatTemperature(forecast[19 + k], units.celsius),
-                        QStringLiteral("Lo: ") + FormatTemperature(forecast[39 + k], units.celsius)}
+            CutLines({dayName, forecasts.Find(QString::number(*code), Qt::CaseSensitive).value_or(QString()),
+                      QStringLiteral("Hi: ") + FormatTemperature(forecast[19 + k], units.celsius),
+                      QStringLiteral("Lo: ") + FormatTemperature(forecast[39 + k], units.celsius)})
                 .join(QLatin1Char('\n'));
     }
     return d;

@@ -18,7 +18,8 @@
 // quote (a doubled quote inside stands for one) and loses its quotes; what
 // follows a closing quote up to the next separator is a token of its own; two
 // delimiters in a row give an empty token, and a delimiter at the very end one
-// more.
+// more. A NUL ends the text: a broken or binary answer is read as far as it is
+// text, and every character is read at most once.
 QStringList SplitCommaText(const QString& text, QChar delimiter);
 
 // The 18 fields of an answer, by their names in the script ("this.swCity"...).
@@ -58,15 +59,31 @@ public:
     void Load(const QStringList& lines, QChar separator);
     // The keys from the first entry up to the first unused one.
     QStringList Keys() const;
+    // Their values.
+    QStringList Values() const;
     // The value of the first key equal to key (ignoring case when asked);
     // nothing when none is.
     std::optional<QString> Find(const QString& key, Qt::CaseSensitivity cs) const;
 
 private:
+    // The entries up to the first unused one.
+    qsizetype UsedCount() const;
+
     std::array<std::pair<QString, QString>, Size> entries_;
 };
 
 constexpr int ForecastFieldCount = 45;
+
+// The longest text shown for one value of an answer (a line of the current
+// conditions or of a day, the city, the date): a longer one is cut and ends
+// in an ellipsis. No place name or weather reads longer; the window keeps its
+// size whatever the source sends.
+constexpr qsizetype MaxShownLength = 60;
+QString CutToShownLength(const QString& text);
+
+// What a day's column must hold on one line for any forecast: the day names,
+// each word of the forecast texts, and the widest temperature lines.
+QStringList DayColumnPieces(const WeatherTable& forecasts);
 
 // What the window shows of the values, filled in the order the window shows
 // them; an error stops the filling where it happened and names the failure.
@@ -87,7 +104,8 @@ struct WeatherUnits {
 
 // The heading, the current conditions and the five days from the values (by
 // their last name part: "City", "Temp"...), the forecast fields and the
-// forecast texts. hasPicture says whether a picture code can be drawn.
+// forecast texts, each value cut to the shown length. hasPicture says whether
+// a picture code can be drawn.
 WeatherDisplay ComposeWeather(const QMap<QString, QString>& values, const QStringList& forecast,
                               const WeatherTable& forecasts, const WeatherUnits& units,
                               const std::function<bool(const QString&)>& hasPicture);

@@ -32,6 +32,7 @@ public:
     // and the rest is not read.
     bool LoadTables();
     const WeatherTable& Accids() const { return accids_; }
+    const WeatherTable& Forecasts() const { return forecasts_; }
     // The identifier of a location name (ignoring case), "Unknown accid" when none.
     QString AccidOf(const QString& name) const;
     // The text of a forecast code, empty when none.

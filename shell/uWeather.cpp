@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -21,8 +22,26 @@ QLabel* TextLabel(const QString& name)
     auto* label = Named<QLabel>(name);
     // The answer's texts are shown as they are, never read as markup.
     label->setTextFormat(Qt::PlainText);
+    // The window's width is not the answer's to choose: a text wraps within
+    // it, and a word longer than the line (cut to the shown length) is cut at
+    // its edge. Its height is what the text needs at that width.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
     label->setWordWrap(true);
     return label;
+}
+
+// Wide enough for every day name, forecast word and temperature on a line of
+// its own, so that a forecast wraps only between its words and the columns
+// are the same whatever the answer holds.
+int DayColumnWidth(const QFontMetrics& metrics, const WeatherTable& forecasts)
+{
+    int width = TFWeather::PictureSize;
+    for (const QString& piece : DayColumnPieces(forecasts))
+        width = std::max(width, metrics.horizontalAdvance(piece));
+    // Room for the overhang of the last glyph.
+    return width + metrics.averageCharWidth() / 2;
 }
 
 QLabel* PictureLabel(const QString& name)
@@ -83,6 +102,9 @@ TFWeather::TFWeather(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::WindowS
 
     if (report_.LoadTables())
         CBAccids->addItems(report_.Accids().Keys());
+    const int columnWidth = DayColumnWidth(dayLabels_[0]->fontMetrics(), report_.Forecasts());
+    for (QLabel* day : dayLabels_)
+        day->setFixedWidth(columnWidth);
 }
 
 void TFWeather::showEvent(QShowEvent* event)
@@ -129,4 +151,33 @@ void TFWeather::ShowWeather(const WeatherDisplay& d)
         if (d.days[k])
             dayLabels_[k]->setText(*d.days[k]);
     }
+}
+
+bool TFWeather::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // New texts reach the window's layout as a layout request, once the
+    // panels inside it have taken them.
+    if (event->type() == QEvent::LayoutRequest)
+        FitHeightToTexts();
+    return handled;
+}
+
+void TFWeather::FitHeightToTexts()
+{
+    // Before the first show the window has no size of its own yet: showing
+    // gives it the size its layout asks for.
+    if (!isVisible())
+        return;
+    // The layout makes a window as high as its texts are unwrapped, not as
+    // they wrap at its width: a forecast on two lines lost its day's last line.
+    const int needed = heightForWidth(width());
+    if (needed <= 0)
+        return;
+    // The least height as well: neither the window manager (whose answer to
+    // the window's first size may come after this) nor the operator can make
+    // the window cut a text.
+    setMinimumHeight(needed);
+    if (needed != height())
+        resize(width(), needed);
 }

@@ -25,10 +25,12 @@ public:
     void RefreshWeather();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void ShowWeather(const WeatherDisplay& display);
+    void FitHeightToTexts();
     void Busy(bool busy);
 
     WeatherReport report_;

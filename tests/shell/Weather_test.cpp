@@ -2,18 +2,33 @@
 #include "shell/WeatherAnswer.h"
 #include "shell/WeatherPictures.h"
 #include "shell/uWeather.h"
+#include "tests/shell/fuzz/WeatherAnswerExercise.h"
+#include "tests/support/BoundedChild.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <random>
 
 namespace {
 
 const QString Degrees = QString(QChar(0xB0));
+
+const QByteArray GoodAnswer =
+    "function makeWeatherObj() {\r\n"
+    "this.swCity = \"Valencia\";\r\nthis.swTemp = \"68\";\r\nthis.swCIcon = \"30\";\r\nthis.swWindS = \"10\";\r\n"
+    "this.swWindD = \"NE\";\r\nthis.swBaro = \"30.00\";\r\nthis.swHumid = \"65\";\r\nthis.swVis = \"999.00\";\r\n"
+    "this.swLastUp = \"3/9/26 10:00\";\r\nthis.swConText = \"Partly Cloudy\";\r\n"
+    "this.swFore = \"2|3|4|5|6|a|a|a|a|a|30|32|11|4|26|30|32|11|4|26|77|80|70|68|60|"
+    "a|a|a|a|a|a|a|a|a|a|a|a|a|a|a|50|55|52|50|48\";\r\n}";
 
 // ---- Reading an answer --------------------------------------------------------------------------------------------
 
@@ -64,6 +79,11 @@ TEST(WeatherAnswer, UnitsConvertAndRoundHalvesToEven)
         {FormatTemperature("33.5", true), "1" + Degrees + " C"},
         {FormatTemperature("36.5", true), "2" + Degrees + " C"},
         {FormatTemperature("n/a", true), "-18" + Degrees + " C"},
+        {FormatTemperature("31.5", true), "0" + Degrees + " C"},
+        // Beyond every integer type, and beyond every number once converted.
+        {FormatTemperature("1e300", true).left(16) + "|" + QString::number(FormatTemperature("1e300", true).size()),
+         "5555555555555555|303"},
+        {FormatTemperature("1e308", true), "0" + Degrees + " C"},
         {FormatTemperature("68", false), "68" + Degrees + " F"},
         {FormatWindSpeed("10", true), "16 kmph"},
         {FormatWindSpeed("10", false), "10 mph"},
@@ -75,7 +95,7 @@ TEST(WeatherAnswer, UnitsConvertAndRoundHalvesToEven)
         {FormatVisibility("10", false), "10 m"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.shown, c.expected);
+        EXPECT_EQ(c.shown, c.expected) << qPrintable(c.shown);
 }
 
 TEST(WeatherAnswer, TablesSplitAtTheFirstSeparatorAndEndWithMinusOne)
@@ -99,6 +119,60 @@ TEST(WeatherAnswer, EveryCodeOfTheSourceHasAPicture)
     EXPECT_TRUE(HasWeatherPicture("66"));
     for (const char* code : {"48", "-1", "", "1x", " 3"})
         EXPECT_FALSE(HasWeatherPicture(code)) << code;
+}
+
+// ---- Hostile answers -----------------------------------------------------------------------------------------------
+
+// Each answer is read in a child process bounded in time and memory: a reading
+// that loops for ever (as one holding a NUL did, growing by gigabytes a second)
+// fails the test instead of holding the suite.
+QString ReadingFault(const QByteArray& body)
+{
+    return RunInBoundedChild([&body] { WeatherAnswerExercise::Exercise(body); });
+}
+
+QByteArray RandomBytes(qsizetype size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(random() & 0xFF);
+    return bytes;
+}
+
+TEST(WeatherHostileAnswers, EveryAnswerIsReadAtOnce)
+{
+    std::vector<std::pair<QString, QByteArray>> answers = {
+        {"only a NUL", QByteArray(1, '\0')},
+        {"a good answer and a NUL", GoodAnswer + '\0'},
+        {"a NUL in the city", QByteArray(GoodAnswer).replace("Valencia", QByteArray("Val\0encia", 9))},
+        {"a NUL in the forecast", QByteArray(GoodAnswer).replace("|32|11|", QByteArray("|32|\0|", 6))},
+        {"60 KB of random bytes", RandomBytes(60 * 1024, 39)},
+    };
+    // The fuzz target's corpus: every input that once mattered to it.
+    const QDir corpus(QStringLiteral(ZELMAR_WEATHER_CORPUS));
+    for (const QString& name : corpus.entryList(QDir::Files)) {
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
+        answers.emplace_back("corpus " + name, file.readAll());
+    }
+    EXPECT_GE(answers.size(), 12u) << "the corpus is there";
+    for (const auto& [name, body] : answers) {
+        const QString fault = ReadingFault(body);
+        EXPECT_TRUE(fault.isEmpty()) << qPrintable(name) << ": " << qPrintable(fault);
+    }
+}
+
+TEST(WeatherHostileAnswers, ANulEndsTheAnswer)
+{
+    const QByteArray cityCut = QByteArray(GoodAnswer).replace("Valencia", QByteArray("Val\0encia", 9));
+    for (const QByteArray& body : {GoodAnswer + '\0', cityCut})
+        ASSERT_TRUE(ReadingFault(body).isEmpty());
+    EXPECT_EQ(ParseWeatherAnswer(DecodeText(GoodAnswer + '\0')).fields, ParseWeatherAnswer(GoodAnswer).fields);
+    const ParsedWeather cut = ParseWeatherAnswer(DecodeText(cityCut));
+    ASSERT_EQ(cut.fields.size(), 1);
+    EXPECT_EQ(cut.fields[0], std::make_pair(QString("this.swCity"), QString("Val")));
+    EXPECT_TRUE(cut.unknownFactors.isEmpty());
 }
 
 // ---- The window over a weather source on 127.0.0.1 -----------------------------------------------------------------
@@ -138,14 +212,6 @@ public:
     QTcpServer server;
     QByteArray request;
 };
-
-const QByteArray GoodAnswer =
-    "function makeWeatherObj() {\r\n"
-    "this.swCity = \"Valencia\";\r\nthis.swTemp = \"68\";\r\nthis.swCIcon = \"30\";\r\nthis.swWindS = \"10\";\r\n"
-    "this.swWindD = \"NE\";\r\nthis.swBaro = \"30.00\";\r\nthis.swHumid = \"65\";\r\nthis.swVis = \"999.00\";\r\n"
-    "this.swLastUp = \"3/9/26 10:00\";\r\nthis.swConText = \"Partly Cloudy\";\r\n"
-    "this.swFore = \"2|3|4|5|6|a|a|a|a|a|30|32|11|4|26|30|32|11|4|26|77|80|70|68|60|"
-    "a|a|a|a|a|a|a|a|a|a|a|a|a|a|a|50|55|52|50|48\";\r\n}";
 
 class WeatherWindowTest : public ::testing::Test {
 protected:
@@ -241,6 +307,133 @@ TEST_F(WeatherWindowTest, ACutOrHugeOrMissingAnswerIsReportedAndKeepsWhatWasShow
     ASSERT_TRUE(Fetched());
     EXPECT_EQ(boxes.Texts().size(), 1) << "the time-out";
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the cursor is back";
+}
+
+// An answer with a city of 20,000 characters (it once widened the window to
+// 32,767 pixels, its Refresh and location list far off the screen) and every
+// other shown field thousands of characters long, with and without blanks;
+// all within the size of answer that is read.
+QByteArray LongFieldsAnswer()
+{
+    const auto word = [](int size) { return QByteArray(size, 'W'); };
+    QByteArray words;
+    while (words.size() < 10000)
+        words += "rain ";
+    QByteArray answer = GoodAnswer;
+    answer.replace("\"Valencia\"", "\"" + word(20000) + "\"")
+        .replace("\"Partly Cloudy\"", "\"" + words + "\"")
+        .replace("\"NE\"", "\"" + word(5000) + "\"")
+        .replace("\"3/9/26 10:00\"", "\"" + word(3000) + " " + word(3000) + "\"")
+        .replace("\"65\"", "\"" + word(3000) + "\"")
+        .replace("|77|", "|" + QByteArray(5000, '7') + "|");
+    return answer;
+}
+
+TEST_F(WeatherWindowTest, LongFieldsAreCutAndTheWindowKeepsItsSize)
+{
+    // Units as the source sends them: the fields show as they came.
+    Options.Weather.UseCelsius = Options.Weather.UseKm = Options.Weather.UseMillibar = false;
+    source.body = GoodAnswer;
+    window->show();
+    ASSERT_TRUE(Fetched());
+    const int width = window->width();
+    source.body = LongFieldsAnswer();
+    ASSERT_LT(source.body.size(), WeatherReport::MaxAnswerBytes);
+    window->RefreshWeather();
+    ASSERT_TRUE(Fetched());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->width(), width);
+    EXPECT_TRUE(window->screen()->geometry().contains(window->geometry()))
+        << window->width() << "x" << window->height() << " at " << window->x() << "," << window->y();
+    for (const char* control : {"BRefresh", "CBAccids"}) {
+        const auto* widget = window->findChild<QWidget*>(control);
+        EXPECT_TRUE(window->rect().contains(QRect(widget->mapTo(window.get(), QPoint()), widget->size()))) << control;
+    }
+    for (const char* label : {"lbCurrentHead", "lbCurrent", "lbFore1"}) {
+        EXPECT_LT(Text(label).size(), 1000) << label;
+        EXPECT_TRUE(Text(label).contains(QChar(0x2026))) << label << ": a cut field ends in an ellipsis";
+    }
+    EXPECT_TRUE(Text("lbFore1").startsWith("Monday\nPartly cloudy\nHi: 777")) << qPrintable(Text("lbFore1"));
+}
+
+QString ShippedSkin(const char* name)
+{
+    QFile file(qEnvironmentVariable("ZELMAR_SOURCE_DIR") + "/data/program/skins/" + name);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return QString::fromUtf8(file.readAll());
+}
+
+// What is wrong with the five days' texts as the window lays them out: a day
+// whose four lines need more room than its label has (wrapped at the label's
+// width as the label wraps them), a label outside the window or over its
+// neighbour's column.
+QStringList DayFaults(const QWidget& window)
+{
+    QStringList faults;
+    QRect previous;
+    for (int k = 1; k <= 5; ++k) {
+        const auto* day = window.findChild<QLabel*>(QStringLiteral("lbFore%1").arg(k));
+        const QRect inWindow(day->mapTo(&window, QPoint()), day->size());
+        const QString text = day->text();
+        const QRect room = day->contentsRect();
+        const QRect needed = day->fontMetrics().boundingRect(QRect(0, 0, room.width(), 10000),
+                                                             int(day->alignment()) | Qt::TextWordWrap, text);
+        if (text.count('\n') != 3)
+            faults << QStringLiteral("day %1 has no four lines: %2").arg(k).arg(text);
+        if (needed.width() > room.width() || needed.height() > room.height())
+            faults << QStringLiteral("day %1 needs %2x%3 pixels, has %4x%5: %6")
+                          .arg(k)
+                          .arg(needed.width())
+                          .arg(needed.height())
+                          .arg(room.width())
+                          .arg(room.height())
+                          .arg(text);
+        if (!window.rect().contains(inWindow))
+            faults << QStringLiteral("day %1 is not inside the window").arg(k);
+        if (inWindow.intersects(previous))
+            faults << QStringLiteral("day %1 is over the column before it").arg(k);
+        previous = inWindow;
+    }
+    return faults;
+}
+
+// A forecast text that wraps onto two lines ("Severe thunderstorms") pushed
+// the day's last line out of its column. Each day's four lines show whole
+// inside the day's column and the window, in the program's own look and in
+// each shipped skin.
+TEST_F(WeatherWindowTest, EveryDaysFourLinesShowWholeInEveryLook)
+{
+    // Wednesday: severe thunderstorms; Thursday, Friday: more long texts.
+    source.body = QByteArray(GoodAnswer).replace("30|32|11|4|26", "30|32|3|47|5");
+    for (const char* skin : {"", "light.skn", "dark.skn"}) {
+        SCOPED_TRACE(*skin ? skin : "own look");
+        // As at the program's start: the look is there before the window, and
+        // the first answer comes as the window first shows.
+        qApp->setStyleSheet(*skin ? ShippedSkin(skin) : QString());
+        window = std::make_unique<TFWeather>();
+        window->show();
+        ASSERT_TRUE(Fetched());
+        EXPECT_TRUE(Text("lbFore3").startsWith("Wednesday\nSevere thunderstorms\n")) << qPrintable(Text("lbFore3"));
+        // A window manager sizes the window as it shows it, so the window may
+        // take its last size a moment after the answer.
+        RunEventsUntil([&] { return DayFaults(*window).isEmpty(); }, 10000);
+        for (const QString& fault : DayFaults(*window))
+            ADD_FAILURE() << qPrintable(fault);
+    }
+    qApp->setStyleSheet(QString());
+}
+
+// The two cases above where the operator met them: on an X display with a
+// window manager, which frames, places and sizes the window as it shows it.
+TEST(WeatherWindowOnADesktop, LongFieldsAndWrappedForecastsUnderAWindowManager)
+{
+    if (const QString tool = MissingDesktopTool(); !tool.isEmpty())
+        GTEST_SKIP() << qPrintable(tool) << " is not installed (scripts/setup-deps.sh installs it)";
+    const QString failure = RunOnOwnDesktop(QSize(1024, 768),
+                                            QStringLiteral("WeatherWindowTest.LongFieldsAreCutAndTheWindowKeepsItsSize:"
+                                                           "WeatherWindowTest.EveryDaysFourLinesShowWholeInEveryLook"),
+                                            QProcessEnvironment());
+    EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
 }
 
 TEST(WeatherTables, AMissingTableIsNamedAndTheListStaysEmpty)
