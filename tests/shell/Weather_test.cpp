@@ -356,13 +356,6 @@ TEST_F(WeatherWindowTest, LongFieldsAreCutAndTheWindowKeepsItsSize)
     EXPECT_TRUE(Text("lbFore1").startsWith("Monday\nPartly cloudy\nHi: 777")) << qPrintable(Text("lbFore1"));
 }
 
-QString ShippedSkin(const char* name)
-{
-    QFile file(qEnvironmentVariable("ZELMAR_SOURCE_DIR") + "/data/program/skins/" + name);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return QString::fromUtf8(file.readAll());
-}
-
 // What is wrong with the five days' texts as the window lays them out: a day
 // whose four lines need more room than its label has (wrapped at the label's
 // width as the label wraps them), a label outside the window or over its
@@ -409,7 +402,7 @@ TEST_F(WeatherWindowTest, EveryDaysFourLinesShowWholeInEveryLook)
         SCOPED_TRACE(*skin ? skin : "own look");
         // As at the program's start: the look is there before the window, and
         // the first answer comes as the window first shows.
-        qApp->setStyleSheet(*skin ? ShippedSkin(skin) : QString());
+        qApp->setStyleSheet(*skin ? ShippedSkinSheet(skin) : QString());
         window = std::make_unique<TFWeather>();
         window->show();
         ASSERT_TRUE(Fetched());
