@@ -254,4 +254,53 @@ TEST_F(ChannelStationDropTest, OnlyAStreamSentWholeAsAnnouncedIsNotReopened)
     }
 }
 
+// The stream threads of the test program: each internet stream downloads and decodes on threads of its own.
+int StreamThreads()
+{
+    const QStringList names = ThreadNames();
+    return int(names.count(QStringLiteral("zs-download")) + names.count(QStringLiteral("zs-netdecode")));
+}
+
+// A stream entry that is over, stopped, faded or at the end of its time, lets go of its station at once: the station
+// no longer counts a listener that hears nothing, and the stream's threads are gone.
+TEST_F(ChannelStationDropTest, AStreamEntryThatIsOverLetsGoOfItsStationAtOnce)
+{
+    IcecastServer server;
+    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+    enum class End {
+        Stop,
+        Fade,
+        TimeUp
+    };
+    for (const End end : {End::Stop, End::Fade, End::TimeUp}) {
+        SCOPED_TRACE(end == End::Stop ? "stop" : end == End::Fade ? "fade" : "time up");
+        Restart();
+        constexpr int Seconds = 3; // the length of the entry that ends at its time
+        channel.AddItem(MakeMusicUrlLine(server.Url(), end == End::TimeUp ? Seconds : 900), true);
+        const QString next = Song(QStringLiteral("after-%1.wav").arg(int(end)), 6.0, Next);
+        channel.AddItem(next, true);
+        const qint64 startMs = rig.NowMs();
+        channel.PlayPause();
+        rig.RunPaced(2.0);
+        ASSERT_EQ(server.Listeners(), 1) << "the station counts the channel";
+        ASSERT_EQ(StreamThreads(), 2);
+
+        qint64 overMs = rig.NowMs();
+        if (end == End::Stop)
+            channel.StopAndPlayNext();
+        if (end == End::Fade) {
+            channel.FadeOut();
+            overMs += Options.FadeInterval[Slot] * 1000;
+        }
+        if (end == End::TimeUp)
+            overMs = startMs + Seconds * 1000;
+        // Run on past the end by a generous moment for the server to see the connection closed.
+        while (rig.NowMs() < overMs + 1500 && (server.Listeners() != 0 || StreamThreads() != 0))
+            rig.RunPaced(0.1);
+        EXPECT_EQ(server.Listeners(), 0);
+        EXPECT_EQ(StreamThreads(), 0) << ThreadNames().join(' ').toStdString();
+        EXPECT_GT(rig.StartOf(next), 0) << "the next entry plays";
+    }
+}
+
 } // namespace
