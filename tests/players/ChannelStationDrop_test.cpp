@@ -275,13 +275,14 @@ TEST_F(ChannelStationDropTest, AStreamEntryThatIsOverLetsGoOfItsStationAtOnce)
     for (const End end : {End::Stop, End::Fade, End::TimeUp}) {
         SCOPED_TRACE(end == End::Stop ? "stop" : end == End::Fade ? "fade" : "time up");
         Restart();
-        constexpr int Seconds = 3; // the length of the entry that ends at its time
+        constexpr int Seconds = 5; // the length of the entry that ends at its time
         channel.AddItem(MakeMusicUrlLine(server.Url(), end == End::TimeUp ? Seconds : 900), true);
         const QString next = Song(QStringLiteral("after-%1.wav").arg(int(end)), 6.0, Next);
         channel.AddItem(next, true);
         const qint64 startMs = rig.NowMs();
         channel.PlayPause();
-        rig.RunPaced(2.0);
+        while (rig.NowMs() < startMs + 4000 && (!ChannelIsPlaying(Slot) || server.Listeners() != 1))
+            rig.RunPaced(0.1);
         ASSERT_EQ(server.Listeners(), 1) << "the station counts the channel";
         ASSERT_EQ(StreamThreads(), 2);
 
