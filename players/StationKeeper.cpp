@@ -90,9 +90,10 @@ void StationKeeper::Watch()
     } else if (state != BassActiveStopped) {
         stalledMs_ = 0;
         return;
-    } else if (announcedBytes_ > 0 && BassStreamGetFilePosition(stream, BassFilePosDownload) >= announcedBytes_) {
-        // Not a live station: a stream its server sent whole has ended as a file ends, and playing it again would
-        // only repeat it. The rest of the entry's time passes in silence.
+    } else if (announcedBytes_ > 0 && BassStreamGetFilePosition(stream, BassFilePosDownload) == announcedBytes_) {
+        // Not a live station: a stream its server ended after exactly the bytes it announced was sent whole and has
+        // ended as a file ends; playing it again would only repeat it. The rest of the entry's time passes in
+        // silence. A live station may announce a length and send on past it: when it drops, it is lost as any other.
         watchTimer_->Stop();
         return;
     }

@@ -15,7 +15,8 @@ class ProgramTimer;
 // reopen interval, the station counts as lost: the keeper reopens it at once and then every reopen interval until
 // it answers, and the stream plays again from that moment, at the level the lost one had. The log and the stream
 // status window say when the station is lost, each try that finds no answer, and when it is back. A stream that is
-// not live, which its server announced with a length and sent whole, has ended as a file ends and is not reopened.
+// not live, which its server announced with a length and ended after exactly that many bytes, has ended as a file
+// ends and is not reopened.
 //
 // A fade-out of the entry runs on the channel's own clock: the slide of a live stream stops while the stream waits
 // for data or after it has ended, and the list must move on all the same.
@@ -61,7 +62,7 @@ private:
     std::function<void()> faded_;
     QString url_;
     int dspHandle_ = -1;
-    quint64 announcedBytes_ = 0; // the stream's length as its server announced it; 0 for a live station
+    quint64 announcedBytes_ = 0; // the stream's length as its server announced it; 0 for most live stations
     bool lost_ = false;
     int stalledMs_ = 0;
     float volume_ = 1.0f; // the level of the lost stream, which the reopened one takes

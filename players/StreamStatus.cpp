@@ -3,7 +3,10 @@
 #include "core/TextFiles.h"
 #include "core/WindowMessages.h"
 
+#include <QMetaObject>
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 namespace {
 std::atomic<QObject*>& StatusWindow()
@@ -12,10 +15,73 @@ std::atomic<QObject*>& StatusWindow()
     return window;
 }
 
-void Post(int code, const QString& text)
+// Titles on their way to the window. A station may send titles far faster than the window can show them (a new
+// title with every few bytes of audio), and only the newest is of use: titles that follow each other wait as one
+// message, which shows the newest of them when the window takes it. Any other message ends the wait of the titles
+// before it, so the window still takes every message in the order it was sent. Thread: any (the callbacks'); the
+// message is taken on the window's.
+class WaitingTitles {
+public:
+    void Post(QObject* window, const QString& title)
+    {
+        std::shared_ptr<Waiting> waiting;
+        {
+            std::lock_guard lock(mutex_);
+            const std::shared_ptr<Waiting> open = open_.lock();
+            if (open && open->window == window) {
+                open->title = title;
+                return;
+            }
+            waiting = std::make_shared<Waiting>(Waiting{window, title});
+            open_ = waiting;
+        }
+        // Only the message holds the title: a message dropped with its window lets the next title go as a new one.
+        QMetaObject::invokeMethod(
+            window,
+            [this, window, waiting] {
+                SendWindowMessage(window, WM_STREAMSTATUS, StreamStatusTitle, 0, Take(waiting));
+            },
+            Qt::QueuedConnection);
+    }
+    void Close()
+    {
+        std::lock_guard lock(mutex_);
+        open_.reset();
+    }
+
+private:
+    struct Waiting {
+        QObject* window;
+        QString title;
+    };
+    QString Take(const std::shared_ptr<Waiting>& waiting)
+    {
+        std::lock_guard lock(mutex_);
+        if (open_.lock() == waiting)
+            open_.reset();
+        return waiting->title;
+    }
+    std::mutex mutex_;
+    std::weak_ptr<Waiting> open_; // the message on its way, whose title later titles may still replace
+};
+
+WaitingTitles& Titles()
 {
-    if (QObject* window = StatusWindow().load())
-        PostWindowMessage(window, WM_STREAMSTATUS, code, 0, text);
+    static WaitingTitles titles;
+    return titles;
+}
+
+void Post(int code, const QString& text, qint64 lParam = 0)
+{
+    QObject* window = StatusWindow().load();
+    if (!window)
+        return;
+    if (code == StreamStatusTitle) {
+        Titles().Post(window, text);
+        return;
+    }
+    Titles().Close();
+    PostWindowMessage(window, WM_STREAMSTATUS, code, lParam, text);
 }
 
 const QString TitleKey = QStringLiteral("StreamTitle=");
@@ -101,8 +167,7 @@ void StreamDownloadProc(const void* buffer, std::uint32_t length, void*)
 
 void ReportStationReopening(int attempt)
 {
-    if (QObject* window = StatusWindow().load())
-        PostWindowMessage(window, WM_STREAMSTATUS, StreamStatusReopening, attempt);
+    Post(StreamStatusReopening, QString(), attempt);
 }
 
 void ReportStationGivenUp()

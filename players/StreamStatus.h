@@ -40,7 +40,8 @@ QObject* NetRadioWindow();
 
 // Stations send their texts in UTF-8 or in their Windows code page: the callbacks below read each as UTF-8 when it is
 // valid UTF-8, else as Latin-1 (its Windows superset).
-// The song title of a metadata text goes to the status window as code 7 (nothing without "StreamTitle=").
+// The song title of a metadata text goes to the status window as code 7 (nothing without "StreamTitle="). Titles that
+// come faster than the window takes them wait as one message, which shows the newest.
 void StreamTitleFromMeta(const char* text);
 // The metadata sync callback the players hand to the stream start: its data is the metadata text.
 // Thread: the library's dispatcher thread; it only posts a copy of the title.

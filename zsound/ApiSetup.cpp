@@ -302,6 +302,12 @@ uint64_t UnderrunFrames(int device)
     return open ? open->UnderrunFrames() : 0;
 }
 
+size_t MetadataBytesKept(Handle stream)
+{
+    auto found = Engine::Instance().FindStream(stream);
+    return found ? found->MetadataBytesKept() : 0;
+}
+
 } // namespace testing
 
 } // namespace zsound

@@ -22,6 +22,9 @@ constexpr size_t kDecodeChunkFrames = 2048;
 constexpr size_t kDecodeAheadFrames = 8192;  // what the decoder keeps ready beyond the stream's own ring
 constexpr uint64_t kDefaultByteRate = 16000; // 128 kbit/s, until the stream tells its own
 constexpr uint64_t kMinimumBuffer = 16384;
+// Titles that arrive faster than the stream plays (a paused or waiting stream, a station sending a title with every
+// few bytes) replace each other: a title passed by a newer one before it could be shown is of no use.
+constexpr size_t kMaxPendingMeta = 8;
 
 std::string Lower(std::string text)
 {
@@ -317,7 +320,8 @@ void NetSource::MetadataArrived(const std::string& text)
     if (text == lastMeta_)
         return;
     lastMeta_ = text;
-    metaTexts_.push_back(text + '\0'); // a series of one text, like the other tag kinds
+    if (metaPending_.size() == kMaxPendingMeta)
+        metaPending_.pop_front();
     metaPending_.push_back(text);
 }
 
@@ -466,8 +470,14 @@ const char* NetSource::Tags(uint32_t kind)
         return answerTags_.c_str();
     if (kind != TagsMeta)
         return nullptr;
+    // The last title changes while the caller reads it: the caller gets a copy of its own thread's, a series of one
+    // text like the other tag kinds, valid until the thread asks for a metadata text again.
+    thread_local std::string shown;
     std::lock_guard lock(metaMutex_);
-    return metaTexts_.empty() ? nullptr : metaTexts_.back().c_str();
+    if (lastMeta_.empty())
+        return nullptr;
+    shown.assign(lastMeta_).push_back('\0');
+    return shown.c_str();
 }
 
 bool NetSource::TakeMetadata(std::string& text)
@@ -478,6 +488,15 @@ bool NetSource::TakeMetadata(std::string& text)
     text = std::move(metaPending_.front());
     metaPending_.pop_front();
     return true;
+}
+
+size_t NetSource::MetadataBytesKept()
+{
+    std::lock_guard lock(metaMutex_);
+    size_t bytes = lastMeta_.size();
+    for (const std::string& text : metaPending_)
+        bytes += text.size();
+    return bytes;
 }
 
 } // namespace zsound::detail

@@ -63,6 +63,7 @@ public:
     bool Finished() const override;
     const char* Tags(uint32_t kind) override;
     bool TakeMetadata(std::string& text) override;
+    size_t MetadataBytesKept() override;
     bool AnnouncesAudio() const override { return true; }
     void OnAudioReady(std::function<void()> ready) override;
 
@@ -117,8 +118,9 @@ private:
     std::mutex readyMutex_; // held while `ready_` runs, so clearing it waits for a call under way
     std::function<void()> ready_;
 
+    // A station may send a new title with every few bytes of audio: only the last title and the newest few the
+    // stream has not fired its syncs for yet are kept, whatever it sends.
     std::mutex metaMutex_;
-    std::deque<std::string> metaTexts_; // every metadata text kept (as a series), so a tag pointer stays valid
     std::deque<std::string> metaPending_;
     std::string lastMeta_;
 

@@ -57,6 +57,7 @@ public:
     bool Seek(int64_t frame);
     uint64_t FilePosition(uint32_t mode);
     const char* Tags(uint32_t kind) { return source_->Tags(kind); }
+    size_t MetadataBytesKept() { return source_->MetadataBytesKept(); }
     void AddSync(Handle sync, uint32_t type, int64_t frame, SyncProc proc, void* user);
     bool RemoveSync(Handle sync);
     void AddDsp(Handle dsp, int priority, DspProc proc, void* user);

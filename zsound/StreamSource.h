@@ -35,10 +35,13 @@ public:
     virtual bool AnnouncesAudio() const { return false; }
     virtual void OnAudioReady(std::function<void()> /*ready*/) {}
     // Tags of a kind (SoundLibrary.h's Tags*): a series of zero-terminated texts ending with an empty one; nullptr
-    // when the source has none. Valid until the source is freed.
+    // when the source has none. Valid until the source is freed; a metadata text (TagsMeta), which changes as the
+    // stream plays, until the calling thread asks for one again.
     virtual const char* Tags(uint32_t /*kind*/) { return nullptr; }
     // The next metadata text that arrived since the last call; false when there is none.
     virtual bool TakeMetadata(std::string& /*text*/) { return false; }
+    // The bytes of metadata texts the source holds (the last one and those not yet taken), for the tests.
+    virtual size_t MetadataBytesKept() { return 0; }
 };
 
 } // namespace zsound::detail

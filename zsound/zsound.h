@@ -227,8 +227,9 @@ Handle StreamCreateFile(const char* file, uint64_t offset, uint64_t length, uint
 // calling thread. The stream has no length and cannot seek; when its download runs dry it stalls (state
 // ActiveStalled, position frozen) and plays on when data comes again. Tags: TagsIcy and TagsHttp give the
 // answer's lines (status line first), TagsMeta the last metadata text ("StreamTitle='...';"), both as series. Metadata
-// syncs fire with each new metadata text while the stream plays. File positions: decoded bytes, downloaded bytes,
-// length of the download buffer (ConfigNetBuffer ms at the stream's bit rate).
+// syncs fire with each new metadata text while the stream plays (of texts that come faster than it plays them, with
+// the newest few). File positions: decoded bytes, downloaded bytes, length of the download buffer (ConfigNetBuffer ms
+// at the stream's bit rate).
 Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, DownloadProc proc, void* user);
 // A user stream fed by `proc` (nullptr: a stream of silence). Float samples with StreamFloat, else 16-bit.
 Handle StreamCreate(uint32_t frequency, uint32_t channels, uint32_t flags, StreamProc proc, void* user);
@@ -243,6 +244,8 @@ uint64_t StreamGetFilePosition(Handle stream, uint32_t mode);
 // ---- Channels ----------------------------------------------------------------------------------------------------
 bool ChannelGetInfo(Handle channel, ChannelInfo* info);
 // Tags of kind `tags`: a series of zero-terminated texts ending with an empty text; nullptr when there are none.
+// Valid until the stream is freed; TagsMeta's text, which changes as the stream plays, until the calling thread
+// asks for a TagsMeta text again.
 const char* ChannelGetTags(Handle channel, uint32_t tags);
 bool ChannelPlay(Handle channel, bool restart); // restart: from the start; an ended stream always restarts
 bool ChannelStop(Handle channel);               // an auto-free stream is freed

@@ -54,6 +54,9 @@ void SetRecordBackend(std::shared_ptr<RecordBackend> backend);
 // Counts of the device's period (for diagnostics and benchmarks): frames mixed so far and underrun frames.
 uint64_t MixedFrames(int device);
 uint64_t UnderrunFrames(int device);
+
+// The bytes of metadata texts an internet stream holds; 0 for any other stream or a bad handle.
+size_t MetadataBytesKept(Handle stream);
 } // namespace testing
 
 } // namespace zsound

@@ -41,6 +41,14 @@ float VolumeOfPercent(int percent)
     return static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f;
 }
 
+// A stream the slot stops never plays again (a new start of its entry opens a new one), so the stop frees it, as it
+// frees a file stream: an internet stream must not go on holding its station's connection and its threads, a
+// listener that hears nothing, until its handle is reused. Freeing fires no syncs, as a stop fires none.
+void StopForGood(StreamHandle stream)
+{
+    BassStreamFree(stream);
+}
+
 int WholeSeconds(StreamHandle stream, std::int64_t bytes)
 {
     if (bytes < 0)
@@ -127,15 +135,15 @@ bool ChannelIsPlayingOrPaused(int slot)
 bool ChannelHalt(int slot)
 {
     CancelURLStart(slot);
-    BassChannelStop(CurrentStream(slot));
+    StopForGood(CurrentStream(slot));
     return true;
 }
 
 bool ChannelStopBoth(int slot)
 {
     CancelURLStart(slot);
-    BassChannelStop(StreamA(slot));
-    BassChannelStop(StreamB(slot));
+    StopForGood(StreamA(slot));
+    StopForGood(StreamB(slot));
     return true;
 }
 

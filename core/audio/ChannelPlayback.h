@@ -46,6 +46,8 @@ void AttachStreamPlugin(int pluginHandle, StreamHandle stream, const QString& ti
 
 bool ChannelIsPlaying(int slot);
 bool ChannelIsPlayingOrPaused(int slot);
+// Stop the current stream (ChannelStopBoth: both streams) for good: the stop frees it, and an internet stream's
+// connection and threads go with it. A stream that is only paused keeps them.
 bool ChannelHalt(int slot);
 bool ChannelStopBoth(int slot);
 bool ChannelPause(int slot);

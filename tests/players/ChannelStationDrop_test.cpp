@@ -205,27 +205,29 @@ TEST_F(ChannelStationDropTest, AFadedStationGivesWayToTheNextEntryForGood)
     EXPECT_TRUE(TimesOf(LogEvents::StreamLost(Slot)).empty());
 }
 
-// Stations that are not live: one whose server sent the whole stream it announced has ended as a file ends, and is
-// not played again; one whose connection falls quiet is lost as surely as one whose server ends it.
-TEST_F(ChannelStationDropTest, AStreamSentWholeIsNotReopenedAndOneThatFallsQuietIs)
+// Stations that are not live: one whose server sent the whole stream it announced, and then ended it, has ended as
+// a file ends, and is not played again. Every other end is a lost station: a connection that falls quiet, and a
+// server that announced a length it then sent more than (a live station's false Content-Length) before it dropped.
+TEST_F(ChannelStationDropTest, OnlyAStreamSentWholeAsAnnouncedIsNotReopened)
 {
     const QString mp3 = rig.folder.FilePath("station.mp3");
     ASSERT_TRUE(MakeTone(mp3, 3.0, Rate, 2, Station, {"-C", "128"}));
     QFile file(mp3);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray body = file.readAll();
+    const QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n";
     const struct {
         const char* what;
         QByteArray answer;
         bool keepOpen;
-        int seconds; // the entry's
-        bool reopened;
+        int seconds;   // the entry's
+        qint64 backMs; // when the station plays again, from the entry's start; 0: never reopened
     } cases[] = {
-        {"sent whole",
-         "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: " + QByteArray::number(body.size())
-             + "\r\n\r\n" + body,
-         false, 4, false},
-        {"falls quiet", "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n" + body, true, 9, true},
+        {"sent whole", head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body, false, 4, 0},
+        // Three seconds of audio, then a reopen interval of waiting for more.
+        {"falls quiet", head + "\r\n" + body, true, 9, 3000 + StationKeeper::ReopenIntervalMs},
+        // Three seconds of audio, then the drop.
+        {"false length", head + "Content-Length: 1000\r\n\r\n" + body, false, 5, 3000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,16 +238,69 @@ TEST_F(ChannelStationDropTest, AStreamSentWholeIsNotReopenedAndOneThatFallsQuiet
         channel.PlayPause();
         rig.RunPaced(c.seconds + 0.5);
 
-        EXPECT_EQ(station.Accepted(), c.reopened ? 2 : 1);
-        EXPECT_EQ(TimesOf(LogEvents::StreamLost(Slot)).size(), c.reopened ? 1u : 0u);
+        const bool reopened = c.backMs > 0;
+        EXPECT_EQ(station.Accepted(), reopened ? 2 : 1);
+        EXPECT_EQ(rig.LinesOf(LogEvents::StreamLost(Slot),
+                              QStringLiteral("Stream lost: \"%1\". Reopening it every 3 s.").arg(station.Url()))
+                      .size(),
+                  reopened ? 1u : 0u);
         const std::vector<qint64> back = TimesOf(LogEvents::StreamBack(Slot));
-        ASSERT_EQ(back.size(), c.reopened ? 1u : 0u);
-        if (c.reopened) {
-            // Three seconds of audio, then a reopen interval of waiting for more.
-            EXPECT_NEAR(double(back[0] - startMs), 3000.0 + StationKeeper::ReopenIntervalMs, 600.0);
+        ASSERT_EQ(back.size(), reopened ? 1u : 0u);
+        if (reopened) {
+            EXPECT_NEAR(double(back[0] - startMs), double(c.backMs), 600.0);
             EXPECT_GT(AmplitudeAt(Station, At(back[0]) + 0.3), Heard);
         }
         EXPECT_EQ(channel.Count(), 0) << "the entry ended at its time";
+    }
+}
+
+// The stream threads of the test program: each internet stream downloads and decodes on threads of its own.
+int StreamThreads()
+{
+    const QStringList names = ThreadNames();
+    return int(names.count(QStringLiteral("zs-download")) + names.count(QStringLiteral("zs-netdecode")));
+}
+
+// A stream entry that is over, stopped, faded or at the end of its time, lets go of its station at once: the station
+// no longer counts a listener that hears nothing, and the stream's threads are gone.
+TEST_F(ChannelStationDropTest, AStreamEntryThatIsOverLetsGoOfItsStationAtOnce)
+{
+    IcecastServer server;
+    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+    enum class End {
+        Stop,
+        Fade,
+        TimeUp
+    };
+    for (const End end : {End::Stop, End::Fade, End::TimeUp}) {
+        SCOPED_TRACE(end == End::Stop ? "stop" : end == End::Fade ? "fade" : "time up");
+        Restart();
+        constexpr int Seconds = 5; // the length of the entry that ends at its time
+        channel.AddItem(MakeMusicUrlLine(server.Url(), end == End::TimeUp ? Seconds : 900), true);
+        const QString next = Song(QStringLiteral("after-%1.wav").arg(int(end)), 6.0, Next);
+        channel.AddItem(next, true);
+        const qint64 startMs = rig.NowMs();
+        channel.PlayPause();
+        while (rig.NowMs() < startMs + 4000 && (!ChannelIsPlaying(Slot) || server.Listeners() != 1))
+            rig.RunPaced(0.1);
+        ASSERT_EQ(server.Listeners(), 1) << "the station counts the channel";
+        ASSERT_EQ(StreamThreads(), 2);
+
+        qint64 overMs = rig.NowMs();
+        if (end == End::Stop)
+            channel.StopAndPlayNext();
+        if (end == End::Fade) {
+            channel.FadeOut();
+            overMs += Options.FadeInterval[Slot] * 1000;
+        }
+        if (end == End::TimeUp)
+            overMs = startMs + Seconds * 1000;
+        // Run on past the end by a generous moment for the server to see the connection closed.
+        while (rig.NowMs() < overMs + 1500 && (server.Listeners() != 0 || StreamThreads() != 0))
+            rig.RunPaced(0.1);
+        EXPECT_EQ(server.Listeners(), 0);
+        EXPECT_EQ(StreamThreads(), 0) << ThreadNames().join(' ').toStdString();
+        EXPECT_GT(rig.StartOf(next), 0) << "the next entry plays";
     }
 }
 

@@ -182,6 +182,38 @@ TEST_F(PFLPlayerTest, PlaysAStreamBesideChannelOneAndRestartsIt)
     BassStreamFree(GetChannelStream(PFLPlayer::Slot));
 }
 
+// A stream stopped by the operator lets go of its station at once: the station no longer counts a listener that
+// hears nothing, and the stream's download and decoding threads are gone.
+TEST_F(PFLPlayerTest, AStoppedStreamLetsGoOfItsStationAtOnce)
+{
+    streamtest::IcecastServer server;
+    ASSERT_TRUE(server.Start()) << server.Log().toStdString();
+    const auto streamThreads = [] {
+        const QStringList names = ThreadNames();
+        return names.count(QStringLiteral("zs-download")) + names.count(QStringLiteral("zs-netdecode"));
+    };
+    pfl.Play(server.Url(), lkMusicURL);
+    ASSERT_TRUE(audiotest::WaitFor([&] {
+        RunFor(0.01);
+        return !URLStartPending(PFLPlayer::Slot) && ChannelIsPlaying(PFLPlayer::Slot);
+    }));
+    ASSERT_EQ(server.Listeners(), 1);
+    ASSERT_EQ(streamThreads(), 2);
+
+    pfl.findChild<QToolButton*>("SBStop")->click();
+    // The device goes on (its mixer lets go of what it played last), and the server gets a moment to see the
+    // connection closed.
+    audiotest::WaitFor(
+        [&] {
+            RunFor(0.01);
+            return server.Listeners() == 0 && streamThreads() == 0;
+        },
+        2000);
+    EXPECT_EQ(server.Listeners(), 0);
+    EXPECT_EQ(streamThreads(), 0) << ThreadNames().join(' ').toStdString();
+    EXPECT_EQ(Status(), "");
+}
+
 TEST_F(PFLPlayerTest, TheFirstShowOpensItsDeviceAndItsStreamingPluginWhenSwitchedOn)
 {
     ASSERT_TRUE(InstallBuiltPlugin(*folder, "dsp_sc.so"));

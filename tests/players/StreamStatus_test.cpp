@@ -123,17 +123,43 @@ TEST_F(StatusWindowTest, TheStationsTextsReadAsUtf8WhenTheyAreElseAsLatin1)
     }
 }
 
-// Records the codes the window receives, in order.
+// Records the codes the window receives, and their texts, in order.
 class CodeRecorder : public QObject {
 public:
     std::vector<int> codes;
+    QStringList texts;
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == static_cast<QEvent::Type>(WM_STREAMSTATUS))
-            codes.push_back(static_cast<int>(static_cast<WindowMessageEvent*>(event)->WParam()));
+        if (event->type() != static_cast<QEvent::Type>(WM_STREAMSTATUS))
+            return false;
+        const auto* message = static_cast<WindowMessageEvent*>(event);
+        codes.push_back(static_cast<int>(message->WParam()));
+        texts << message->Text();
         return false;
     }
 };
+
+// A station may send a new title with every few bytes of audio, far faster than the window can show them: titles
+// that come one after the other wait as one message, which shows the newest of them, so what waits for the window
+// stays small whatever the station sends. A message between titles keeps its place.
+TEST_F(StatusWindowTest, TitlesFasterThanTheWindowShowsThemWaitAsOneMessage)
+{
+    CodeRecorder recorder;
+    window.installEventFilter(&recorder);
+    std::thread library([] {
+        for (int i = 0; i < 1000; ++i) {
+            const QByteArray meta = "StreamTitle='Song " + QByteArray::number(i) + ' ' + QByteArray(4000, 'x') + "';";
+            MetaSyncProc(0, 0, reinterpret_cast<std::uintptr_t>(meta.constData()), nullptr);
+        }
+        StreamDownloadProc(nullptr, 0, nullptr); // the station ends the stream
+        MetaSyncProc(0, 0, reinterpret_cast<std::uintptr_t>("StreamTitle='Next';"), nullptr);
+    });
+    library.join();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(recorder.codes, (std::vector<int>{StreamStatusTitle, StreamStatusEnded, StreamStatusTitle}));
+    EXPECT_TRUE(recorder.texts[0].startsWith("Song 999 "));
+    EXPECT_EQ(Label("L1"), "Next");
+}
 
 TEST_F(StatusWindowTest, ARealStreamStartShowsItsCodesAndItsEnd)
 {

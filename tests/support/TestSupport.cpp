@@ -200,3 +200,14 @@ void CloseTestLog()
     Log.Level = LogLevelNone;
     LogFolder.clear();
 }
+
+QStringList ThreadNames()
+{
+    QStringList names;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        names << (comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll().trimmed()) : task);
+    }
+    names.sort();
+    return names;
+}

@@ -112,6 +112,9 @@ bool RunEventsUntil(const std::function<bool()>& done, int timeoutMs = 60000);
 // without one.
 void CloseTestLog();
 
+// The names of the test program's threads, sorted (a thread without a name of its own shows its number).
+QStringList ThreadNames();
+
 // The child of a window named so (its component name); a test failure when
 // there is none.
 template <typename W>

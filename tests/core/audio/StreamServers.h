@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <string>
 #include <thread>
 
@@ -126,6 +127,22 @@ public:
         const QByteArray answer = HttpGet(port_, "/status-json.xsl", {}, 300);
         const qsizetype body = answer.indexOf("\r\n\r\n");
         return body < 0 ? QByteArray() : answer.mid(body + 4);
+    }
+
+    // The listeners of /live as the server counts them; -1 when it does not answer or /live has no source.
+    int Listeners()
+    {
+        const QByteArray status = Status();
+        const QByteArray key = "\"listeners\":";
+        const qsizetype at = status.indexOf(key);
+        if (at < 0)
+            return -1;
+        qsizetype end = at + key.size();
+        while (end < status.size() && std::isdigit(static_cast<unsigned char>(status[end])))
+            ++end;
+        bool ok = false;
+        const int count = status.mid(at + key.size(), end - at - key.size()).toInt(&ok);
+        return ok ? count : -1;
     }
 
     ~IcecastServer() { Stop(); }

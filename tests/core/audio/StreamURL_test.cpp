@@ -647,4 +647,40 @@ TEST_F(StreamURLTest, MetadataBlocksComeOutOfTheAudioWhereverTheyFall)
     }
 }
 
+// A hostile station: a new title of 4 KB with every 16 bytes of audio. The stream keeps no more of them than it
+// uses, while its download fills its buffer before it plays and while it plays; the last title is still reported,
+// by the metadata sync and in the stream's tags.
+TEST_F(StreamURLTest, ATitleWithEveryFewBytesOfAudioKeepsNoMoreThanTheLastTitles)
+{
+    constexpr int Metaint = 16;
+    constexpr int Titles = 1000; // 4 MB of titles with the first 16 KB of audio
+    // A few titles' worth: far less than what came.
+    constexpr std::size_t KeptBound = 64 * 1024;
+    std::map<int, QByteArray> titles;
+    for (int i = 0; i < Titles; ++i)
+        titles[i * Metaint] = "StreamTitle='Song " + QByteArray::number(i) + ' ' + QByteArray(4000, 'x') + "';";
+    const QString last = QString::fromLatin1(titles.rbegin()->second);
+    CannedHttpServer station("HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nicy-metaint: "
+                                 + QByteArray::number(Metaint) + "\r\n\r\n" + IcyBody(Mp3Body(3.0), Metaint, titles),
+                             false);
+    const StreamHandle stream = zsound::StreamCreateURL(station.Url().toUtf8().constData(), 0, 0, nullptr, nullptr);
+    ASSERT_NE(stream, 0u) << BassErrorGetCode();
+    ASSERT_NE(BassChannelSetSync(stream, BassSyncMeta, 0, RecordMetadata, nullptr), 0u);
+    ASSERT_TRUE(ProcessEventsUntil(
+        [&] { return BassStreamGetFilePosition(stream, BassFilePosDownload) >= std::uint64_t{Titles * Metaint}; },
+        5000))
+        << "every title has come before the stream plays";
+    EXPECT_LE(zsound::testing::MetadataBytesKept(stream), KeptBound);
+
+    BassChannelPlay(stream);
+    ASSERT_TRUE(MixUntil(
+        stream, [&] { return BassChannelIsActive(stream) == BassActiveStopped; }, 10000));
+    EXPECT_LE(zsound::testing::MetadataBytesKept(stream), KeptBound);
+    const QStringList fired = Log().Metadata();
+    ASSERT_FALSE(fired.isEmpty());
+    EXPECT_EQ(fired.back(), last);
+    EXPECT_EQ(BassChannelGetTags(stream, zsound::TagsMeta), QStringList{last});
+    BassStreamFree(stream);
+}
+
 } // namespace

@@ -57,18 +57,6 @@ constexpr int HousekeepingPeriods = 100;
 // The heap in use is read once a simulated minute.
 constexpr qint64 HeapReadingPeriods = 6000;
 
-// The process's threads by name.
-QStringList ThreadNames()
-{
-    QStringList names;
-    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        names << (comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll().trimmed()) : task);
-    }
-    names.sort();
-    return names;
-}
-
 int ThreadCount()
 {
     return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
