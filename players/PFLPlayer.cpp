@@ -87,10 +87,15 @@ void PFLPlayer::PlayFile(const QString& fileName)
     lastItem_ = fileName;
     ChannelHalt(Slot);
     QString errorText;
-    if (!ChannelPlayFile(Slot, fileName, FileNamePart(fileName), pluginHandle_, length_, errorText))
+    if (!ChannelOpenFile(Slot, fileName, FileNamePart(fileName), pluginHandle_, length_, errorText)) {
         ShowMessage(QStringLiteral("Error opening theme. BAD theme? \"") + fileName + QLatin1Char('"'));
+        return;
+    }
+    // The end sync goes in before the start: a file cut short after its header may end at the sound card's
+    // next period, and the player would then show it as playing for good.
     ChannelAddSync(Slot, BassSyncEnd | BassSyncOnce, EndSync, 0, this);
     ChannelSetVolume(Slot, volume_);
+    ChannelResume(Slot);
 }
 
 void PFLPlayer::PlayURL(const QString& url)

@@ -14,6 +14,7 @@
 #include "tests/support/ManualTime.h"
 #include "tests/support/SoundTestSuite.h"
 #include "tests/support/TestPlugins.h"
+#include "zsound/zsoundTesting.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -151,6 +152,22 @@ TEST_F(PFLPlayerTest, AFileThatCannotPlayIsReported)
     pfl.Play(bad, lkAudioFile);
     ASSERT_EQ(boxes.Texts().size(), 1);
     EXPECT_EQ(boxes.Texts()[0], "Error opening theme. BAD theme? \"" + bad + "\"");
+}
+
+// A file whose sound is gone but for a few samples ends at the sound card's first period after its start: the
+// player stops by itself as at any file's end, instead of showing it as playing for good.
+TEST_F(PFLPlayerTest, AFileCutShortAfterItsHeaderEndsThePlayer)
+{
+    folder->WriteFile("cut.wav", folder->ReadFile("short.wav").left(100));
+    const QString cut = folder->FilePath("cut.wav");
+    zsound::testing::SetMixOnPlay(441); // a card takes its next period before the player's next call
+    pfl.Play(cut, lkAudioFile);
+    zsound::testing::SetMixOnPlay(0);
+    RunFor(0.1);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(boxes.Texts().isEmpty());
+    EXPECT_FALSE(ChannelIsPlayingOrPaused(PFLPlayer::Slot));
+    EXPECT_EQ(Status(), "");
 }
 
 TEST_F(PFLPlayerTest, PlaysAStreamBesideChannelOneAndRestartsIt)
