@@ -104,8 +104,9 @@ TEST_F(UserLoginTest, ANewUserIsCreatedOnlyWhenThePasswordIsTypedTheSameTwice)
         const UserLogin::Outcome outcome = login.Enter("bob", c.password);
         EXPECT_EQ(outcome == UserLogin::Outcome::LoggedIn, c.created) << c.password;
         EXPECT_EQ(QFileInfo::exists(folder.FilePath("users/bob")), c.created);
-        if (!c.created)
+        if (!c.created) {
             EXPECT_EQ(boxes.Texts(), QStringList{"Both passwords are not the same"});
+        }
     }
 }
 
