@@ -615,6 +615,17 @@ TEST_F(ProgramationWindowTest, AProgramCrossingMidnightStandsOnBothDaysBesideWha
     EXPECT_TRUE(g.Column(3).contains(newsBox));
     EXPECT_FALSE(newsBox.intersects(lateBoxes[1])) << "side by side, both seen";
 
+    // The month view lists it on both days too, first on the 19th, and so does the list of a day.
+    window->B31Click();
+    QCoreApplication::sendPostedEvents();
+    CalendarMonthGrid* month = window->DayView()->MonthGridView();
+    QMap<QDate, QStringList> listed;
+    for (const CalendarGridView::PlacedProgram& placed : month->Layout())
+        listed[month->SlotAt(placed.rect.center()).date()] << placed.eventId;
+    EXPECT_EQ(listed.value(QDate(2026, 3, 18)), QStringList{late});
+    EXPECT_EQ(listed.value(QDate(2026, 3, 19)), (QStringList{late, news}));
+    EXPECT_EQ(listed.size(), 2);
+
     // The day view of the 19th; a click on the part there selects the program.
     window->B1Click();
     Calendar().GoToDate(QDate(2026, 3, 19));
