@@ -418,10 +418,12 @@ void TFProgramationMain::GoToAskedDate()
         calendar_->GoToDate(*date);
 }
 
+// The day the operator chose stays in view; only the time of day goes to now,
+// as the rows are another size.
 void TFProgramationMain::BToggleMinutsClick(int minutes)
 {
     calendar_->SetIntervalMinutes(minutes);
-    BNowClick();
+    GotoDateTime(WallTime(calendar_->Anchor(), scheduler_->WallNow().time()));
 }
 
 void TFProgramationMain::BUtilsClick()

@@ -921,6 +921,26 @@ TEST_F(ProgramationWindowTest, TheViewCommandsAndTheMonthCalendars)
     EXPECT_EQ(window->DayView()->DayGridView()->Grid().Rows(), 1440);
 }
 
+// A new interval of the time bar keeps the day the operator chose in view,
+// in the week view and the day view alike.
+TEST_F(ProgramationWindowTest, TheChosenDayStaysInViewAtEveryInterval)
+{
+    Show();
+    const QDate chosen(2026, 3, 25);
+    for (const char* view : {"B7", "B1"}) {
+        Find<QPushButton>(view)->click();
+        emit window->MonthCalendars()->Month(0)->clicked(chosen);
+        const QList<QDate> dates = Calendar().Dates();
+        ASSERT_TRUE(dates.contains(chosen)) << view;
+        for (const int minutes : {30, 60, 1, 5}) {
+            Find<QPushButton>(qPrintable(QStringLiteral("BToggleMinuts%1").arg(minutes)))->click();
+            EXPECT_EQ(window->DayView()->DayGridView()->Grid().intervalMinutes, minutes);
+            EXPECT_EQ(Calendar().Anchor(), chosen) << view << " at " << minutes << "'";
+            EXPECT_EQ(Calendar().Dates(), dates) << view << " at " << minutes << "'";
+        }
+    }
+}
+
 // The window where the windows bar tiles it small (a frame of 478×239, less
 // the window manager's title bar and borders): in every language each control
 // of the bar shows whole, the months shown stand apart under their own names
