@@ -262,7 +262,8 @@ void TFProgramationMain::ShowTitle()
 CalendarDialogTexts TFProgramationMain::DialogTexts() const
 {
     return {MessageText(QStringLiteral("Go to date")), MessageText(QStringLiteral("Goto range")),
-            MessageText(QStringLiteral("From")), MessageText(QStringLiteral("To"))};
+            MessageText(QStringLiteral("From")),       MessageText(QStringLiteral("To")),
+            MessageText(QStringLiteral("OK")),         MessageText(QStringLiteral("Cancel"))};
 }
 
 void TFProgramationMain::RunFirstShow()
