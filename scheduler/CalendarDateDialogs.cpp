@@ -8,14 +8,22 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
 
-QDialogButtonBox* OkCancel(QDialog& dialog)
+// The buttons in the window's language, named as the program editor's.
+QDialogButtonBox* OkCancel(QDialog& dialog, const CalendarDialogTexts& texts)
 {
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
+    ok->setObjectName(QStringLiteral("BOk"));
+    ok->setText(texts.ok);
+    cancel->setObjectName(QStringLiteral("BCancel"));
+    cancel->setText(texts.cancel);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     return buttons;
@@ -44,6 +52,9 @@ QString DateFieldFormat(const QLocale& locale)
     // "yy" alone leaves the century to guess; a run of four is the year whole.
     static const QRegularExpression shortYear(QStringLiteral("(?<!y)yy(?!y)"));
     format.replace(shortYear, QStringLiteral("yyyy"));
+    // A lone "d" or "M" writes 30/11/2026 beside 10/1/2027.
+    static const QRegularExpression lonePart(QStringLiteral("(?<![dM])([dM])(?![dM])"));
+    format.replace(lonePart, QStringLiteral("\\1\\1"));
     return format;
 }
 
@@ -67,7 +78,7 @@ std::optional<QDate> AskCalendarDate(QWidget* parent, const QDate& initial, cons
     calendar->setFirstDayOfWeek(Qt::Monday);
     calendar->setSelectedDate(initial);
     layout->addWidget(calendar);
-    layout->addWidget(OkCancel(dialog));
+    layout->addWidget(OkCancel(dialog, texts));
     QObject::connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
     if (ExecOver(&dialog, parent) != QDialog::Accepted)
         return std::nullopt;
@@ -92,7 +103,7 @@ std::optional<std::pair<QDate, QDate>> AskCalendarRange(QWidget* parent, const Q
     to->setDateRange(first, first.addDays(MaxRangeDays - 1));
     layout->addRow(texts.from, from);
     layout->addRow(texts.to, to);
-    layout->addRow(OkCancel(dialog));
+    layout->addRow(OkCancel(dialog, texts));
     if (ExecOver(&dialog, parent) != QDialog::Accepted)
         return std::nullopt;
     return std::make_pair(from->date(), to->date());

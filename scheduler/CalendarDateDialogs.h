@@ -15,6 +15,8 @@ struct CalendarDialogTexts {
     QString range = QStringLiteral("Goto range");
     QString from = QStringLiteral("From");
     QString to = QStringLiteral("To");
+    QString ok = QStringLiteral("OK");
+    QString cancel = QStringLiteral("Cancel");
 };
 
 // The small dialogs of the calendar: a date to go to, and the first and last
@@ -25,7 +27,8 @@ std::optional<std::pair<QDate, QDate>> AskCalendarRange(QWidget* parent, const Q
                                                         const CalendarDialogTexts& texts = {});
 
 // How a date field writes a date in a locale: the locale's short form, with
-// the year whole.
+// the year whole and the day and month in two digits each, so every date of a
+// dialog is written the same way.
 QString DateFieldFormat(const QLocale& locale);
 // A date field in a language's locale: its form and names, and its calendar's
 // weeks from Monday, as in the scheduler's own calendars.

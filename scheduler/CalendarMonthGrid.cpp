@@ -53,13 +53,21 @@ QList<CalendarMonthGrid::DayCell> CalendarMonthGrid::Cells() const
         cell.date = dates[index];
         const QRect inside = grid.Cell(index).adjusted(CellMargin, CellMargin, -CellMargin, -CellMargin);
         cell.lines = inside.adjusted(0, LineHeight(), 0, 0);
-        for (const Appointment& appointment : calendar_.Appointments())
-            if (appointment.Start.date() == cell.date)
-                cell.programs.append(&appointment);
+        cell.programs = ProgramsOn(cell.date);
         cell.fit = FitMonthDay(int(cell.programs.size()), std::max(cell.lines.height(), 0) / LineHeight());
         cells.append(cell);
     }
     return cells;
+}
+
+// A program that goes on past midnight lies on each day it covers, as in the day grid.
+QList<const Appointment*> CalendarMonthGrid::ProgramsOn(const QDate& date) const
+{
+    QList<const Appointment*> programs;
+    for (const Appointment& appointment : calendar_.Appointments())
+        if (SecondsOnDay(appointment.Start, appointment.End, date))
+            programs.append(&appointment);
+    return programs;
 }
 
 // Each day's programs under its date, as many lines as fit in its cell.
@@ -136,11 +144,9 @@ void CalendarMonthGrid::mousePressEvent(QMouseEvent* event)
 void CalendarMonthGrid::ShowDayList(const QDate& date, const QPoint& globalPos)
 {
     dayList_->clear();
-    for (const Appointment& appointment : calendar_.Appointments()) {
-        if (appointment.Start.date() != date)
-            continue;
-        const QString eventId = appointment.EventID;
-        dayList_->addAction(ProgramLine(appointment), this, [this, eventId] {
+    for (const Appointment* appointment : ProgramsOn(date)) {
+        const QString eventId = appointment->EventID;
+        dayList_->addAction(ProgramLine(*appointment), this, [this, eventId] {
             calendar_.SelectAppointment(eventId);
             emit ProgramDoubleClicked(eventId);
         });

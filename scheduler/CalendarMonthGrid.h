@@ -50,6 +50,8 @@ private:
         MonthDayLines fit;
     };
     QList<DayCell> Cells() const;
+    // The programs shown lying on a date, by start.
+    QList<const Appointment*> ProgramsOn(const QDate& date) const;
     int LineHeight() const;
     QDate DateAt(const QPoint& point) const;
     void ShowDayList(const QDate& date, const QPoint& globalPos);

@@ -25,6 +25,8 @@ const QString Driver = QStringLiteral("QSQLITE");
 const QString AsideSuffix = QStringLiteral(".bad");
 // The new file a repair copies into, beside the damaged one until it takes its place.
 const QString RepairSuffix = QStringLiteral(".repairing");
+// The whole pages of a file cut inside a page, which the repair reads in its place.
+const QString WholePagesSuffix = QStringLiteral(".whole-pages");
 const QString FileLineBreak = QStringLiteral("\r\n");
 const QString NotOpenError = QStringLiteral("The schedule is not open");
 
@@ -232,6 +234,25 @@ QList<qint64> RowidsOnPagesLeft(const QSqlDatabase& damaged, const QString& tabl
             rowids += SqliteTableLeafRowids(file.read(pageSize), number);
     }
     return rowids;
+}
+
+// The file the repair reads: the damaged one, or, when a cut fell inside a
+// page, a copy of its whole pages under copyName (the caller removes it). The
+// part of a page left at the end would be read as if its missing bytes were
+// zeros, and what the library then takes for rows there (row numbers already
+// read, among them) would stop the copy of every row.
+QString WholePagesOf(const QString& damaged, const QString& copyName)
+{
+    const std::optional<qint64> whole = SqliteWholePagesLength(damaged);
+    if (!whole)
+        return damaged;
+    QFile::remove(copyName);
+    if (QFile::copy(damaged, copyName) && QFile::resize(copyName, *whole))
+        return copyName;
+    qCWarning(LogSchedule) << "The whole pages of the damaged" << damaged << "could not be copied to" << copyName
+                           << "; it is read as it is";
+    QFile::remove(copyName);
+    return damaged;
 }
 
 } // namespace
@@ -480,10 +501,12 @@ bool ScheduleDatabase::CopiedIntoNewFile(const QString& damaged, bool& everyRowK
     const QString building = fileName_ + RepairSuffix;
     const QString readerName = connectionName_ + QStringLiteral("-damaged");
     QFile::remove(building);
+    const QString wholePages = fileName_ + WholePagesSuffix;
+    const QString source = WholePagesOf(damaged, wholePages);
     bool copied = false;
     {
         QSqlDatabase reader = QSqlDatabase::addDatabase(Driver, readerName);
-        reader.setDatabaseName(damaged);
+        reader.setDatabaseName(source);
         reader.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         copied = reader.open() && ReadsPastMissingPages(reader) && CheckColumns(reader) == FileState::Schedule
                  && OpenConnection(building) && InTransaction([&] {
@@ -501,6 +524,7 @@ bool ScheduleDatabase::CopiedIntoNewFile(const QString& damaged, bool& everyRowK
         reader.close();
     }
     QSqlDatabase::removeDatabase(readerName);
+    QFile::remove(wholePages);
     CloseConnection();
     if (copied)
         copied = ::rename(QFile::encodeName(building).constData(), QFile::encodeName(fileName_).constData()) == 0;

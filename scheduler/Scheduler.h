@@ -25,6 +25,11 @@ class WallClock;
 // every hour it removes the appointments of past days instead. It runs while
 // scheduling is enabled, once Start has opened the file.
 //
+// Every due program goes at one check, not one a check: a minute has only four
+// checks while its programs are due (two for a program at hh:59, which is not
+// due in the next hour), so sending one a check would lose the fifth program
+// of a minute, or the third of hh:59, for good.
+//
 // The purge never follows the wall clock further than the time that really
 // passed: a clock set years ahead (a bad time server, a slip) must not make
 // the whole schedule "past" and delete it.

@@ -49,6 +49,21 @@ std::optional<quint64> ReadVarint(const QByteArray& page, qsizetype& at)
     return std::nullopt;
 }
 
+// The database header of an open file; nothing when it has none.
+std::optional<QByteArray> HeaderOf(QFile& file)
+{
+    const QByteArray header = file.read(HeaderSize);
+    if (header.size() < HeaderSize || !header.startsWith(Magic))
+        return std::nullopt;
+    return header;
+}
+
+qint64 PageSizeOf(const QByteArray& header)
+{
+    const quint16 pageSizeField = Read16(header, PageSizeAt);
+    return pageSizeField == 1 ? 65536 : pageSizeField;
+}
+
 } // namespace
 
 bool SqliteFileIsCutShort(const QString& fileName)
@@ -56,17 +71,30 @@ bool SqliteFileIsCutShort(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray header = file.read(HeaderSize);
-    if (header.size() < HeaderSize || !header.startsWith(Magic))
+    const std::optional<QByteArray> header = HeaderOf(file);
+    if (!header)
         return false;
-    const quint16 pageSizeField = Read16(header, PageSizeAt);
-    const qint64 pageSize = pageSizeField == 1 ? 65536 : pageSizeField;
     // The page count holds only when the change that wrote it also wrote the
     // version beside it; older writers leave it stale.
-    if (Read32(header, ChangeCounterAt) != Read32(header, VersionValidForAt))
+    if (Read32(*header, ChangeCounterAt) != Read32(*header, VersionValidForAt))
         return false;
-    const qint64 pages = Read32(header, PageCountAt);
+    const qint64 pageSize = PageSizeOf(*header);
+    const qint64 pages = Read32(*header, PageCountAt);
     return pageSize > 0 && pages > 0 && file.size() < pages * pageSize;
+}
+
+std::optional<qint64> SqliteWholePagesLength(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const std::optional<QByteArray> header = HeaderOf(file);
+    if (!header)
+        return std::nullopt;
+    const qint64 pageSize = PageSizeOf(*header);
+    if (pageSize <= 0 || file.size() % pageSize == 0)
+        return std::nullopt;
+    return file.size() - file.size() % pageSize;
 }
 
 QList<qint64> SqliteTableLeafRowids(const QByteArray& page, qint64 pageNumber)

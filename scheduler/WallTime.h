@@ -9,7 +9,7 @@
 // Programs are kept on the station's wall clock, as the operator reads it: a
 // date and a time of day, with no time zone. A program at 10:30 is sent when
 // the clock on the wall says 10:30, whatever the offset from UTC is that day.
-// Such a time is held in a QDateTime whose spec is UTC only so that no zone
+// Such a time is held as a UTC time (a QDateTime in UTC) only so that no zone
 // rule ever moves or invalidates it; the schedule file keeps it as ISO text.
 
 // The wall-clock time of a date and a time of day.

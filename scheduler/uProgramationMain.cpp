@@ -262,7 +262,8 @@ void TFProgramationMain::ShowTitle()
 CalendarDialogTexts TFProgramationMain::DialogTexts() const
 {
     return {MessageText(QStringLiteral("Go to date")), MessageText(QStringLiteral("Goto range")),
-            MessageText(QStringLiteral("From")), MessageText(QStringLiteral("To"))};
+            MessageText(QStringLiteral("From")),       MessageText(QStringLiteral("To")),
+            MessageText(QStringLiteral("OK")),         MessageText(QStringLiteral("Cancel"))};
 }
 
 void TFProgramationMain::RunFirstShow()
@@ -418,10 +419,12 @@ void TFProgramationMain::GoToAskedDate()
         calendar_->GoToDate(*date);
 }
 
+// The day the operator chose stays in view; only the time of day goes to now,
+// as the rows are another size.
 void TFProgramationMain::BToggleMinutsClick(int minutes)
 {
     calendar_->SetIntervalMinutes(minutes);
-    BNowClick();
+    GotoDateTime(WallTime(calendar_->Anchor(), scheduler_->WallNow().time()));
 }
 
 void TFProgramationMain::BUtilsClick()

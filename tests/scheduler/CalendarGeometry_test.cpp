@@ -271,7 +271,12 @@ TEST(CalendarGeometry, WeekdayNamesAndDateFieldsInEachLanguage)
         EXPECT_EQ(WeekdayHeadings(locale), names) << language;
         const QString written = locale.toString(QDate(2026, 12, 19), DateFieldFormat(locale));
         EXPECT_TRUE(written.contains("2026") && written.contains("19")) << language << ": " << qPrintable(written);
+        // One form for every date: 30 November and 10 January take as many figures.
+        const QString november = locale.toString(QDate(2026, 11, 30), DateFieldFormat(locale));
+        const QString january = locale.toString(QDate(2027, 1, 10), DateFieldFormat(locale));
+        EXPECT_EQ(november.size(), january.size()) << language << ": " << qPrintable(november + " " + january);
+        EXPECT_TRUE(january.contains("01")) << language << ": " << qPrintable(january);
     }
-    EXPECT_EQ(LanguageLocale("espanol").toString(QDate(2026, 12, 19), DateFieldFormat(LanguageLocale("espanol"))),
-              "19/12/2026");
+    EXPECT_EQ(LanguageLocale("espanol").toString(QDate(2027, 1, 10), DateFieldFormat(LanguageLocale("espanol"))),
+              "10/01/2027");
 }

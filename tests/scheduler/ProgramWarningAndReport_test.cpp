@@ -153,7 +153,7 @@ TEST_F(SchedulerWindowsTest, TheReportsDatesAreInTheLanguageSet)
     window->findChild<QPushButton*>("BInforme")->click();
     ASSERT_TRUE(report->isVisible());
     auto* from = report->findChild<QDateEdit*>("DTPBeginningDate");
-    EXPECT_EQ(from->text(), "18/3/2026");
+    EXPECT_EQ(from->text(), "18/03/2026");
     EXPECT_EQ(report->findChild<QLabel*>("LBeginningDate")->text(), "Desde");
     report->findChild<QPushButton*>("BRefresh")->click();
     auto* list = report->findChild<QListWidget*>("LBMemo");

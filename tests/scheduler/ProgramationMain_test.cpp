@@ -615,6 +615,17 @@ TEST_F(ProgramationWindowTest, AProgramCrossingMidnightStandsOnBothDaysBesideWha
     EXPECT_TRUE(g.Column(3).contains(newsBox));
     EXPECT_FALSE(newsBox.intersects(lateBoxes[1])) << "side by side, both seen";
 
+    // The month view lists it on both days too, first on the 19th, and so does the list of a day.
+    window->B31Click();
+    QCoreApplication::sendPostedEvents();
+    CalendarMonthGrid* month = window->DayView()->MonthGridView();
+    QMap<QDate, QStringList> listed;
+    for (const CalendarGridView::PlacedProgram& placed : month->Layout())
+        listed[month->SlotAt(placed.rect.center()).date()] << placed.eventId;
+    EXPECT_EQ(listed.value(QDate(2026, 3, 18)), QStringList{late});
+    EXPECT_EQ(listed.value(QDate(2026, 3, 19)), (QStringList{late, news}));
+    EXPECT_EQ(listed.size(), 2);
+
     // The day view of the 19th; a click on the part there selects the program.
     window->B1Click();
     Calendar().GoToDate(QDate(2026, 3, 19));
@@ -710,7 +721,7 @@ TEST_F(ProgramationWindowTest, AMonthDayWithMoreProgramsThanLinesSaysHowManyAndL
 // The calendars in the language set: Catalan names its weekdays apart, the
 // weeks start on Monday whatever a language's custom, the date the operator
 // chose stays the one marked, a new language shows at once in the day view's
-// header, and the range dialog speaks it too.
+// header, and the date dialogs speak it too.
 TEST_F(ProgramationWindowTest, TheCalendarsSpeakTheLanguageSet)
 {
     for (const char* language : {"catala", "portugues", "espanol"})
@@ -777,28 +788,47 @@ TEST_F(ProgramationWindowTest, TheCalendarsSpeakTheLanguageSet)
     EXPECT_GT(paints.count, 0) << "the header is drawn again in the new language";
     EXPECT_EQ(header->locale().language(), QLocale::Spanish);
 
-    // The range dialog: its title, its fields and their dates in Spanish.
-    window->SetDateDialogs([](QWidget*, const QDate&) { return std::optional<QDate>(); },
-                           [this](QWidget* parent, const QDate& first, const QDate& last) {
-                               QTimer::singleShot(0, [] {
-                                   QWidget* dialog = QApplication::activeModalWidget();
-                                   ASSERT_NE(dialog, nullptr);
-                                   EXPECT_EQ(dialog->windowTitle(), "Ir a un intervalo");
-                                   auto* form = dialog->findChild<QFormLayout*>();
-                                   auto* from = dialog->findChild<QDateEdit*>("RangeFrom");
-                                   auto* to = dialog->findChild<QDateEdit*>("RangeTo");
-                                   ASSERT_TRUE(form && from && to);
-                                   EXPECT_EQ(static_cast<QLabel*>(form->labelForField(from))->text(), "Desde");
-                                   EXPECT_EQ(static_cast<QLabel*>(form->labelForField(to))->text(), "Hasta");
-                                   EXPECT_EQ(from->text(), "18/3/2026");
-                                   EXPECT_EQ(from->locale().language(), QLocale::Spanish);
-                                   static_cast<QDialog*>(dialog)->reject();
-                               });
-                               return AskCalendarRange(parent, first, last, window->DialogTexts());
-                           });
+    // The date dialogs: their titles, fields, dates and buttons in Spanish,
+    // every date written one way.
+    const auto cancelWhenShown = [](const std::function<void(QDialog*)>& check) {
+        QTimer::singleShot(0, [check] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            check(dialog);
+            const auto text = [dialog](const char* button) {
+                auto* found = dialog->findChild<QPushButton*>(button);
+                return found ? found->text() : QString("no button");
+            };
+            EXPECT_EQ(text("BOk"), "Aceptar") << "as the program editor's";
+            EXPECT_EQ(text("BCancel"), "Cancelar");
+            dialog->reject();
+        });
+    };
+    window->SetDateDialogs(
+        [&](QWidget* parent, const QDate& initial) {
+            cancelWhenShown([](QDialog* dialog) { EXPECT_EQ(dialog->windowTitle(), "Ir a la fecha"); });
+            return AskCalendarDate(parent, initial, window->DialogTexts());
+        },
+        [&](QWidget* parent, const QDate&, const QDate&) {
+            cancelWhenShown([](QDialog* dialog) {
+                EXPECT_EQ(dialog->windowTitle(), "Ir a un intervalo");
+                auto* form = dialog->findChild<QFormLayout*>();
+                auto* from = dialog->findChild<QDateEdit*>("RangeFrom");
+                auto* to = dialog->findChild<QDateEdit*>("RangeTo");
+                ASSERT_TRUE(form && from && to);
+                EXPECT_EQ(static_cast<QLabel*>(form->labelForField(from))->text(), "Desde");
+                EXPECT_EQ(static_cast<QLabel*>(form->labelForField(to))->text(), "Hasta");
+                EXPECT_EQ(from->text(), "30/11/2026");
+                EXPECT_EQ(to->text(), "10/01/2027");
+                EXPECT_EQ(from->locale().language(), QLocale::Spanish);
+            });
+            return AskCalendarRange(parent, QDate(2026, 11, 30), QDate(2027, 1, 10), window->DialogTexts());
+        });
     Calendar().GoToDate(Wednesday);
     window->BGTClick();
     EXPECT_EQ(Calendar().ViewKind(), CalendarViewKind::Day) << "cancelled";
+    window->DayView()->Action("DVCGoToDate")->trigger();
+    EXPECT_EQ(Calendar().Anchor(), Wednesday) << "cancelled";
     setLanguage("english");
 }
 
@@ -908,6 +938,26 @@ TEST_F(ProgramationWindowTest, TheViewCommandsAndTheMonthCalendars)
     EXPECT_FALSE(window->DayView()->MonthGridView()->isVisible());
     window->BToggleMinutsClick(1);
     EXPECT_EQ(window->DayView()->DayGridView()->Grid().Rows(), 1440);
+}
+
+// A new interval of the time bar keeps the day the operator chose in view,
+// in the week view and the day view alike.
+TEST_F(ProgramationWindowTest, TheChosenDayStaysInViewAtEveryInterval)
+{
+    Show();
+    const QDate chosen(2026, 3, 25);
+    for (const char* view : {"B7", "B1"}) {
+        Find<QPushButton>(view)->click();
+        emit window->MonthCalendars()->Month(0)->clicked(chosen);
+        const QList<QDate> dates = Calendar().Dates();
+        ASSERT_TRUE(dates.contains(chosen)) << view;
+        for (const int minutes : {30, 60, 1, 5}) {
+            Find<QPushButton>(qPrintable(QStringLiteral("BToggleMinuts%1").arg(minutes)))->click();
+            EXPECT_EQ(window->DayView()->DayGridView()->Grid().intervalMinutes, minutes);
+            EXPECT_EQ(Calendar().Anchor(), chosen) << view << " at " << minutes << "'";
+            EXPECT_EQ(Calendar().Dates(), dates) << view << " at " << minutes << "'";
+        }
+    }
 }
 
 // The window where the windows bar tiles it small (a frame of 478×239, less

@@ -250,51 +250,86 @@ TEST_F(ScheduleDatabaseTest, AFileCutShortKeepsEveryRowOnThePagesLeft)
             return true;
         }));
     };
+    // Where a file is cut: after a part of its pages, and bytes into the next one.
+    struct Cut {
+        double pages;
+        int bytesMore = 0;
+    };
+    // At 20, 36, 50 and 60 pages of 72, the same parts of this file.
+    const auto of72 = [](int pages, int bytesMore = 0) { return Cut{pages / 72.0, bytesMore}; };
     struct Case {
         const char* name;
         std::function<void()> make;
-        double cutAt; // the part of its pages the file keeps
+        QList<Cut> cuts;
         bool everyRowKept;
     } cases[] = {
-        {"400 programs cut to half their pages", [&] { programs(400, March(16, 0, 0)); }, 0.5, false},
+        // A cut inside a page keeps what the whole pages before it hold.
+        {"400 programs",
+         [&] { programs(400, March(16, 0, 0)); },
+         {of72(20), of72(20, 100), of72(36), of72(36, 8), of72(36, 100), of72(36, 2000), of72(50), of72(50, 3),
+          of72(50, 100), of72(50, 1641), of72(60, 100)},
+         false},
         // Old days purged and new programs added: the new rows take pages the
         // old ones freed, so the pages left lie among the missing ones.
-        {"a schedule that has lived, cut to half its pages",
+        {"a schedule that has lived",
          [&] {
              programs(400, March(16, 0, 0));
              ASSERT_EQ(db.DeleteAppointmentsBefore(QDate(2026, 3, 18)), 192);
              programs(300, March(21, 0, 0));
          },
-         0.5, false},
-        {"three programs whose index pages are gone", [&] { programs(3, March(16, 10, 0)); }, 7.0 / 11.0, true},
+         {{0.5}, {0.5, 100}},
+         false},
+        {"three programs whose index pages are gone", [&] { programs(3, March(16, 10, 0)); }, {{7.0 / 11.0}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString& name : QDir(folder.Path()).entryList({"programation.pro*"}))
-            QFile::remove(folder.FilePath(name));
+        const auto removeFiles = [&] {
+            for (const QString& name : QDir(folder.Path()).entryList({"programation.pro*"}))
+                QFile::remove(folder.FilePath(name));
+        };
+        removeFiles();
         ASSERT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Created);
         c.make();
         db.Close();
         const int pages = schedtest::PageCount(fileName);
-        schedtest::CutShort(fileName, int(pages * c.cutAt));
-        const QByteArray cut = folder.ReadFile("programation.pro");
-        const int appointments = schedtest::RowsInPagesLeft(fileName, "EventDetails");
-        const int programRows = schedtest::RowsInPagesLeft(fileName, "zelmar");
-        if (QByteArray(c.name).startsWith("a schedule that has lived")) {
-            EXPECT_LT(schedtest::RowsReadInOrder(fileName, "zelmar"), programRows) << "pages left among missing ones";
-        }
+        const QByteArray whole = folder.ReadFile("programation.pro");
+        for (const Cut& at : c.cuts) {
+            const int pagesLeft = qRound(pages * at.pages);
+            SCOPED_TRACE(QStringLiteral("cut after %1 of %2 pages and %3 bytes")
+                             .arg(pagesLeft)
+                             .arg(pages)
+                             .arg(at.bytesMore)
+                             .toStdString());
+            removeFiles();
+            // What the whole pages left hold.
+            folder.WriteFile("programation.pro", whole);
+            schedtest::CutShort(fileName, pagesLeft);
+            const int appointments = schedtest::RowsInPagesLeft(fileName, "EventDetails");
+            const int programRows = schedtest::RowsInPagesLeft(fileName, "zelmar");
+            ASSERT_GT(appointments, 0);
+            if (QByteArray(c.name).startsWith("a schedule that has lived")) {
+                EXPECT_LT(schedtest::RowsReadInOrder(fileName, "zelmar"), programRows)
+                    << "pages left among missing ones";
+            }
+            folder.WriteFile("programation.pro", whole);
+            schedtest::CutShort(fileName, pagesLeft, at.bytesMore);
+            const QByteArray cut = folder.ReadFile("programation.pro");
 
-        ASSERT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Repaired) << qPrintable(db.LastError());
-        EXPECT_TRUE(db.WasCutShort());
-        EXPECT_EQ(db.Repair().everyRowKept, c.everyRowKept);
-        EXPECT_EQ(db.Repair().appointments, appointments);
-        EXPECT_EQ(db.Repair().programRows, programRows);
-        EXPECT_EQ(db.AppointmentCount(), appointments);
-        EXPECT_EQ(folder.ReadFile("programation.pro.bad"), cut);
-        db.Close();
-        EXPECT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Opened) << "the rebuilt file is sound";
-        EXPECT_FALSE(db.WasCutShort());
-        db.Close();
+            ASSERT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Repaired) << qPrintable(db.LastError());
+            EXPECT_TRUE(db.WasCutShort());
+            EXPECT_EQ(db.Repair().everyRowKept, c.everyRowKept);
+            EXPECT_EQ(db.Repair().appointments, appointments);
+            EXPECT_EQ(db.Repair().programRows, programRows);
+            EXPECT_EQ(db.AppointmentCount(), appointments);
+            EXPECT_EQ(folder.ReadFile("programation.pro.bad"), cut);
+            EXPECT_EQ(QDir(folder.Path()).entryList({"programation.pro*"}),
+                      QStringList({"programation.pro", "programation.pro.bad"}))
+                << "nothing else of the repair is left behind";
+            db.Close();
+            EXPECT_EQ(db.Open(fileName), ScheduleDatabase::OpenResult::Opened) << "the rebuilt file is sound";
+            EXPECT_FALSE(db.WasCutShort());
+            db.Close();
+        }
     }
 
     // Cut inside its first page, nothing of the schedule is left: kept aside as it is.

@@ -132,11 +132,11 @@ inline int PageCount(const QString& fileName)
     return pages;
 }
 
-// Cuts the file short after its first pages.
-inline void CutShort(const QString& fileName, int pagesLeft)
+// Cuts the file short after its first pages, and bytesMore into the next one.
+inline void CutShort(const QString& fileName, int pagesLeft, int bytesMore = 0)
 {
     const int pageSize = PageOf(fileName, QStringLiteral("EventDetails")).second;
-    ASSERT_TRUE(QFile::resize(fileName, qint64(pagesLeft) * pageSize));
+    ASSERT_TRUE(QFile::resize(fileName, qint64(pagesLeft) * pageSize + bytesMore));
 }
 
 // How many rows of a table the pages left in a cut file still hold: the

@@ -160,6 +160,8 @@ TEST_F(SchedulerTest, MissedChecksAreCaughtUpAtFiveSecondsAndInTheNextMinute)
     }
 }
 
+// Five programs of one minute: one a check would leave the fifth unsent, as
+// the minute has only four checks while they are due.
 TEST_F(SchedulerTest, EveryProgramOfAMinuteGoesOutAtItsFirstCheck)
 {
     rig.Start();

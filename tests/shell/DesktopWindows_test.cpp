@@ -261,10 +261,12 @@ void CheckScheduleCalendar(DesktopWalk& walk, const QString& shots)
     for (const CalendarMonthGrid::MoreSign& sign : month->MoreSigns())
         if (grid.Cell(grid.CellAt(sign.rect.center())).contains(sign.rect))
             counted[sign.date] += sign.hidden;
+    // A program that goes on past midnight is one of each day it covers.
     std::map<QDate, int> programs;
     for (const Appointment& appointment : scheduler->Calendar().Appointments())
-        if (scheduler->Calendar().Dates().contains(appointment.Start.date()))
-            ++programs[appointment.Start.date()];
+        for (const QDate& date : scheduler->Calendar().Dates())
+            if (SecondsOnDay(appointment.Start, appointment.End, date))
+                ++programs[date];
     for (const auto& [date, count] : programs)
         if (listed[date] + counted[date] != count)
             walk.Fault(nullptr, scheduler,
