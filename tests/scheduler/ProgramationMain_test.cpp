@@ -1034,14 +1034,8 @@ TEST_F(ProgramationWindowTest, EachMonthShowsItsSixWeeksWholeInEveryLook)
 {
     window->resize(1000, 760);
     window->show();
-    for (const char* skin : {"", "skins/light.skn", "skins/dark.skn"}) {
-        QString sheet;
-        if (*skin) {
-            QFile file(qEnvironmentVariable("ZELMAR_SOURCE_DIR") + "/data/program/" + skin);
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << skin;
-            sheet = QString::fromUtf8(file.readAll());
-        }
-        qApp->setStyleSheet(sheet);
+    for (const char* skin : {"", "light.skn", "dark.skn"}) {
+        qApp->setStyleSheet(*skin ? ShippedSkinSheet(skin) : QString());
         QCoreApplication::processEvents();
         MultiMonthCalendar* months = window->MonthCalendars();
         ASSERT_GE(months->ShownMonths(), 3) << skin;
