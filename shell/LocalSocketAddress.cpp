@@ -13,7 +13,8 @@ LocalSocketAddress::LocalSocketAddress(const QString& socketFile)
     if (Fill(path))
         return;
     const QFileInfo file(socketFile);
-    folder_ = ::open(QFile::encodeName(file.path()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    // The private folder itself, never a link put in its place.
+    folder_ = ::open(QFile::encodeName(file.path()).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (folder_ < 0)
         return;
     Fill("/proc/self/fd/" + QByteArray::number(folder_) + '/' + QFile::encodeName(file.fileName()));
