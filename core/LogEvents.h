@@ -127,6 +127,13 @@ constexpr TLogEvent SoundSystemUnanswered()
     return {LogLevelSimple, 1, -1, -1, -1};
 }
 
+// A player's output device named in the settings could not be opened, or is gone with no card to stand in for
+// it (the text names it and the error).
+constexpr TLogEvent DeviceNotOpened()
+{
+    return {LogLevelSimple, 1, -1, -1, -1};
+}
+
 } // namespace LogEvents
 
 // Writes a line of the event with the text; see WriteLogLine.

@@ -1,12 +1,12 @@
 #include "shell/uCheckPreviousInstance.h"
 
 #include "core/ProgramFolder.h"
+#include "shell/LocalSocketAddress.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -31,8 +31,6 @@ namespace {
 constexpr int ConnectionTimeoutMs = 5000;
 // Pause between two tries while the running instance is still starting.
 constexpr int RetryPauseMs = 50;
-// Room in a socket address for the path (sun_path holds 108 bytes with its zero).
-constexpr int MaxSocketPathBytes = 100;
 constexpr int HeaderSize = 5;
 
 bool IsPrivateFolder(const QString& folder)
@@ -112,16 +110,13 @@ std::optional<InstanceCheck> CheckOf(HandOverResult result)
 
 int ConnectTo(const QString& socketFile)
 {
-    const QByteArray path = QFile::encodeName(socketFile);
-    sockaddr_un address{};
-    if (path.size() >= qsizetype(sizeof(address.sun_path)))
+    const LocalSocketAddress address(socketFile);
+    if (!address.IsValid())
         return -1;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    if (::connect(fd, address.Address(), address.Size()) != 0) {
         ::close(fd);
         return -1;
     }
@@ -181,7 +176,7 @@ InstanceNames InstanceNamesFor(const QByteArray& programPath, const QString& pro
         candidates << cache;
     for (const QString& folder : candidates) {
         const QString socketFile = folder + base + QStringLiteral(".sock");
-        if (!IsPrivateFolder(folder) || QFile::encodeName(socketFile).size() > MaxSocketPathBytes)
+        if (!IsPrivateFolder(folder))
             continue;
         names.folder = folder;
         names.socketFile = socketFile;
@@ -266,18 +261,16 @@ bool InstanceServer::Listen(const QString& socketFile)
 {
     Close();
     const QByteArray path = QFile::encodeName(socketFile);
-    sockaddr_un address{};
-    if (path.size() >= qsizetype(sizeof(address.sun_path))) {
-        error_ = QStringLiteral("the socket path is too long");
+    const LocalSocketAddress address(socketFile);
+    if (!address.IsValid()) {
+        error_ = QStringLiteral("its folder cannot be opened, or its name is too long");
         return false;
     }
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
     // Only the lock holder listens, so a socket file here is a crashed instance's.
     ::unlink(path.constData());
     listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     socketFile_ = socketFile;
-    if (listening_ < 0 || ::bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0
+    if (listening_ < 0 || ::bind(listening_, address.Address(), address.Size()) != 0
         || ::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(listening_, SOMAXCONN) != 0) {
         error_ = QString::fromLocal8Bit(std::strerror(errno));
         Close();

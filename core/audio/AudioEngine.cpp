@@ -63,6 +63,27 @@ void FreeRemainingDevices()
     }
 }
 
+void ShowBassErrorBox(const QString& text, int code)
+{
+    MessageBoxRequest request;
+    request.kind = MessageBoxKind::Error;
+    request.title = QStringLiteral("Media Error");
+    request.text = BassErrorMessage(text, code);
+    request.buttons = MbOk;
+    request.defaultButton = MbOk;
+    ShowMessageBox(request);
+}
+
+// A player that cannot sound on the device the settings name: the operator is told which, and the station's log
+// keeps it, so a silent channel is never a mystery.
+void ReportDeviceNotOpened(const QString& name, int code)
+{
+    const QString text = QStringLiteral("Can not initialize device \"") + name + QLatin1Char('"');
+    WriteLogLine(LogEvents::DeviceNotOpened(),
+                 BassErrorMessage(text, code).replace(QStringLiteral("\r\n\r\n"), QStringLiteral(". ")));
+    ShowBassErrorBox(text, code);
+}
+
 } // namespace
 
 bool CheckBassVersion()
@@ -103,13 +124,7 @@ int GetBassErrorCode()
 
 void ShowBassError(const QString& text)
 {
-    MessageBoxRequest request;
-    request.kind = MessageBoxKind::Error;
-    request.title = QStringLiteral("Media Error");
-    request.text = BassErrorMessage(text, GetBassErrorCode());
-    request.buttons = MbOk;
-    request.defaultButton = MbOk;
-    ShowMessageBox(request);
+    ShowBassErrorBox(text, GetBassErrorCode());
 }
 
 bool InitPlayerOutputDevice(int slot, void* window)
@@ -117,13 +132,19 @@ bool InitPlayerOutputDevice(int slot, void* window)
     if (!IsValidSlot(slot))
         return false;
     const QString& name = Channels[slot].DeviceName;
-    if (InitBassDevice(FindDeviceIndex(OutputDevices, name), window))
-        return true;
-    const int code = GetBassErrorCode();
-    if (code == 0 || code == BassErrorAlready)
-        return true;
-    ShowBassError(QStringLiteral("Can not initialize device \"") + name + QLatin1Char('"'));
-    return false;
+    const int device = FindDeviceIndex(OutputDevices, name);
+    if (!InitBassDevice(device, window)) {
+        const int code = GetBassErrorCode();
+        if (code != 0 && code != BassErrorAlready) {
+            ReportDeviceNotOpened(name, code);
+            return false;
+        }
+    }
+    // The card the settings name is gone and the machine has no other to stand in for it: the player sounds on
+    // "No sound", and the operator hears of it as of a card that cannot be opened.
+    if (device == NoSoundDevice && !name.isEmpty() && DeviceIndexNamed(OutputDevices, name) < 0)
+        ReportDeviceNotOpened(name, BassErrorDevice);
+    return true;
 }
 
 void ReportUnansweredSoundSystems(QWidget* parent)

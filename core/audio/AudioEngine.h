@@ -20,7 +20,10 @@ int GetBassErrorCode();
 void ShowBassError(const QString& text);
 // Opens a player slot's output device for its window. A device that is open
 // already counts as opened; any other failure shows the error box
-// "Can not initialize device "name"" and gives false.
+// "Can not initialize device "name"", writes it into the activity log and
+// gives false. A device the settings name that the machine no longer has
+// plays on the first card, or, on a machine without one, on "No sound" after
+// the same box and log line.
 bool InitPlayerOutputDevice(int slot, void* window);
 // After the first device lists: names the sound systems that did not answer in
 // time, if any, in the activity log at once and in an error box over parent

@@ -135,11 +135,18 @@ QString GetDeviceName(const TDeviceTable& table, int index)
 
 int FindDeviceIndex(const TDeviceTable& table, const QString& name)
 {
+    if (const int index = DeviceIndexNamed(table, name); index >= 0)
+        return index;
+    return table[DefaultOutputDevice].Status != DeviceStatusFree ? DefaultOutputDevice : NoSoundDevice;
+}
+
+int DeviceIndexNamed(const TDeviceTable& table, const QString& name)
+{
     for (int index = 0; index < DeviceTableSize; ++index) {
         if (table[index].Status != DeviceStatusFree && table[index].Name == name)
             return index;
     }
-    return table[DefaultOutputDevice].Status != DeviceStatusFree ? DefaultOutputDevice : NoSoundDevice;
+    return -1;
 }
 
 void ListDeviceNames(const TDeviceTable& table, QStringList& names)

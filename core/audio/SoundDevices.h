@@ -57,6 +57,8 @@ QString GetDeviceName(const TDeviceTable& table, int index);
 // name no device has gives the default device 1, or "No sound" 0 when the
 // machine has no device of its own: a player never lands on a free entry.
 int FindDeviceIndex(const TDeviceTable& table, const QString& name);
+// The first found device whose name equals name exactly; -1 when no device has it.
+int DeviceIndexNamed(const TDeviceTable& table, const QString& name);
 // Names of entries 0, 1, 2 ... up to the first free entry.
 void ListDeviceNames(const TDeviceTable& table, QStringList& names);
 

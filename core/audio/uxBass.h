@@ -75,6 +75,7 @@ constexpr std::uint32_t BassDataFloat = 0x40000000; // added to a byte count: fl
 constexpr std::uint32_t BassInputTypeMask = 0xFF000000;
 constexpr std::uint32_t BassInputTypeMic = 0x03000000;
 constexpr int BassErrorAlready = 14;
+constexpr int BassErrorDevice = 23; // no such device
 constexpr int BassDefaultFrequency = 44100;
 
 // Settings (BassSetConfig, BassSetConfigText).

@@ -53,7 +53,6 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QLabel>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTextStream>
@@ -450,21 +449,6 @@ WindowTexts ReadTextsFile(const QString& fileName)
     return texts;
 }
 
-// The operator's way to a skin and back: the skin's entry of the settings
-// window's list (none for "(no skin)"), then "Load skin".
-void LoadSkin(const QString& skin)
-{
-    TFMainZelmar* settings = TheProgram().FMainZelmar;
-    auto* list = settings->findChild<QListWidget*>(QStringLiteral("LBSkin"));
-    ASSERT_NE(list, nullptr);
-    for (int row = 0; row < list->count(); ++row)
-        if (list->item(row)->data(Qt::UserRole).toString() == skin)
-            list->setCurrentRow(row);
-    ASSERT_EQ(list->currentItem()->data(Qt::UserRole).toString(), skin);
-    settings->findChild<QAbstractButton*>(QStringLiteral("BSkinLoad"))->click();
-    QCoreApplication::processEvents();
-}
-
 // Every text drawn as the own look draws it, else one fault each.
 void ExpectOwnLook(DesktopWalk& walk, const WindowTexts& own, const WindowTexts& now, const QString& after)
 {
@@ -484,19 +468,19 @@ void CheckGoingBackToOwnLook(DesktopWalk& walk, const QString& look)
 {
     const QString ownLookFile = qEnvironmentVariable(OwnLookVariable);
     if (look != Looks.first()) {
-        LoadSkin(QString());
+        startup::LoadSkin(QString());
         const QString after = QStringLiteral("after going back to (no skin)");
         const WindowTexts own = ReadTextsFile(ownLookFile);
         EXPECT_FALSE(own.empty()) << "the own look's texts are missing: " << qPrintable(ownLookFile);
         ExpectOwnLook(walk, own, ReadEveryWindow(walk, after), after);
         return;
     }
-    LoadSkin(QString());
+    startup::LoadSkin(QString());
     const WindowTexts own = ReadEveryWindow(walk, QStringLiteral("every window"));
     WriteTexts(own, ownLookFile);
     for (const QString& skin : Looks.mid(1)) {
-        LoadSkin(skin);
-        LoadSkin(QString());
+        startup::LoadSkin(skin);
+        startup::LoadSkin(QString());
         const QString after = QStringLiteral("after %1 and back to (no skin)").arg(skin);
         ExpectOwnLook(walk, own, ReadEveryWindow(walk, after), after);
     }

@@ -1,14 +1,20 @@
-// The start on a PC where a crashed JACK client left JACK's shared database locked for good (every later JACK
-// client waits on the lock for ever): the program gives JACK up after a few seconds, starts on the devices that
-// answered, tells the operator which sound system did not, and ends when told to.
+// The start on a PC whose sound devices are not what the settings expect. Where a crashed JACK client left JACK's
+// shared database locked for good (every later JACK client waits on the lock for ever): the program gives JACK up
+// after a few seconds, starts on the devices that answered, tells the operator which sound system did not, and ends
+// when told to. Where a channel's card is gone and no other card is left: the operator and the log hear of it, and
+// the channel plays on "No sound".
 
 #include "core/IniFile.h"
 #include "core/LogEvents.h"
 #include "core/Program.h"
+#include "core/audio/ChannelPlayback.h"
+#include "core/audio/PlayerSlots.h"
 #include "core/audio/SoundDevices.h"
+#include "players/ChannelWindow.h"
 #include "shell/ProgramExit.h"
 #include "shell/ProgramWindows.h"
 #include "shell/uMainZelmar.h"
+#include "tests/support/AudioFixtures.h"
 #include "tests/support/ProgramStartUp.h"
 #include "tests/support/StaleJackLock.h"
 #include "tests/support/TestSupport.h"
@@ -90,6 +96,51 @@ TEST(StaleJackLockStartUp, TheOperatorIsToldWhichSoundSystemDidNotAnswer)
         EXPECT_EQ(box.parent, TheProgram().FMainZelmar);
         ShutDownProgram();
     }
+    CloseTestLog();
+}
+
+// Found on a machine without a sound card, with the settings of a machine that had one: the channel went silent on
+// "No sound" without a word, where a card that cannot be opened is named in a box and in the log.
+TEST(GoneCardStartUp, AChannelWhoseCardIsGoneOnAMachineWithoutCardsIsNamedAndPlaysOnNoSound)
+{
+    const QString gone = QStringLiteral("Gone Card (hw:7,0)");
+    TempProgramFolder folder;
+    WriteSettings(folder.Path());
+    {
+        IniFile settings(folder.FilePath("Zelmarprof.ini"));
+        settings.WriteString("channel2", "device_out", gone);
+        ASSERT_TRUE(settings.UpdateFile());
+    }
+    const QString tone = folder.FilePath("tone.wav");
+    ASSERT_TRUE(MakeTone(tone, 5));
+    startup::MachineKeptAway machine;
+    MessageBoxRecorder boxes;
+    {
+        ProgramWindows windows;
+        windows.CreateWindows();
+        ASSERT_TRUE(startup::SettingsLoaded());
+        ASSERT_EQ(OutputDevices[DefaultOutputDevice].Status, DeviceStatusFree) << "this machine has a sound card";
+        ASSERT_EQ(boxes.Requests().size(), 1u) << qPrintable(boxes.Texts().join('|'));
+        EXPECT_EQ(boxes.Requests().front().title, "Media Error");
+        EXPECT_EQ(boxes.Texts().front(),
+                  "Can not initialize device \"" + gone + "\"\r\n\r\nError Code: 23 ERROR_DEVICE");
+        EXPECT_TRUE(startup::ProgramLog(folder.Path())
+                        .contains(" " + LogEvents::DeviceNotOpened().ValuesText().toUtf8()
+                                  + " Can not initialize device \"" + gone.toUtf8()
+                                  + "\". Error Code: 23 ERROR_DEVICE\r\n"))
+            << startup::ProgramLog(folder.Path()).constData();
+
+        // The channel plays all the same, and the settings keep the card for the day it is back.
+        ChannelWindow* channel = TheProgram().ChannelWindows[2];
+        ASSERT_NE(channel, nullptr);
+        channel->AddItem(tone, true);
+        channel->Channel().PlayPause();
+        EXPECT_TRUE(RunEventsUntil([&] { return ChannelIsPlaying(2); }));
+        EXPECT_TRUE(channel->Channel().OnAir());
+        EXPECT_EQ(Channels[2].DeviceName, gone);
+        ShutDownProgram();
+    }
+    EXPECT_EQ(IniFile(folder.FilePath("Zelmarprof.ini")).ReadString("channel2", "device_out", ""), gone);
     CloseTestLog();
 }
 

@@ -14,6 +14,7 @@
 #include "core/Program.h"
 #include "core/WindowFrames.h"
 #include "core/media/PlaylistItems.h"
+#include "core/uLanguage.h"
 #include "core/uLog.h"
 #include "core/uOptions.h"
 #include "library/uFolders.h"
@@ -29,8 +30,10 @@
 #include "tests/core/audio/StreamServers.h"
 #include "tests/support/AudioFixtures.h"
 #include "tests/support/DesktopWalk.h"
+#include "tests/support/FileFaults.h"
 #include "tests/support/ProgramStartUp.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WholeTitle.h"
 #include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +42,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 #include <optional>
@@ -487,7 +491,7 @@ TEST_F(OnOpenbox, TheWeathersFirstBoxesOpenOverTheWeatherWindow)
 // Calls back as each message box is about to show.
 class BoxShowing : public QObject {
 public:
-    explicit BoxShowing(std::function<void()> showing) : showing_(std::move(showing))
+    explicit BoxShowing(std::function<void(QMessageBox*)> showing) : showing_(std::move(showing))
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -497,13 +501,13 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched))
-            showing_();
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::Show)
+            showing_(box);
         return false;
     }
 
 private:
-    std::function<void()> showing_;
+    std::function<void(QMessageBox*)> showing_;
 };
 
 // The weather window's first answer came while the window manager was still
@@ -526,7 +530,7 @@ TEST_F(OnOpenbox, ABoxAskedForInItsWindowsFirstMomentsOpensOverIt)
         window.move(700, 400);
         window.resize(380, 240);
         bool windowShown = false;
-        const BoxShowing showing([&] { windowShown = window.windowHandle()->isExposed(); });
+        const BoxShowing showing([&](QMessageBox*) { windowShown = window.windowHandle()->isExposed(); });
         const int shots = walk.Shots();
         EXPECT_TRUE(walk.Watched([&] {
             // A text of its own each time: the walk checks each box once.
@@ -534,6 +538,56 @@ TEST_F(OnOpenbox, ABoxAskedForInItsWindowsFirstMomentsOpensOverIt)
             return walk.Shots() > shots;
         }));
         EXPECT_TRUE(windowShown) << "the box opened before its window was on the screen";
+    }
+}
+
+// ---- Titles -----------------------------------------------------------------------------------------------------
+
+// The exit question's bar read "Zelm… ional": the box was as narrow as its
+// text, and openbox's icon and three buttons left the title too little room.
+// Each exit box shows its whole title on openbox's bar, in the program's own
+// look and both skins, and in every language the one that lists the files
+// not saved.
+TEST_F(OnOpenbox, TheExitBoxesShowTheirWholeTitleInEveryLookAndLanguage)
+{
+    const QString built = qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR");
+    CopyFolder(built + QStringLiteral("/skins"), folder.FilePath(QStringLiteral("skins")));
+    for (const QString& language : LanguageNames)
+        folder.CopyProgramDataFile(language + QStringLiteral(".lng"));
+    {
+        MessageBoxRecorder startBoxes; // the machine's missing mixer
+        Start();
+    }
+    TFMainZelmar* settings = TheProgram().FMainZelmar;
+    const QImage title = WholeTitlePicture(walk, QApplication::applicationName());
+    ASSERT_FALSE(title.isNull()) << "openbox never showed the title on a window of its own";
+
+    // Each box, as it shows, is looked at on the screen and answered in turn.
+    QString when;
+    QList<QMessageBox::StandardButton> answers;
+    const BoxShowing showing([&](QMessageBox* box) {
+        const QMessageBox::StandardButton answer = answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
+        QTimer::singleShot(0, box, [&, box, answer] {
+            if (!walk.WaitManaged(box) || !ShowsWholeTitle(walk, box, title))
+                walk.Fault(settings, box, when + QStringLiteral(": openbox cuts the title on the box's bar"));
+            box->button(answer)->click();
+        });
+    });
+    for (const QString& skin : {QString(), QStringLiteral("light.skn"), QStringLiteral("dark.skn")}) {
+        startup::LoadSkin(skin);
+        const QString look = skin.isEmpty() ? QStringLiteral("own look") : skin;
+        when = look + QStringLiteral(", the exit question");
+        answers = {QMessageBox::No};
+        EXPECT_FALSE(RequestProgramExit(settings));
+        for (const QString& language : LanguageNames) {
+            settings->ApplyLanguage(language);
+            when = QStringLiteral("%1, %2, the files not saved").arg(look, language);
+            answers = {QMessageBox::Yes, QMessageBox::No};
+            const ScopedFileSizeLimit fullDisk(16);
+            EXPECT_FALSE(RequestProgramExit(settings)) << qPrintable(when);
+            EXPECT_TRUE(answers.isEmpty()) << qPrintable(when) << ": the files not saved were never asked about";
+        }
+        settings->ApplyLanguage(DefaultLanguage);
     }
 }
 

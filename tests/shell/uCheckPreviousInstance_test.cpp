@@ -143,9 +143,10 @@ protected:
 
     QString SocketFile() const
     {
-        QDir dir(runtime.path());
+        const QString folder = environment.value("XDG_RUNTIME_DIR");
+        QDir dir(folder);
         const QStringList sockets = dir.entryList({"zelmarprof-*.sock"}, QDir::System | QDir::Files);
-        return sockets.isEmpty() ? runtime.path() + "/none" : dir.filePath(sockets.first());
+        return sockets.isEmpty() ? folder + "/none" : dir.filePath(sockets.first());
     }
 
     // Starts a second instance and returns its exit code (-1 when it did not end in time).
@@ -249,6 +250,49 @@ TEST(InstanceNaming, PrivateFolderPerProgramCopy)
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(info.st_uid, ::getuid());
     qputenv("XDG_RUNTIME_DIR", previous);
+}
+
+// A socket address holds 107 bytes of path, and a user's runtime or cache folder may leave less room than a socket
+// name needs (a long home or temporary folder): a later start still finds the running instance in that folder.
+TEST(InstanceNaming, ALaterStartFindsTheRunningInstanceWhateverTheLengthOfItsFolder)
+{
+    QTemporaryDir top;
+    QTemporaryDir shared;
+    ::chmod(QFile::encodeName(shared.path()).constData(), 0755);
+    const QString deep = top.path() + "/" + QString(90, 'r') + "/" + QString(90, 's');
+    ASSERT_TRUE(QDir().mkpath(deep + "/runtime"));
+    ::chmod(QFile::encodeName(deep + "/runtime").constData(), 0700);
+    const struct {
+        const char* what;
+        QString runtime;
+        QString cache;
+    } cases[] = {
+        {"a private runtime folder", deep + "/runtime", "/proc/no-cache-here"},
+        {"the cache folder in place of a runtime folder others can enter", shared.path(), deep + "/cache"},
+    };
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray previousCache = qgetenv("XDG_CACHE_HOME");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qputenv("XDG_RUNTIME_DIR", c.runtime.toUtf8());
+        qputenv("XDG_CACHE_HOME", c.cache.toUtf8());
+        const InstanceNames names = InstanceNamesFor("/opt/zelmar/zelmarprof", "/opt/zelmar/");
+        qputenv("XDG_RUNTIME_DIR", previousRuntime);
+        qputenv("XDG_CACHE_HOME", previousCache);
+        EXPECT_TRUE(names.error.isEmpty()) << qPrintable(names.error);
+        EXPECT_TRUE(names.socketFile.startsWith(deep + "/")) << qPrintable(names.socketFile);
+
+        SingleInstance running(names);
+        ASSERT_EQ(running.CheckPreviousInstance("", 200), InstanceCheck::Running);
+        QStringList received;
+        ASSERT_TRUE(running.Listen([&received](const QString& path) { received << path; }));
+        SingleInstance later(names);
+        EXPECT_EQ(later.CheckPreviousInstance("/x/a.mp3", 5000), InstanceCheck::HandedOver);
+        EXPECT_TRUE(RunEventsUntil([&] { return !received.isEmpty(); }));
+        EXPECT_EQ(received, QStringList{"/x/a.mp3"});
+        running.StopListening();
+        EXPECT_FALSE(QFileInfo::exists(names.socketFile));
+    }
 }
 
 TEST(InstanceNaming, WithoutAPrivateFolderTwoInstancesStillNeverShareAProgramFolder)
@@ -564,6 +608,29 @@ TEST_F(TwoProcesses, SecondStartHandsItsFileOverAndEnds)
     first.start(ProgramPath(), {});
     ASSERT_TRUE(first.waitForStarted());
     EXPECT_TRUE(WaitUntilAnswering());
+}
+
+// The user's runtime and cache folders deep in a long folder leave a socket address no room for their path.
+TEST_F(TwoProcesses, ASecondStartHandsItsFileOverWhateverTheLengthOfTheUsersFolders)
+{
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(5000));
+    const QString deep = runtime.path() + "/" + QString(60, 'r') + "/" + QString(60, 's');
+    for (const char* folder : {"/runtime", "/cache"}) {
+        ASSERT_TRUE(QDir().mkpath(deep + folder));
+        ::chmod(QFile::encodeName(deep + folder).constData(), 0700);
+    }
+    environment.insert("XDG_RUNTIME_DIR", deep + "/runtime");
+    environment.insert("XDG_CACHE_HOME", deep + "/cache");
+    first.setProcessEnvironment(environment);
+    first.start(ProgramPath(), {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(WaitUntilAnswering());
+    QTemporaryDir work;
+    qint64 elapsed = 0;
+    QByteArray errors;
+    EXPECT_EQ(RunSecond({"/x/deep.mp3"}, work.path(), &elapsed, &errors), 0) << errors.constData();
+    EXPECT_TRUE(RunEventsUntil([&] { return LogBytes().contains("File handed over: /x/deep.mp3"); }));
 }
 
 TEST_F(TwoProcesses, CrashedInstanceLeavesNothingInTheWay)

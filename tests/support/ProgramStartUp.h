@@ -13,11 +13,13 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -107,6 +109,21 @@ inline QProcessEnvironment ProgramEnvironment(QProcessEnvironment base, const QS
 inline bool SettingsLoaded()
 {
     return RunEventsUntil([] { return TheProgram().FMainZelmar && TheProgram().FMainZelmar->Settings().IsLoaded(); });
+}
+
+// The operator's way to a skin and back: the skin's entry of the settings
+// window's list (none for "(no skin)"), then "Load skin".
+inline void LoadSkin(const QString& skin)
+{
+    TFMainZelmar* settings = TheProgram().FMainZelmar;
+    auto* list = settings->findChild<QListWidget*>(QStringLiteral("LBSkin"));
+    ASSERT_NE(list, nullptr);
+    for (int row = 0; row < list->count(); ++row)
+        if (list->item(row)->data(Qt::UserRole).toString() == skin)
+            list->setCurrentRow(row);
+    ASSERT_EQ(list->currentItem()->data(Qt::UserRole).toString(), skin);
+    settings->findChild<QAbstractButton*>(QStringLiteral("BSkinLoad"))->click();
+    QCoreApplication::processEvents();
 }
 
 // An exit ends the application's event loop (QCoreApplication::exit), which leaves every later event loop of this
