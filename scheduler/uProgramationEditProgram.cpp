@@ -132,8 +132,8 @@ QWidget* TFProgramationEditProgram::BuildHeader()
     ENombre = Named<QLineEdit>(QStringLiteral("ENombre"));
     EDurationFull = Named<QLineEdit>(QStringLiteral("EDurationFull"), QStringLiteral("00:00:00"));
     EDurationFull->setReadOnly(true);
-    // Every confirmed program is enabled: the box is kept, never shown.
-    CBEnabled = Named<QCheckBox>(QStringLiteral("CBEnabled"), QStringLiteral("Enabled"));
+    // Every confirmed program is enabled: the box is kept, never shown (the header owns it, though no layout does).
+    CBEnabled = Named<QCheckBox>(QStringLiteral("CBEnabled"), QStringLiteral("Enabled"), header);
     CBEnabled->setVisible(false);
     grid->addWidget(LWhenEmit, 0, 0, 1, 4);
     grid->addWidget(Label("LName", "Name"), 1, 0);
