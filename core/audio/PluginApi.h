@@ -95,6 +95,13 @@ typedef struct zelmar_plugin {
     void (*vis_clicked)(void* instance, int x, int y);
     void (*vis_resize)(void* instance, uint32_t width, uint32_t height);
     void (*vis_destroy)(void* instance);
+
+    /* ---- Later additions: the program calls them only when `size` holds them. ---- */
+    /* DSP: whether the instance's player has something on air (one of its streams plays, or waits for its data) or
+     * not (stopped, paused, between items). Told on the main thread when it changes; until it is told, the player is
+     * taken for having nothing on air. Sound that stops coming for a moment while the player is on air is a stall,
+     * not an end. */
+    void (*dsp_set_on_air)(void* instance, int on_air);
 } zelmar_plugin;
 
 typedef const zelmar_plugin* (*zelmar_plugin_entry)(void);

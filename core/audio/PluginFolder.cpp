@@ -139,7 +139,7 @@ PluginFolder::Entry PluginFolder::Open(const QString& fileName)
     const zelmar_plugin* api = entryPoint ? entryPoint() : nullptr;
     if (!api) {
         entry.error = QStringLiteral("no entry point " ZELMAR_PLUGIN_ENTRY);
-    } else if (api->version != ZELMAR_PLUGIN_VERSION || api->size < sizeof(zelmar_plugin)) {
+    } else if (api->version != ZELMAR_PLUGIN_VERSION || api->size < PluginFolder::FirstInterfaceSize) {
         entry.error = QStringLiteral("interface version %1, not %2").arg(api->version).arg(ZELMAR_PLUGIN_VERSION);
     } else if (api->kind != ZELMAR_PLUGIN_DSP && api->kind != ZELMAR_PLUGIN_VIS) {
         entry.error = QStringLiteral("unknown plug-in kind %1").arg(api->kind);

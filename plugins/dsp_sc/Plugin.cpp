@@ -109,6 +109,11 @@ void Configure(void* state)
     static_cast<Instance*>(state)->Configure();
 }
 
+void SetOnAir(void* state, int onAir)
+{
+    static_cast<Instance*>(state)->sender->SetOnAir(onAir != 0);
+}
+
 void Destroy(void* state)
 {
     auto* instance = static_cast<Instance*>(state);
@@ -119,7 +124,7 @@ void Destroy(void* state)
 const zelmar_plugin Description = DspPluginDescription(
     "Streaming server source",
     "Sends the player's output to an Icecast or SHOUTcast server as MP3 or Ogg Vorbis, with the song titles.", Create,
-    Start, SetTitle, Process, Status, Configure, Destroy);
+    Start, SetTitle, Process, Status, Configure, Destroy, SetOnAir);
 
 } // namespace
 

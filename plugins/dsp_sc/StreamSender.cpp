@@ -17,10 +17,14 @@ constexpr auto RetryAfterRefusal = std::chrono::seconds(10);
 // hung: the connection is dropped and made anew. Servers drop a silent source later than that (Icecast after 10 s by
 // default), so a server that is merely slow keeps its source.
 constexpr auto AnswerLimit = std::chrono::seconds(5);
-// The player is idle when the sender is this far behind the clock; it then sends silence up to a little short of
-// the clock, so a late block of real sound never has to wait behind it.
+// The player has nothing on air when the sender is this far behind the clock with no word that it is on air; the
+// sender then sends silence up to a little short of the clock, so a late block of real sound never has to wait
+// behind it.
 constexpr double IdleLagSeconds = 0.5;
 constexpr double SilenceLeadSeconds = 0.2;
+// A player on air whose sound has not come for this long is silent for its listeners too: silence keeps the mount up.
+// A shorter stall is waited out, so the song goes on whole.
+constexpr auto OnAirStallLimit = std::chrono::milliseconds(1500);
 constexpr double MountSettleSeconds = 0.5;
 
 constexpr auto ShutdownGrace = std::chrono::seconds(2);
@@ -101,6 +105,11 @@ void StreamSender::SetTitle(const std::string& title)
 {
     std::lock_guard lock(mutex_);
     title_ = title;
+}
+
+void StreamSender::SetOnAir(bool onAir)
+{
+    onAir_.store(onAir, std::memory_order_relaxed);
 }
 
 void StreamSender::Push(const float* stereo, std::uint32_t frames, std::uint32_t rate)
@@ -327,19 +336,26 @@ bool StreamSender::Flush()
 
 void StreamSender::Feed(std::size_t samples)
 {
-    const double lag = Seconds(Clock::now() - paceStart_) - static_cast<double>(framesSent_) / encoderRate_;
-    // Once idle, the player stays so until it gives sound again: the silence sent meanwhile keeps the sender close
-    // to the clock, and must not bring the last song's title back.
-    const bool behind = samples == 0 && lag > IdleLagSeconds;
-    playerIdle_ = playerIdle_ || behind;
-    ApplyTitle();
-    if (!encoder_)
-        return;
+    const auto now = Clock::now();
+    const double lag = Seconds(now - paceStart_) - static_cast<double>(framesSent_) / encoderRate_;
     if (samples > 0) {
-        SendAudio(block_.data(), static_cast<int>(samples / 2));
+        lastSound_ = now;
+        ApplyTitle();
+        if (!encoder_ || !SendAudio(block_.data(), static_cast<int>(samples / 2)))
+            return;
+        // After a stall the stream's clock goes on from this sound, so the stall's lag is never taken for a pause
+        // later, and no silence is ever sent to make up for it.
+        if (lag > IdleLagSeconds)
+            paceStart_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(lag));
         return;
     }
-    if (!behind)
+    const bool quiet = lag > IdleLagSeconds;
+    const bool onAir = onAir_.load(std::memory_order_relaxed);
+    // Once idle, the player stays so until it gives sound again: the silence sent meanwhile keeps the sender close
+    // to the clock, and must not bring the last song's title back.
+    playerIdle_ = playerIdle_ || (quiet && !onAir);
+    ApplyTitle();
+    if (!quiet || !encoder_ || (onAir && now - lastSound_ < OnAirStallLimit))
         return;
     const auto frames =
         static_cast<int>(std::min<double>((lag - SilenceLeadSeconds) * encoderRate_, static_cast<double>(BlockFrames)));

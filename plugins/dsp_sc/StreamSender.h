@@ -19,10 +19,12 @@ struct shout;
 // of the sender's own encodes them and sends them with libshout. When the server refuses, is down or goes away, or
 // leaves the source waiting (no answer to its connection, no room for its data) for a few seconds, the status says so
 // and the sender tries again after a pause, while the player plays on: no call to the server ever waits, so neither
-// the sound nor the program's end waits for a hung server. While the player has nothing to give (it is stopped), the
+// the sound nor the program's end waits for a hung server. While the player has nothing on air (it is stopped), the
 // sender keeps the server's listeners fed with silence at the real-time pace, under the station's name in place of the
-// last song's title. A title goes to the server once, when what the listeners should see changes; for MP3 the title
-// sender takes it to the server, so no title request ever holds the sound back.
+// last song's title. A player whose sound stalls for a moment is still on air: its title stays, and the stream goes
+// on with its sound when it comes, with no silence put into the song. A title goes to the server once, when what the
+// listeners should see changes; for MP3 the title sender takes it to the server, so no title request ever holds the
+// sound back.
 //
 // Thread: Push on the mixer thread; everything else on the main thread; the work on the sender's own thread. The
 // thread shares the sender, so one still inside the library when the program ends (looking up the server's name)
@@ -42,6 +44,8 @@ public:
     void Start(const StreamSettings& settings);
     void Stop();
     void SetTitle(const std::string& title);
+    // Whether the player has something on air; until told, the sender goes by the sound alone.
+    void SetOnAir(bool onAir);
     // Mixer thread: never blocks.
     void Push(const float* stereo, std::uint32_t frames, std::uint32_t rate);
     // zelmar_dsp_state and the status line.
@@ -71,6 +75,7 @@ private:
 
     SampleQueue queue_;
     std::atomic<std::uint32_t> rate_{44100};
+    std::atomic<bool> onAir_{false};
 
     mutable std::mutex mutex_; // guards what the main thread hands over and the status
     std::condition_variable wake_;
@@ -91,13 +96,16 @@ private:
     StreamSettings active_;
     int encoderRate_ = 0;
     Clock::time_point nextAttempt_{};
-    Clock::time_point paceStart_{}; // the stream's clock: its sound is due at this time plus its length so far
+    // The stream's clock: its sound is due at this time plus its length so far. A stall of the player's sound moves it
+    // on, so the stream goes on from the sound that comes after.
+    Clock::time_point paceStart_{};
     std::uint64_t framesSent_ = 0;
+    Clock::time_point lastSound_{};  // when the player's sound last came
     std::uint64_t bytesGiven_ = 0;   // handed to this connection
     std::uint64_t bytesWritten_ = 0; // of them, the connection had taken when last looked at
     Clock::time_point lastProgress_{};
-    // The player has nothing to give: set at the start and whenever the sender falls behind the clock with nothing
-    // to send, cleared by the player's next sound.
+    // The player has nothing on air: set at the start and whenever the sender falls behind the clock with nothing
+    // to send and no word that the player is on air, cleared by the player's next sound.
     bool playerIdle_ = true;
     std::string shownTitle_; // handed to this connection last
     TitleSender titles_;

@@ -1,8 +1,9 @@
 // The streaming-server plug-in against a real Icecast on 127.0.0.1: a channel's output reaches a listener as
 // decodable audio with the song title, in both formats; a refused password, a server that is down and one that
 // goes away while sending show in the plug-in's status while the channel plays on, and the plug-in reconnects.
-// Titles reach the server once each, an idle channel's station name too; a server that never answers a title
-// request cuts no listener off, and one that hangs on the connection or stops reading is left and tried again.
+// Titles reach the server once each, an idle channel's station name too, and a stall of the channel's sound changes
+// none; a server that never answers a title request cuts no listener off, and one that hangs on the connection or
+// stops reading is left and tried again.
 #include "core/IniFile.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/WinampDSP.h"
@@ -268,16 +269,16 @@ QByteArrayList TitleRequests(const QByteArray& accessLog)
     return requests;
 }
 
-// How many seconds of sound a listener's bytes decode to; what the decoder said, if anything, in `errors`. The
-// samples are timed by their count: each stream of a chained Ogg starts its clock anew, which the decoder would
-// otherwise note as time running backwards.
-double DecodedSeconds(const QByteArray& bytes, QString& errors)
+// The sound a listener's bytes decode to, as mono 16-bit samples at 44.1 kHz; what the decoder said, if anything,
+// in `errors`. The samples are timed by their count: each stream of a chained Ogg starts its clock anew, which the
+// decoder would otherwise note as time running backwards.
+QByteArray Decoded(const QByteArray& bytes, QString& errors)
 {
     QProcess decoder;
     decoder.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-i", "pipe:0", "-af", "asetpts=N/SR/TB", "-f", "s16le",
                              "-ac", "1", "-ar", "44100", "-"});
     if (!decoder.waitForStarted(5000))
-        return 0;
+        return {};
     decoder.write(bytes);
     decoder.closeWriteChannel();
     QByteArray pcm;
@@ -288,7 +289,36 @@ double DecodedSeconds(const QByteArray& bytes, QString& errors)
     errors = QString::fromUtf8(decoder.readAllStandardError());
     if (decoder.exitCode() != 0)
         errors += QStringLiteral("exit code %1").arg(decoder.exitCode());
-    return static_cast<double>(pcm.size()) / 2 / 44100;
+    return pcm;
+}
+
+// How many seconds of sound a listener's bytes decode to.
+double DecodedSeconds(const QByteArray& bytes, QString& errors)
+{
+    return static_cast<double>(Decoded(bytes, errors).size()) / 2 / 44100;
+}
+
+// The longest stretch of silence, in milliseconds, between the first and the last loud sample of mono 16-bit
+// samples: a hole in a tone that should be whole.
+double LongestHoleMs(const QByteArray& pcm)
+{
+    const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
+    const qsizetype count = pcm.size() / 2;
+    constexpr int Loud = 8000;
+    constexpr int Quiet = 300;
+    qsizetype first = 0;
+    while (first < count && std::abs(samples[first]) < Loud)
+        ++first;
+    qsizetype last = count - 1;
+    while (last > first && std::abs(samples[last]) < Loud)
+        --last;
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (qsizetype i = first; i <= last; ++i) {
+        run = std::abs(samples[i]) < Quiet ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return static_cast<double>(longest) * 1000 / 44100;
 }
 
 // Lets wall-clock time pass with the channel doing nothing, handling the main thread's events.
@@ -570,6 +600,48 @@ TEST_F(StreamingPluginTest, ATitleRequestTheServerNeverAnswersHoldsBackNoSound)
     FreeWinampDSP();
     EXPECT_LT(clock.elapsed(), 3000);
 }
+
+class StreamingStallTest : public StreamingPluginTest, public ::testing::WithParamInterface<const char*> {};
+
+// While the channel plays, its sound stalls for a moment, as on a loaded machine: the channel is still on air, so the
+// song's title stays on the server (no title request, no new Ogg stream), and the relay goes on where the sound
+// stopped, with no silence put into the song.
+TEST_P(StreamingStallTest, AStallOfTheChannelsSoundKeepsTheTitleAndPutsNoSilenceIntoTheRelay)
+{
+    IcecastServer server;
+    ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
+    WriteSettings(server.Port(), IcecastServer::SourcePassword, GetParam(), "Radio Zelmar");
+    const int handle = StartPlugin();
+    const auto shows = [&](const char* title) {
+        return server.Status().contains(QByteArray("\"title\":\"") + title + "\"");
+    };
+    ASSERT_TRUE(audiotest::WaitFor([&] { return shows("Radio Zelmar"); })) << server.Status().toStdString();
+    SteadyListener listener(server.Port(), "/zelmar");
+    constexpr double RealTime = 1.0;
+    PlayTone(handle, "Song");
+    ASSERT_TRUE(PlayUntil([&] { return shows("Song"); }, 20, RealTime)) << server.Status().toStdString();
+    PlayUntil([] { return false; }, 1, RealTime);
+    // The device mixes nothing for a moment; the channel's stream still plays.
+    StayIdle(600);
+    PlayUntil([] { return false; }, 2, RealTime);
+
+    const QStringList sent{"Radio Zelmar", "Song"};
+    if (QByteArray(GetParam()) == "ogg") {
+        EXPECT_EQ(OggTitles(listener.Received()).join(" | ").toStdString(), sent.join(" | ").toStdString());
+    } else {
+        EXPECT_EQ(TitleRequests(server.AccessLog()).size(), sent.size())
+            << TitleRequests(server.AccessLog()).join('\n').toStdString();
+        EXPECT_EQ(Mp3Titles(server.ErrorLog()).join(" | ").toStdString(), sent.join(" | ").toStdString());
+    }
+    QString errors;
+    const QByteArray heard = Decoded(listener.Received(), errors);
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+    EXPECT_GT(heard.size(), 2 * 44100 * 2);
+    EXPECT_LT(LongestHoleMs(heard), 20.0);
+    EXPECT_EQ(State(handle), ZELMAR_DSP_RUNNING);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, StreamingStallTest, ::testing::Values("mp3", "ogg"));
 
 TEST_F(StreamingPluginTest, WhileTheChannelHasNothingToSendTheServerShowsTheStationsName)
 {
