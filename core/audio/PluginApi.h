@@ -36,10 +36,15 @@ typedef struct zelmar_plugin_host {
      * (zero-terminated, cut to `size`); returns the value's full length in bytes. */
     uint32_t (*ini_read)(const char* file, const char* section, const char* key, const char* fallback, char* out,
                          uint32_t size);
-    /* Writes a value and saves the file atomically, with the permissions the file had; 0 on failure. */
+    /* Writes a value and saves the file atomically, with the permissions the file had; 0 when the file could not
+     * be saved. The value is kept all the same: reads see it, and it is saved with the file's next save or at the
+     * program's end. */
     int (*ini_write)(const char* file, const char* section, const char* key, const char* value);
     /* A developer diagnostic line (never shown to the operator). Secrets must never be passed here. */
     void (*log)(const char* text);
+    /* Tells the operator, in a box over `parent` (a QWidget* of the program's own Qt, or null) and in the program's
+     * language, that the values written to `file` could not be saved, and why, and that the program keeps them. */
+    void (*report_unsaved)(const char* file, void* parent);
 } zelmar_plugin_host;
 
 /* A DSP instance's state as its status line tells it. */
