@@ -22,7 +22,6 @@
 #include "tests/support/FakeAudioMixer.h"
 #include "tests/support/ProgramStartUp.h"
 #include "tests/support/SmallTmpfs.h"
-#include "tests/support/TestPlugins.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -306,7 +305,10 @@ TEST(FullDisk, AStreamingSettingsChangeIsToldKeptAndSavedAtTheExit)
     IniFile settings(folder.FilePath("Zelmarprof.ini"));
     settings.WriteString("main", "language", "espanol");
     ASSERT_TRUE(settings.UpdateFile());
-    ASSERT_TRUE(InstallBuiltPlugin(folder, "dsp_sc.so"));
+    // The plug-in as the build made it, linked rather than copied: the small disk would not hold a sanitizer build's.
+    folder.WriteFile("plugins/.keep", {});
+    ASSERT_TRUE(QFile::link(qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR") + "/plugins/dsp_sc.so",
+                            folder.FilePath("plugins/dsp_sc.so")));
     const QString streaming = folder.FilePath("plugins/dsp_sc.ini");
     startup::MachineKeptAway machine;
     MessageBoxRecorder boxes;
