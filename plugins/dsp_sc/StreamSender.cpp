@@ -343,9 +343,10 @@ void StreamSender::Feed(std::size_t samples)
         ApplyTitle();
         if (!encoder_ || !SendAudio(block_.data(), static_cast<int>(samples / 2)))
             return;
-        // After a stall the stream's clock goes on from this sound, so the stall's lag is never taken for a pause
-        // later, and no silence is ever sent to make up for it.
-        if (lag > IdleLagSeconds)
+        // The stream's clock goes on from each block of sound, so only a pause of the sound itself counts as one: a
+        // stall, or the lead of the silence sent before a song, is never taken for a pause later, and no silence is
+        // ever sent to make up for it.
+        if (lag > 0)
             paceStart_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(lag));
         return;
     }

@@ -96,8 +96,8 @@ private:
     StreamSettings active_;
     int encoderRate_ = 0;
     Clock::time_point nextAttempt_{};
-    // The stream's clock: its sound is due at this time plus its length so far. A stall of the player's sound moves it
-    // on, so the stream goes on from the sound that comes after.
+    // The stream's clock: its sound is due at this time plus its length so far. It moves on with each block of sound
+    // that comes late, so the stream goes on from that sound.
     Clock::time_point paceStart_{};
     std::uint64_t framesSent_ = 0;
     Clock::time_point lastSound_{};  // when the player's sound last came
