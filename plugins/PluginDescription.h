@@ -21,7 +21,8 @@ constexpr zelmar_plugin DspPluginDescription(
     const char* name, const char* description, decltype(zelmar_plugin::dsp_create) create,
     decltype(zelmar_plugin::dsp_start) start, decltype(zelmar_plugin::dsp_set_title) setTitle,
     decltype(zelmar_plugin::dsp_process) process, decltype(zelmar_plugin::dsp_status) status,
-    decltype(zelmar_plugin::dsp_configure) configure, decltype(zelmar_plugin::dsp_destroy) destroy)
+    decltype(zelmar_plugin::dsp_configure) configure, decltype(zelmar_plugin::dsp_destroy) destroy,
+    decltype(zelmar_plugin::dsp_set_on_air) setOnAir = nullptr)
 {
     zelmar_plugin plugin = PluginHeader(ZELMAR_PLUGIN_DSP, name, description);
     plugin.dsp_create = create;
@@ -31,6 +32,7 @@ constexpr zelmar_plugin DspPluginDescription(
     plugin.dsp_status = status;
     plugin.dsp_configure = configure;
     plugin.dsp_destroy = destroy;
+    plugin.dsp_set_on_air = setOnAir;
     return plugin;
 }
 

@@ -5,6 +5,7 @@
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
 #include "core/audio/AudioEngine.h"
+#include "core/audio/PluginSettingsFiles.h"
 #include "core/audio/WinampDSP.h"
 #include "core/uLanguage.h"
 #include "players/uChannel1.h"
@@ -30,8 +31,10 @@ bool EndRan()
 }
 
 // What the end of the program must not lose: the tren blocks (their places go
-// into the settings) and the settings with the combinations. The files that
-// could not be saved, each kept as it was, with why; none when all was saved.
+// into the settings), the settings with the combinations, and the plug-ins'
+// settings a full disk kept from being saved when they were changed. The files
+// that could not be saved, each kept as it was, with why; none when all was
+// saved.
 QList<FailedSave> SaveForTheEnd()
 {
     const FailedSavesAtTheEnd failures;
@@ -40,6 +43,7 @@ QList<FailedSave> SaveForTheEnd()
     // never write empty settings over the file.
     if (TFMainZelmar* settings = TheProgram().FMainZelmar)
         settings->SaveSettings();
+    PluginSettingsFiles::Instance().SaveKept();
     return failures.Failures();
 }
 

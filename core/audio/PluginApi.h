@@ -36,10 +36,15 @@ typedef struct zelmar_plugin_host {
      * (zero-terminated, cut to `size`); returns the value's full length in bytes. */
     uint32_t (*ini_read)(const char* file, const char* section, const char* key, const char* fallback, char* out,
                          uint32_t size);
-    /* Writes a value and saves the file atomically, with the permissions the file had; 0 on failure. */
+    /* Writes a value and saves the file atomically, with the permissions the file had; 0 when the file could not
+     * be saved. The value is kept all the same: reads see it, and it is saved with the file's next save or at the
+     * program's end. */
     int (*ini_write)(const char* file, const char* section, const char* key, const char* value);
     /* A developer diagnostic line (never shown to the operator). Secrets must never be passed here. */
     void (*log)(const char* text);
+    /* Tells the operator, in a box over `parent` (a QWidget* of the program's own Qt, or null) and in the program's
+     * language, that the values written to `file` could not be saved, and why, and that the program keeps them. */
+    void (*report_unsaved)(const char* file, void* parent);
 } zelmar_plugin_host;
 
 /* A DSP instance's state as its status line tells it. */
@@ -95,6 +100,13 @@ typedef struct zelmar_plugin {
     void (*vis_clicked)(void* instance, int x, int y);
     void (*vis_resize)(void* instance, uint32_t width, uint32_t height);
     void (*vis_destroy)(void* instance);
+
+    /* ---- Later additions: the program calls them only when `size` holds them. ---- */
+    /* DSP: whether the instance's player has something on air (one of its streams plays, or waits for its data) or
+     * not (stopped, paused, between items). Told on the main thread when it changes; until it is told, the player is
+     * taken for having nothing on air. Sound that stops coming for a moment while the player is on air is a stall,
+     * not an end. */
+    void (*dsp_set_on_air)(void* instance, int on_air);
 } zelmar_plugin;
 
 typedef const zelmar_plugin* (*zelmar_plugin_entry)(void);

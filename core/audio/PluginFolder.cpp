@@ -1,9 +1,11 @@
 #include "core/audio/PluginFolder.h"
 
-#include "core/IniFile.h"
 #include "core/LogCategories.h"
+#include "core/MessageBoxes.h"
 #include "core/ProgramFolder.h"
 #include "core/RegularFile.h"
+#include "core/audio/PluginSettingsFiles.h"
+#include "core/uLanguage.h"
 
 #include <dlfcn.h>
 #include <QDir>
@@ -13,12 +15,17 @@
 
 namespace {
 
+// Said over the plug-in's own window, in the program's language, when its settings could not be saved.
+const QString SettingsKeptMessage = QStringLiteral(
+    "The settings could not be saved in %1 (%2). They stay in use, and the program saves them again when it ends.");
+
 uint32_t HostIniRead(const char* file, const char* section, const char* key, const char* fallback, char* out,
                      uint32_t size)
 {
-    const IniFile ini(QString::fromUtf8(file));
-    const QByteArray value =
-        ini.ReadString(QString::fromUtf8(section), QString::fromUtf8(key), QString::fromUtf8(fallback)).toUtf8();
+    const QByteArray value = PluginSettingsFiles::Instance()
+                                 .Read(QString::fromUtf8(file), QString::fromUtf8(section), QString::fromUtf8(key),
+                                       QString::fromUtf8(fallback))
+                                 .toUtf8();
     if (out && size > 0) {
         const auto count = std::min<std::size_t>(static_cast<std::size_t>(value.size()), size - 1);
         std::memcpy(out, value.constData(), count);
@@ -29,12 +36,10 @@ uint32_t HostIniRead(const char* file, const char* section, const char* key, con
 
 int HostIniWrite(const char* file, const char* section, const char* key, const char* value)
 {
-    IniFile ini(QString::fromUtf8(file));
-    ini.WriteString(QString::fromUtf8(section), QString::fromUtf8(key), QString::fromUtf8(value));
-    if (ini.UpdateFile())
-        return 1;
-    qCWarning(LogSettings) << "Plug-in settings not saved:" << ini.LastError();
-    return 0;
+    return PluginSettingsFiles::Instance().Write(QString::fromUtf8(file), QString::fromUtf8(section),
+                                                 QString::fromUtf8(key), QString::fromUtf8(value))
+               ? 1
+               : 0;
 }
 
 void HostLog(const char* text)
@@ -42,7 +47,16 @@ void HostLog(const char* text)
     qCInfo(LogAudio) << "plug-in:" << text;
 }
 
-const zelmar_plugin_host TheHost{ZELMAR_PLUGIN_VERSION, HostIniRead, HostIniWrite, HostLog};
+void HostReportUnsaved(const char* file, void* parent)
+{
+    const QString path = QString::fromUtf8(file);
+    TLanguage language;
+    language.SetLanguageFile(LanguageFileInUse());
+    ShowError(language.MessageText(SettingsKeptMessage).arg(path, PluginSettingsFiles::Instance().WhyUnsaved(path)),
+              static_cast<QWidget*>(parent));
+}
+
+const zelmar_plugin_host TheHost{ZELMAR_PLUGIN_VERSION, HostIniRead, HostIniWrite, HostLog, HostReportUnsaved};
 
 QString KindName(std::uint32_t kind)
 {
@@ -139,7 +153,7 @@ PluginFolder::Entry PluginFolder::Open(const QString& fileName)
     const zelmar_plugin* api = entryPoint ? entryPoint() : nullptr;
     if (!api) {
         entry.error = QStringLiteral("no entry point " ZELMAR_PLUGIN_ENTRY);
-    } else if (api->version != ZELMAR_PLUGIN_VERSION || api->size < sizeof(zelmar_plugin)) {
+    } else if (api->version != ZELMAR_PLUGIN_VERSION || api->size < PluginFolder::FirstInterfaceSize) {
         entry.error = QStringLiteral("interface version %1, not %2").arg(api->version).arg(ZELMAR_PLUGIN_VERSION);
     } else if (api->kind != ZELMAR_PLUGIN_DSP && api->kind != ZELMAR_PLUGIN_VIS) {
         entry.error = QStringLiteral("unknown plug-in kind %1").arg(api->kind);

@@ -3,6 +3,7 @@
 #include "core/audio/PluginApi.h"
 
 #include <QString>
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -20,6 +21,10 @@ public:
         QString error; // why it is unusable; empty when usable
         const zelmar_plugin* api = nullptr;
     };
+
+    // The description's size as the interface's first plug-ins were built, before the operations added later: a
+    // plug-in is usable from this size on, and a later operation is called only when the plug-in's size holds it.
+    static constexpr std::size_t FirstInterfaceSize = offsetof(zelmar_plugin, dsp_set_on_air);
 
     static PluginFolder& Instance();
 

@@ -5,14 +5,21 @@
 #include "core/audio/PlayerFeed.h"
 #include "core/audio/PluginFolder.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace {
+
+// How often the players' streams are looked at for what is on air.
+constexpr int OnAirCheckMs = 100;
 
 struct DspInstance {
     const zelmar_plugin* api = nullptr;
@@ -20,6 +27,8 @@ struct DspInstance {
     QString file;
     QPointer<QWidget> window;
     PlayerFeed* feed = nullptr;
+    std::vector<StreamHandle> streams; // attached to the instance and not freed yet
+    bool onAir = false;                // as the instance was last told
 };
 
 std::map<int, DspInstance>& Instances()
@@ -63,6 +72,55 @@ void Attach(int handle, StreamHandle stream, const QString& title)
     if (instance->api->dsp_set_title)
         instance->api->dsp_set_title(instance->state, title.toUtf8().constData());
     BassChannelSetOutputTap(stream, Tap, instance->feed);
+    if (std::find(instance->streams.begin(), instance->streams.end(), stream) == instance->streams.end())
+        instance->streams.push_back(stream);
+}
+
+bool TakesOnAir(const zelmar_plugin* api)
+{
+    return api->size >= offsetof(zelmar_plugin, dsp_set_on_air) + sizeof(api->dsp_set_on_air) && api->dsp_set_on_air;
+}
+
+// A player is on air while one of its streams plays or waits for its data; a stream whose sound is late (a busy
+// machine, a slow source) is still on air, though no sound of it comes for a moment.
+bool OnAir(std::vector<StreamHandle>& streams)
+{
+    std::uint32_t rate = 0;
+    std::erase_if(streams, [&](StreamHandle stream) { return !BassChannelGetInfo(stream, rate); });
+    return std::any_of(streams.begin(), streams.end(), [](StreamHandle stream) {
+        const std::uint32_t state = BassChannelIsActive(stream);
+        return state == BassActivePlaying || state == BassActiveStalled;
+    });
+}
+
+// Tells each instance that takes it when its player's streams start or stop being on air, whatever started or
+// stopped them (a command, the end of a file, a fade, a lost station).
+void TellOnAir()
+{
+    for (auto& [handle, instance] : Instances()) {
+        const bool onAir = OnAir(instance.streams);
+        if (onAir == instance.onAir || !TakesOnAir(instance.api))
+            continue;
+        instance.onAir = onAir;
+        instance.api->dsp_set_on_air(instance.state, onAir ? 1 : 0);
+    }
+}
+
+QPointer<QTimer>& OnAirWatch()
+{
+    static QPointer<QTimer> timer;
+    return timer;
+}
+
+// Without an event loop (a tool of its own) nothing is told, and the plug-ins go by the sound alone.
+void WatchOnAir()
+{
+    QPointer<QTimer>& timer = OnAirWatch();
+    if (timer || !QCoreApplication::instance())
+        return;
+    timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, TellOnAir);
+    timer->start(OnAirCheckMs);
 }
 
 } // namespace
@@ -90,8 +148,9 @@ int LoadWinampDSP(QWidget* window, const QString& file)
             api->dsp_process(state, stereo, frames, rate);
         }));
     const int handle = NextHandle()++;
-    Instances()[handle] = DspInstance{api, state, file, window, Feeds().back().get()};
+    Instances()[handle] = DspInstance{api, state, file, window, Feeds().back().get(), {}, false};
     SetStreamPluginAttacher(Attach);
+    WatchOnAir();
     return handle;
 }
 
@@ -113,6 +172,7 @@ bool FreeWinampDSP()
         }
     }
     Instances().clear();
+    delete OnAirWatch().data();
     return true;
 }
 

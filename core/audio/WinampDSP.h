@@ -9,7 +9,8 @@ class QWidget;
 // DSP plug-ins of the program folder's "plugins" folder on the players' output, chiefly the streaming-server
 // plug-in. A plug-in instance belongs to one player window and hears that player's output after its volume: every
 // stream the player starts with the plug-in's handle is attached to it (ChannelPlayFile, ChannelPlayURL), and the
-// blocks of the player's streams are summed, so a crossfade reaches the plug-in as the listener hears it.
+// blocks of the player's streams are summed, so a crossfade reaches the plug-in as the listener hears it. The plug-in
+// is told, too, whether the player has something on air: its streams are looked at a few times a second.
 // Thread: main thread.
 
 // The streaming-server plug-in's file in the plug-in folder.

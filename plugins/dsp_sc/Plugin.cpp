@@ -30,17 +30,33 @@ struct Instance {
 
     void Configure()
     {
-        SettingsDialog dialog(Settings(), window ? window.get() : parent.data());
+        SettingsDialog dialog(
+            Settings(), [this](const StreamSettings& settings, QWidget* over) { Save(settings, over); },
+            window ? window.get() : parent.data());
         if (window)
             window->PlaceDialog(&dialog);
         // Above the stay-on-top windows while it waits for the operator.
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
         if (dialog.exec() != QDialog::Accepted)
             return;
-        const StreamSettings settings = dialog.Settings();
-        if (!settings.Save(host, settingsFile, section))
+        sender->Start(dialog.Settings());
+    }
+
+    // The operator's settings are used whether or not they reach the disk; a full disk must not lose them, so the
+    // program keeps what it could not save, and the operator hears of it.
+    void Save(const StreamSettings& settings, QWidget* over) const
+    {
+        switch (settings.Save(host, settingsFile, section)) {
+        case StreamSettings::SaveResult::Saved:
+            return;
+        case StreamSettings::SaveResult::Kept:
+            if (host->report_unsaved)
+                host->report_unsaved(settingsFile.c_str(), over);
+            return;
+        case StreamSettings::SaveResult::Refused:
             host->log("the streaming settings could not be saved");
-        sender->Start(settings);
+            return;
+        }
     }
 };
 
@@ -109,6 +125,11 @@ void Configure(void* state)
     static_cast<Instance*>(state)->Configure();
 }
 
+void SetOnAir(void* state, int onAir)
+{
+    static_cast<Instance*>(state)->sender->SetOnAir(onAir != 0);
+}
+
 void Destroy(void* state)
 {
     auto* instance = static_cast<Instance*>(state);
@@ -119,7 +140,7 @@ void Destroy(void* state)
 const zelmar_plugin Description = DspPluginDescription(
     "Streaming server source",
     "Sends the player's output to an Icecast or SHOUTcast server as MP3 or Ogg Vorbis, with the song titles.", Create,
-    Start, SetTitle, Process, Status, Configure, Destroy);
+    Start, SetTitle, Process, Status, Configure, Destroy, SetOnAir);
 
 } // namespace
 

@@ -15,7 +15,8 @@ QLineEdit* Edit(const QString& name, const std::string& text)
 }
 } // namespace
 
-SettingsDialog::SettingsDialog(const StreamSettings& settings, QWidget* parent) : QDialog(parent), original_(settings)
+SettingsDialog::SettingsDialog(const StreamSettings& settings, Confirm confirm, QWidget* parent)
+    : QDialog(parent), original_(settings), confirm_(std::move(confirm))
 {
     setObjectName(QStringLiteral("StreamSettings"));
     setWindowTitle(QStringLiteral("Streaming server"));
@@ -75,4 +76,11 @@ StreamSettings SettingsDialog::Settings() const
         type_->currentIndex() == 1 ? StreamSettings::ServerType::Shoutcast : StreamSettings::ServerType::Icecast;
     s.bitRate = bitRate_->currentData().toInt();
     return s;
+}
+
+void SettingsDialog::accept()
+{
+    if (confirm_)
+        confirm_(Settings(), this);
+    QDialog::accept();
 }

@@ -13,13 +13,31 @@ constexpr std::size_t BlockFrames = 4096;
 constexpr auto WakeInterval = std::chrono::milliseconds(20);
 constexpr auto RetryAfterLoss = std::chrono::seconds(2);
 constexpr auto RetryAfterRefusal = std::chrono::seconds(10);
-// The player is idle when the sender is this far behind the clock; it then sends silence up to a little short of
-// the clock, so a late block of real sound never has to wait behind it.
+// A server that has not answered the connection, or has taken none of the waiting data, for this long is taken for
+// hung: the connection is dropped and made anew. Servers drop a silent source later than that (Icecast after 10 s by
+// default), so a server that is merely slow keeps its source.
+constexpr auto AnswerLimit = std::chrono::seconds(5);
+// The player has nothing on air when the sender is this far behind the clock with no word that it is on air; the
+// sender then sends silence up to a little short of the clock, so a late block of real sound never has to wait
+// behind it.
 constexpr double IdleLagSeconds = 0.5;
 constexpr double SilenceLeadSeconds = 0.2;
+// A player on air whose sound has not come for this long is silent for its listeners too: silence keeps the mount up.
+// A shorter stall is waited out, so the song goes on whole.
+constexpr auto OnAirStallLimit = std::chrono::milliseconds(1500);
 constexpr double MountSettleSeconds = 0.5;
 
 constexpr auto ShutdownGrace = std::chrono::seconds(2);
+
+std::string Address(const StreamSettings& s)
+{
+    return s.server + ":" + std::to_string(s.port);
+}
+
+double Seconds(std::chrono::steady_clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
 } // namespace
 
 StreamSender::StreamSender() : queue_(QueueSeconds * 48000 * 2), block_(BlockFrames * 2)
@@ -87,6 +105,11 @@ void StreamSender::SetTitle(const std::string& title)
 {
     std::lock_guard lock(mutex_);
     title_ = title;
+}
+
+void StreamSender::SetOnAir(bool onAir)
+{
+    onAir_.store(onAir, std::memory_order_relaxed);
 }
 
 void StreamSender::Push(const float* stereo, std::uint32_t frames, std::uint32_t rate)
@@ -158,29 +181,18 @@ void StreamSender::Run()
                 Connect(active_);
             continue;
         }
+        if (!connected_) {
+            Login(shout_get_connected(shout_));
+            continue;
+        }
         if (encoderRate_ != static_cast<int>(rate_.load(std::memory_order_relaxed))) {
             // The player's device runs at another rate now: the stream starts anew at that rate.
             Disconnect();
             Connect(active_);
             continue;
         }
-        const double elapsed = std::chrono::duration<double>(Clock::now() - connectedAt_).count();
-        const double sent = static_cast<double>(framesSent_) / encoderRate_;
-        // Once idle, the player stays so until it gives sound again: the silence sent meanwhile keeps the sender
-        // close to the clock, and must not bring the last song's title back.
-        const bool behind = got == 0 && elapsed - sent > IdleLagSeconds;
-        playerIdle_ = playerIdle_ || behind;
-        ApplyTitle();
-        if (got > 0) {
-            SendAudio(block_.data(), static_cast<int>(got / 2));
-            continue;
-        }
-        if (behind) {
-            const auto frames = static_cast<int>(std::min<double>((elapsed - sent - SilenceLeadSeconds) * encoderRate_,
-                                                                  static_cast<double>(BlockFrames)));
-            std::fill(block_.begin(), block_.begin() + frames * 2, 0.0f);
-            SendAudio(block_.data(), frames);
-        }
+        if (Flush())
+            Feed(got);
     }
     Disconnect();
     std::lock_guard lock(mutex_);
@@ -188,13 +200,13 @@ void StreamSender::Run()
     wake_.notify_all();
 }
 
-bool StreamSender::Connect(const StreamSettings& s)
+void StreamSender::Connect(const StreamSettings& s)
 {
     if (!s.Complete()) {
         Fail(ZELMAR_DSP_IDLE, "No server set", RetryAfterRefusal);
-        return false;
+        return;
     }
-    SetStatus(ZELMAR_DSP_CONNECTING, "Connecting to " + s.server + ":" + std::to_string(s.port));
+    SetStatus(ZELMAR_DSP_CONNECTING, "Connecting to " + Address(s));
     shout_ = shout_new();
     const bool mp3 = s.format == StreamSettings::Format::Mp3;
     const std::string bitRate = std::to_string(s.bitRate);
@@ -209,34 +221,66 @@ bool StreamSender::Connect(const StreamSettings& s)
     shout_set_meta(shout_, SHOUT_META_NAME, s.stationName.c_str());
     shout_set_audio_info(shout_, SHOUT_AI_BITRATE, bitRate.c_str());
     shout_set_agent(shout_, "Zelmar");
-    const int opened = shout_open(shout_);
-    if (opened != SHOUTERR_SUCCESS) {
-        const std::string reason = opened == SHOUTERR_NOLOGIN ? "The server refused the password"
-                                   : opened == SHOUTERR_NOCONNECT
-                                       ? "Can not connect to " + s.server + ":" + std::to_string(s.port)
-                                       : std::string(shout_get_error(shout_));
-        Fail(ZELMAR_DSP_FAILED, reason, opened == SHOUTERR_NOLOGIN ? RetryAfterRefusal : RetryAfterLoss);
-        return false;
+    // Every call returns at once; the connection and the login go on with each later look at it (Login), so the
+    // wait for a server that never answers has a limit of the sender's own.
+    shout_set_nonblocking(shout_, SHOUT_BLOCKING_NONE);
+    connected_ = false;
+    answerDue_ = Clock::now() + AnswerLimit;
+    Login(shout_open(shout_));
+}
+
+void StreamSender::Login(int result)
+{
+    if (result == SHOUTERR_SUCCESS || result == SHOUTERR_CONNECTED) {
+        Connected();
+        return;
     }
+    const bool waiting = result == SHOUTERR_BUSY || result == SHOUTERR_RETRY || result == SHOUTERR_UNCONNECTED;
+    if (waiting && Clock::now() < answerDue_)
+        return;
+    if (waiting) {
+        Fail(ZELMAR_DSP_FAILED,
+             "No answer from " + Address(active_) + " within " + std::to_string(AnswerLimit.count()) + " s",
+             RetryAfterLoss);
+        return;
+    }
+    if (result == SHOUTERR_NOLOGIN) {
+        Fail(ZELMAR_DSP_FAILED, "The server refused the password", RetryAfterRefusal);
+        return;
+    }
+    // A refused or broken connection shows as a socket error while connecting.
+    const bool noConnection = result == SHOUTERR_NOCONNECT || result == SHOUTERR_SOCKET;
+    Fail(ZELMAR_DSP_FAILED,
+         noConnection ? "Can not connect to " + Address(active_) : std::string(shout_get_error(shout_)),
+         RetryAfterLoss);
+}
+
+void StreamSender::Connected()
+{
+    connected_ = true;
+    const bool mp3 = active_.format == StreamSettings::Format::Mp3;
     encoderRate_ = static_cast<int>(rate_.load(std::memory_order_relaxed));
     const std::string title = WantedTitle();
     encoder_ = mp3 ? MakeMp3Encoder() : MakeOggVorbisEncoder();
-    if (!encoder_->Open(encoderRate_, s.bitRate, title)) {
+    if (!encoder_->Open(encoderRate_, active_.bitRate, title)) {
         Fail(ZELMAR_DSP_FAILED, "The encoder refused its settings", RetryAfterRefusal);
-        return false;
+        return;
     }
     // The first Ogg stream carries the title in its header; an MP3 mount has none until the server is sent one.
     shownTitle_ = mp3 ? std::string() : title;
-    connectedAt_ = Clock::now();
+    paceStart_ = Clock::now();
     framesSent_ = 0;
-    SetStatus(ZELMAR_DSP_RUNNING, "Sending to " + s.server + ":" + std::to_string(s.port) + s.mount);
-    return true;
+    bytesGiven_ = 0;
+    bytesWritten_ = 0;
+    lastProgress_ = paceStart_;
+    SetStatus(ZELMAR_DSP_RUNNING, "Sending to " + Address(active_) + active_.mount);
 }
 
 void StreamSender::Disconnect()
 {
     titles_.Forget();
     encoder_.reset();
+    connected_ = false;
     if (!shout_)
         return;
     shout_close(shout_);
@@ -251,14 +295,73 @@ void StreamSender::Fail(int state, const std::string& text, std::chrono::seconds
     nextAttempt_ = Clock::now() + retry;
 }
 
+// The bytes go as they are (whole pages and frames of the encoder's), and the library queues what the connection
+// cannot take at once, so the count of bytes handed over tells how far the connection has got.
 bool StreamSender::Send(const std::vector<unsigned char>& bytes)
 {
     if (bytes.empty())
         return true;
-    if (shout_send(shout_, bytes.data(), bytes.size()) == SHOUTERR_SUCCESS)
+    if (shout_send_raw(shout_, bytes.data(), bytes.size()) >= 0) {
+        bytesGiven_ += bytes.size();
         return true;
+    }
     Fail(ZELMAR_DSP_FAILED, std::string("Connection lost: ") + shout_get_error(shout_), RetryAfterLoss);
     return false;
+}
+
+bool StreamSender::Flush()
+{
+    const ssize_t waiting = shout_queuelen(shout_);
+    const auto now = Clock::now();
+    if (waiting > 0) {
+        const int pushed = shout_send(shout_, nullptr, 0);
+        if (pushed != SHOUTERR_SUCCESS && pushed != SHOUTERR_BUSY && pushed != SHOUTERR_RETRY) {
+            Fail(ZELMAR_DSP_FAILED, std::string("Connection lost: ") + shout_get_error(shout_), RetryAfterLoss);
+            return false;
+        }
+    }
+    const ssize_t left = std::max<ssize_t>(shout_queuelen(shout_), 0);
+    const std::uint64_t written = bytesGiven_ - static_cast<std::uint64_t>(left);
+    if (left == 0 || written > bytesWritten_) {
+        bytesWritten_ = written;
+        lastProgress_ = now;
+        return true;
+    }
+    if (now - lastProgress_ < AnswerLimit)
+        return true;
+    Fail(ZELMAR_DSP_FAILED,
+         "Connection lost: the server took nothing for " + std::to_string(AnswerLimit.count()) + " s", RetryAfterLoss);
+    return false;
+}
+
+void StreamSender::Feed(std::size_t samples)
+{
+    const auto now = Clock::now();
+    const double lag = Seconds(now - paceStart_) - static_cast<double>(framesSent_) / encoderRate_;
+    if (samples > 0) {
+        lastSound_ = now;
+        ApplyTitle();
+        if (!encoder_ || !SendAudio(block_.data(), static_cast<int>(samples / 2)))
+            return;
+        // The stream's clock goes on from each block of sound, so only a pause of the sound itself counts as one: a
+        // stall, or the lead of the silence sent before a song, is never taken for a pause later, and no silence is
+        // ever sent to make up for it.
+        if (lag > 0)
+            paceStart_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(lag));
+        return;
+    }
+    const bool quiet = lag > IdleLagSeconds;
+    const bool onAir = onAir_.load(std::memory_order_relaxed);
+    // Once idle, the player stays so until it gives sound again: the silence sent meanwhile keeps the sender close
+    // to the clock, and must not bring the last song's title back.
+    playerIdle_ = playerIdle_ || (quiet && !onAir);
+    ApplyTitle();
+    if (!quiet || !encoder_ || (onAir && now - lastSound_ < OnAirStallLimit))
+        return;
+    const auto frames =
+        static_cast<int>(std::min<double>((lag - SilenceLeadSeconds) * encoderRate_, static_cast<double>(BlockFrames)));
+    std::fill(block_.begin(), block_.begin() + frames * 2, 0.0f);
+    SendAudio(block_.data(), frames);
 }
 
 bool StreamSender::SendAudio(const float* stereo, int frames)

@@ -61,7 +61,8 @@ StreamSettings StreamSettings::Load(const zelmar_plugin_host* host, const std::s
     return s;
 }
 
-bool StreamSettings::Save(const zelmar_plugin_host* host, const std::string& file, const std::string& section) const
+StreamSettings::SaveResult StreamSettings::Save(const zelmar_plugin_host* host, const std::string& file,
+                                                const std::string& section) const
 {
     const std::pair<const char*, std::string> values[] = {
         {"server", server},
@@ -75,9 +76,9 @@ bool StreamSettings::Save(const zelmar_plugin_host* host, const std::string& fil
         {"bitrate", std::to_string(bitRate)},
     };
     if (!MakeOwnerOnly(file))
-        return false;
+        return SaveResult::Refused;
     bool saved = true;
     for (const auto& [key, value] : values)
         saved = host->ini_write(file.c_str(), section.c_str(), key, value.c_str()) != 0 && saved;
-    return saved;
+    return saved ? SaveResult::Saved : SaveResult::Kept;
 }

@@ -29,7 +29,14 @@ struct StreamSettings {
 
     bool Complete() const { return !server.empty() && port > 0 && port < 65536; }
 
+    enum class SaveResult {
+        Saved,
+        // The file could not be saved; the program keeps the values (its reads see them) and saves them later.
+        Kept,
+        // Nothing was written: the file could not be made readable by its owner only.
+        Refused
+    };
+
     static StreamSettings Load(const zelmar_plugin_host* host, const std::string& file, const std::string& section);
-    // False when the file could not be written.
-    bool Save(const zelmar_plugin_host* host, const std::string& file, const std::string& section) const;
+    SaveResult Save(const zelmar_plugin_host* host, const std::string& file, const std::string& section) const;
 };

@@ -7,6 +7,7 @@
 #include "core/Program.h"
 #include "core/audio/PeakFiles.h"
 #include "core/audio/PluginFolder.h"
+#include "core/audio/WinampDSP.h"
 #include "core/media/ExtendedFileInfo.h"
 #include "core/uOptions.h"
 #include "core/uUserPasswords.h"
@@ -25,10 +26,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cerrno>
 #include <functional>
 #include <optional>
@@ -280,6 +285,92 @@ TEST(FullDisk, AnExitKeepsTheCombinationsAndTheEditedBlockAndNamesThem)
         EXPECT_EQ(boxes.Texts(), QStringList{"Ok to exit?"});
         EXPECT_EQ(Combinations(folder.ReadFile("combinations.dat")), Combinations(station.combinations));
         EXPECT_EQ(folder.ReadFile("A1.txt"), Lines({tones[1]}).toUtf8());
+        ShutDownProgram();
+    }
+    CloseTestLog();
+    startup::RunTheApplicationLoopAgain();
+}
+
+// The operator changes the streaming settings while the disk is full. OK says, in a box over the dialog and in the
+// language in use, that they could not be saved: the plug-in uses them all the same and keeps them, the file keeps
+// its bytes, and the exit's question names the file. With room again, the next exit saves them, still readable by
+// their owner only.
+TEST(FullDisk, AStreamingSettingsChangeIsToldKeptAndSavedAtTheExit)
+{
+    if (SmallTmpfsFolder().isEmpty())
+        return RunThisTestOnSmallTmpfs(StationDiskBytes);
+    const Station station;
+    const TempProgramFolder& folder = station.folder;
+    folder.CopyProgramDataFile("espanol.lng");
+    IniFile settings(folder.FilePath("Zelmarprof.ini"));
+    settings.WriteString("main", "language", "espanol");
+    ASSERT_TRUE(settings.UpdateFile());
+    // The plug-in as the build made it, linked rather than copied: the small disk would not hold a sanitizer build's.
+    folder.WriteFile("plugins/.keep", {});
+    ASSERT_TRUE(QFile::link(qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR") + "/plugins/dsp_sc.so",
+                            folder.FilePath("plugins/dsp_sc.so")));
+    const QString streaming = folder.FilePath("plugins/dsp_sc.ini");
+    startup::MachineKeptAway machine;
+    MessageBoxRecorder boxes;
+    {
+        ProgramWindows windows;
+        windows.CreateWindows();
+        ASSERT_TRUE(startup::SettingsLoaded());
+        QWidget* channel = TheProgram().ChannelWindows[1];
+        const QByteArray section = channel->objectName().toUtf8();
+        const QByteArray before = "[" + section + "]\r\nserver=127.0.0.1\r\nport=8000\r\npassword=s3cret\r\n";
+        folder.WriteFile("plugins/dsp_sc.ini", before);
+        ASSERT_EQ(::chmod(QFile::encodeName(streaming).constData(), 0600), 0);
+        const int plugin = LoadWinampDSP(channel, "dsp_sc.so");
+        ASSERT_GE(plugin, 0);
+        ASSERT_TRUE(FillFileSystem(SmallTmpfsFolder()));
+
+        // The operator sets another port and confirms it.
+        QWidget* dialog = nullptr;
+        QTimer::singleShot(0, [&] {
+            dialog = QApplication::activeModalWidget();
+            ASSERT_NE(qobject_cast<QDialog*>(dialog), nullptr);
+            dialog->findChild<QSpinBox*>("Port")->setValue(8123);
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+        ASSERT_TRUE(ConfigureWinampDSP(plugin));
+        ASSERT_EQ(boxes.Texts().size(), 1) << qPrintable(boxes.Texts().join('|'));
+        EXPECT_EQ(boxes.Requests()[0].parent, dialog);
+        EXPECT_EQ(boxes.Requests()[0].kind, MessageBoxKind::Error);
+        const QString told = boxes.Texts()[0];
+        EXPECT_TRUE(told.contains("No se han podido guardar") && told.contains(streaming) && told.contains(NoSpace))
+            << qPrintable(told);
+        EXPECT_EQ(folder.ReadFile("plugins/dsp_sc.ini"), before);
+        // In use and kept: the plug-in goes to the new port, and its settings read back hold it.
+        QString status;
+        EXPECT_TRUE(RunEventsUntil(
+            [&] { return WinampDSPStatus(plugin, status) >= 0 && status.contains("127.0.0.1:8123"); }, 20000))
+            << qPrintable(status);
+        char port[16] = {};
+        PluginFolder::Host()->ini_read(streaming.toUtf8().constData(), section.constData(), "port", "", port,
+                                       sizeof(port));
+        EXPECT_STREQ(port, "8123");
+
+        boxes.Clear();
+        boxes.QueueAnswer(MbYes); // "Ok to exit?"
+        boxes.QueueAnswer(MbNo);  // not ended all the same
+        EXPECT_FALSE(RequestProgramExit());
+        ASSERT_EQ(boxes.Texts().size(), 2) << qPrintable(boxes.Texts().join('|'));
+        EXPECT_TRUE(boxes.Texts()[1].contains("Error saving " + streaming + ": " + NoSpace + "\n"))
+            << qPrintable(boxes.Texts()[1]);
+        EXPECT_EQ(folder.ReadFile("plugins/dsp_sc.ini"), before);
+
+        ASSERT_TRUE(QFile::remove(SmallTmpfsFolder() + "/filler"));
+        boxes.Clear();
+        boxes.QueueAnswer(MbYes);
+        EXPECT_TRUE(RequestProgramExit());
+        EXPECT_EQ(boxes.Texts(), QStringList{"Ok to exit?"});
+        const IniFile saved(streaming);
+        EXPECT_EQ(saved.ReadString(section, "port", ""), "8123");
+        EXPECT_EQ(saved.ReadString(section, "password", ""), "s3cret");
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(streaming).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0600u);
         ShutDownProgram();
     }
     CloseTestLog();

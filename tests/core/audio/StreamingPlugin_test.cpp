@@ -1,12 +1,13 @@
 // The streaming-server plug-in against a real Icecast on 127.0.0.1: a channel's output reaches a listener as
 // decodable audio with the song title, in both formats; a refused password, a server that is down and one that
 // goes away while sending show in the plug-in's status while the channel plays on, and the plug-in reconnects.
-// Titles reach the server once each, an idle channel's station name too; a server that never answers a title
-// request cuts no listener off.
+// Titles reach the server once each, an idle channel's station name too, and a stall of the channel's sound changes
+// none; a server that never answers a title request cuts no listener off, and one that hangs on the connection or
+// stops reading is left and tried again.
 #include "core/IniFile.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/WinampDSP.h"
-#include "tests/core/audio/MetadataHoldingProxy.h"
+#include "tests/core/audio/StreamServerProxy.h"
 #include "tests/core/audio/StreamServers.h"
 #include "tests/support/SoundTestSuite.h"
 #include "tests/support/TestPlugins.h"
@@ -43,7 +44,7 @@ protected:
 
     // `stationName`, `serverType`: empty keeps the plug-in's own.
     static void WriteSettings(int port, const QString& password, const QString& format, const QString& stationName = {},
-                              const QString& serverType = {})
+                              const QString& serverType = {}, int bitRate = 128)
     {
         QFile::remove(folder->FilePath("plugins/dsp_sc.ini"));
         IniFile ini(folder->FilePath("plugins/dsp_sc.ini"));
@@ -56,7 +57,7 @@ protected:
         ini.WriteString("FChannel1", "mount", "/zelmar");
         ini.WriteString("FChannel1", "password", password);
         ini.WriteString("FChannel1", "format", format);
-        ini.WriteInteger("FChannel1", "bitrate", 128);
+        ini.WriteInteger("FChannel1", "bitrate", bitRate);
         ASSERT_TRUE(ini.UpdateFile());
     }
 
@@ -268,16 +269,16 @@ QByteArrayList TitleRequests(const QByteArray& accessLog)
     return requests;
 }
 
-// How many seconds of sound a listener's bytes decode to; what the decoder said, if anything, in `errors`. The
-// samples are timed by their count: each stream of a chained Ogg starts its clock anew, which the decoder would
-// otherwise note as time running backwards.
-double DecodedSeconds(const QByteArray& bytes, QString& errors)
+// The sound a listener's bytes decode to, as mono 16-bit samples at 44.1 kHz; what the decoder said, if anything,
+// in `errors`. The samples are timed by their count: each stream of a chained Ogg starts its clock anew, which the
+// decoder would otherwise note as time running backwards.
+QByteArray Decoded(const QByteArray& bytes, QString& errors)
 {
     QProcess decoder;
     decoder.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-i", "pipe:0", "-af", "asetpts=N/SR/TB", "-f", "s16le",
                              "-ac", "1", "-ar", "44100", "-"});
     if (!decoder.waitForStarted(5000))
-        return 0;
+        return {};
     decoder.write(bytes);
     decoder.closeWriteChannel();
     QByteArray pcm;
@@ -288,7 +289,36 @@ double DecodedSeconds(const QByteArray& bytes, QString& errors)
     errors = QString::fromUtf8(decoder.readAllStandardError());
     if (decoder.exitCode() != 0)
         errors += QStringLiteral("exit code %1").arg(decoder.exitCode());
-    return static_cast<double>(pcm.size()) / 2 / 44100;
+    return pcm;
+}
+
+// How many seconds of sound a listener's bytes decode to.
+double DecodedSeconds(const QByteArray& bytes, QString& errors)
+{
+    return static_cast<double>(Decoded(bytes, errors).size()) / 2 / 44100;
+}
+
+// The longest stretch of silence, in milliseconds, between the first and the last loud sample of mono 16-bit
+// samples: a hole in a tone that should be whole.
+double LongestHoleMs(const QByteArray& pcm)
+{
+    const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
+    const qsizetype count = pcm.size() / 2;
+    constexpr int Loud = 8000;
+    constexpr int Quiet = 300;
+    qsizetype first = 0;
+    while (first < count && std::abs(samples[first]) < Loud)
+        ++first;
+    qsizetype last = count - 1;
+    while (last > first && std::abs(samples[last]) < Loud)
+        --last;
+    qsizetype longest = 0;
+    qsizetype run = 0;
+    for (qsizetype i = first; i <= last; ++i) {
+        run = std::abs(samples[i]) < Quiet ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return static_cast<double>(longest) * 1000 / 44100;
 }
 
 // Lets wall-clock time pass with the channel doing nothing, handling the main thread's events.
@@ -446,6 +476,76 @@ INSTANTIATE_TEST_SUITE_P(FormatsAndServers, StreamingTitleTest,
                                            TitleCase{"mp3", "shoutcast"}),
                          [](const auto& info) { return std::string(info.param.format) + "_" + info.param.serverType; });
 
+// A server that takes the connection and then never answers (a hung server, a stuck proxy or firewall): the source
+// gives each try up after a few seconds, says so, and tries again as after a refusal, so the relay is on the server
+// soon after the server answers again; the channel plays on meanwhile.
+TEST_F(StreamingPluginTest, AServerThatNeverAnswersTheConnectionIsTriedAgainUntilItAnswers)
+{
+    IcecastServer server;
+    ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
+    streamtest::StreamServerProxy proxy(server.Port());
+    // Longer than the source waits for an answer.
+    constexpr qint64 HeldMs = 6000;
+    proxy.HoldNewConnectionsFor(HeldMs);
+    QElapsedTimer held;
+    held.start();
+    WriteSettings(proxy.Port(), IcecastServer::SourcePassword, "mp3", "Radio Zelmar");
+    const int handle = StartPlugin();
+    PlayTone(handle, "Song");
+    constexpr double Speed = 2.0;
+    QStringList statuses;
+    const auto onServer = [&] {
+        QString status;
+        State(handle, &status);
+        if (!statuses.contains(status))
+            statuses << status;
+        return server.Status().contains("/zelmar");
+    };
+    ASSERT_TRUE(PlayUntil(onServer, 40, Speed)) << statuses.join(" | ").toStdString();
+    // A try the server held past its answer again is given up and followed by another within seconds.
+    EXPECT_LT(held.elapsed() - HeldMs, 12000);
+    EXPECT_TRUE(statuses.contains(QStringLiteral("No answer from 127.0.0.1:%1 within 5 s").arg(proxy.Port())))
+        << statuses.join(" | ").toStdString();
+    EXPECT_GE(proxy.Accepted(), 2);
+    EXPECT_TRUE(ChannelIsPlaying(1));
+    EXPECT_TRUE(PlayUntil([&] { return server.Status().contains("\"title\":\"Song\""); }, 20, Speed))
+        << server.Status().toStdString();
+    EXPECT_EQ(State(handle), ZELMAR_DSP_RUNNING);
+}
+
+// A server that stops reading in the middle of the stream: the source gives the send up after a few seconds without
+// progress, says so, and connects again; the channel plays on.
+TEST_F(StreamingPluginTest, AServerThatStopsReadingIsLeftAndTheSourceConnectsAgain)
+{
+    IcecastServer server;
+    ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
+    streamtest::StreamServerProxy proxy(server.Port());
+    // The connection takes a few hundred kilobytes before it is full, as over a network: many bytes a second fill it
+    // soon.
+    WriteSettings(proxy.Port(), IcecastServer::SourcePassword, "mp3", "Radio Zelmar", {}, 320);
+    const int handle = StartPlugin();
+    ASSERT_TRUE(audiotest::WaitFor([&] { return State(handle) == ZELMAR_DSP_RUNNING; })) << server.Log().toStdString();
+    constexpr double Speed = 4.0;
+    PlayTone(handle, "Song");
+    ASSERT_TRUE(PlayUntil([&] { return server.Status().contains("\"title\":\"Song\""); }, 20, Speed))
+        << server.Status().toStdString();
+
+    proxy.StopReadingOpenConnections();
+    QString status;
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+            State(handle, &status);
+            return status.startsWith("Connection lost");
+        },
+        40, Speed))
+        << status.toStdString();
+    EXPECT_EQ(status, "Connection lost: the server took nothing for 5 s");
+    EXPECT_TRUE(ChannelIsPlaying(1));
+    EXPECT_TRUE(PlayUntil(
+        [&] { return State(handle, &status) == ZELMAR_DSP_RUNNING && server.Status().contains("/zelmar"); }, 30, Speed))
+        << status.toStdString();
+}
+
 // A server that never answers a title request: the sound keeps reaching the server at the stream's pace, so the
 // mount stays up and its listener keeps hearing it; the title is given up and named in the plug-in's status, and of
 // the titles that came meanwhile only the newest is sent next.
@@ -455,7 +555,7 @@ TEST_F(StreamingPluginTest, ATitleRequestTheServerNeverAnswersHoldsBackNoSound)
     // The mount goes when its source sends nothing for this long.
     server.SetSourceTimeout(2);
     ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
-    streamtest::MetadataHoldingProxy proxy(server.Port());
+    streamtest::StreamServerProxy proxy(server.Port());
     WriteSettings(proxy.Port(), IcecastServer::SourcePassword, "mp3", "Radio Zelmar");
     const int handle = StartPlugin();
     ASSERT_TRUE(audiotest::WaitFor([&] { return State(handle) == ZELMAR_DSP_RUNNING; })) << server.Log().toStdString();
@@ -500,6 +600,48 @@ TEST_F(StreamingPluginTest, ATitleRequestTheServerNeverAnswersHoldsBackNoSound)
     FreeWinampDSP();
     EXPECT_LT(clock.elapsed(), 3000);
 }
+
+class StreamingStallTest : public StreamingPluginTest, public ::testing::WithParamInterface<const char*> {};
+
+// While the channel plays, its sound stalls for a moment, as on a loaded machine: the channel is still on air, so the
+// song's title stays on the server (no title request, no new Ogg stream), and the relay goes on where the sound
+// stopped, with no silence put into the song.
+TEST_P(StreamingStallTest, AStallOfTheChannelsSoundKeepsTheTitleAndPutsNoSilenceIntoTheRelay)
+{
+    IcecastServer server;
+    ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
+    WriteSettings(server.Port(), IcecastServer::SourcePassword, GetParam(), "Radio Zelmar");
+    const int handle = StartPlugin();
+    const auto shows = [&](const char* title) {
+        return server.Status().contains(QByteArray("\"title\":\"") + title + "\"");
+    };
+    ASSERT_TRUE(audiotest::WaitFor([&] { return shows("Radio Zelmar"); })) << server.Status().toStdString();
+    SteadyListener listener(server.Port(), "/zelmar");
+    constexpr double RealTime = 1.0;
+    PlayTone(handle, "Song");
+    ASSERT_TRUE(PlayUntil([&] { return shows("Song"); }, 20, RealTime)) << server.Status().toStdString();
+    PlayUntil([] { return false; }, 1, RealTime);
+    // The device mixes nothing for a moment; the channel's stream still plays.
+    StayIdle(600);
+    PlayUntil([] { return false; }, 2, RealTime);
+
+    const QStringList sent{"Radio Zelmar", "Song"};
+    if (QByteArray(GetParam()) == "ogg") {
+        EXPECT_EQ(OggTitles(listener.Received()).join(" | ").toStdString(), sent.join(" | ").toStdString());
+    } else {
+        EXPECT_EQ(TitleRequests(server.AccessLog()).size(), sent.size())
+            << TitleRequests(server.AccessLog()).join('\n').toStdString();
+        EXPECT_EQ(Mp3Titles(server.ErrorLog()).join(" | ").toStdString(), sent.join(" | ").toStdString());
+    }
+    QString errors;
+    const QByteArray heard = Decoded(listener.Received(), errors);
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+    EXPECT_GT(heard.size(), 2 * 44100 * 2);
+    EXPECT_LT(LongestHoleMs(heard), 20.0);
+    EXPECT_EQ(State(handle), ZELMAR_DSP_RUNNING);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, StreamingStallTest, ::testing::Values("mp3", "ogg"));
 
 TEST_F(StreamingPluginTest, WhileTheChannelHasNothingToSendTheServerShowsTheStationsName)
 {
@@ -570,10 +712,11 @@ TEST_F(StreamingPluginTest, AServerThatNeverAnswersDoesNotHoldUpTheEnd)
     QString status;
     ASSERT_TRUE(audiotest::WaitFor([&] { return State(handle, &status) == ZELMAR_DSP_CONNECTING; }));
     EXPECT_TRUE(status.startsWith("Connecting to 127.0.0.1:")) << status.toStdString();
+    // Nothing waits on the server: the end takes no longer than the sender's thread needs to see it.
     QElapsedTimer clock;
     clock.start();
     FreeWinampDSP();
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.elapsed(), 1500);
 }
 
 } // namespace

@@ -1,16 +1,25 @@
 #pragma once
 
-// A streaming server whose title requests hang: a proxy on 127.0.0.1 in front of a real server that passes every
-// connection through, except that, once told to, it takes a title request (Icecast's or SHOUTcast's metadata
-// update) and never answers it, as an overloaded server was seen to do for more than a minute.
+// A streaming server that hangs the ways servers were seen to hang: a proxy on 127.0.0.1 in front of a real server
+// that passes every connection through, except that, once told to,
+// - it takes a title request (Icecast's or SHOUTcast's metadata update) and never answers it, as an overloaded
+//   server did for more than a minute;
+// - it takes the connections that come for a while and never answers them, as a hung server (or a stuck firewall)
+//   does: they stay open, unread, as long as the proxy lives;
+// - it stops reading what the sources it passes on send, as a server that hangs in the middle of a stream does:
+//   the source's connection stays open and unread, while the real server loses it at once.
+// Its connections take small segments and a small receive buffer, as over a network, so a source whose data is no
+// longer read finds the connection full after some kilobytes rather than the megabytes the loopback would take.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -23,21 +32,26 @@
 
 namespace streamtest {
 
-class MetadataHoldingProxy {
+class StreamServerProxy {
 public:
-    explicit MetadataHoldingProxy(int serverPort) : serverPort_(serverPort)
+    explicit StreamServerProxy(int serverPort) : serverPort_(serverPort)
     {
         listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int segment = 536;
+        const int buffer = 4096;
+        setsockopt(listener_, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof(segment));
+        setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof(buffer));
         sockaddr_in address = Loopback(0);
         bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         listen(listener_, 16);
         socklen_t length = sizeof(address);
         getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
+        clock_.start();
         thread_ = std::thread([this] { Serve(); });
     }
 
-    ~MetadataHoldingProxy()
+    ~StreamServerProxy()
     {
         stop_ = true;
         thread_.join();
@@ -49,13 +63,13 @@ public:
         close(listener_);
     }
 
-    MetadataHoldingProxy(const MetadataHoldingProxy&) = delete;
-    MetadataHoldingProxy& operator=(const MetadataHoldingProxy&) = delete;
+    StreamServerProxy(const StreamServerProxy&) = delete;
+    StreamServerProxy& operator=(const StreamServerProxy&) = delete;
 
     int Port() const { return port_; }
 
     // From now on, title requests are taken and held unanswered for as long as the proxy lives.
-    void HoldTitles() { hold_ = true; }
+    void HoldTitles() { holdTitles_ = true; }
 
     // The song titles of the requests held so far, in the order they came.
     QStringList HeldTitles() const
@@ -63,6 +77,17 @@ public:
         std::lock_guard lock(mutex_);
         return held_;
     }
+
+    // The connections that come within the next `ms` are held unanswered for as long as the proxy lives; those that
+    // come after pass through.
+    void HoldNewConnectionsFor(qint64 ms) { holdNewUntilMs_ = clock_.elapsed() + ms; }
+
+    // The connections open now are read no more, and the real server loses them; those that come after pass
+    // through.
+    void StopReadingOpenConnections() { stopReading_ = true; }
+
+    // How many connections came (held or not).
+    int Accepted() const { return accepted_; }
 
 private:
     struct Pair {
@@ -92,11 +117,23 @@ private:
         return true;
     }
 
+    static void Hold(Pair& pair)
+    {
+        if (pair.server >= 0)
+            close(pair.server);
+        pair.server = -1;
+    }
+
     void Accept()
     {
         const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             return;
+        ++accepted_;
+        if (clock_.elapsed() < holdNewUntilMs_) {
+            pairs_.push_back({client, -1});
+            return;
+        }
         const int server = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address = Loopback(serverPort_);
         if (connect(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
@@ -115,11 +152,10 @@ private:
         if (got <= 0)
             return false;
         QString song;
-        if (fromClient && hold_ && IsTitleRequest(buffer, got, song)) {
+        if (fromClient && holdTitles_ && IsTitleRequest(buffer, got, song)) {
             std::lock_guard lock(mutex_);
             held_.append(song);
-            close(pair.server);
-            pair.server = -1;
+            Hold(pair);
             return true;
         }
         const int to = fromClient ? pair.server : pair.client;
@@ -135,6 +171,9 @@ private:
     void Serve()
     {
         while (!stop_) {
+            if (stopReading_.exchange(false))
+                for (Pair& pair : pairs_)
+                    Hold(pair);
             std::vector<pollfd> entries{{listener_, POLLIN, 0}};
             for (const Pair& pair : pairs_) {
                 // A held connection is read no more: the client waits on its answer.
@@ -166,8 +205,12 @@ private:
     const int serverPort_;
     int listener_ = -1;
     int port_ = 0;
-    std::atomic<bool> hold_{false};
+    QElapsedTimer clock_;
+    std::atomic<bool> holdTitles_{false};
+    std::atomic<qint64> holdNewUntilMs_{0};
+    std::atomic<bool> stopReading_{false};
     std::atomic<bool> stop_{false};
+    std::atomic<int> accepted_{0};
     mutable std::mutex mutex_;
     QStringList held_;
     std::vector<Pair> pairs_; // the proxy's thread only, until it ends
