@@ -188,11 +188,11 @@ TEST(CDDBClient, RepliesWithoutMatchesAndSplittingRules)
         ASSERT_TRUE(Query(client, server.Port()).ok);
         EXPECT_EQ(client.MatchCount(), c.matches);
     }
-    EXPECT_EQ(Tcddbinfo::SplitReply("a\r\nb\nc"), QStringList({"a", "b", ""}));
-    EXPECT_EQ(Tcddbinfo::SplitArtistTitle("Artist / Album", 1), "Artist");
-    EXPECT_EQ(Tcddbinfo::SplitArtistTitle("Artist / Album", 2), "Album");
-    EXPECT_EQ(Tcddbinfo::SplitArtistTitle("Album", 1), "");
-    EXPECT_EQ(Tcddbinfo::SplitArtistTitle("Album", 2), "Album");
+    EXPECT_EQ(SplitCDDBReply("a\r\nb\nc"), QStringList({"a", "b", ""}));
+    EXPECT_EQ(SplitArtistTitle("Artist / Album", 1), "Artist");
+    EXPECT_EQ(SplitArtistTitle("Artist / Album", 2), "Album");
+    EXPECT_EQ(SplitArtistTitle("Album", 1), "");
+    EXPECT_EQ(SplitArtistTitle("Album", 2), "Album");
 }
 
 TEST(CDDBClient, FailedRequestsEndWithTheirErrorInTime)
