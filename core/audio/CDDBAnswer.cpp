@@ -24,13 +24,16 @@ QString ValueAfterEquals(const QString& line)
 
 QStringList SplitCDDBReply(const QByteArray& body)
 {
+    const QString text = DecodeText(body);
     QStringList lines;
-    const QStringList parts = DecodeText(body).split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        QString line = parts[i];
+    qsizetype start = 0;
+    for (qsizetype end = text.indexOf(QLatin1Char('\n')); end >= 0 && lines.size() < MaxCDDBReplyLines;
+         end = text.indexOf(QLatin1Char('\n'), start)) {
+        QStringView line = QStringView(text).sliced(start, end - start);
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        lines << line;
+        lines << line.left(MaxCDDBLineLength).toString();
+        start = end + 1;
     }
     lines << QString();
     return lines;
@@ -39,16 +42,24 @@ QStringList SplitCDDBReply(const QByteArray& body)
 QStringList ParseCDDBMatches(const QStringList& reply)
 {
     QStringList matches;
-    for (qsizetype i = 0; i + 1 < reply.size(); ++i) {
-        const QString code = reply[i].left(3);
-        if (code == QLatin1String("200")) {
-            matches << reply[i].mid(4);
-        } else if (code == QLatin1String("210") || code == QLatin1String("211")) {
-            // A list cut short ends with the reply; the empty line that closes every reply is no match.
-            for (qsizetype j = i + 1; j < reply.size() && !reply[j].startsWith(QLatin1Char('.')); ++j)
-                if (!reply[j].isEmpty())
-                    matches << reply[j];
+    bool inList = false;
+    // The last line is the empty one that closes every reply.
+    for (qsizetype i = 0; i + 1 < reply.size() && matches.size() < MaxCDDBMatches; ++i) {
+        const QString& line = reply[i];
+        if (inList) {
+            // Each line of a list is one match, whatever it begins with, up to the line beginning with "."; a list
+            // cut short ends with the reply.
+            if (line.startsWith(QLatin1Char('.')))
+                inList = false;
+            else if (!line.isEmpty())
+                matches << line;
+            continue;
         }
+        const QStringView code = QStringView(line).left(3);
+        if (code == u"200")
+            matches << line.mid(4);
+        else if (code == u"210" || code == u"211")
+            inList = true;
     }
     return matches;
 }
