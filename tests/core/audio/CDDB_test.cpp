@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <random>
 
 namespace {
 
@@ -201,15 +200,6 @@ QByteArray Lines(const char* format, int count)
     for (int i = 0; i < count; ++i)
         lines += QByteArray(format).replace("%d", QByteArray::number(i));
     return lines;
-}
-
-QByteArray RandomBytes(qsizetype size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char& byte : bytes)
-        byte = char(random() & 0xFF);
-    return bytes;
 }
 
 // Each answer is read in a child process bounded in time and memory first: a reading that grows without end (as
