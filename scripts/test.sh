@@ -27,11 +27,11 @@ ASAN_OPTIONS=halt_on_error=1:detect_leaks=0:abort_on_error=0 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$SANITIZE_DIR" -j "$(nproc)" --output-on-failure
 
-# The readers' fuzz targets (media files, combinations, the weather answer), built as the README's "Fuzzing"
+# The readers' fuzz targets (media files, combinations, the weather answer, the CDDB answer), built as the README's "Fuzzing"
 # section says (with the lean debug information above), so that a change to the readers or to the fuzz build is
 # caught here and not by the next person who fuzzes.
 FUZZ_DIR=${FUZZ_DIR:-build-fuzz}
 cmake -S . -B "$FUZZ_DIR" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DZELMAR_FUZZ=ON \
   "${LEAN_DEBUG_INFO[@]}"
 cmake --build "$FUZZ_DIR" -j "$(nproc)" --target fuzz_id3 fuzz_mpeg fuzz_wav fuzz_ogg fuzz_wma fuzz_combinations \
-  fuzz_weather
+  fuzz_weather fuzz_cddb

@@ -12,7 +12,6 @@ namespace {
 constexpr int LetterDrives = 10;
 const QString NoCDText = QStringLiteral("No CDText info.");
 const QString NoCDDB = QStringLiteral("No CDDB info.");
-const QString Rule = QString(33, QLatin1Char('-'));
 // The contact address the CDDB greeting names: its user and host parts become the protocol's user and host.
 const QString CDDBContact = QStringLiteral("zelmar@localhost");
 const QString CDDBClientName = QStringLiteral("Zelmar");
@@ -82,8 +81,7 @@ private:
             return;
         }
         for (int i = 0; i < count; ++i)
-            lines_ << client_.GetMatch(i);
-        lines_ << Rule << QString();
+            matches_ << client_.GetMatch(i);
         reading_ = true;
         client_.Read(0);
     }
@@ -91,17 +89,9 @@ private:
     {
         TCDDBAlbum album;
         client_.GetAlbum(album);
-        lines_ << QStringLiteral("   Album: ") + album.Title << QStringLiteral("   Genre: ") + album.Genre
-               << QStringLiteral("   Generated: ") + album.Generated
-               << QStringLiteral("   DiscLength: ") + album.DiscLength << QStringLiteral("   Year: ") + album.Year
-               << QStringLiteral("   Artist - Title: ");
-        for (qsizetype k = 0; k < album.TrackTitles.size(); ++k)
-            lines_ << QStringLiteral("      %1. %2 - %3").arg(k + 1).arg(album.TrackArtists[k], album.TrackTitles[k]);
-        lines_ << QString() << QString() << Rule << QStringLiteral("Full information:") << QString();
         QStringList reply;
         client_.GetFullReply(reply);
-        lines_ << reply;
-        End(lines_, QString());
+        End(CDDBReportLines(matches_, album, reply), QString());
     }
     void End(const QStringList& lines, const QString& errorText)
     {
@@ -114,7 +104,7 @@ private:
     Tcddbinfo client_;
     QString cddbId_;
     CDDBReportDone done_;
-    QStringList lines_;
+    QStringList matches_;
     bool reading_ = false;
 };
 

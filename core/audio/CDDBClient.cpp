@@ -1,19 +1,11 @@
 #include "core/audio/CDDBClient.h"
 
-#include "core/TextFiles.h"
-
 #include <QRegularExpression>
 #include <QUrl>
 
 namespace {
 
-constexpr int ArtistTitleLength = 100;
-constexpr int YearLength = 4;
-constexpr int GenreLength = 20;
-constexpr int GeneratedLength = 50;
-constexpr int DiscLengthLength = 10;
 constexpr qsizetype MaxAnswerBytes = 1 << 20; // a disc's entry is a few kilobytes
-const QString ArtistTitleSeparator = QStringLiteral(" / ");
 
 // A value from outside (a disc id, a category a server named) goes into the request only percent-encoded, so it
 // can never add parameters or break the request line.
@@ -29,12 +21,6 @@ QByteArray EncodedWords(const QString& text)
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
         words << Encoded(word);
     return words.join('+');
-}
-
-QString ValueAfterEquals(const QString& line)
-{
-    const qsizetype at = line.indexOf(QLatin1Char('='));
-    return at < 0 ? QString() : line.mid(at + 1);
 }
 
 } // namespace
@@ -163,7 +149,7 @@ void Tcddbinfo::ReadAnswer()
         }
         body.truncate(expected);
     }
-    reply_ << SplitReply(body);
+    reply_ << SplitCDDBReply(body);
     Finish(true, QString());
 }
 
@@ -180,20 +166,6 @@ void Tcddbinfo::Finish(bool ok, const QString& errorText)
         socket->deleteLater();
     }
     emit Replied(ok, errorText);
-}
-
-QStringList Tcddbinfo::SplitReply(const QByteArray& body)
-{
-    QStringList lines;
-    const QStringList parts = DecodeText(body).split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        QString line = parts[i];
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        lines << line;
-    }
-    lines << QString();
-    return lines;
 }
 
 // ---- the reply's content --------------------------------------------------------------------------------------
@@ -213,27 +185,7 @@ QString Tcddbinfo::GetMatch(int index) const
 
 void Tcddbinfo::ParseMatches()
 {
-    matches_.clear();
-    for (qsizetype i = 0; i + 1 < reply_.size(); ++i) {
-        const QString code = reply_[i].left(3);
-        if (code == QLatin1String("200")) {
-            matches_ << reply_[i].mid(4);
-        } else if (code == QLatin1String("210") || code == QLatin1String("211")) {
-            // A list cut short ends with the reply; the empty line that closes every reply is no match.
-            for (qsizetype j = i + 1; j < reply_.size() && !reply_[j].startsWith(QLatin1Char('.')); ++j)
-                if (!reply_[j].isEmpty())
-                    matches_ << reply_[j];
-        }
-    }
-}
-
-QString Tcddbinfo::SplitArtistTitle(const QString& text, int part)
-{
-    // The protocol writes "artist / title"; a slash inside a name ("AC/DC") is part of the name.
-    const qsizetype at = text.indexOf(ArtistTitleSeparator);
-    if (at < 0)
-        return part == 1 ? QString() : text;
-    return part == 1 ? text.left(at) : text.mid(at + ArtistTitleSeparator.size());
+    matches_ = ParseCDDBMatches(reply_);
 }
 
 void Tcddbinfo::GetAlbum(TCDDBAlbum& album)
@@ -244,45 +196,5 @@ void Tcddbinfo::GetAlbum(TCDDBAlbum& album)
 
 void Tcddbinfo::ParseAlbum()
 {
-    album_ = TCDDBAlbum();
-    // A long value goes on over several lines of the same key; they are joined before anything is split.
-    QString discTitle;
-    QVector<QString> trackValues;
-    int trackLines = 0;
-    for (const QString& line : reply_)
-        trackLines += line.startsWith(QLatin1String("TTITLE")) ? 1 : 0;
-    static const QRegularExpression trackKey(QStringLiteral("^TTITLE(\\d+)="));
-    int nextTrack = 0;
-    for (const QString& line : reply_) {
-        if (line.startsWith(QLatin1String("# Generated"))) {
-            album_.Generated = line.mid(13).trimmed().left(GeneratedLength);
-        } else if (line.startsWith(QLatin1String("# Disc length"))) {
-            QString seconds = line.mid(15).trimmed();
-            if (seconds.endsWith(QLatin1String(" seconds")))
-                seconds.chop(8);
-            album_.DiscLength = seconds.trimmed().left(DiscLengthLength);
-        } else if (line.startsWith(QLatin1String("DTITLE"))) {
-            discTitle += ValueAfterEquals(line);
-        } else if (line.startsWith(QLatin1String("DYEAR"))) {
-            album_.Year = ValueAfterEquals(line).left(YearLength);
-        } else if (line.startsWith(QLatin1String("DGENRE"))) {
-            album_.Genre = ValueAfterEquals(line).left(GenreLength);
-        } else if (line.startsWith(QLatin1String("TTITLE"))) {
-            const QRegularExpressionMatch key = trackKey.match(line);
-            int index = key.hasMatch() ? key.captured(1).toInt() : nextTrack;
-            if (index < 0 || index >= trackLines)
-                index = nextTrack;
-            if (trackValues.size() <= index)
-                trackValues.resize(index + 1);
-            trackValues[index] += ValueAfterEquals(line);
-            nextTrack = index + 1;
-        }
-    }
-    const QString discArtist = SplitArtistTitle(discTitle, 1);
-    album_.Title = SplitArtistTitle(discTitle, 2).left(ArtistTitleLength);
-    for (const QString& value : trackValues) {
-        const bool ownArtist = value.contains(ArtistTitleSeparator);
-        album_.TrackArtists << (ownArtist ? SplitArtistTitle(value, 1) : discArtist).left(ArtistTitleLength);
-        album_.TrackTitles << (ownArtist ? SplitArtistTitle(value, 2) : value).left(ArtistTitleLength);
-    }
+    album_ = ParseCDDBAlbum(reply_);
 }

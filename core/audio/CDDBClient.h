@@ -1,23 +1,13 @@
 #pragma once
 
+#include "core/audio/CDDBAnswer.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QVector>
-
-// A disc's album as a CDDB server describes it. Texts are cut to the lengths the fields hold.
-struct TCDDBAlbum {
-    QVector<QString> TrackArtists; // at most 100 characters each, in reply order
-    QVector<QString> TrackTitles;  // at most 100 characters each
-    QString Title;                 // at most 100 characters
-    QString Year;                  // at most 4 characters
-    QString Genre;                 // at most 20 characters
-    QString Generated;             // at most 50 characters: the reply's "# Generated" text
-    QString DiscLength;            // at most 10 characters: seconds, as text
-};
 
 // The CDDB protocol (level 5) over HTTP: a query for a disc's matches, then a read of one match.
 //
@@ -45,12 +35,6 @@ public:
     void GetFullReply(QStringList& lines) const { lines = reply_; }
     // The request's state as the connection reports it; appended to the reply lines.
     void HTTPStatus(const QString& text) { reply_ << text; }
-
-    // Splits an answer's body into lines: at each line feed, without the carriage return before it; the text after
-    // the last line feed is dropped and one empty line stands in its place.
-    static QStringList SplitReply(const QByteArray& body);
-    // Splits an "artist / title" text: `part` 1 gives the artist (empty without the separator), 2 the title.
-    static QString SplitArtistTitle(const QString& text, int part);
 
 signals:
     // ok false: errorText tells why (the HTTP status line, or the connection's error).

@@ -14,11 +14,15 @@ constexpr qint64 kMaxPageHeader = kPageHeaderSize + 255;
 constexpr qint64 kIdentificationSize = 30;
 constexpr qint64 kID3v2HeaderSize = 10;
 constexpr quint8 kContinuedPacket = 0x01;
-// The last page is looked for in overlapping blocks from the end of the file.
-constexpr int kLastPageBlocks = 50;
-constexpr qint64 kLastPageBlockSize = 251;
-constexpr qint64 kLastPageStep = 241;
-constexpr qint64 kLastPageEndGap = 10;
+// The largest page: its fixed header, 255 lacing values and 255 segments of 255 bytes. Encoders write pages of up
+// to a second of sound, tens of kilobytes in a noisy file at a high quality.
+constexpr qint64 kMaxPageSize = kPageHeaderSize + 255 + 255 * 255;
+// The last whole page starts within two of the largest pages from the end: the file's own last page, or the one
+// before the page a cut file ends in.
+constexpr qint64 kLastPageSearchSpan = 2 * kMaxPageSize;
+// The end is read in chunks of this size, so a search holds no more than one chunk.
+constexpr qint64 kLastPageChunk = 16384;
+const QByteArray kCapturePattern = QByteArrayLiteral("OggS");
 constexpr quint64 kMaxSamples = quint64(1) << 53;
 
 qint64 PageBodySize(const QByteArray& header)
@@ -211,20 +215,15 @@ void TOggVorbis::SetComment(const QByteArray& entry)
 // whole: only a page whose body the file holds to its end counts.
 void TOggVorbis::FindLastGranule(MediaStream& stream)
 {
-    for (int k = 1; k <= kLastPageBlocks; ++k) {
-        const qint64 blockStart = fileSize_ - kLastPageEndGap - kLastPageStep * k;
-        if (blockStart + kLastPageBlockSize <= 0)
-            return;
-        const qint64 readStart = qMax<qint64>(0, blockStart);
-        const QByteArray block = stream.ReadAt(readStart, blockStart + kLastPageBlockSize - readStart);
-        for (qint64 index = kLastPageStep; index >= 0; --index) {
-            const qint64 at = blockStart + index - readStart;
-            if (at < 0)
-                break;
-            if (!HasIdentifier(block, at, "OggS"))
-                continue;
-            const QByteArray header = stream.ReadAt(readStart + at, kMaxPageHeader);
-            if (!IsWholePage(header, readStart + at, fileSize_))
+    const qint64 searchStart = qMax<qint64>(0, fileSize_ - kLastPageSearchSpan);
+    const qint64 overlap = kCapturePattern.size() - 1; // a pattern across two chunks is found in the earlier one
+    for (qint64 chunkEnd = fileSize_; chunkEnd - searchStart > overlap;) {
+        const qint64 chunkStart = qMax(searchStart, chunkEnd - kLastPageChunk);
+        const QByteArray chunk = stream.ReadAt(chunkStart, chunkEnd - chunkStart);
+        for (qsizetype at = chunk.lastIndexOf(kCapturePattern); at >= 0;
+             at = at > 0 ? chunk.lastIndexOf(kCapturePattern, at - 1) : -1) {
+            const QByteArray header = stream.ReadAt(chunkStart + at, kMaxPageHeader);
+            if (!IsWholePage(header, chunkStart + at, fileSize_))
                 continue;
             // Beyond 2^53 samples (thousands of years) the value is damage,
             // not a length, and would not even survive the sum in seconds.
@@ -232,6 +231,9 @@ void TOggVorbis::FindLastGranule(MediaStream& stream)
             samples_ = granule < kMaxSamples ? qint64(granule) : 0;
             return;
         }
+        chunkEnd = chunkStart + overlap;
+        if (chunkStart == searchStart)
+            return;
     }
 }
 

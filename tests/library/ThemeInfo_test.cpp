@@ -2,11 +2,15 @@
 // station's own information edited, saved and read back.
 
 #include "core/Program.h"
+#include "core/audio/CDDBAnswer.h"
 #include "core/media/MediaFileTypes.h"
 #include "core/media/OFileData.h"
+#include "core/uOptions.h"
 #include "library/ThemeInfoReport.h"
 #include "library/UThemeInfo.h"
+#include "tests/core/audio/CddbServer.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/BoundedChild.h"
 #include "tests/support/ManualTime.h"
 #include "tests/support/TestSupport.h"
 
@@ -20,6 +24,8 @@
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -212,6 +218,44 @@ TEST_F(ThemeInfoWindowTest, OnlyACDTrackShowsTheDiscPages)
     EXPECT_TRUE(pages->isTabVisible(2));
     EXPECT_TRUE(pages->isTabVisible(3));
     EXPECT_TRUE(Control<QPlainTextEdit>(window, "MGeneralInformation")->toPlainText().contains("CDA"));
+}
+
+// The CDDB page of a CD track over a CDDB server on 127.0.0.1 that answers every request with ten thousand lines
+// beginning with "211" and no closing dot: the page shows the first matches and the server's lines, bounded, and
+// the window goes on. Window and server run in a child process bounded in time and memory: a report that grows
+// without end (it once took gigabytes in seconds, and the whole program with it) fails the test instead of eating
+// the machine.
+TEST_F(ThemeInfoWindowTest, AHostileCDDBAnswerShowsABoundedReport)
+{
+    ASSERT_TRUE(MakeTwoTrackDisc(folder.Path()));
+    const TOFileData track = Described(folder.FilePath("disc.cue") + ":/TRACK01.CDA", ftCDTrack);
+    QByteArray answer;
+    for (int i = 0; i < 10000; ++i)
+        answer += "211 " + QByteArray::number(i) + "\r\n";
+    const auto failed = [](const QString& why) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        ::_exit(1);
+    };
+    const QString fault = RunInBoundedChild([&] {
+        CddbServer server([&answer](const QByteArray&) { return CddbOk(answer); });
+        Options.CddbServer = QStringLiteral("127.0.0.1");
+        Options.CddbPort = server.Port();
+        TFThemeInfo window;
+        window.ShowFileInfo(track);
+        window.show();
+        Control<QTabWidget>(window, "PCInfo")->setCurrentIndex(2);
+        const auto* report = Control<QPlainTextEdit>(window, "MCDDBInformation");
+        if (!RunEventsUntil([&] { return !report->toPlainText().isEmpty(); }, 20000))
+            failed(QStringLiteral("no report"));
+        const QStringList lines = report->toPlainText().split(QLatin1Char('\n'));
+        if (lines.value(0) != QStringLiteral("211 1") || lines.value(MaxCDDBMatches - 1) != QStringLiteral("211 100"))
+            failed(QStringLiteral("the report begins with: ") + lines.mid(0, 3).join(QStringLiteral(" | ")));
+        if (lines.size() > MaxCDDBMatches + 2 * MaxCDDBReplyLines + 100)
+            failed(QStringLiteral("the report has %1 lines").arg(lines.size()));
+        if (server.targets.size() != 2)
+            failed(QStringLiteral("%1 requests").arg(server.targets.size()));
+    });
+    EXPECT_TRUE(fault.isEmpty()) << qPrintable(fault);
 }
 
 } // namespace

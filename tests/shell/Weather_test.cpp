@@ -16,7 +16,6 @@
 #include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <random>
 
 namespace {
 
@@ -129,15 +128,6 @@ TEST(WeatherAnswer, EveryCodeOfTheSourceHasAPicture)
 QString ReadingFault(const QByteArray& body)
 {
     return RunInBoundedChild([&body] { WeatherAnswerExercise::Exercise(body); });
-}
-
-QByteArray RandomBytes(qsizetype size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char& byte : bytes)
-        byte = char(random() & 0xFF);
-    return bytes;
 }
 
 TEST(WeatherHostileAnswers, EveryAnswerIsReadAtOnce)

@@ -2,6 +2,9 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
+
 bool MakeTone(const QString& path, double seconds, int rate, int channels, double frequency,
               const QStringList& extraOutputArgs)
 {
@@ -28,4 +31,18 @@ bool MakeToneWithFfmpeg(const QString& path, double seconds, int rate, int chann
         QString::number(channels)};
     args << extraOutputArgs << path;
     return RunTool("ffmpeg", args);
+}
+
+bool MakeTwoTrackDisc(const QString& folder)
+{
+    const QDir dir(folder);
+    if (!RunTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", "-L", "-t", "raw",
+                         dir.filePath("disc.bin"), "synth", "5", "sine", "440"}))
+        return false;
+    QFile cue(dir.filePath("disc.cue"));
+    return cue.open(QIODevice::WriteOnly)
+           && cue.write(
+                  "FILE \"disc.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                  "  TRACK 02 AUDIO\r\n    INDEX 01 00:02:00\r\n")
+                  > 0;
 }

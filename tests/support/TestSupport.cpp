@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+#include <random>
 
 TempProgramFolder::TempProgramFolder()
 {
@@ -125,6 +126,15 @@ void DiagnosticsRecorder::Record(QtMsgType type, const QMessageLogContext& conte
     }
     if (recorder && recorder->previous_)
         recorder->previous_(type, context, message);
+}
+
+QByteArray RandomBytes(qsizetype size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes)
+        byte = char(random() & 0xFF);
+    return bytes;
 }
 
 bool RunTool(const QString& program, const QStringList& arguments, QString* output)

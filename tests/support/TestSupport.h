@@ -87,6 +87,9 @@ private:
     QStringList lines_;
 };
 
+// Bytes of a seeded random generator, the same for the same seed: outside data at its most broken.
+QByteArray RandomBytes(qsizetype size, unsigned seed);
+
 // Runs a fixture-making tool (sox, ffmpeg, lame) with an argument list; true on exit code 0.
 bool RunTool(const QString& program, const QStringList& arguments, QString* output = nullptr);
 

@@ -3,18 +3,20 @@
 #include "core/audio/AudioCD.h"
 #include "core/audio/CDDBClient.h"
 #include "core/uOptions.h"
+#include "tests/core/audio/CddbServer.h"
+#include "tests/core/audio/fuzz/CDDBAnswerExercise.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/BoundedChild.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <functional>
-#include <map>
 
 namespace {
 
@@ -39,55 +41,12 @@ const QByteArray ReadReply =
     "EXTD=\r\n"
     ".\r\n";
 
-QByteArray Ok(const QByteArray& body)
-{
-    return "HTTP/1.0 200 OK\r\nContent-Type: text/plain; charset=ISO-8859-1\r\nContent-Length: "
-           + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
-
-// Answers each request by what its command asks for; records the request targets.
-class CddbServer {
-public:
-    using Answer = std::function<QByteArray(const QByteArray& target)>;
-    explicit CddbServer(Answer answer) : answer_(std::move(answer))
-    {
-        server_.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection())
-                Serve(socket);
-        });
-    }
-    int Port() const { return server_.serverPort(); }
-    QList<QByteArray> targets;
-
-private:
-    void Serve(QTcpSocket* socket)
-    {
-        auto request = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
-            *request += socket->readAll();
-            if (!request->contains("\r\n\r\n"))
-                return;
-            const QByteArray target = request->split(' ').value(1);
-            targets << target;
-            const QByteArray answer = answer_(target);
-            if (answer.isNull())
-                return; // a server that never answers
-            socket->write(answer);
-            socket->disconnectFromHost();
-        });
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-    QTcpServer server_;
-    Answer answer_;
-};
-
 QByteArray ByCommand(const QByteArray& target)
 {
     if (target.contains("cmd=cddb+query+"))
-        return Ok(QueryReply);
+        return CddbOk(QueryReply);
     if (target.contains("cmd=cddb+read+"))
-        return Ok(ReadReply);
+        return CddbOk(ReadReply);
     return "HTTP/1.0 500 Server Error\r\n\r\n";
 }
 
@@ -183,16 +142,16 @@ TEST(CDDBClient, RepliesWithoutMatchesAndSplittingRules)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CddbServer server([&c](const QByteArray&) { return Ok(c.body); });
+        CddbServer server([&c](const QByteArray&) { return CddbOk(c.body); });
         Tcddbinfo client;
         ASSERT_TRUE(Query(client, server.Port()).ok);
         EXPECT_EQ(client.MatchCount(), c.matches);
     }
-    EXPECT_EQ(Tcddbinfo::SplitReply("a\r\nb\nc"), QStringList({"a", "b", ""}));
-    EXPECT_EQ(Tcddbinfo::SplitArtistTitle("Artist / Album", 1), "Artist");
-    EXPECT_EQ(Tcddbinfo::SplitArtistTitle("Artist / Album", 2), "Album");
-    EXPECT_EQ(Tcddbinfo::SplitArtistTitle("Album", 1), "");
-    EXPECT_EQ(Tcddbinfo::SplitArtistTitle("Album", 2), "Album");
+    EXPECT_EQ(SplitCDDBReply("a\r\nb\nc"), QStringList({"a", "b", ""}));
+    EXPECT_EQ(SplitArtistTitle("Artist / Album", 1), "Artist");
+    EXPECT_EQ(SplitArtistTitle("Artist / Album", 2), "Album");
+    EXPECT_EQ(SplitArtistTitle("Album", 1), "");
+    EXPECT_EQ(SplitArtistTitle("Album", 2), "Album");
 }
 
 TEST(CDDBClient, FailedRequestsEndWithTheirErrorInTime)
@@ -233,21 +192,66 @@ TEST(CDDBClient, FailedRequestsEndWithTheirErrorInTime)
     EXPECT_FALSE(refused.error.isEmpty());
 }
 
-// ---- the report of a disc -----------------------------------------------------------------------------------
+// ---- hostile answers ------------------------------------------------------------------------------------------
 
-bool MakeDisc(const QTemporaryDir& dir)
+QByteArray Lines(const char* format, int count)
 {
-    const QString bin = dir.filePath("disc.bin");
-    if (!RunTool("sox", {"-n", "-r", "44100", "-c", "2", "-b", "16", "-e", "signed", "-L", "-t", "raw", bin, "synth",
-                         "5", "sine", "440"}))
-        return false;
-    QFile cue(dir.filePath("disc.cue"));
-    return cue.open(QIODevice::WriteOnly)
-           && cue.write(
-                  "FILE \"disc.bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
-                  "  TRACK 02 AUDIO\r\n    INDEX 01 00:02:00\r\n")
-                  > 0;
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += QByteArray(format).replace("%d", QByteArray::number(i));
+    return lines;
 }
+
+// Each answer is read in a child process bounded in time and memory first: a reading that grows without end (as
+// ten thousand "211" lines once did, by gigabytes a second) fails the test instead of eating the machine. Only then
+// is it read here and its results looked at.
+TEST(CDDBHostileAnswers, EveryAnswerIsReadAtOnceWithOneMatchPerListLine)
+{
+    constexpr int Unchecked = -1;
+    const QByteArray tenThousand211 = Lines("211 %d\r\n", 10000);
+    std::vector<std::tuple<QString, QByteArray, int>> answers = {
+        {"ten thousand 211 lines without the closing dot", tenThousand211, int(MaxCDDBMatches)},
+        {"lists inside a list", "211 inexact\r\nrock 1 A / B\r\n210 rock 2 entry\r\nrock 3 C / D\r\n.\r\n", 3},
+        {"two lists", "211 a\r\nrock 1 A\r\n.\r\n211 b\r\nrock 2 B\r\n.\r\n", 2},
+        {"exact matches beyond the bound", Lines("200 rock %d A / B\r\n", 5000), int(MaxCDDBMatches)},
+        {"a megabyte of line feeds", QByteArray(1 << 20, '\n'), 0},
+        {"a hundred thousand track titles", Lines("TTITLE%d=x\n", 100000), 0},
+        {"a megabyte line", "211 a\r\n" + QByteArray(1 << 20, 'x') + "\r\n", 1},
+        {"60 KB of random bytes", RandomBytes(60 * 1024, 44), Unchecked},
+    };
+    // The fuzz target's corpus: every input that once mattered to it.
+    const QDir corpus(QStringLiteral(ZELMAR_CDDB_CORPUS));
+    for (const QString& name : corpus.entryList(QDir::Files)) {
+        QFile file(corpus.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(name);
+        answers.emplace_back("corpus " + name, file.readAll(), Unchecked);
+    }
+    EXPECT_GE(answers.size(), 16u) << "the corpus is there";
+    for (const auto& [name, body, matches] : answers) {
+        SCOPED_TRACE(name.toStdString());
+        const QString fault = RunInBoundedChild([&body] { CDDBAnswerExercise::Exercise(body); });
+        if (!fault.isEmpty()) {
+            ADD_FAILURE() << qPrintable(fault);
+            continue;
+        }
+        const CDDBAnswerExercise::Reading reading = CDDBAnswerExercise::Read(body);
+        if (matches != Unchecked) {
+            EXPECT_EQ(reading.matches.size(), matches);
+        }
+        EXPECT_LE(reading.matches.size(), MaxCDDBMatches);
+        EXPECT_LE(reading.reply.size(), MaxCDDBReplyLines + 1) << "the lines and the empty line that ends them";
+        EXPECT_LE(reading.album.TrackTitles.size(), MaxCDDBReplyLines);
+        qsizetype longest = 0;
+        for (const QString& line : reading.report)
+            longest = qMax(longest, line.size());
+        EXPECT_LE(longest, MaxCDDBLineLength);
+    }
+    const CDDBAnswerExercise::Reading nested =
+        CDDBAnswerExercise::Read("211 inexact\r\nrock 1 A / B\r\n210 rock 2 entry\r\nrock 3 C / D\r\n.\r\n");
+    EXPECT_EQ(nested.matches.join(" | ").toStdString(), "rock 1 A / B | 210 rock 2 entry | rock 3 C / D");
+}
+
+// ---- the report of a disc -----------------------------------------------------------------------------------
 
 QStringList Report(const QString& path, int port, QString& cddbId, QString& error)
 {
@@ -268,7 +272,7 @@ QStringList Report(const QString& path, int port, QString& cddbId, QString& erro
 TEST(CDDBReport, TheReportOfADiscListsMatchesAlbumTracksAndTheFullReply)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(MakeDisc(dir));
+    ASSERT_TRUE(MakeTwoTrackDisc(dir.path()));
     CddbServer server(ByCommand);
     QString cddbId, error;
     const QStringList lines = Report(dir.filePath("disc.cue") + ":/TRACK01.CDA", server.Port(), cddbId, error);
@@ -302,11 +306,11 @@ TEST(CDDBReport, TheReportOfADiscListsMatchesAlbumTracksAndTheFullReply)
 TEST(CDDBReport, NoMatchGivesTheNoInfoLineAndAnHttpFailureGoesToTheCaller)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(MakeDisc(dir));
+    ASSERT_TRUE(MakeTwoTrackDisc(dir.path()));
     const QString path = dir.filePath("disc.cue") + ":/TRACK01.CDA";
     QString cddbId, error;
     {
-        CddbServer server([](const QByteArray&) { return Ok("202 No match for disc ID 06000502.\r\n"); });
+        CddbServer server([](const QByteArray&) { return CddbOk("202 No match for disc ID 06000502.\r\n"); });
         EXPECT_EQ(Report(path, server.Port(), cddbId, error), QStringList({"No CDDB info."}));
         EXPECT_TRUE(error.isEmpty());
     }

@@ -2,6 +2,7 @@
 // are both what FFmpeg decodes from the file, whatever its header claims and whatever lies between its frames.
 #include "core/media/OFileData.h"
 #include "core/media/uMPEGAudio.h"
+#include "core/media/uOGGVorbis.h"
 #include "core/media/uWMAFile.h"
 #include "tests/core/media/ReaderFixtures.h"
 #include "tests/support/AudioFixtures.h"
@@ -54,6 +55,11 @@ protected:
 // The reader's length, real seconds before the list rounds them; -1 when it refuses the file.
 double ReaderSeconds(const QString& path)
 {
+    if (path.endsWith(".ogg")) {
+        TOggVorbis ogg;
+        ogg.LoadFromFile(path);
+        return ogg.Valid() ? ogg.Duration() : -1;
+    }
     if (path.endsWith(".wma")) {
         TWMAfile wma;
         wma.LoadFromFile(path);
@@ -160,5 +166,44 @@ TEST_F(PlayedLengthTest, TheReaderAndTheSoundLibraryGiveTheLengthFfmpegDecodes)
         zsound::StreamFree(stream);
         std::printf("  %-24s decoded %7.3f s  reader %7.3f s  sound library %7.3f s\n", file.name, decoded, read,
                     length);
+    }
+}
+
+// ffmpeg writes Ogg pages of about a second, so a noisy file at a high quality ends in a page of 15 to 30 KB: the
+// length is read from wherever that page starts, not guessed from the nominal bit rate. A file cut inside its last
+// page plays, and lists, up to the end of the page before.
+TEST_F(PlayedLengthTest, NoisyOggVorbisFilesListTheLengthFfmpegDecodes)
+{
+    const struct {
+        const char* name;
+        const char* noise;
+        int rate, channels, quality, seconds;
+        bool cutInLastPage;
+    } files[] = {
+        {"white-q6.ogg", "white", 44100, 2, 6, 20, false},        {"white-q10.ogg", "white", 44100, 2, 10, 20, false},
+        {"white-mono-q10.ogg", "white", 44100, 1, 10, 20, false}, {"pink-48k-q7.ogg", "pink", 48000, 2, 7, 31, false},
+        {"white-q10-cut.ogg", "white", 44100, 2, 10, 20, true},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = File(file.name);
+        ASSERT_TRUE(Ffmpeg(
+            {"-f", "lavfi", "-i",
+             QStringLiteral("anoisesrc=c=%1:r=%2:d=%3:seed=44").arg(file.noise).arg(file.rate).arg(file.seconds), "-ac",
+             QString::number(file.channels), "-c:a", "libvorbis", "-q:a", QString::number(file.quality), path}));
+        QByteArray bytes = ReadBytes(path);
+        const qsizetype lastPage = bytes.lastIndexOf("OggS");
+        ASSERT_GT(bytes.size() - lastPage, 12060) << "the file ends in a page of more than 12 KB";
+        if (file.cutInLastPage) {
+            bytes.truncate(lastPage + (bytes.size() - lastPage) / 2);
+            ASSERT_FALSE(Write(file.name, bytes).isEmpty());
+        }
+        const double decoded = DecodedSeconds(path);
+        ASSERT_GT(decoded, 0);
+        const double read = ReaderSeconds(path);
+        EXPECT_NEAR(read, decoded, kTolerance);
+        EXPECT_EQ(TOFileData(path, true).Duration, RoundReaderDuration(decoded));
+        std::printf("  %-20s last page %6lld bytes  decoded %7.3f s  reader %7.3f s\n", file.name,
+                    static_cast<long long>(ReadBytes(path).size() - lastPage), decoded, read);
     }
 }

@@ -438,6 +438,31 @@ TEST(OggVorbisTest, ACutFileLastsToItsLastWholePage)
     }
 }
 
+// A page holds at most 255 segments of 255 bytes behind its 282 header bytes: the last page is found however large it
+// is, and so is the page before one a file was cut in.
+TEST(OggVorbisTest, TheLargestPagesAreFoundFromTheEnd)
+{
+    const QByteArray largestBody(255 * 255, '\x33');
+    const QByteArray head = OggPage({Identification(1, 44100, 128000)}, 2) + OggPage({CommentPacket({})});
+    const QByteArray largest =
+        head + OggPage({largestBody}, 0, 220500, false) + OggPage({largestBody}, 4, 441000, false);
+    const qsizetype lastPage = largest.lastIndexOf("OggS");
+    ASSERT_EQ(largest.size() - lastPage, 65307);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        qint64 samples;
+    } cases[] = {
+        {"largest last page", largest, 441000},
+        {"cut at the largest last page's last byte", largest.chopped(1), 220500},
+        {"cut in a largest page after a largest page", largest.left(lastPage + 300), 220500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadOgg(c.bytes).Samples(), c.samples);
+    }
+}
+
 TEST(OggVorbisTest, FullSampleRateField)
 {
     const TOggVorbis ogg = ReadOgg(OggFile({}, 960000, 2, 96000));
