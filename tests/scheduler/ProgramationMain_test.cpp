@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -1049,6 +1050,78 @@ TEST_F(ProgramationWindowTest, EachMonthShowsItsSixWeeksWholeInEveryLook)
         }
     }
     qApp->setStyleSheet(QString());
+}
+
+// The parts of a month calendar the operator cannot read whole: a row of it
+// outside the view (behind the buttons below), a weekday name or week number
+// narrower than its column lets it show (Qt's calendar cuts it to "sa…").
+QStringList HiddenPartsOf(QCalendarWidget* calendar)
+{
+    auto* days = calendar->findChild<QTableView*>("qt_calendar_calendarview");
+    if (!days)
+        return {"no table of days"};
+    QStringList hidden;
+    const QAbstractItemModel* model = days->model();
+    const QRect view = days->viewport()->rect();
+    // Qt's delegate leaves this much of the cell on each side of the text.
+    const int margin = days->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, days) + 1;
+    const bool weekNumbers = calendar->verticalHeaderFormat() != QCalendarWidget::NoVerticalHeader;
+    auto where = [](const QRect& r) {
+        return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const QString text = index.data().toString();
+            const QRect cell = days->visualRect(index);
+            if (!view.contains(cell)) {
+                hidden << QString("\"%1\" at %2 is outside the view of %3").arg(text, where(cell), where(view));
+                continue;
+            }
+            const QVariant font = index.data(Qt::FontRole);
+            const int needed =
+                QFontMetrics(font.canConvert<QFont>() ? font.value<QFont>() : days->font()).horizontalAdvance(text)
+                + 2 * margin;
+            if ((row == 0 || (column == 0 && weekNumbers)) && needed > cell.width())
+                hidden << QString("\"%1\" needs %2 px, its column has %3").arg(text).arg(needed).arg(cell.width());
+        }
+    return hidden;
+}
+
+// The "Go to date" calendar shows its month whole in every look and
+// language: under a skin it lost the week of 1 and 4-10 January 2027 behind
+// its buttons, the week number 53 and the end of "sam.".
+TEST_F(ProgramationWindowTest, TheGoToDateCalendarShowsItsWholeMonthInEveryLookAndLanguage)
+{
+    for (const QString& language : LanguageNames)
+        rig.folder.CopyProgramDataFile(language + ".lng");
+    Show();
+    for (const char* skin : {"", "light.skn", "dark.skn"}) {
+        qApp->setStyleSheet(*skin ? ShippedSkinSheet(skin) : QString());
+        for (const QString& language : LanguageNames) {
+            Options.Language = language;
+            TheProgram().Languages.TranslateAll(LanguageFilePath(language));
+            Calendar().GoToDate(QDate(2026, 12, 14));
+            QStringList hidden = {"the calendar never opened"};
+            // Looked at once it waits for the operator.
+            QTimer look;
+            QObject::connect(&look, &QTimer::timeout, [&] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                auto* calendar = dialog ? dialog->findChild<QCalendarWidget*>() : nullptr;
+                if (!calendar)
+                    return;
+                look.stop();
+                hidden = HiddenPartsOf(calendar);
+                dialog->reject();
+            });
+            look.start(10);
+            window->DayView()->Action("DVCGoToDate")->trigger();
+            EXPECT_TRUE(hidden.isEmpty()) << (*skin ? skin : "own look") << ", " << qPrintable(language) << ":\n  "
+                                          << qPrintable(hidden.join("\n  "));
+        }
+    }
+    qApp->setStyleSheet(QString());
+    TheProgram().Languages.TranslateAll(LanguageFilePath("english"));
 }
 
 TEST_F(ProgramationWindowTest, TheDayViewTakesTheProgramationStyleFont)
