@@ -1052,6 +1052,59 @@ TEST_F(ProgramationWindowTest, EachMonthShowsItsSixWeeksWholeInEveryLook)
     qApp->setStyleSheet(QString());
 }
 
+// Each day's title in the day, week and month views, at every width of the
+// window: one form for every column ("Thu 03/12" stood beside "Friday
+// 04/12/2026" in the month view at 1000 pixels), and that form fits its column.
+TEST_F(ProgramationWindowTest, EveryDayTitleOfAViewTakesOneFormThatFits)
+{
+    rig.folder.CopyProgramDataFile("espanol.lng");
+    Show();
+    Calendar().GoToDate(QDate(2026, 12, 14));
+    // The form of a title: its words and its parts of a date.
+    auto formOf = [](const QString& title) {
+        return QString("%1 words, %2 slashes").arg(title.split(' ').size()).arg(title.count('/'));
+    };
+    CalendarMonthGrid* month = window->DayView()->MonthGridView();
+    auto* header = window->DayView()->findChild<CalendarDayHeader*>();
+    ASSERT_NE(header, nullptr);
+    const struct {
+        const char* view;
+        std::function<QStringList()> titles;
+        std::function<int(int column)> room;
+    } views[] = {
+        {"B7", [header] { return header->Titles(); },
+         [this](int) { return window->DayView()->DayGridView()->Grid().ColumnWidth(); }},
+        {"B31", [month] { return month->DayTitles(); },
+         [month](int index) { return month->Grid().Cell(index).width(); }},
+    };
+    for (const char* language : {"english", "espanol"}) {
+        Options.Language = language;
+        TheProgram().Languages.TranslateAll(LanguageFilePath(language));
+        for (const auto& view : views) {
+            Find<QPushButton>(view.view)->click();
+            for (int width = 700; width <= 1920; width += 3) {
+                window->resize(width, 760);
+                QCoreApplication::sendPostedEvents();
+                const QStringList titles = view.titles();
+                ASSERT_FALSE(titles.isEmpty());
+                QStringList faults;
+                for (int i = 0; i < titles.size(); ++i) {
+                    if (formOf(titles[i]) != formOf(titles[0]))
+                        faults << QString("\"%1\" beside \"%2\"").arg(titles[i], titles[0]);
+                    if (month->fontMetrics().horizontalAdvance(titles[i]) > view.room(i))
+                        faults << QString("\"%1\" wider than its %2 px").arg(titles[i]).arg(view.room(i));
+                }
+                if (!faults.isEmpty()) {
+                    ADD_FAILURE() << view.view << " " << language << " at " << width
+                                  << " px: " << qPrintable(faults.join(", "));
+                    break;
+                }
+            }
+        }
+    }
+    TheProgram().Languages.TranslateAll(LanguageFilePath("english"));
+}
+
 // The parts of a month calendar the operator cannot read whole: a row of it
 // outside the view (behind the buttons below), a weekday name or week number
 // narrower than its column lets it show (Qt's calendar cuts it to "sa…").
