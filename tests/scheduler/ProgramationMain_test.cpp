@@ -833,6 +833,74 @@ TEST_F(ProgramationWindowTest, TheCalendarsSpeakTheLanguageSet)
     setLanguage("english");
 }
 
+// Every text of the window in the language set, and again in each language
+// set while it is open: the day view's menu with its View list, the buttons
+// with their whole captions, the maintenance menu and what its commands say.
+TEST_F(ProgramationWindowTest, EveryTextFollowsEachLanguageSetWhileTheWindowIsOpen)
+{
+    struct Case {
+        const char* language;
+        QStringList popup;   // the day view's menu, then its View list
+        QStringList buttons; // Now, Report, Utils
+        QStringList utils;
+        const char* count;
+    } cases[] = {
+        {"espanol",
+         {"Nuevo", "Borrar", "Ir a hoy", "Ir a la fecha", "Ver", "Establecer como ventana principal", "Día", "Semana",
+          "Mes"},
+         {"Ahora", "Informe", "Utilidades"},
+         {"Contar programas", "Borrar todos los programas anteriores a hoy", "Borrar todos los programas"},
+         "Programas en total: 0"},
+        {"catala",
+         {"Nou", "Esborra", "Vés a avui", "Vés a la data", "Vista", "Estableix com a finestra principal", "Dia",
+          "Setmana", "Mes"},
+         {"Ara", "Informe", "Eines"},
+         {"Compta els programes", "Esborra tots els programes anteriors a avui", "Esborra tots els programes"},
+         "Programes en total: 0"},
+        {"english",
+         {"New", "Delete", "Go to today", "Go to date", "View", "Set as main window", "Day", "Week", "Month"},
+         {"Now", "Report", "Utils"},
+         {"Count programs", "Delete all programs older than today", "Delete all programs"},
+         "Total programs: 0"},
+    };
+    auto textsOf = [](const QMenu* menu) {
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            if (action->isVisible() && !action->isSeparator())
+                texts << action->text();
+        return texts;
+    };
+    Show();
+    for (const Case& c : cases) {
+        rig.folder.CopyProgramDataFile(QString::fromLatin1(c.language) + ".lng");
+        Options.Language = c.language;
+        TheProgram().Languages.TranslateAll(LanguageFilePath(c.language));
+        QCoreApplication::processEvents();
+        const QMenu* popup = window->DayView()->PopupMenu();
+        const auto* view = window->DayView()->findChild<QMenu*>("DVCView");
+        ASSERT_NE(view, nullptr);
+        const auto same = [](const QStringList& shown, const QStringList& wanted) {
+            return shown.join(" | ").toStdString() == wanted.join(" | ").toStdString()
+                       ? ::testing::AssertionSuccess()
+                       : ::testing::AssertionFailure() << shown.join(" | ").toStdString() << "\ninstead of\n"
+                                                       << wanted.join(" | ").toStdString();
+        };
+        EXPECT_TRUE(same(textsOf(popup) + textsOf(view), c.popup)) << c.language;
+        QStringList buttons;
+        for (const char* name : {"BNow", "BInforme", "BUtils"}) {
+            const auto* button = Find<QPushButton>(name);
+            buttons << button->text();
+            EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+                << c.language << ": " << name << " cuts \"" << qPrintable(button->text()) << "\"";
+        }
+        EXPECT_TRUE(same(buttons, c.buttons)) << c.language;
+        EXPECT_TRUE(same(textsOf(Find<QMenu>("PMUtils")), c.utils)) << c.language;
+        boxes.Clear();
+        window->PMCountAllProgramsClick();
+        EXPECT_TRUE(same(boxes.Texts(), {c.count})) << c.language;
+    }
+}
+
 // Cut, copy and paste are not in the popup, and their keys work all the same.
 TEST_F(ProgramationWindowTest, CutCopyAndPasteWorkByTheirKeys)
 {
