@@ -144,6 +144,17 @@ protected:
                 walk.WaitManaged(window);
     }
 
+    // The program started with the shipped skins and every language in its folder.
+    void StartWithEveryLookAndLanguage()
+    {
+        const QString built = qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR");
+        CopyFolder(built + QStringLiteral("/skins"), folder.FilePath(QStringLiteral("skins")));
+        for (const QString& language : LanguageNames)
+            folder.CopyProgramDataFile(language + QStringLiteral(".lng"));
+        MessageBoxRecorder startBoxes; // the machine's missing mixer
+        Start();
+    }
+
     // The program started, and a tone pre-listened until the window manager
     // shows the pre-listen window; that window, null when it never shows.
     QWidget* StartPreListening()
@@ -554,14 +565,7 @@ TEST_F(OnOpenbox, ABoxAskedForInItsWindowsFirstMomentsOpensOverIt)
 // not saved.
 TEST_F(OnOpenbox, TheExitBoxesShowTheirWholeTitleInEveryLookAndLanguage)
 {
-    const QString built = qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR");
-    CopyFolder(built + QStringLiteral("/skins"), folder.FilePath(QStringLiteral("skins")));
-    for (const QString& language : LanguageNames)
-        folder.CopyProgramDataFile(language + QStringLiteral(".lng"));
-    {
-        MessageBoxRecorder startBoxes; // the machine's missing mixer
-        Start();
-    }
+    StartWithEveryLookAndLanguage();
     TFMainZelmar* settings = TheProgram().FMainZelmar;
     const QImage title = WholeTitlePicture(walk, QApplication::applicationName());
     ASSERT_FALSE(title.isNull()) << "openbox never showed the title on a window of its own";
@@ -601,14 +605,7 @@ TEST_F(OnOpenbox, TheExitBoxesShowTheirWholeTitleInEveryLookAndLanguage)
 // Each shows its whole title on openbox's bar, in the own look and both skins.
 TEST_F(OnOpenbox, TheSchedulersRangeDialogAndWarningBoxShowTheirWholeTitle)
 {
-    const QString built = qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR");
-    CopyFolder(built + QStringLiteral("/skins"), folder.FilePath(QStringLiteral("skins")));
-    for (const QString& language : LanguageNames)
-        folder.CopyProgramDataFile(language + QStringLiteral(".lng"));
-    {
-        MessageBoxRecorder startBoxes; // the machine's missing mixer
-        Start();
-    }
+    StartWithEveryLookAndLanguage();
     TFMainZelmar* settings = TheProgram().FMainZelmar;
     TFProgramationMain* scheduler = TheProgram().FProgramationMain;
     TFProgramationMsg* warning = TheProgram().FProgramationMsg;
