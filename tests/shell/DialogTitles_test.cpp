@@ -32,7 +32,8 @@ namespace {
 // What a window lacks of the width its title needs; empty when it has it.
 QString TitleFault(const QWidget* window)
 {
-    const int needed = std::min(WidthForWholeTitle(window->windowTitle()), window->screen()->availableGeometry().width());
+    const int needed =
+        std::min(WidthForWholeTitle(window->windowTitle()), window->screen()->availableGeometry().width());
     if (window->width() >= needed)
         return QString();
     return QStringLiteral("%1 \"%2\" is %3 px wide, its title needs %4")
