@@ -188,6 +188,11 @@ QSize CalendarDayHeader::sizeHint() const
     return QSize(grid_.width(), fontMetrics().height() + 2 * HeaderPadding);
 }
 
+QStringList CalendarDayHeader::Titles() const
+{
+    return CalendarDayTitles(calendar_.Dates(), grid_.Grid().ColumnWidth(), fontMetrics(), locale());
+}
+
 void CalendarDayHeader::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -196,9 +201,10 @@ void CalendarDayHeader::paintEvent(QPaintEvent*)
     const DayGrid grid = grid_.Grid();
     const QList<QDate> dates = calendar_.Dates();
     painter.setPen(colours.text);
+    const QStringList titles = Titles();
     for (int column = 0; column < dates.size(); ++column) {
         const QRect area(grid.timeBarWidth + column * grid.ColumnWidth(), 0, grid.ColumnWidth(), height());
-        painter.drawText(area, Qt::AlignCenter, CalendarDayTitle(dates[column], area.width(), fontMetrics(), locale()));
+        painter.drawText(area, Qt::AlignCenter, titles.value(column));
         painter.drawLine(area.left(), 0, area.left(), height());
     }
 }

@@ -43,6 +43,8 @@ class CalendarDayHeader : public QWidget {
 public:
     CalendarDayHeader(ScheduleCalendar& calendar, const CalendarDayGrid& grid, QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    // The title of each column, as drawn.
+    QStringList Titles() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

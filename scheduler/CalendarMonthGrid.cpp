@@ -154,6 +154,16 @@ void CalendarMonthGrid::ShowDayList(const QDate& date, const QPoint& globalPos)
     dayList_->popup(globalPos);
 }
 
+QStringList CalendarMonthGrid::DayTitles() const
+{
+    // The columns differ by a pixel where the width does not divide by seven.
+    const MonthGrid grid = Grid();
+    int narrowest = grid.width;
+    for (int day = 0; day < MonthGrid::Days; ++day)
+        narrowest = std::min(narrowest, grid.Cell(day).width());
+    return CalendarDayTitles(calendar_.Dates().mid(0, CellCount), narrowest, fontMetrics(), locale());
+}
+
 void CalendarMonthGrid::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -162,6 +172,7 @@ void CalendarMonthGrid::paintEvent(QPaintEvent*)
     const MonthGrid grid = Grid();
     const QList<QDate> dates = calendar_.Dates();
     const QDateTime slot = calendar_.SelectedSlot();
+    const QStringList titles = DayTitles();
     for (int index = 0; index < dates.size() && index < CellCount; ++index) {
         const QRect cell = grid.Cell(index);
         if (slot.isValid() && slot.date() == dates[index] && calendar_.SelectedEventID().isEmpty())
@@ -172,7 +183,7 @@ void CalendarMonthGrid::paintEvent(QPaintEvent*)
         painter.drawRect(cell.adjusted(0, 0, -1, -1));
         painter.setPen(colours.text);
         painter.drawText(cell.adjusted(CellMargin, CellMargin, -CellMargin, 0), Qt::AlignLeft | Qt::AlignTop,
-                         CalendarDayTitle(dates[index], cell.width(), fontMetrics(), locale()));
+                         titles.value(index));
     }
     PaintPrograms(painter, colours);
     painter.setPen(colours.text);

@@ -35,6 +35,8 @@ public:
     QString MoreText(int hidden) const;
     // The list of a day's programs, open after a click on its sign.
     QMenu* DayList() const { return dayList_; }
+    // The title of each day, cell by cell, as drawn at the top of its cell.
+    QStringList DayTitles() const;
 
 protected:
     QDateTime DropStart(const QString& eventId, const QPoint& point) const override;

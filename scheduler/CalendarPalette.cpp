@@ -70,15 +70,21 @@ void PaintProgramBox(QPainter& painter, const QRect& box, const Appointment& app
     painter.restore();
 }
 
-QString CalendarDayTitle(const QDate& date, int width, const QFontMetrics& metrics, const QLocale& locale)
+QStringList CalendarDayTitles(const QList<QDate>& dates, int width, const QFontMetrics& metrics, const QLocale& locale)
 {
-    for (const QString& format :
-         {QStringLiteral("dddd dd/MM/yyyy"), QStringLiteral("ddd dd/MM"), QStringLiteral("dd")}) {
-        const QString title = locale.toString(date, format);
-        if (metrics.horizontalAdvance(title) + 2 * TextMargin <= width)
-            return title;
+    const QString dayAlone = QStringLiteral("dd");
+    for (const QString& format : {QStringLiteral("dddd dd/MM/yyyy"), QStringLiteral("ddd dd/MM"), dayAlone}) {
+        QStringList titles;
+        for (const QDate& date : dates) {
+            const QString title = locale.toString(date, format);
+            if (format != dayAlone && metrics.horizontalAdvance(title) + 2 * TextMargin > width)
+                break;
+            titles << title;
+        }
+        if (titles.size() == dates.size())
+            return titles;
     }
-    return locale.toString(date, QStringLiteral("dd"));
+    return {};
 }
 
 QStringList WeekdayHeadings(const QLocale& locale)

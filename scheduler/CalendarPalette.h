@@ -45,9 +45,12 @@ void PaintProgramBox(QPainter& painter, const QRect& box, const Appointment& app
 // "hh:mm Subject": a program as one line of text.
 QString ProgramLine(const Appointment& appointment);
 
-// A day's title in the locale's names, as long as fits in width: the weekday
-// and date in full, short, or the day alone.
-QString CalendarDayTitle(const QDate& date, int width, const QFontMetrics& metrics, const QLocale& locale);
+// The titles of days that stand side by side, each in a column at least
+// width wide, in the locale's names and all in one form: the weekday and
+// date in full, short, or the day alone, the longest that every one of them
+// fits in. Days chosen apart would mix forms, a long weekday's name or a
+// column a pixel narrower taking a shorter one.
+QStringList CalendarDayTitles(const QList<QDate>& dates, int width, const QFontMetrics& metrics, const QLocale& locale);
 
 // The weekday names over a month calendar's columns, Monday first: the
 // language's own narrow names as they stand ("dl", "dt", "dc"... in Catalan,

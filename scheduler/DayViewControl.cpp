@@ -91,7 +91,8 @@ void DayViewControl::BuildPopup()
         {"Day", CalendarViewKind::Day}, {"Week", CalendarViewKind::Week}, {"Month", CalendarViewKind::Month}};
     for (const auto& [caption, kind] : kinds) {
         const CalendarViewKind chosen = kind;
-        view->addAction(QString::fromLatin1(caption), this, [this, chosen] { calendar_.SetViewKind(chosen); });
+        view->addAction(QString::fromLatin1(caption), this, [this, chosen] { calendar_.SetViewKind(chosen); })
+            ->setObjectName(QStringLiteral("DVCView") + QString::fromLatin1(caption));
     }
     // Cut, copy and paste are not in the menu; they work by their keys.
     connect(AddAction(QStringLiteral("DVCCut"), QStringLiteral("Cut"), QKeySequence::Cut, false), &QAction::triggered,

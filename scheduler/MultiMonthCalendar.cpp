@@ -6,6 +6,7 @@
 #include "scheduler/CalendarGeometry.h"
 #include "scheduler/CalendarPalette.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QHeaderView>
@@ -43,9 +44,17 @@ public:
         QItemDelegate::paint(painter, option, index);
     }
 
+    // A heading wants the room of the name drawn, not of Qt's letter.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return days_->sizeHint(option, index);
+        const QSize days = days_->sizeHint(option, index);
+        const int day = DayOfColumn(index);
+        if (index.row() != 0 || month_->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader || day < 0)
+            return days;
+        const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, option.widget) + 1;
+        const QString heading = WeekdayHeadings(month_->locale()).value(day - 1);
+        return days.expandedTo(QSize(option.fontMetrics.horizontalAdvance(heading) + 2 * margin, 0));
     }
 
     // What the header shows over each column, Monday first, as drawn last.
@@ -102,10 +111,6 @@ public:
 
     QStringList Headings() const { return header_ ? header_->Shown() : QStringList(); }
 
-    // As tall as every week of the month needs to show whole.
-    QSize sizeHint() const override { return WholeHeight(ReadableCalendar::sizeHint()); }
-    QSize minimumSizeHint() const override { return WholeHeight(ReadableCalendar::minimumSizeHint()); }
-
 protected:
     // The weeks start on Monday in every language: a locale whose weeks start
     // on Sunday would otherwise turn the columns, and Qt's calendar keeps its
@@ -115,9 +120,6 @@ protected:
         ReadableCalendar::changeEvent(event);
         if (event->type() == QEvent::LocaleChange)
             setFirstDayOfWeek(Qt::Monday);
-        // A skin or a font changes the height the weeks need.
-        if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
-            updateGeometry();
     }
 
     void paintCell(QPainter* painter, const QRect& rect, QDate date) const override
@@ -132,24 +134,6 @@ protected:
     }
 
 private:
-    // The hint made tall enough for the title bar, the frame of the days and
-    // seven rows (the header and six weeks) at the least height the look gives
-    // a row. Qt's own hint leaves out the frame a style sheet gives the days,
-    // and in a skin the last week was cut while the column had room below.
-    QSize WholeHeight(QSize hint) const
-    {
-        const QTableView* view = Days();
-        const QWidget* bar = findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
-        if (!view || !bar)
-            return hint;
-        const int rows = view->model()->rowCount();
-        const int days = rows * view->verticalHeader()->minimumSectionSize() + 2 * view->frameWidth();
-        hint.setHeight(std::max(hint.height(), (bar->isHidden() ? 0 : bar->sizeHint().height()) + days));
-        return hint;
-    }
-
-    QTableView* Days() const { return findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview")); }
-
     QDate marked_;
     WeekdayHeaderDelegate* header_ = nullptr;
 };

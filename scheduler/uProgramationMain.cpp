@@ -62,16 +62,21 @@ const QString UnreadableMessage = QStringLiteral(
 // Its place among the windows a layout can make the main one.
 constexpr int MainWindowIndex = 3;
 
+// As wide as its caption: the style makes a push button with a caption at
+// least 80 pixels wide, and eleven of them would take two rows of the bar at
+// the window's tiled size.
+void FitToCaption(QPushButton* b)
+{
+    const QFontMetrics metrics = b->fontMetrics();
+    b->setFixedWidth(metrics.horizontalAdvance(b->text()) + 2 * metrics.averageCharWidth());
+}
+
 QPushButton* Button(const QString& name, const QString& caption, const QString& hint)
 {
     auto* b = Named<QPushButton>(name, caption);
     b->setToolTip(hint);
     b->setFocusPolicy(Qt::NoFocus);
-    // As wide as its caption: the style makes a push button with a caption at
-    // least 80 pixels wide, and eleven of them would take two rows of the bar
-    // at the window's tiled size.
-    const QFontMetrics metrics = b->fontMetrics();
-    b->setFixedWidth(metrics.horizontalAdvance(caption) + 2 * metrics.averageCharWidth());
+    FitToCaption(b);
     return b;
 }
 
@@ -200,7 +205,6 @@ QWidget* TFProgramationMain::BuildTopBar()
 void TFProgramationMain::BuildUtilsMenu()
 {
     PMUtils = Named<QMenu>(QStringLiteral("PMUtils"), this);
-    // Their texts stay as they are in every language.
     PMUtils->addAction(QStringLiteral("Count programs"), this, &TFProgramationMain::PMCountAllProgramsClick)
         ->setObjectName(QStringLiteral("PMCountAllPrograms"));
     PMUtils->addSeparator();
@@ -221,8 +225,13 @@ QStringList TFProgramationMain::TranslatableProperties() const
     for (const char* hinted : {"BNow", "B1", "B7", "B31", "BGT", "BToggleMinuts1", "BToggleMinuts5", "BToggleMinuts30",
                                "BToggleMinuts60", "BUtils"})
         properties << FormName + QLatin1Char('.') + QLatin1String(hinted) + QStringLiteral(".Hint");
-    properties << FormName + QStringLiteral(".CBProgramationEnabled.Caption")
-               << FormName + QStringLiteral(".PMSetAsMainWindow.Caption");
+    // The captions of the bar, of the maintenance menu and of the day view's
+    // menu with its View list.
+    for (const char* captioned :
+         {"BNow", "BInforme", "CBProgramationEnabled", "BUtils", "PMCountAllPrograms",
+          "PMDeleteAllProgramsOlderThanToday", "PMDeleteAllPrograms", "DVCNew", "DVCDelete", "DVCGoToToday",
+          "DVCGoToDate", "DVCView", "DVCViewDay", "DVCViewWeek", "DVCViewMonth", "PMSetAsMainWindow"})
+        properties << FormName + QLatin1Char('.') + QLatin1String(captioned) + QStringLiteral(".Caption");
     return properties;
 }
 
@@ -257,6 +266,9 @@ void TFProgramationMain::ShowTitle()
 {
     setWindowTitle(TitlePrefix + QStringLiteral(" - ") + MessageText(QStringLiteral("Programation")));
     DVC->MonthGridView()->SetMoreText(MessageText(QStringLiteral("+%1 more")));
+    // The captions the language changed keep their whole text.
+    for (QPushButton* captioned : {BNow, BInforme, BUtils})
+        FitToCaption(captioned);
 }
 
 CalendarDialogTexts TFProgramationMain::DialogTexts() const
@@ -439,18 +451,18 @@ void TFProgramationMain::CBProgramationEnabledClick(bool enabled)
 
 void TFProgramationMain::PMCountAllProgramsClick()
 {
-    ShowMessage(QStringLiteral("Total programs: ") + QString::number(std::max(scheduler_->CountPrograms(), 0)), this);
+    ShowMessage(MessageText(QStringLiteral("Total programs: %1")).arg(std::max(scheduler_->CountPrograms(), 0)), this);
 }
 
 void TFProgramationMain::PMDeleteAllProgramsOlderThanTodayClick()
 {
-    DeleteWhenConfirmed(QStringLiteral("Ok to delete all the programs older that today?"),
+    DeleteWhenConfirmed(MessageText(QStringLiteral("Ok to delete all the programs older that today?")),
                         [this] { return scheduler_->DeleteProgramsBeforeToday(); });
 }
 
 void TFProgramationMain::PMDeleteAllProgramsClick()
 {
-    DeleteWhenConfirmed(QStringLiteral("Ok to delete ALL the programs?"),
+    DeleteWhenConfirmed(MessageText(QStringLiteral("Ok to delete ALL the programs?")),
                         [this] { return scheduler_->DeleteAllPrograms(); });
 }
 
@@ -461,7 +473,7 @@ void TFProgramationMain::DeleteWhenConfirmed(const QString& question, const std:
         return;
     const int deleted = deletion();
     if (deleted >= 0)
-        ShowMessage(QStringLiteral("Programs deleted: ") + QString::number(deleted), this);
+        ShowMessage(MessageText(QStringLiteral("Programs deleted: %1")).arg(deleted), this);
 }
 
 void TFProgramationMain::PMDebugClick()

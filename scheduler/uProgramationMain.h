@@ -88,8 +88,9 @@ private:
     void BuildUtilsMenu();
     QStringList TranslatableProperties() const;
     void RunFirstShow();
-    // The title and the calendar's texts in the window's language: at the first
-    // show and after "Set language".
+    // The title and the calendar's texts in the window's language, and the
+    // buttons as wide as their new captions: at the first show and after
+    // "Set language".
     void ShowTitle();
     void SetScheduleControlsEnabled(bool enabled);
     void ReportOpen(ScheduleDatabase::OpenResult result);

@@ -4,6 +4,7 @@
 #include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
+#include "core/widgets/TitleBarRoom.h"
 #include "core/widgets/WindowControls.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ TFProgramationMsg::TFProgramationMsg(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(FormName);
+    KeepTitleWhole(this);
     lang_ = Named<TLanguage>(QStringLiteral("LangProgramationMsg"), this);
     TheProgram().Languages.Add(TranslationOrder::ProgramWarning, lang_, [this] { ShowTitle(); });
 

@@ -7,6 +7,7 @@
 #include "core/widgets/PasswordInputDialog.h"
 #include "core/widgets/QtMessageBoxes.h"
 #include "core/widgets/StyleFontDialog.h"
+#include "core/widgets/TitleBarRoom.h"
 
 #include <QFileDialog>
 #include <QInputDialog>
@@ -82,4 +83,5 @@ void InstallDesktopDialogs()
 {
     FillDesktopDialogs(TheProgram());
     InstallQtMessageBoxes();
+    KeepTitlesWhole();
 }

@@ -4,51 +4,14 @@
 
 #include "core/MessageBoxes.h"
 #include "core/widgets/DialogOwner.h"
-#include "core/widgets/TitleBarRoom.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScreen>
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-// A box wide enough for the window manager to show its whole title. Qt
-// fixes a box's size to what its layout needs whenever it lays the box out,
-// so the room goes into the layout: the row of buttons, which spans the
-// whole box, asks for the width the title needs. Set as the box shows, it
-// sizes the box once, before the window manager places it.
-class TitledMessageBox : public QMessageBox {
-public:
-    using QMessageBox::QMessageBox;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            KeepRoomForTitle();
-        return QMessageBox::event(event);
-    }
-
-private:
-    void KeepRoomForTitle()
-    {
-        auto* buttons = findChild<QDialogButtonBox*>();
-        if (!buttons || !layout())
-            return;
-        const int screenWidth = screen() ? screen()->availableGeometry().width() : 0;
-        const QMargins layoutMargins = layout()->contentsMargins();
-        const int margins =
-            layoutMargins.left() + layoutMargins.right() + contentsMargins().left() + contentsMargins().right();
-        const int needed = qMin(WidthForWholeTitle(windowTitle()), screenWidth) - margins;
-        if (needed > buttons->minimumSizeHint().width())
-            buttons->setMinimumWidth(needed);
-    }
-};
 
 // The boxes waiting for an answer (on the GUI thread, which alone shows boxes).
 struct OpenBox {
@@ -115,8 +78,8 @@ int ShowWithQt(const MessageBoxRequest& r)
     const QPointer<QWidget> requester(r.parent);
     WaitUntilShown(DialogOwner(requester));
     QPointer<QMessageBox> box =
-        new TitledMessageBox(IconOf(r.kind), r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text,
-                             ToQt(r.buttons), DialogOwner(requester));
+        new QMessageBox(IconOf(r.kind), r.title.isEmpty() ? QApplication::applicationName() : r.title, r.text,
+                        ToQt(r.buttons), DialogOwner(requester));
     box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     const int defaultButton = int(ToQt(r.defaultButton));
     box->setDefaultButton(static_cast<QMessageBox::StandardButton>(defaultButton));

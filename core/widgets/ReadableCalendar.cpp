@@ -4,7 +4,11 @@
 
 #include <QAbstractItemView>
 #include <QDateEdit>
+#include <QEvent>
+#include <QHeaderView>
 #include <QPainter>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTextCharFormat>
 
 namespace {
@@ -36,6 +40,52 @@ void ReadableCalendar::UseIn(QDateEdit* edit)
 {
     edit->setCalendarPopup(true);
     edit->setCalendarWidget(new ReadableCalendar(edit));
+}
+
+QTableView* ReadableCalendar::Days() const
+{
+    return findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+}
+
+QSize ReadableCalendar::sizeHint() const
+{
+    return WholeMonth(QCalendarWidget::sizeHint());
+}
+
+QSize ReadableCalendar::minimumSizeHint() const
+{
+    return WholeMonth(QCalendarWidget::minimumSizeHint());
+}
+
+// The view stretches its rows and columns alike over its room, so each takes
+// the room of the one that needs most.
+QSize ReadableCalendar::WholeMonth(QSize hint) const
+{
+    const QTableView* days = Days();
+    const QWidget* bar = findChild<QWidget*>(QStringLiteral("qt_calendar_navigationbar"));
+    if (!days || !days->model() || !days->itemDelegate())
+        return hint;
+    const QAbstractItemModel* model = days->model();
+    QStyleOptionViewItem option;
+    option.initFrom(days);
+    option.font = days->font();
+    option.widget = days;
+    QSize cell(days->horizontalHeader()->minimumSectionSize(), days->verticalHeader()->minimumSectionSize());
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column)
+            cell = cell.expandedTo(days->itemDelegate()->sizeHint(option, model->index(row, column)));
+    const int frame = 2 * days->frameWidth();
+    const int barHeight = bar && !bar->isHidden() ? bar->sizeHint().height() : 0;
+    return hint.expandedTo(
+        QSize(model->columnCount() * cell.width() + frame, barHeight + model->rowCount() * cell.height() + frame));
+}
+
+void ReadableCalendar::changeEvent(QEvent* event)
+{
+    QCalendarWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange
+        || event->type() == QEvent::LocaleChange)
+        updateGeometry();
 }
 
 void ReadableCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) const

@@ -31,6 +31,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -832,6 +833,74 @@ TEST_F(ProgramationWindowTest, TheCalendarsSpeakTheLanguageSet)
     setLanguage("english");
 }
 
+// Every text of the window in the language set, and again in each language
+// set while it is open: the day view's menu with its View list, the buttons
+// with their whole captions, the maintenance menu and what its commands say.
+TEST_F(ProgramationWindowTest, EveryTextFollowsEachLanguageSetWhileTheWindowIsOpen)
+{
+    struct Case {
+        const char* language;
+        QStringList popup;   // the day view's menu, then its View list
+        QStringList buttons; // Now, Report, Utils
+        QStringList utils;
+        const char* count;
+    } cases[] = {
+        {"espanol",
+         {"Nuevo", "Borrar", "Ir a hoy", "Ir a la fecha", "Ver", "Establecer como ventana principal", "Día", "Semana",
+          "Mes"},
+         {"Ahora", "Informe", "Utilidades"},
+         {"Contar programas", "Borrar todos los programas anteriores a hoy", "Borrar todos los programas"},
+         "Programas en total: 0"},
+        {"catala",
+         {"Nou", "Esborra", "Vés a avui", "Vés a la data", "Vista", "Estableix com a finestra principal", "Dia",
+          "Setmana", "Mes"},
+         {"Ara", "Informe", "Eines"},
+         {"Compta els programes", "Esborra tots els programes anteriors a avui", "Esborra tots els programes"},
+         "Programes en total: 0"},
+        {"english",
+         {"New", "Delete", "Go to today", "Go to date", "View", "Set as main window", "Day", "Week", "Month"},
+         {"Now", "Report", "Utils"},
+         {"Count programs", "Delete all programs older than today", "Delete all programs"},
+         "Total programs: 0"},
+    };
+    auto textsOf = [](const QMenu* menu) {
+        QStringList texts;
+        for (const QAction* action : menu->actions())
+            if (action->isVisible() && !action->isSeparator())
+                texts << action->text();
+        return texts;
+    };
+    Show();
+    for (const Case& c : cases) {
+        rig.folder.CopyProgramDataFile(QString::fromLatin1(c.language) + ".lng");
+        Options.Language = c.language;
+        TheProgram().Languages.TranslateAll(LanguageFilePath(c.language));
+        QCoreApplication::processEvents();
+        const QMenu* popup = window->DayView()->PopupMenu();
+        const auto* view = window->DayView()->findChild<QMenu*>("DVCView");
+        ASSERT_NE(view, nullptr);
+        const auto same = [](const QStringList& shown, const QStringList& wanted) {
+            return shown.join(" | ").toStdString() == wanted.join(" | ").toStdString()
+                       ? ::testing::AssertionSuccess()
+                       : ::testing::AssertionFailure() << shown.join(" | ").toStdString() << "\ninstead of\n"
+                                                       << wanted.join(" | ").toStdString();
+        };
+        EXPECT_TRUE(same(textsOf(popup) + textsOf(view), c.popup)) << c.language;
+        QStringList buttons;
+        for (const char* name : {"BNow", "BInforme", "BUtils"}) {
+            const auto* button = Find<QPushButton>(name);
+            buttons << button->text();
+            EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
+                << c.language << ": " << name << " cuts \"" << qPrintable(button->text()) << "\"";
+        }
+        EXPECT_TRUE(same(buttons, c.buttons)) << c.language;
+        EXPECT_TRUE(same(textsOf(Find<QMenu>("PMUtils")), c.utils)) << c.language;
+        boxes.Clear();
+        window->PMCountAllProgramsClick();
+        EXPECT_TRUE(same(boxes.Texts(), {c.count})) << c.language;
+    }
+}
+
 // Cut, copy and paste are not in the popup, and their keys work all the same.
 TEST_F(ProgramationWindowTest, CutCopyAndPasteWorkByTheirKeys)
 {
@@ -1049,6 +1118,131 @@ TEST_F(ProgramationWindowTest, EachMonthShowsItsSixWeeksWholeInEveryLook)
         }
     }
     qApp->setStyleSheet(QString());
+}
+
+// Each day's title in the day, week and month views, at every width of the
+// window: one form for every column ("Thu 03/12" stood beside "Friday
+// 04/12/2026" in the month view at 1000 pixels), and that form fits its column.
+TEST_F(ProgramationWindowTest, EveryDayTitleOfAViewTakesOneFormThatFits)
+{
+    rig.folder.CopyProgramDataFile("espanol.lng");
+    Show();
+    Calendar().GoToDate(QDate(2026, 12, 14));
+    // The form of a title: its words and its parts of a date.
+    auto formOf = [](const QString& title) {
+        return QString("%1 words, %2 slashes").arg(title.split(' ').size()).arg(title.count('/'));
+    };
+    CalendarMonthGrid* month = window->DayView()->MonthGridView();
+    auto* header = window->DayView()->findChild<CalendarDayHeader*>();
+    ASSERT_NE(header, nullptr);
+    const struct {
+        const char* view;
+        std::function<QStringList()> titles;
+        std::function<int(int column)> room;
+    } views[] = {
+        {"B7", [header] { return header->Titles(); },
+         [this](int) { return window->DayView()->DayGridView()->Grid().ColumnWidth(); }},
+        {"B31", [month] { return month->DayTitles(); },
+         [month](int index) { return month->Grid().Cell(index).width(); }},
+    };
+    for (const char* language : {"english", "espanol"}) {
+        Options.Language = language;
+        TheProgram().Languages.TranslateAll(LanguageFilePath(language));
+        for (const auto& view : views) {
+            Find<QPushButton>(view.view)->click();
+            for (int width = 700; width <= 1920; width += 3) {
+                window->resize(width, 760);
+                QCoreApplication::sendPostedEvents();
+                const QStringList titles = view.titles();
+                ASSERT_FALSE(titles.isEmpty());
+                QStringList faults;
+                for (int i = 0; i < titles.size(); ++i) {
+                    if (formOf(titles[i]) != formOf(titles[0]))
+                        faults << QString("\"%1\" beside \"%2\"").arg(titles[i], titles[0]);
+                    if (month->fontMetrics().horizontalAdvance(titles[i]) > view.room(i))
+                        faults << QString("\"%1\" wider than its %2 px").arg(titles[i]).arg(view.room(i));
+                }
+                if (!faults.isEmpty()) {
+                    ADD_FAILURE() << view.view << " " << language << " at " << width
+                                  << " px: " << qPrintable(faults.join(", "));
+                    break;
+                }
+            }
+        }
+    }
+    TheProgram().Languages.TranslateAll(LanguageFilePath("english"));
+}
+
+// The parts of a month calendar the operator cannot read whole: a row of it
+// outside the view (behind the buttons below), a weekday name or week number
+// narrower than its column lets it show (Qt's calendar cuts it to "sa…").
+QStringList HiddenPartsOf(QCalendarWidget* calendar)
+{
+    auto* days = calendar->findChild<QTableView*>("qt_calendar_calendarview");
+    if (!days)
+        return {"no table of days"};
+    QStringList hidden;
+    const QAbstractItemModel* model = days->model();
+    const QRect view = days->viewport()->rect();
+    // Qt's delegate leaves this much of the cell on each side of the text.
+    const int margin = days->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, days) + 1;
+    const bool weekNumbers = calendar->verticalHeaderFormat() != QCalendarWidget::NoVerticalHeader;
+    auto where = [](const QRect& r) {
+        return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    for (int row = 0; row < model->rowCount(); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const QString text = index.data().toString();
+            const QRect cell = days->visualRect(index);
+            if (!view.contains(cell)) {
+                hidden << QString("\"%1\" at %2 is outside the view of %3").arg(text, where(cell), where(view));
+                continue;
+            }
+            const QVariant font = index.data(Qt::FontRole);
+            const int needed =
+                QFontMetrics(font.canConvert<QFont>() ? font.value<QFont>() : days->font()).horizontalAdvance(text)
+                + 2 * margin;
+            if ((row == 0 || (column == 0 && weekNumbers)) && needed > cell.width())
+                hidden << QString("\"%1\" needs %2 px, its column has %3").arg(text).arg(needed).arg(cell.width());
+        }
+    return hidden;
+}
+
+// The "Go to date" calendar shows its month whole in every look and
+// language: under a skin it lost the week of 1 and 4-10 January 2027 behind
+// its buttons, the week number 53 and the end of "sam.".
+TEST_F(ProgramationWindowTest, TheGoToDateCalendarShowsItsWholeMonthInEveryLookAndLanguage)
+{
+    for (const QString& language : LanguageNames)
+        rig.folder.CopyProgramDataFile(language + ".lng");
+    Show();
+    for (const char* skin : {"", "light.skn", "dark.skn"}) {
+        qApp->setStyleSheet(*skin ? ShippedSkinSheet(skin) : QString());
+        for (const QString& language : LanguageNames) {
+            Options.Language = language;
+            TheProgram().Languages.TranslateAll(LanguageFilePath(language));
+            Calendar().GoToDate(QDate(2026, 12, 14));
+            QStringList hidden = {"the calendar never opened"};
+            // Looked at once it waits for the operator.
+            QTimer look;
+            QObject::connect(&look, &QTimer::timeout, [&] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                auto* calendar = dialog ? dialog->findChild<QCalendarWidget*>() : nullptr;
+                if (!calendar)
+                    return;
+                look.stop();
+                hidden = HiddenPartsOf(calendar);
+                dialog->reject();
+            });
+            look.start(10);
+            window->DayView()->Action("DVCGoToDate")->trigger();
+            EXPECT_TRUE(hidden.isEmpty()) << (*skin ? skin : "own look") << ", " << qPrintable(language) << ":\n  "
+                                          << qPrintable(hidden.join("\n  "));
+        }
+    }
+    qApp->setStyleSheet(QString());
+    TheProgram().Languages.TranslateAll(LanguageFilePath("english"));
 }
 
 TEST_F(ProgramationWindowTest, TheDayViewTakesTheProgramationStyleFont)

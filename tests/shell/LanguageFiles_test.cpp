@@ -369,16 +369,7 @@ protected:
         CloseTestLog();
     }
 
-    // "Set language" in the settings window, as the operator gives it.
-    void SetLanguage(const QString& language)
-    {
-        TFMainZelmar* settings = TheProgram().FMainZelmar;
-        auto* list = settings->findChild<QListWidget*>(QStringLiteral("LBLanguages"));
-        const QList<QListWidgetItem*> items = list->findItems(language, Qt::MatchExactly);
-        ASSERT_EQ(items.size(), 1) << qPrintable(language);
-        list->setCurrentItem(items.first());
-        settings->findChild<QPushButton*>(QStringLiteral("BLanguageSet"))->click();
-    }
+    static void SetLanguage(const QString& language) { startup::SetLanguage(language); }
 
     TempProgramFolder folder;
     startup::MachineKeptAway machine;

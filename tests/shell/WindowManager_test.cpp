@@ -20,7 +20,10 @@
 #include "library/uFolders.h"
 #include "players/ChannelWindow.h"
 #include "players/uVisualSonique.h"
+#include "scheduler/CalendarDateDialogs.h"
+#include "scheduler/ProgramWarning.h"
 #include "scheduler/uProgramationMain.h"
+#include "scheduler/uProgramationMsg.h"
 #include "shell/ProgramExit.h"
 #include "shell/ProgramWindows.h"
 #include "shell/WindowsBarGeometry.h"
@@ -139,6 +142,17 @@ protected:
         for (const QPointer<QWidget>& window : DesktopWalk::VisibleWindows())
             if (window)
                 walk.WaitManaged(window);
+    }
+
+    // The program started with the shipped skins and every language in its folder.
+    void StartWithEveryLookAndLanguage()
+    {
+        const QString built = qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR");
+        CopyFolder(built + QStringLiteral("/skins"), folder.FilePath(QStringLiteral("skins")));
+        for (const QString& language : LanguageNames)
+            folder.CopyProgramDataFile(language + QStringLiteral(".lng"));
+        MessageBoxRecorder startBoxes; // the machine's missing mixer
+        Start();
     }
 
     // The program started, and a tone pre-listened until the window manager
@@ -488,10 +502,11 @@ TEST_F(OnOpenbox, TheWeathersFirstBoxesOpenOverTheWeatherWindow)
     }
 }
 
-// Calls back as each message box is about to show.
+// Calls back as each dialog of the kind (a message box by default) is about to show.
+template <typename Box = QMessageBox>
 class BoxShowing : public QObject {
 public:
-    explicit BoxShowing(std::function<void(QMessageBox*)> showing) : showing_(std::move(showing))
+    explicit BoxShowing(std::function<void(Box*)> showing) : showing_(std::move(showing))
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -501,13 +516,13 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::Show)
+        if (auto* box = qobject_cast<Box*>(watched); box && event->type() == QEvent::Show)
             showing_(box);
         return false;
     }
 
 private:
-    std::function<void(QMessageBox*)> showing_;
+    std::function<void(Box*)> showing_;
 };
 
 // The weather window's first answer came while the window manager was still
@@ -530,7 +545,7 @@ TEST_F(OnOpenbox, ABoxAskedForInItsWindowsFirstMomentsOpensOverIt)
         window.move(700, 400);
         window.resize(380, 240);
         bool windowShown = false;
-        const BoxShowing showing([&](QMessageBox*) { windowShown = window.windowHandle()->isExposed(); });
+        const BoxShowing<> showing([&](QMessageBox*) { windowShown = window.windowHandle()->isExposed(); });
         const int shots = walk.Shots();
         EXPECT_TRUE(walk.Watched([&] {
             // A text of its own each time: the walk checks each box once.
@@ -550,14 +565,7 @@ TEST_F(OnOpenbox, ABoxAskedForInItsWindowsFirstMomentsOpensOverIt)
 // not saved.
 TEST_F(OnOpenbox, TheExitBoxesShowTheirWholeTitleInEveryLookAndLanguage)
 {
-    const QString built = qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR");
-    CopyFolder(built + QStringLiteral("/skins"), folder.FilePath(QStringLiteral("skins")));
-    for (const QString& language : LanguageNames)
-        folder.CopyProgramDataFile(language + QStringLiteral(".lng"));
-    {
-        MessageBoxRecorder startBoxes; // the machine's missing mixer
-        Start();
-    }
+    StartWithEveryLookAndLanguage();
     TFMainZelmar* settings = TheProgram().FMainZelmar;
     const QImage title = WholeTitlePicture(walk, QApplication::applicationName());
     ASSERT_FALSE(title.isNull()) << "openbox never showed the title on a window of its own";
@@ -565,7 +573,7 @@ TEST_F(OnOpenbox, TheExitBoxesShowTheirWholeTitleInEveryLookAndLanguage)
     // Each box, as it shows, is looked at on the screen and answered in turn.
     QString when;
     QList<QMessageBox::StandardButton> answers;
-    const BoxShowing showing([&](QMessageBox* box) {
+    const BoxShowing<> showing([&](QMessageBox* box) {
         const QMessageBox::StandardButton answer = answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
         QTimer::singleShot(0, box, [&, box, answer] {
             if (!walk.WaitManaged(box) || !ShowsWholeTitle(walk, box, title))
@@ -589,6 +597,72 @@ TEST_F(OnOpenbox, TheExitBoxesShowTheirWholeTitleInEveryLookAndLanguage)
         }
         settings->ApplyLanguage(DefaultLanguage);
     }
+}
+
+// The scheduler's range dialog (its "..." button) was 200 pixels wide and
+// openbox showed "Ir a un…ervalo", "Vés a … terval", "Aller … ériode"; its
+// warning box, 227 pixels wide, "Zelmar … Warning" and "Zelmar P…l - Aviso".
+// Each shows its whole title on openbox's bar, in the own look and both skins.
+TEST_F(OnOpenbox, TheSchedulersRangeDialogAndWarningBoxShowTheirWholeTitle)
+{
+    StartWithEveryLookAndLanguage();
+    TFMainZelmar* settings = TheProgram().FMainZelmar;
+    TFProgramationMain* scheduler = TheProgram().FProgramationMain;
+    TFProgramationMsg* warning = TheProgram().FProgramationMsg;
+    ASSERT_TRUE(scheduler && warning);
+    scheduler->show();
+    ASSERT_TRUE(walk.WaitManaged(scheduler));
+
+    // The titles as openbox draws them whole, language by language.
+    struct Titled {
+        QString language;
+        bool range; // else the warning box
+        QImage whole;
+    };
+    QList<Titled> cases;
+    for (const auto& [language, range] :
+         {std::pair{"espanol", true}, std::pair{"catala", true}, std::pair{"francais", true},
+          std::pair{"english", false}, std::pair{"espanol", false}}) {
+        settings->ApplyLanguage(QString::fromLatin1(language));
+        const QString title = range ? scheduler->DialogTexts().range
+                                    : TitlePrefix + QStringLiteral(" - ")
+                                          + warning->LangProgramationMsg()->MessageText(QStringLiteral("Warning"));
+        cases.append({QString::fromLatin1(language), range, WholeTitlePicture(walk, title)});
+        ASSERT_FALSE(cases.last().whole.isNull()) << "openbox never showed " << qPrintable(title);
+    }
+
+    QString when;
+    QImage whole;
+    const BoxShowing<QDialog> showing([&](QDialog* dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            if (!walk.WaitManaged(dialog) || !ShowsWholeTitle(walk, dialog, whole))
+                walk.Fault(scheduler, dialog, when + QStringLiteral(": openbox cuts the title on the dialog's bar"));
+            dialog->reject();
+        });
+    });
+    const Appointment news = NewAppointment(QDateTime(QDate(2026, 12, 14), QTime(10, 30)),
+                                            QDateTime(QDate(2026, 12, 14), QTime(11, 0)), QStringLiteral("News"));
+    for (const QString& skin : {QString(), QStringLiteral("light.skn"), QStringLiteral("dark.skn")}) {
+        startup::LoadSkin(skin);
+        for (const Titled& c : std::as_const(cases)) {
+            settings->ApplyLanguage(c.language);
+            when = QStringLiteral("%1, %2, %3")
+                       .arg(skin.isEmpty() ? QStringLiteral("own look") : skin, c.language,
+                            c.range ? QStringLiteral("the range dialog") : QStringLiteral("the warning box"));
+            whole = c.whole;
+            if (c.range) {
+                scheduler->BGTClick();
+                continue;
+            }
+            const QStringList lines = ProgramWarningTexts(news, scheduler->locale());
+            warning->SetWarningTexts(lines[0], lines[1], lines[2], lines[3]);
+            warning->show();
+            if (!walk.WaitManaged(warning) || !ShowsWholeTitle(walk, warning, whole))
+                walk.Fault(scheduler, warning, when + QStringLiteral(": openbox cuts the title on the box's bar"));
+            warning->BOkClick();
+        }
+    }
+    settings->ApplyLanguage(DefaultLanguage);
 }
 
 } // namespace

@@ -126,6 +126,17 @@ inline void LoadSkin(const QString& skin)
     QCoreApplication::processEvents();
 }
 
+// "Set language" in the settings window, as the operator gives it.
+inline void SetLanguage(const QString& language)
+{
+    TFMainZelmar* settings = TheProgram().FMainZelmar;
+    auto* list = settings->findChild<QListWidget*>(QStringLiteral("LBLanguages"));
+    const QList<QListWidgetItem*> items = list->findItems(language, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << qPrintable(language);
+    list->setCurrentItem(items.first());
+    settings->findChild<QAbstractButton*>(QStringLiteral("BLanguageSet"))->click();
+}
+
 // An exit ends the application's event loop (QCoreApplication::exit), which leaves every later event loop of this
 // process ended at once. Running the application's own loop and leaving it again takes that back.
 inline void RunTheApplicationLoopAgain()
