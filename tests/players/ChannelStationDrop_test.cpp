@@ -9,7 +9,6 @@
 #include "tests/players/ChannelTestRig.h"
 
 #include <gtest/gtest.h>
-#include <QFile>
 
 using namespace channeltest;
 using streamtest::CannedHttpServer;
@@ -38,6 +37,13 @@ protected:
     }
 
     QString Song(const QString& name, double seconds, double frequency) { return rig.Tone(name, seconds, frequency); }
+    // The bytes of an MP3 of the station's tone, as a server of our own sends it.
+    QByteArray StationMp3(const QString& name, double seconds)
+    {
+        const QString mp3 = rig.folder.FilePath(name);
+        EXPECT_TRUE(MakeTone(mp3, seconds, Rate, 2, Station, {"-C", "128"}));
+        return rig.folder.ReadFile(name);
+    }
 
     // Times (ms) of the lines of an event.
     std::vector<qint64> TimesOf(const TLogEvent& event) const
@@ -210,11 +216,7 @@ TEST_F(ChannelStationDropTest, AFadedStationGivesWayToTheNextEntryForGood)
 // server that announced a length it then sent more than (a live station's false Content-Length) before it dropped.
 TEST_F(ChannelStationDropTest, OnlyAStreamSentWholeAsAnnouncedIsNotReopened)
 {
-    const QString mp3 = rig.folder.FilePath("station.mp3");
-    ASSERT_TRUE(MakeTone(mp3, 3.0, Rate, 2, Station, {"-C", "128"}));
-    QFile file(mp3);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray body = file.readAll();
+    const QByteArray body = StationMp3("station.mp3", 3.0);
     const QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n";
     const struct {
         const char* what;
@@ -249,6 +251,48 @@ TEST_F(ChannelStationDropTest, OnlyAStreamSentWholeAsAnnouncedIsNotReopened)
         if (reopened) {
             EXPECT_NEAR(double(back[0] - startMs), double(c.backMs), 600.0);
             EXPECT_GT(AmplitudeAt(Station, At(back[0]) + 0.3), Heard);
+        }
+        EXPECT_EQ(channel.Count(), 0) << "the entry ended at its time";
+    }
+}
+
+// A station that answers slowly, at 200 bytes a second, as a far or overloaded one does.
+constexpr int SlowBytesPerSecond = 200;
+
+// The answer of a station sending an MP3 of its own, as a web server does.
+QByteArray Mp3Answer(const QByteArray& mp3)
+{
+    return "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n" + mp3;
+}
+
+// While a lost station is reopened, each try lets go of the one before it before it connects: the station never sees
+// two connections of the channel at once, whether its tries fall quiet after a few seconds of audio or answer slowly.
+TEST_F(ChannelStationDropTest, AReopenLeavesNoEarlierTryConnected)
+{
+    const QByteArray answer = Mp3Answer(StationMp3("dropping.mp3", 2.0));
+    // The first answer: two seconds of audio, then the drop. The entry lasts until the third try.
+    const struct {
+        const char* what;
+        streamtest::PacedHttpServer::Answer later;
+        int seconds;
+    } cases[] = {
+        {"falls quiet", {answer, 0, true}, 11},
+        // A try opens at the end of the open's time-out with what came by then and buffers as long again.
+        {"slow", {answer, SlowBytesPerSecond}, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        streamtest::PacedHttpServer station({{answer, 0}, c.later});
+        channel.AddItem(MakeMusicUrlLine(station.Url(), c.seconds), true);
+        channel.PlayPause();
+        rig.RunPaced(c.seconds + 0.5);
+
+        EXPECT_GE(station.Accepted(), 3) << "the station was tried again and again";
+        EXPECT_EQ(station.MostAtOnce(), 1);
+        for (int i = 1; i < station.Accepted(); ++i) {
+            EXPECT_GE(station.ClosedAtMs(i - 1), 0) << i;
+            EXPECT_LE(station.ClosedAtMs(i - 1), station.OpenedAtMs(i)) << i;
         }
         EXPECT_EQ(channel.Count(), 0) << "the entry ended at its time";
     }
