@@ -2,6 +2,7 @@
 // ffmpeg at the station's own pace, whose source goes away in the middle of the entry and comes back; the channel
 // plays on the test-driven silent device, moved on at the wall clock's pace, and what it mixes is measured.
 
+#include "core/audio/ChannelPlayURL.h"
 #include "players/StationKeeper.h"
 #include "players/StreamStatus.h"
 #include "players/uNetRadio.h"
@@ -263,6 +264,50 @@ constexpr int SlowBytesPerSecond = 200;
 QByteArray Mp3Answer(const QByteArray& mp3)
 {
     return "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n" + mp3;
+}
+
+// A stream entry stopped while its station is still connecting lets go of the station at once: the station sees the
+// connection closed within a moment of the press, not at the end of the connection's time-out, and nothing of it
+// plays later.
+TEST_F(ChannelStationDropTest, AStationStillConnectingIsLetGoOfAtOnce)
+{
+    const QByteArray answer = Mp3Answer(StationMp3("slow.mp3", 3.0));
+    enum class Press {
+        Stop,
+        Fade,
+        StopAll
+    };
+    for (const Press press : {Press::Stop, Press::Fade, Press::StopAll}) {
+        SCOPED_TRACE(press == Press::Stop ? "stop" : press == Press::Fade ? "fade" : "stop all");
+        Restart();
+        streamtest::PacedHttpServer station({{answer, SlowBytesPerSecond}});
+        channel.AddItem(MakeMusicUrlLine(station.Url(), 900), true);
+        channel.AddItem(Song(QStringLiteral("after-slow-%1.wav").arg(int(press)), 2.0, Next), true);
+        channel.PlayPause();
+        // Its answer has begun and the stream waits for its audio.
+        const qint64 startMs = rig.NowMs();
+        while (rig.NowMs() < startMs + 5000
+               && (station.Accepted() == 0 || station.NowMs() < station.OpenedAtMs(0) + 1000))
+            rig.RunPaced(0.05);
+        ASSERT_EQ(station.Accepted(), 1);
+        ASSERT_TRUE(URLStartPending(Slot));
+
+        const qint64 pressedAt = station.NowMs();
+        if (press == Press::Stop)
+            channel.StopAndPlayNext();
+        if (press == Press::Fade)
+            channel.FadeOut();
+        if (press == Press::StopAll)
+            channel.StopAll();
+        rig.Settle();
+        EXPECT_FALSE(URLStartPending(Slot)) << "the start is over";
+        const qint64 waitFrom = rig.NowMs();
+        while (rig.NowMs() < waitFrom + 8000 && station.ClosedAtMs(0) < 0)
+            rig.RunPaced(0.05);
+        ASSERT_GE(station.ClosedAtMs(0), 0);
+        EXPECT_LT(station.ClosedAtMs(0) - pressedAt, 300);
+        EXPECT_EQ(station.Accepted(), 1);
+    }
 }
 
 // While a lost station is reopened, each try lets go of the one before it before it connects: the station never sees
