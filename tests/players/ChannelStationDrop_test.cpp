@@ -75,6 +75,18 @@ protected:
     }
     // Where a time of the rig's clock stands in the mix, in seconds.
     double At(qint64 ms) const { return Seconds(ms - origin_); }
+    // Where the tone, once heard, falls silent in the mix, in seconds (to a period); -1 when never.
+    static double FallsSilentAt(double frequency)
+    {
+        bool heard = false;
+        for (double at = 0; (at + 0.05) * Rate * 2 < double(Mixed().size()); at += double(PeriodMs) / 1000) {
+            const double amplitude = AmplitudeAt(frequency, at);
+            heard = heard || amplitude > Heard;
+            if (heard && amplitude < Silent)
+                return at;
+        }
+        return -1.0;
+    }
 
     ChannelRig rig;
     ChannelPlayer& channel = *rig.channel;
@@ -254,6 +266,39 @@ TEST_F(ChannelStationDropTest, OnlyAStreamSentWholeAsAnnouncedIsNotReopened)
             EXPECT_GT(AmplitudeAt(Station, At(back[0]) + 0.3), Heard);
         }
         EXPECT_EQ(channel.Count(), 0) << "the entry ended at its time";
+    }
+}
+
+// A stream its server sent whole before the entry's time is up ends its entry as a file's end does: the next entry
+// starts as the stream's sound ends, on a channel that crossfades and on one that does not, and the stream is not
+// opened again.
+TEST_F(ChannelStationDropTest, AStreamSentWholeEndsItsEntryAsAFileEnds)
+{
+    const QByteArray body = StationMp3("whole.mp3", 3.0);
+    const QByteArray answer = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: "
+                              + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    for (const bool crossfade : {false, true}) {
+        SCOPED_TRACE(crossfade ? "crossfade" : "no crossfade");
+        Restart();
+        Options.CrossfadeEnabled[Slot] = crossfade; // both entries are longer than the rig's crossfade minimum
+        CannedHttpServer station(answer, false);
+        const QString next = Song(crossfade ? "after-whole-crossfading.wav" : "after-whole.wav", 4.0, Next);
+        channel.AddItem(MakeMusicUrlLine(station.Url(), 15), true);
+        channel.AddItem(next, true);
+        channel.PlayPause();
+        rig.RunPaced(6.0);
+
+        const double soundEnd = FallsSilentAt(Station);
+        ASSERT_GT(soundEnd, 2.9) << "the stream played";
+        const qint64 nextAt = rig.StartOf(next);
+        ASSERT_GT(nextAt, 0) << "the next entry started";
+        // The silence is found in windows of 40 ms.
+        EXPECT_GE(At(nextAt), soundEnd - 0.05);
+        EXPECT_LE(At(nextAt), soundEnd + 0.05);
+        EXPECT_GT(AmplitudeAt(Next, At(nextAt) + 0.5), 0.4);
+        EXPECT_EQ(channel.CurrentIndex(), 1);
+        EXPECT_EQ(station.Accepted(), 1);
+        EXPECT_TRUE(TimesOf(LogEvents::StreamLost(Slot)).empty());
     }
 }
 
