@@ -158,10 +158,7 @@ void NetSource::WakeThreads()
 
 void NetSource::Stop()
 {
-    cancel_ = true;
-    if (connection_)
-        connection_->Interrupt();
-    WakeThreads();
+    Release();
     if (downloader_.joinable())
         downloader_.join();
     if (decoderThread_.joinable())
