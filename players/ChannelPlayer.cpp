@@ -287,15 +287,15 @@ void ChannelPlayer::PlayURL(int index)
     if (!program.PlayURL)
         return;
     const QPointer<ChannelPlayer> self(this);
-    const bool starting = program.PlayURL(channelNumber_, entry.Title, dspHandle_, currentLength_, errorText,
-                                          [self, url = entry.Title](bool ok) {
-                                              if (!self || !self->urlTimer_->IsActive())
-                                                  return;
-                                              if (ok)
-                                                  self->station_.Keep(url, self->dspHandle_);
-                                              else
-                                                  self->URLStartFailed(url);
-                                          });
+    const bool starting = program.PlayURL(
+        channelNumber_, entry.Title, dspHandle_, currentLength_, errorText, [self, url = entry.Title](bool ok) {
+            if (!self || !self->urlTimer_->IsActive())
+                return;
+            if (ok)
+                self->station_.Keep(url, self->dspHandle_, [self] { self->StreamSentWholeEnded(); });
+            else
+                self->URLStartFailed(url);
+        });
     if (!starting)
         URLStartFailed(entry.Title);
 }
@@ -348,6 +348,16 @@ void ChannelPlayer::EndStreamEntry()
     station_.Stop();
     ShowFadeState();
     ChannelHalt(channelNumber_);
+}
+
+// A stream its server sent whole has played to its end before the entry's time was up: the entry is over as a file's
+// is at its end, and the list moves on at once instead of standing silent on it for the rest of its time.
+void ChannelPlayer::StreamSentWholeEnded()
+{
+    EndStreamEntry();
+    // The entry has no time left: what remains is the entries after it.
+    UpdateTimes(toRecalcFromEndOfCurrent);
+    PostPlayNext();
 }
 
 // ---- Stop, pause, resume, line input ------------------------------------------------------

@@ -252,6 +252,7 @@ private:
     bool StreamEntryRuns() const;
     void FadeOutStreamEntry();
     void EndStreamEntry();
+    void StreamSentWholeEnded();
     void EndEntryNow();
     void SkipEntry();
     bool WrapForRepeat();

@@ -11,6 +11,8 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <mutex>
+#include <set>
 #include <utility>
 
 namespace {
@@ -25,6 +27,20 @@ quint64 AnnouncedLength(const QStringList& answerLines)
     return 0;
 }
 
+// The keepers that exist, for the end syncs of their streams: the sound engine's dispatcher thread posts a stream's
+// end only to a keeper that still exists, and a keeper's destructor waits for a post under way.
+std::mutex& KeepersLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::set<const StationKeeper*>& Keepers()
+{
+    static std::set<const StationKeeper*> keepers;
+    return keepers;
+}
+
 } // namespace
 
 StationKeeper::StationKeeper(int channelNumber, QObject* parent) : QObject(parent), channelNumber_(channelNumber)
@@ -36,17 +52,68 @@ StationKeeper::StationKeeper(int channelNumber, QObject* parent) : QObject(paren
     watchTimer_->SetHandler([this] { Watch(); });
     reopenTimer_->SetHandler([this] { TryReopen(); });
     fadeTimer_->SetHandler([this] { Faded(); });
+    std::lock_guard lock(KeepersLock());
+    Keepers().insert(this);
 }
 
-StationKeeper::~StationKeeper() = default;
+StationKeeper::~StationKeeper()
+{
+    std::lock_guard lock(KeepersLock());
+    Keepers().erase(this);
+}
 
-void StationKeeper::Keep(const QString& url, int dspHandle)
+void StationKeeper::Keep(const QString& url, int dspHandle, std::function<void()> sentWhole)
 {
     Stop();
     url_ = url;
     dspHandle_ = dspHandle;
-    announcedBytes_ = AnnouncedLength(BassChannelGetTags(GetChannelStream(channelNumber_), BassTagsIcy));
+    sentWhole_ = std::move(sentWhole);
+    WatchStream();
+}
+
+// Watches the stream the slot plays now: the entry's first, or one that answered a reopening.
+void StationKeeper::WatchStream()
+{
+    const StreamHandle stream = GetChannelStream(channelNumber_);
+    announcedBytes_ = AnnouncedLength(BassChannelGetTags(stream, BassTagsIcy));
+    // A stream that may be sent whole ends its entry the moment its sound ends, not at the watch's next look (which
+    // still sees it should it have ended before the sync was set).
+    if (announcedBytes_ > 0)
+        BassChannelSetSync(stream, BassSyncEnd | BassSyncOnce, 0, EndSync, this);
+    stalledMs_ = 0;
     watchTimer_->Start(WatchIntervalMs);
+}
+
+// Thread: the sound engine's dispatcher. Only posts the end to the main thread.
+void StationKeeper::EndSync(SyncHandle, StreamHandle stream, std::uintptr_t, void* user)
+{
+    auto* keeper = static_cast<StationKeeper*>(user);
+    std::lock_guard lock(KeepersLock());
+    // A post to a keeper destroyed before it is handled is dropped with the keeper.
+    if (Keepers().count(keeper) > 0)
+        QMetaObject::invokeMethod(
+            keeper, [keeper, stream] { keeper->StreamEnded(stream); }, Qt::QueuedConnection);
+}
+
+void StationKeeper::StreamEnded(StreamHandle stream)
+{
+    // Only the stream still watched counts: the keeper may have stopped, or moved on to a reopened stream.
+    if (watchTimer_->IsActive() && stream == GetChannelStream(channelNumber_) && SentWhole(stream))
+        EndedAsAFile();
+}
+
+// A stream its server ended after exactly the bytes it announced was sent whole: not a live station.
+bool StationKeeper::SentWhole(StreamHandle stream) const
+{
+    return announcedBytes_ > 0 && BassStreamGetFilePosition(stream, BassFilePosDownload) == announcedBytes_;
+}
+
+// The stream has played to its end as a file does; playing it again would only repeat it.
+void StationKeeper::EndedAsAFile()
+{
+    watchTimer_->Stop();
+    if (const std::function<void()> sentWhole = std::exchange(sentWhole_, nullptr))
+        sentWhole();
 }
 
 void StationKeeper::FadeOut(int fadeMs, std::function<void()> faded)
@@ -67,6 +134,7 @@ void StationKeeper::Stop()
     reopenTimer_->Stop();
     fadeTimer_->Stop();
     faded_ = nullptr;
+    sentWhole_ = nullptr;
     lost_ = false;
     stalledMs_ = 0;
     ++attempt_;
@@ -90,11 +158,9 @@ void StationKeeper::Watch()
     } else if (state != BassActiveStopped) {
         stalledMs_ = 0;
         return;
-    } else if (announcedBytes_ > 0 && BassStreamGetFilePosition(stream, BassFilePosDownload) == announcedBytes_) {
-        // Not a live station: a stream its server ended after exactly the bytes it announced was sent whole and has
-        // ended as a file ends; playing it again would only repeat it. The rest of the entry's time passes in
-        // silence. A live station may announce a length and send on past it: when it drops, it is lost as any other.
-        watchTimer_->Stop();
+    } else if (SentWhole(stream)) {
+        // A live station may announce a length and send on past it: when it drops, it is lost as any other.
+        EndedAsAFile();
         return;
     }
     StationLost();
@@ -146,8 +212,7 @@ void StationKeeper::Answered(bool ok, quint64 attempt)
         BassChannelSetAttribute(GetChannelStream(channelNumber_), BassAttribVol, volume_);
         WriteLogLine(LogEvents::StreamBack(channelNumber_),
                      QStringLiteral("Stream back: %1 (try %2).").arg(Quoted(url_)).arg(tries_));
-        stalledMs_ = 0;
-        watchTimer_->Start(WatchIntervalMs);
+        WatchStream();
         return;
     }
     WriteLogLine(LogEvents::StreamReopenFailed(channelNumber_),

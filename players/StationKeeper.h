@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/audio/uxBass.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -16,7 +18,7 @@ class ProgramTimer;
 // it answers, and the stream plays again from that moment, at the level the lost one had. The log and the stream
 // status window say when the station is lost, each try that finds no answer, and when it is back. A stream that is
 // not live, which its server announced with a length and ended after exactly that many bytes, has ended as a file
-// ends and is not reopened.
+// ends: it is not reopened, and the entry is over the moment its sound ends, as a file's entry is at its end.
 //
 // A fade-out of the entry runs on the channel's own clock: the slide of a live stream stops while the stream waits
 // for data or after it has ended, and the list must move on all the same.
@@ -25,7 +27,7 @@ class ProgramTimer;
 // the channel's slot and says when a fade is over.
 //
 // Thread: main thread only. Its timers come from the program's registry; the stream starts report back on the main
-// thread.
+// thread, and so does the end of a kept stream, which the sound engine's dispatcher thread only posts.
 class StationKeeper : public QObject {
     Q_OBJECT
 public:
@@ -35,8 +37,9 @@ public:
     explicit StationKeeper(int channelNumber, QObject* parent = nullptr);
     ~StationKeeper() override;
 
-    // The entry's station answered on the slot: its stream is watched from now on.
-    void Keep(const QString& url, int dspHandle);
+    // The entry's station answered on the slot: its stream is watched from now on. sentWhole is called when a
+    // stream its server sent whole has played to its end (not when the keeper was stopped before).
+    void Keep(const QString& url, int dspHandle, std::function<void()> sentWhole);
     // Fades the station out over fadeMs and calls faded when the time is over. Nothing is watched or reopened any
     // more.
     void FadeOut(int fadeMs, std::function<void()> faded);
@@ -49,6 +52,11 @@ public:
     bool FadingOut() const;
 
 private:
+    void WatchStream();
+    void StreamEnded(StreamHandle stream);
+    bool SentWhole(StreamHandle stream) const;
+    void EndedAsAFile();
+    static void EndSync(SyncHandle sync, StreamHandle stream, std::uintptr_t data, void* user);
     void Watch();
     void StationLost();
     void TryReopen();
@@ -60,6 +68,7 @@ private:
     std::unique_ptr<ProgramTimer> reopenTimer_;
     std::unique_ptr<ProgramTimer> fadeTimer_;
     std::function<void()> faded_;
+    std::function<void()> sentWhole_;
     QString url_;
     int dspHandle_ = -1;
     quint64 announcedBytes_ = 0; // the stream's length as its server announced it; 0 for most live stations

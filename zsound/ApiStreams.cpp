@@ -113,7 +113,8 @@ bool FileSampleRange(const char* file, float* lowest, float* highest)
     return Succeed(true);
 }
 
-Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, DownloadProc proc, void* user)
+Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, DownloadProc proc, void* user,
+                       const std::shared_ptr<std::atomic<bool>>& cancel)
 {
     if (!url)
         return Fail(ErrorFileOpen, Handle{0});
@@ -124,7 +125,7 @@ Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, Downloa
     if (!(flags & StreamDecode) && device < 0)
         return Fail(ErrorInit, Handle{0});
     detail::NetSource::Settings settings;
-    settings.cancel = engine.BeginOpen(device);
+    settings.cancel = engine.BeginOpen(device, cancel);
     const std::string agent = engine.Text(ConfigNetAgent);
     if (!agent.empty())
         settings.agent = agent;
@@ -136,7 +137,7 @@ Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, Downloa
     auto source = detail::NetSource::Open(url, settings, error);
     if (!source)
         return Fail(error, Handle{0});
-    if (*settings.cancel) // its device was freed meanwhile
+    if (*settings.cancel) // its device was freed, or its caller gave it up, meanwhile
         return Fail(ErrorInit, Handle{0});
     return detail::RegisterStream(std::move(source), flags, nullptr);
 }

@@ -167,9 +167,10 @@ bool Engine::FreeDevice(int index)
     return true;
 }
 
-std::shared_ptr<std::atomic<bool>> Engine::BeginOpen(int device)
+std::shared_ptr<std::atomic<bool>> Engine::BeginOpen(int device, std::shared_ptr<std::atomic<bool>> flag)
 {
-    auto flag = std::make_shared<std::atomic<bool>>(false);
+    if (!flag)
+        flag = std::make_shared<std::atomic<bool>>(false);
     std::lock_guard lock(mutex_);
     std::erase_if(opens_, [](const auto& entry) { return entry.second.expired(); });
     opens_.emplace_back(device, flag);

@@ -70,8 +70,9 @@ public:
     void Deliver(const SyncEvent& event);
 
     // Opens under way that may wait on the network, by the device they are for (-1: decode-only): freeing the
-    // device sets their flag, so they end at once instead of at their time-out. Any thread.
-    std::shared_ptr<std::atomic<bool>> BeginOpen(int device);
+    // device sets their flag, so they end at once instead of at their time-out. The flag is the caller's own when it
+    // gives one (the caller may give the open up by it too), else a new one. Any thread.
+    std::shared_ptr<std::atomic<bool>> BeginOpen(int device, std::shared_ptr<std::atomic<bool>> flag = nullptr);
 
     // The thread that keeps the rings of playing streams filled.
     Feeder& StreamFeeder() { return feeder_; }

@@ -275,6 +275,12 @@ void NetConnection::Interrupt()
         return;
 }
 
+void NetConnection::Hangup()
+{
+    shutdown(socket_, SHUT_RDWR);
+    Interrupt();
+}
+
 bool NetConnection::Wait(bool forWriting, Deadline deadline, const std::atomic<bool>& cancel) const
 {
     while (!cancel) {

@@ -38,6 +38,9 @@ public:
     long Receive(char* buffer, size_t size, Deadline deadline, const std::atomic<bool>& cancel);
     // Ends a wait under way at once (set the cancel flag first), so whoever frees the stream never waits.
     void Interrupt();
+    // Ends the connection for the server at once (the server reads its end), and every wait on it with it; the
+    // socket itself is closed by the destructor. Any thread.
+    void Hangup();
 
 protected:
     explicit NetConnection(int socket);

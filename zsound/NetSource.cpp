@@ -135,11 +135,17 @@ NetSource::~NetSource()
     }
 }
 
-void NetSource::Stop()
+void NetSource::Release()
 {
     cancel_ = true;
     if (connection_)
-        connection_->Interrupt();
+        connection_->Hangup();
+    WakeThreads();
+}
+
+// After the cancel flag is set: the download and decoding threads see it at once, whatever they wait for.
+void NetSource::WakeThreads()
+{
     {
         std::lock_guard lock(bufferMutex_);
         bufferChanged_.notify_all();
@@ -148,6 +154,11 @@ void NetSource::Stop()
         std::lock_guard lock(decodedMutex_);
         decodedSpace_.notify_all();
     }
+}
+
+void NetSource::Stop()
+{
+    Release();
     if (downloader_.joinable())
         downloader_.join();
     if (decoderThread_.joinable())

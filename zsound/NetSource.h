@@ -66,6 +66,9 @@ public:
     size_t MetadataBytesKept() override;
     bool AnnouncesAudio() const override { return true; }
     void OnAudioReady(std::function<void()> ready) override;
+    // Thread: the one freeing the stream. The download and decoding threads end on their own; the destructor joins
+    // them.
+    void Release() override;
 
 private:
     explicit NetSource(const Settings& settings)
@@ -87,6 +90,7 @@ private:
     void MetadataArrived(const std::string& text);
     void TagsArrived(const FileSource::Tags& tags); // a title in the stream's own tags, as a metadata text
     static int ReadPacket(void* opaque, uint8_t* buffer, int size);
+    void WakeThreads();
     void Stop();
 
     const Settings settings_;

@@ -63,10 +63,13 @@ Stream::~Stream()
 
 void Stream::MarkFreed()
 {
-    std::lock_guard lock(mix_);
-    alive_ = false;
-    freed_ = true;
-    state_ = ActiveStopped;
+    {
+        std::lock_guard lock(mix_);
+        alive_ = false;
+        freed_ = true;
+        state_ = ActiveStopped;
+    }
+    source_->Release();
 }
 
 void Stream::ResetForRestart()

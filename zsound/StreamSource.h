@@ -42,6 +42,11 @@ public:
     virtual bool TakeMetadata(std::string& /*text*/) { return false; }
     // The bytes of metadata texts the source holds (the last one and those not yet taken), for the tests.
     virtual size_t MetadataBytesKept() { return 0; }
+    // Its stream is freed: a source that holds a server's connection lets go of it at once, on the freeing thread
+    // and without waiting for threads of its own, so the server sees it closed before the caller goes on (a stream
+    // opened again at once must not find the old one still connected). The source's destructor, which comes when the
+    // last holder of the stream (the mixer, the feeder) lets go of it, ends the rest.
+    virtual void Release() {}
 };
 
 } // namespace zsound::detail

@@ -9,6 +9,7 @@
 // - Byte positions and lengths count 16-bit stereo frames at the stream's own rate (4 bytes a frame), 64-bit.
 // - Calls are thread-safe and may be made from sync and DSP callbacks.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -230,7 +231,12 @@ Handle StreamCreateFile(const char* file, uint64_t offset, uint64_t length, uint
 // syncs fire with each new metadata text while the stream plays (of texts that come faster than it plays them, with
 // the newest few). File positions: decoded bytes, downloaded bytes, length of the download buffer (ConfigNetBuffer ms
 // at the stream's bit rate).
-Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, DownloadProc proc, void* user);
+// `cancel` (may be empty), set by another thread, gives the open up at once: it fails within a few hundredths of a
+// second and its connection is closed before it returns, however slowly the server answers. Set later, it ends the
+// stream's download as freeing the stream does. The engine sets it as well once the open has failed or the stream is
+// gone: it tells the caller nothing.
+Handle StreamCreateURL(const char* url, uint32_t offset, uint32_t flags, DownloadProc proc, void* user,
+                       const std::shared_ptr<std::atomic<bool>>& cancel = nullptr);
 // A user stream fed by `proc` (nullptr: a stream of silence). Float samples with StreamFloat, else 16-bit.
 Handle StreamCreate(uint32_t frequency, uint32_t channels, uint32_t flags, StreamProc proc, void* user);
 bool StreamFree(Handle stream); // never fires end or slide syncs

@@ -22,7 +22,8 @@
 // ChannelPlayURL itself returns at once: false with errorText "Can not set output device" (no status message) or
 // "Can not play the file" (an address that is not http:// or https://, with status 1); otherwise true with length
 // 0, and the outcome follows through the status window and `finished`. A later play, halt or stop on the slot
-// cancels a start that has not finished, so a stream that comes late never plays over what the slot does now.
+// cancels a start that has not finished, so a stream that comes late never plays over what the slot does now; the
+// cancelled start's connection closes at once, however slowly its station answers.
 
 // Called on the main thread when a start has ended: success, the length in whole seconds (0 for a stream without
 // one) and the error text ("Can not play the file" on failure). Not called for a cancelled start.
@@ -41,5 +42,6 @@ bool ChannelPlayURL(int slot, const QString& url, int pluginHandle, int& lengthS
 
 // True while a stream start on the slot is under way (opening or pre-buffering).
 bool URLStartPending(int slot);
-// Cancels a start under way on the slot; its stream is freed when it arrives. Nothing when none is pending.
+// Cancels a start under way on the slot: an open still waiting on its station ends at once and closes its
+// connection. Nothing when none is pending.
 void CancelURLStart(int slot);

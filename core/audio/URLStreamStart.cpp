@@ -5,6 +5,7 @@
 #include "core/audio/PlayerSlots.h"
 
 #include <algorithm>
+#include <atomic>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -62,10 +63,13 @@ private:
 } // namespace
 
 // What the worker and the start share: the worker hands its stream over only while the start still takes it.
+// A cancel (main thread) also sets `giveUp`, which the worker's open watches, so a cancelled start lets go of its
+// station at once, not at the end of the open's time-out.
 struct URLStreamStart::Shared {
     std::mutex mutex;
     URLStreamStart* start = nullptr;
     bool cancelled = false;
+    const std::shared_ptr<std::atomic<bool>> giveUp = std::make_shared<std::atomic<bool>>(false);
 };
 
 URLStreamStart::URLStreamStart(Request request) : request_(std::move(request)), shared_(std::make_shared<Shared>())
@@ -86,9 +90,10 @@ void URLStreamStart::Begin()
     const QString url = request_.url;
     const int device = request_.device;
     const BassDownloadProc proc = request_.downloadProc;
+    // Thread: an open worker. It waits on the network; the main thread never waits on it.
     OpenWorkers::Instance().Run([shared = shared_, url, device, proc] {
         BassSetDevice(device);
-        const StreamHandle stream = BassStreamCreateURL(url, proc);
+        const StreamHandle stream = BassStreamCreateURL(url, proc, shared->giveUp);
         std::lock_guard lock(shared->mutex);
         if (!shared->start || shared->cancelled) {
             BassStreamFree(stream);
@@ -105,6 +110,8 @@ void URLStreamStart::Cancel()
         std::lock_guard lock(shared_->mutex);
         shared_->cancelled = true;
     }
+    // An open under way ends within a moment, on its worker, and closes its connection there.
+    *shared_->giveUp = true;
     pollTimer_.stop();
     BassStreamFree(stream_);
     over_ = true;

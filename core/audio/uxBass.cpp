@@ -227,9 +227,10 @@ StreamHandle BassStreamCreateFile(const QString& fileName, std::uint32_t flags)
     return zsound::StreamCreateFile(QFile::encodeName(fileName).constData(), 0, 0, flags);
 }
 
-StreamHandle BassStreamCreateURL(const QString& url, BassDownloadProc proc)
+StreamHandle BassStreamCreateURL(const QString& url, BassDownloadProc proc,
+                                 const std::shared_ptr<std::atomic<bool>>& cancel)
 {
-    return zsound::StreamCreateURL(url.toUtf8().constData(), 0, zsound::StreamStatus, proc, nullptr);
+    return zsound::StreamCreateURL(url.toUtf8().constData(), 0, zsound::StreamStatus, proc, nullptr, cancel);
 }
 
 StreamHandle BassStreamCreateFloat()

@@ -8,7 +8,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 // The binding's own names for what it hands over; uxBass.cpp checks each
 // against zsound's, so the two cannot drift apart.
@@ -126,7 +128,9 @@ int BassErrorGetCode();
 StreamHandle BassStreamCreateFile(const QString& fileName, std::uint32_t flags);
 // An internet stream from offset 0 whose answer lines, downloaded data and end go to proc (status texts on).
 // Blocks until the server has answered and the first audio is decoded, or the time-out: call it off the main thread.
-StreamHandle BassStreamCreateURL(const QString& url, BassDownloadProc proc);
+// Another thread that sets `cancel` gives the open up at once: it returns 0 with its connection closed.
+StreamHandle BassStreamCreateURL(const QString& url, BassDownloadProc proc,
+                                 const std::shared_ptr<std::atomic<bool>>& cancel = nullptr);
 // A 44100 Hz stereo float stream with no source; non-zero means the current device can mix float.
 StreamHandle BassStreamCreateFloat();
 // A float stream of the program's own samples on the current device, fed by proc.

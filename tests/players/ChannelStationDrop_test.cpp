@@ -2,6 +2,7 @@
 // ffmpeg at the station's own pace, whose source goes away in the middle of the entry and comes back; the channel
 // plays on the test-driven silent device, moved on at the wall clock's pace, and what it mixes is measured.
 
+#include "core/audio/ChannelPlayURL.h"
 #include "players/StationKeeper.h"
 #include "players/StreamStatus.h"
 #include "players/uNetRadio.h"
@@ -9,7 +10,6 @@
 #include "tests/players/ChannelTestRig.h"
 
 #include <gtest/gtest.h>
-#include <QFile>
 
 using namespace channeltest;
 using streamtest::CannedHttpServer;
@@ -38,6 +38,13 @@ protected:
     }
 
     QString Song(const QString& name, double seconds, double frequency) { return rig.Tone(name, seconds, frequency); }
+    // The bytes of an MP3 of the station's tone, as a server of our own sends it.
+    QByteArray StationMp3(const QString& name, double seconds)
+    {
+        const QString mp3 = rig.folder.FilePath(name);
+        EXPECT_TRUE(MakeTone(mp3, seconds, Rate, 2, Station, {"-C", "128"}));
+        return rig.folder.ReadFile(name);
+    }
 
     // Times (ms) of the lines of an event.
     std::vector<qint64> TimesOf(const TLogEvent& event) const
@@ -68,6 +75,18 @@ protected:
     }
     // Where a time of the rig's clock stands in the mix, in seconds.
     double At(qint64 ms) const { return Seconds(ms - origin_); }
+    // Where the tone, once heard, falls silent in the mix, in seconds (to a period); -1 when never.
+    static double FallsSilentAt(double frequency)
+    {
+        bool heard = false;
+        for (double at = 0; (at + 0.05) * Rate * 2 < double(Mixed().size()); at += double(PeriodMs) / 1000) {
+            const double amplitude = AmplitudeAt(frequency, at);
+            heard = heard || amplitude > Heard;
+            if (heard && amplitude < Silent)
+                return at;
+        }
+        return -1.0;
+    }
 
     ChannelRig rig;
     ChannelPlayer& channel = *rig.channel;
@@ -210,11 +229,7 @@ TEST_F(ChannelStationDropTest, AFadedStationGivesWayToTheNextEntryForGood)
 // server that announced a length it then sent more than (a live station's false Content-Length) before it dropped.
 TEST_F(ChannelStationDropTest, OnlyAStreamSentWholeAsAnnouncedIsNotReopened)
 {
-    const QString mp3 = rig.folder.FilePath("station.mp3");
-    ASSERT_TRUE(MakeTone(mp3, 3.0, Rate, 2, Station, {"-C", "128"}));
-    QFile file(mp3);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray body = file.readAll();
+    const QByteArray body = StationMp3("station.mp3", 3.0);
     const QByteArray head = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n";
     const struct {
         const char* what;
@@ -249,6 +264,125 @@ TEST_F(ChannelStationDropTest, OnlyAStreamSentWholeAsAnnouncedIsNotReopened)
         if (reopened) {
             EXPECT_NEAR(double(back[0] - startMs), double(c.backMs), 600.0);
             EXPECT_GT(AmplitudeAt(Station, At(back[0]) + 0.3), Heard);
+        }
+        EXPECT_EQ(channel.Count(), 0) << "the entry ended at its time";
+    }
+}
+
+// A stream its server sent whole before the entry's time is up ends its entry as a file's end does: the next entry
+// starts as the stream's sound ends, on a channel that crossfades and on one that does not, and the stream is not
+// opened again.
+TEST_F(ChannelStationDropTest, AStreamSentWholeEndsItsEntryAsAFileEnds)
+{
+    const QByteArray body = StationMp3("whole.mp3", 3.0);
+    const QByteArray answer = "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: "
+                              + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    for (const bool crossfade : {false, true}) {
+        SCOPED_TRACE(crossfade ? "crossfade" : "no crossfade");
+        Restart();
+        Options.CrossfadeEnabled[Slot] = crossfade; // both entries are longer than the rig's crossfade minimum
+        CannedHttpServer station(answer, false);
+        const QString next = Song(crossfade ? "after-whole-crossfading.wav" : "after-whole.wav", 4.0, Next);
+        channel.AddItem(MakeMusicUrlLine(station.Url(), 15), true);
+        channel.AddItem(next, true);
+        channel.PlayPause();
+        rig.RunPaced(6.0);
+
+        const double soundEnd = FallsSilentAt(Station);
+        ASSERT_GT(soundEnd, 2.9) << "the stream played";
+        const qint64 nextAt = rig.StartOf(next);
+        ASSERT_GT(nextAt, 0) << "the next entry started";
+        // The silence is found in windows of 40 ms.
+        EXPECT_GE(At(nextAt), soundEnd - 0.05);
+        EXPECT_LE(At(nextAt), soundEnd + 0.05);
+        EXPECT_GT(AmplitudeAt(Next, At(nextAt) + 0.5), 0.4);
+        EXPECT_EQ(channel.CurrentIndex(), 1);
+        EXPECT_EQ(station.Accepted(), 1);
+        EXPECT_TRUE(TimesOf(LogEvents::StreamLost(Slot)).empty());
+    }
+}
+
+// A station that answers slowly, at 200 bytes a second, as a far or overloaded one does.
+constexpr int SlowBytesPerSecond = 200;
+
+// The answer of a station sending an MP3 of its own, as a web server does.
+QByteArray Mp3Answer(const QByteArray& mp3)
+{
+    return "HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n" + mp3;
+}
+
+// A stream entry stopped while its station is still connecting lets go of the station at once: the station sees the
+// connection closed within a moment of the press, not at the end of the connection's time-out, and nothing of it
+// plays later.
+TEST_F(ChannelStationDropTest, AStationStillConnectingIsLetGoOfAtOnce)
+{
+    const QByteArray answer = Mp3Answer(StationMp3("slow.mp3", 3.0));
+    enum class Press {
+        Stop,
+        Fade,
+        StopAll
+    };
+    for (const Press press : {Press::Stop, Press::Fade, Press::StopAll}) {
+        SCOPED_TRACE(press == Press::Stop ? "stop" : press == Press::Fade ? "fade" : "stop all");
+        Restart();
+        streamtest::PacedHttpServer station({{answer, SlowBytesPerSecond}});
+        channel.AddItem(MakeMusicUrlLine(station.Url(), 900), true);
+        channel.AddItem(Song(QStringLiteral("after-slow-%1.wav").arg(int(press)), 2.0, Next), true);
+        channel.PlayPause();
+        // Its answer has begun and the stream waits for its audio.
+        const qint64 startMs = rig.NowMs();
+        while (rig.NowMs() < startMs + 5000
+               && (station.Accepted() == 0 || station.NowMs() < station.OpenedAtMs(0) + 1000))
+            rig.RunPaced(0.05);
+        ASSERT_EQ(station.Accepted(), 1);
+        ASSERT_TRUE(URLStartPending(Slot));
+
+        const qint64 pressedAt = station.NowMs();
+        if (press == Press::Stop)
+            channel.StopAndPlayNext();
+        if (press == Press::Fade)
+            channel.FadeOut();
+        if (press == Press::StopAll)
+            channel.StopAll();
+        rig.Settle();
+        EXPECT_FALSE(URLStartPending(Slot)) << "the start is over";
+        const qint64 waitFrom = rig.NowMs();
+        while (rig.NowMs() < waitFrom + 8000 && station.ClosedAtMs(0) < 0)
+            rig.RunPaced(0.05);
+        ASSERT_GE(station.ClosedAtMs(0), 0);
+        EXPECT_LT(station.ClosedAtMs(0) - pressedAt, 300);
+        EXPECT_EQ(station.Accepted(), 1);
+    }
+}
+
+// While a lost station is reopened, each try lets go of the one before it before it connects: the station never sees
+// two connections of the channel at once, whether its tries fall quiet after a few seconds of audio or answer slowly.
+TEST_F(ChannelStationDropTest, AReopenLeavesNoEarlierTryConnected)
+{
+    const QByteArray answer = Mp3Answer(StationMp3("dropping.mp3", 2.0));
+    // The first answer: two seconds of audio, then the drop. The entry lasts until the third try.
+    const struct {
+        const char* what;
+        streamtest::PacedHttpServer::Answer later;
+        int seconds;
+    } cases[] = {
+        {"falls quiet", {answer, 0, true}, 11},
+        // A try opens at the end of the open's time-out with what came by then and buffers as long again.
+        {"slow", {answer, SlowBytesPerSecond}, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        streamtest::PacedHttpServer station({{answer, 0}, c.later});
+        channel.AddItem(MakeMusicUrlLine(station.Url(), c.seconds), true);
+        channel.PlayPause();
+        rig.RunPaced(c.seconds + 0.5);
+
+        EXPECT_GE(station.Accepted(), 3) << "the station was tried again and again";
+        EXPECT_EQ(station.MostAtOnce(), 1);
+        for (int i = 1; i < station.Accepted(); ++i) {
+            EXPECT_GE(station.ClosedAtMs(i - 1), 0) << i;
+            EXPECT_LE(station.ClosedAtMs(i - 1), station.OpenedAtMs(i)) << i;
         }
         EXPECT_EQ(channel.Count(), 0) << "the entry ended at its time";
     }

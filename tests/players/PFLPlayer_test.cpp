@@ -231,6 +231,30 @@ TEST_F(PFLPlayerTest, AStoppedStreamLetsGoOfItsStationAtOnce)
     EXPECT_EQ(Status(), "");
 }
 
+// A station that answers slowly is let go of the moment the operator stops it, while it is still connecting: the
+// station sees its connection closed at once, not at the end of the connection's time-out, and nothing plays later.
+TEST_F(PFLPlayerTest, StopLetsGoOfAStationStillConnectingAtOnce)
+{
+    const QString mp3 = folder->FilePath("slow.mp3");
+    ASSERT_TRUE(MakeTone(mp3, 3.0, 44100, 2, 1000, {"-C", "128"}));
+    streamtest::PacedHttpServer station(
+        {{"HTTP/1.0 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n" + folder->ReadFile("slow.mp3"), 200}});
+    pfl.Play(station.Url(), lkMusicURL);
+    // Its answer has begun and the stream waits for its audio.
+    ASSERT_TRUE(
+        audiotest::WaitFor([&] { return station.Accepted() == 1 && station.NowMs() > station.OpenedAtMs(0) + 1000; }));
+    ASSERT_TRUE(URLStartPending(PFLPlayer::Slot));
+
+    const qint64 stoppedAt = station.NowMs();
+    pfl.findChild<QToolButton*>("SBStop")->click();
+    EXPECT_FALSE(URLStartPending(PFLPlayer::Slot)) << "the start is over";
+    ASSERT_TRUE(audiotest::WaitFor([&] { return station.ClosedAtMs(0) >= 0; }, 8000));
+    EXPECT_LT(station.ClosedAtMs(0) - stoppedAt, 300);
+    RunFor(0.1);
+    EXPECT_FALSE(ChannelIsPlayingOrPaused(PFLPlayer::Slot));
+    EXPECT_EQ(Status(), "");
+}
+
 TEST_F(PFLPlayerTest, TheFirstShowOpensItsDeviceAndItsStreamingPluginWhenSwitchedOn)
 {
     ASSERT_TRUE(InstallBuiltPlugin(*folder, "dsp_sc.so"));

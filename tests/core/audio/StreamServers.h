@@ -18,10 +18,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace streamtest {
 
@@ -294,21 +298,28 @@ private:
     QProcess ffmpeg_;
 };
 
+// A socket listening on 127.0.0.1 at a port of the system's choice, which comes back in `port`.
+inline int ListenOnLoopback(int& port)
+{
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    listen(listener, 8);
+    socklen_t length = sizeof(address);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
 // Answers every connection with the same bytes, then closes it, or keeps it open and silent until the server
 // goes (a station that stops sending).
 class CannedHttpServer {
 public:
-    CannedHttpServer(QByteArray answer, bool keepOpen) : answer_(std::move(answer)), keepOpen_(keepOpen)
+    CannedHttpServer(QByteArray answer, bool keepOpen)
+        : answer_(std::move(answer)), keepOpen_(keepOpen), listener_(ListenOnLoopback(port_))
     {
-        listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        listen(listener_, 8);
-        socklen_t length = sizeof(address);
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] { Serve(); });
     }
     ~CannedHttpServer()
@@ -357,10 +368,159 @@ private:
 
     QByteArray answer_;
     bool keepOpen_;
+    int port_ = 0; // before the listener, which sets it
     int listener_ = -1;
-    int port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> accepted_{0};
+    std::thread thread_;
+};
+
+// Answers each connection at a pace of its own, as a slow or far station does, and notes, on its own clock, when
+// each connection opened and when it saw it closed (by the other side, or by itself once a whole answer that does
+// not keep the connection open is sent). Connection i gets answers[i], the last one those after it.
+class PacedHttpServer {
+public:
+    struct Answer {
+        QByteArray bytes;
+        int bytesPerSecond = 0; // 0: all at once
+        bool keepOpen = false;  // after the whole answer, silent until the other side closes
+    };
+
+    explicit PacedHttpServer(std::vector<Answer> answers)
+        : answers_(std::move(answers)), listener_(ListenOnLoopback(port_))
+    {
+        clock_.start();
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~PacedHttpServer()
+    {
+        stop_ = true;
+        thread_.join();
+        close(listener_);
+    }
+    QString Url() const { return QStringLiteral("http://127.0.0.1:%1/stream").arg(port_); }
+
+    // The server's clock, in ms since it started.
+    qint64 NowMs() const { return clock_.elapsed(); }
+    int Accepted() const
+    {
+        std::lock_guard lock(mutex_);
+        return int(connections_.size());
+    }
+    // When connection i opened and closed on the server's clock; closed -1 while it is open.
+    qint64 OpenedAtMs(int i) const
+    {
+        std::lock_guard lock(mutex_);
+        return i < int(connections_.size()) ? connections_[size_t(i)].openedAt : -1;
+    }
+    qint64 ClosedAtMs(int i) const
+    {
+        std::lock_guard lock(mutex_);
+        return i < int(connections_.size()) ? connections_[size_t(i)].closedAt : -1;
+    }
+    // The most connections that were open at the same time.
+    int MostAtOnce() const { return mostAtOnce_; }
+
+private:
+    struct Connection {
+        int fd = -1;
+        size_t answer = 0;
+        qsizetype sent = 0;
+        qint64 openedAt = 0;
+        qint64 askedAt = -1;
+        qint64 closedAt = -1;
+    };
+
+    void Serve()
+    {
+        while (!stop_) {
+            Accept();
+            std::lock_guard lock(mutex_);
+            for (Connection& connection : connections_)
+                if (connection.closedAt < 0)
+                    Serve(connection);
+        }
+        std::lock_guard lock(mutex_);
+        for (Connection& connection : connections_)
+            if (connection.closedAt < 0)
+                close(connection.fd);
+    }
+
+    void Accept()
+    {
+        pollfd entry{listener_, POLLIN, 0};
+        if (poll(&entry, 1, 5) <= 0)
+            return;
+        const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0)
+            return;
+        std::lock_guard lock(mutex_);
+        // A connection the other side closed before it opened this one counts as closed by now.
+        for (Connection& open : connections_)
+            if (open.closedAt < 0)
+                Serve(open);
+        Connection connection;
+        connection.fd = client;
+        connection.answer = std::min(connections_.size(), answers_.size() - 1);
+        connection.openedAt = clock_.elapsed();
+        connections_.push_back(connection);
+        const auto open =
+            std::count_if(connections_.begin(), connections_.end(), [](const Connection& c) { return c.closedAt < 0; });
+        mostAtOnce_ = std::max(mostAtOnce_.load(), int(open));
+    }
+
+    void Serve(Connection& connection)
+    {
+        const Answer& answer = answers_[connection.answer];
+        // The request and anything after it are read and dropped; the end of the stream is the other side's close.
+        // The answer starts once the request is in: closed before it came, the connection would be reset.
+        char dropped[4096];
+        for (;;) {
+            const ssize_t got = recv(connection.fd, dropped, sizeof(dropped), 0);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                Close(connection);
+                return;
+            }
+            if (got < 0)
+                break;
+            if (connection.askedAt < 0)
+                connection.askedAt = clock_.elapsed();
+        }
+        if (connection.askedAt < 0)
+            return;
+        const qint64 due = answer.bytesPerSecond == 0
+                               ? answer.bytes.size()
+                               : std::min<qint64>(answer.bytes.size(), (clock_.elapsed() - connection.askedAt)
+                                                                           * answer.bytesPerSecond / 1000);
+        while (connection.sent < due) {
+            const ssize_t sent = send(connection.fd, answer.bytes.constData() + connection.sent,
+                                      size_t(due - connection.sent), MSG_NOSIGNAL);
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return;
+            if (sent <= 0) {
+                Close(connection);
+                return;
+            }
+            connection.sent += sent;
+        }
+        if (connection.sent == answer.bytes.size() && !answer.keepOpen)
+            Close(connection);
+    }
+
+    void Close(Connection& connection)
+    {
+        close(connection.fd);
+        connection.closedAt = clock_.elapsed();
+    }
+
+    const std::vector<Answer> answers_;
+    int port_ = 0; // before the listener, which sets it
+    int listener_ = -1;
+    QElapsedTimer clock_;
+    mutable std::mutex mutex_;
+    std::vector<Connection> connections_;
+    std::atomic<int> mostAtOnce_{0};
+    std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 
