@@ -5,6 +5,7 @@
 #include "core/ProgramTimers.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
+#include "core/audio/WinampDSP.h"
 #include "core/audio/uxBass.h"
 #include "core/uGeneralCommon.h"
 #include "players/StreamStatus.h"
@@ -38,13 +39,19 @@ StationKeeper::StationKeeper(int channelNumber, QObject* parent) : QObject(paren
     fadeTimer_->SetHandler([this] { Faded(); });
 }
 
-StationKeeper::~StationKeeper() = default;
+StationKeeper::~StationKeeper()
+{
+    HoldWinampDSPOnAir(dspHandle_, false);
+}
 
 void StationKeeper::Keep(const QString& url, int dspHandle)
 {
     Stop();
     url_ = url;
     dspHandle_ = dspHandle;
+    // The entry stays on air for the channel's streaming plug-in while its station is reopened, so the relay's
+    // listeners go on seeing its title.
+    HoldWinampDSPOnAir(dspHandle_, true);
     announcedBytes_ = AnnouncedLength(BassChannelGetTags(GetChannelStream(channelNumber_), BassTagsIcy));
     watchTimer_->Start(WatchIntervalMs);
 }
@@ -63,6 +70,7 @@ void StationKeeper::Stop()
     // The window would go on saying the station is being reopened.
     if (lost_)
         ReportStationGivenUp();
+    HoldWinampDSPOnAir(dspHandle_, false);
     watchTimer_->Stop();
     reopenTimer_->Stop();
     fadeTimer_->Stop();

@@ -43,3 +43,5 @@ bool ChannelPlayURL(int slot, const QString& url, int pluginHandle, int& lengthS
 bool URLStartPending(int slot);
 // Cancels a start under way on the slot; its stream is freed when it arrives. Nothing when none is pending.
 void CancelURLStart(int slot);
+// True while a stream start for the plug-in (its handle, 0 or more) is under way on any slot.
+bool URLStartPendingForPlugin(int pluginHandle);

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QWidget>
 #include <QtEndian>
@@ -248,27 +247,6 @@ QStringList OggTitles(const QByteArray& bytes)
     return titles;
 }
 
-// The titles an MP3 mount took, in order, as the server noted them.
-QStringList Mp3Titles(const QByteArray& serverNotes)
-{
-    static const QRegularExpression change(QStringLiteral("Metadata on mountpoint /zelmar changed to \"(.*)\"$"),
-                                           QRegularExpression::MultilineOption);
-    QStringList titles;
-    for (const QRegularExpressionMatch& match : change.globalMatch(QString::fromUtf8(serverNotes)))
-        titles.append(match.captured(1));
-    return titles;
-}
-
-// The title requests (Icecast's or SHOUTcast's) in the server's log of requests.
-QByteArrayList TitleRequests(const QByteArray& accessLog)
-{
-    QByteArrayList requests = accessLog.split('\n');
-    requests.removeIf([](const QByteArray& line) {
-        return !line.contains("\"GET /admin/metadata ") && !line.contains("\"GET /admin.cgi ");
-    });
-    return requests;
-}
-
 // The sound a listener's bytes decode to, as mono 16-bit samples at 44.1 kHz; what the decoder said, if anything,
 // in `errors`. The samples are timed by their count: each stream of a chained Ogg starts its clock anew, which the
 // decoder would otherwise note as time running backwards.
@@ -458,14 +436,14 @@ TEST_P(StreamingTitleTest, EachTitleReachesTheServerOnceAndAnIdleChannelNamesThe
         EXPECT_EQ(received().join(" | ").toStdString(), sent.join(" | ").toStdString());
     } else {
         // One request for each title, and the server took each (it logs a request once it is over).
-        const auto requests = [&] { return TitleRequests(server.AccessLog()); };
+        const auto requests = [&] { return server.TitleRequests(); };
         audiotest::WaitFor([&] { return requests().size() >= sent.size(); }, 5000);
         EXPECT_EQ(requests().size(), sent.size()) << requests().join('\n').toStdString();
         for (const QByteArray& request : requests())
             EXPECT_TRUE(request.contains("\" 200 ")) << request.toStdString();
         // Icecast notes the titles it takes its own way (not SHOUTcast's).
         if (QByteArray(GetParam().serverType) == "icecast") {
-            EXPECT_EQ(Mp3Titles(server.ErrorLog()).join(" | ").toStdString(), sent.join(" | ").toStdString());
+            EXPECT_EQ(server.TitlesTaken("/zelmar").join(" | ").toStdString(), sent.join(" | ").toStdString());
         }
     }
     EXPECT_EQ(State(handle), ZELMAR_DSP_RUNNING);
@@ -629,9 +607,8 @@ TEST_P(StreamingStallTest, AStallOfTheChannelsSoundKeepsTheTitleAndPutsNoSilence
     if (QByteArray(GetParam()) == "ogg") {
         EXPECT_EQ(OggTitles(listener.Received()).join(" | ").toStdString(), sent.join(" | ").toStdString());
     } else {
-        EXPECT_EQ(TitleRequests(server.AccessLog()).size(), sent.size())
-            << TitleRequests(server.AccessLog()).join('\n').toStdString();
-        EXPECT_EQ(Mp3Titles(server.ErrorLog()).join(" | ").toStdString(), sent.join(" | ").toStdString());
+        EXPECT_EQ(server.TitleRequests().size(), sent.size()) << server.TitleRequests().join('\n').toStdString();
+        EXPECT_EQ(server.TitlesTaken("/zelmar").join(" | ").toStdString(), sent.join(" | ").toStdString());
     }
     QString errors;
     const QByteArray heard = Decoded(listener.Received(), errors);
