@@ -60,6 +60,16 @@ protected:
         ASSERT_TRUE(ini.UpdateFile());
     }
 
+    // The instance of another player (its window's name) sends to another mount of the server of WriteSettings.
+    static void AddPlayer(const QString& section, const QString& mount)
+    {
+        IniFile ini(folder->FilePath("plugins/dsp_sc.ini"));
+        for (const QString& key : ini.ReadSection("FChannel1"))
+            ini.WriteString(section, key, ini.ReadString("FChannel1", key, {}));
+        ini.WriteString(section, "mount", mount);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+
     int StartPlugin()
     {
         const int handle = LoadWinampDSP(&player, "dsp_sc.so");
@@ -522,6 +532,90 @@ TEST_F(StreamingPluginTest, AServerThatStopsReadingIsLeftAndTheSourceConnectsAga
     EXPECT_TRUE(PlayUntil(
         [&] { return State(handle, &status) == ZELMAR_DSP_RUNNING && server.Status().contains("/zelmar"); }, 30, Speed))
         << status.toStdString();
+}
+
+// A server whose reading of its sources hangs: the relay's data piles up unread, and the server drops the silent
+// source when its source time-out is up. Behind a proxy with the system's own socket buffers, the connection takes far
+// more than a minute of sound before it is full, but the server's close reaches the source; behind one with small
+// buffers, as over a network, nothing reaches it, but the server's side soon takes nothing. Either way the source
+// notices, says so, and puts the relay back on the server with a new connection within seconds of the drop. Two
+// players send to the server, connecting at the same moment: each source tells its own connection from the other's.
+TEST_F(StreamingPluginTest, ASourceTheServerStopsReadingAndDropsIsBackOnTheServerWithinSeconds)
+{
+    using Proxy = streamtest::StreamServerProxy;
+    const struct {
+        const char* what;
+        Proxy::Buffers buffers;
+        Proxy::ServerClose close;
+        const char* status;
+        qint64 backWithinMs; // of the drop
+    } cases[] = {
+        {"the close reaches the sources", Proxy::Buffers::System, Proxy::ServerClose::PassedOn,
+         "Connection lost: the server closed the connection", 5000},
+        // Five seconds of nothing taken and the pause before the next try, less the server's three before the drop.
+        {"the server's side takes nothing", Proxy::Buffers::Small, Proxy::ServerClose::Held,
+         "Connection lost: the server took nothing for 5 s", 8000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IcecastServer server;
+        server.SetSourceTimeout(3);
+        ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
+        Proxy proxy(server.Port(), c.buffers);
+        WriteSettings(proxy.Port(), IcecastServer::SourcePassword, "mp3", "Radio Zelmar");
+        AddPlayer("FChannel2", "/second");
+        QWidget second;
+        second.setObjectName("FChannel2");
+        const int handles[] = {StartPlugin(), LoadWinampDSP(&second, "dsp_sc.so")};
+        ASSERT_TRUE(StartWinampDSP(handles[1]));
+        PlayTone(handles[0], "Song");
+        constexpr double RealTime = 1.0;
+        // Both players' mounts, or neither.
+        const auto onServer = [&](bool both) {
+            const QByteArray status = server.Status();
+            const int mounts = int(status.contains("/zelmar\"")) + int(status.contains("/second\""));
+            return both ? mounts == 2 : mounts > 0;
+        };
+        ASSERT_TRUE(
+            PlayUntil([&] { return onServer(true) && server.Status().contains("\"title\":\"Song\""); }, 20, RealTime))
+            << server.Status().toStdString();
+        PlayUntil([] { return false; }, 2, RealTime);
+
+        proxy.StallOpenConnections(c.close);
+        QStringList statuses[2];
+        const auto note = [&] {
+            for (int i = 0; i < 2; ++i) {
+                QString status;
+                State(handles[i], &status);
+                if (!statuses[i].contains(status))
+                    statuses[i] << status;
+            }
+        };
+        const auto said = [&] { return (statuses[0].join(" | ") + "\n" + statuses[1].join(" | ")).toStdString(); };
+        ASSERT_TRUE(PlayUntil(
+            [&] {
+                note();
+                return !onServer(false);
+            },
+            20, RealTime))
+            << said();
+        QElapsedTimer dropped;
+        dropped.start();
+        EXPECT_TRUE(PlayUntil(
+            [&] {
+                note();
+                return onServer(true);
+            },
+            40, RealTime))
+            << said();
+        EXPECT_LT(dropped.elapsed(), c.backWithinMs) << said();
+        for (const QStringList& player : statuses)
+            EXPECT_TRUE(player.contains(c.status)) << said();
+        EXPECT_GE(proxy.Accepted(), 4);
+        EXPECT_TRUE(ChannelIsPlaying(1));
+        ChannelStopBoth(1);
+        FreeWinampDSP();
+    }
 }
 
 // A server that never answers a title request: the sound keeps reaching the server at the stream's pace, so the
