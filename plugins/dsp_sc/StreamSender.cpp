@@ -134,12 +134,24 @@ int StreamSender::State(std::string& text) const
     return std::max(state_, 0);
 }
 
+void StreamSender::ReportStatesTo(StateReport report)
+{
+    std::lock_guard lock(mutex_);
+    report_ = std::move(report);
+}
+
 void StreamSender::SetStatus(int state, const std::string& text)
 {
     std::lock_guard lock(mutex_);
     if (state_ >= 0)
         state_ = state;
     status_ = text;
+    // A try under way changes nothing yet, and a try that ends as the one before did is no change either. Nothing is
+    // reported once the sender is ending; under the lock, so nothing is after Shutdown.
+    if (state_ < 0 || state == ZELMAR_DSP_CONNECTING || text == reported_ || !report_)
+        return;
+    reported_ = text;
+    report_(state == ZELMAR_DSP_FAILED, text);
 }
 
 void StreamSender::Run()

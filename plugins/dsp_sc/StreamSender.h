@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,6 +48,10 @@ public:
     void SetTitle(const std::string& title);
     // Whether the player has something on air; until told, the sender goes by the sound alone.
     void SetOnAir(bool onAir);
+    // Told, on the sender's thread, of each change of the connection's state as the status says it (sending, lost,
+    // refused, stopped), once per change, not once per try; `failure` for a fault. Set before Start.
+    using StateReport = std::function<void(bool failure, const std::string& text)>;
+    void ReportStatesTo(StateReport report);
     // Mixer thread: never blocks.
     void Push(const float* stereo, std::uint32_t frames, std::uint32_t rate);
     // zelmar_dsp_state and the status line.
@@ -86,6 +91,8 @@ private:
     std::string title_;
     int state_ = 0;
     std::string status_ = "Not started";
+    StateReport report_;
+    std::string reported_;  // the status last reported
     bool finished_ = false; // the thread has left its loop
     std::thread thread_;
 

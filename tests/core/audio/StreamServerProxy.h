@@ -10,7 +10,9 @@
 //   the source's connection stays open and unread, while the real server loses it at once;
 // - it stops passing anything on over the connections open now, either way, while it passes new ones through, as a
 //   server whose reading of its sources hangs does: the real server hears nothing more from the source and drops it
-//   when its source time-out is up; that close reaches the source, or not, as told.
+//   when its source time-out is up; that close reaches the source, or not, as told;
+// - it closes every connection, open or new, as a server that is down does, while it keeps its port, so no other
+//   server can take it meanwhile.
 // With small buffers, its connections take small segments and a small receive buffer, as over a network, so a source
 // whose data is no longer read finds the connection full after some kilobytes; with the system's own, a source can
 // put the megabytes the loopback takes into the connection before it is full.
@@ -110,6 +112,13 @@ public:
         stall_ = true;
     }
 
+    // While down, the connections open are closed, and so is each new one at once; up again, new ones pass through.
+    void SetDown(bool down)
+    {
+        down_ = down;
+        closeOpen_ = down;
+    }
+
     // How many connections came (held or not).
     int Accepted() const { return accepted_; }
 
@@ -155,6 +164,10 @@ private:
         if (client < 0)
             return;
         ++accepted_;
+        if (down_) {
+            close(client);
+            return;
+        }
         if (clock_.elapsed() < holdNewUntilMs_) {
             pairs_.push_back({client, -1});
             return;
@@ -202,6 +215,13 @@ private:
             if (stall_.exchange(false))
                 for (Pair& pair : pairs_)
                     pair.stalled = true;
+            if (closeOpen_.exchange(false)) {
+                for (Pair& pair : pairs_) {
+                    Hold(pair);
+                    close(pair.client);
+                }
+                pairs_.clear();
+            }
             std::vector<pollfd> entries{{listener_, POLLIN, 0}};
             for (const Pair& pair : pairs_) {
                 // A held connection is read no more: the client waits on its answer. A stalled one is read neither
@@ -250,6 +270,8 @@ private:
     std::atomic<bool> stopReading_{false};
     std::atomic<bool> stall_{false};
     std::atomic<bool> passCloses_{false};
+    std::atomic<bool> down_{false};
+    std::atomic<bool> closeOpen_{false};
     std::atomic<bool> stop_{false};
     std::atomic<int> accepted_{0};
     mutable std::mutex mutex_;

@@ -2,11 +2,13 @@
 // decodable audio with the song title, in both formats; a refused password, a server that is down and one that
 // goes away while sending show in the plug-in's status while the channel plays on, and the plug-in reconnects.
 // Titles reach the server once each, an idle channel's station name too, and a stall of the channel's sound changes
-// none; a server that never answers a title request cuts no listener off, and one that hangs on the connection or
-// stops reading is left and tried again.
+// none; a server that never answers a title request cuts no listener off, and one that hangs on the connection, stops
+// reading or closes the connection is left and tried again. Each change of the connection reaches the activity log.
 #include "core/IniFile.h"
+#include "core/LogEvents.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/WinampDSP.h"
+#include "core/uZelmarGeneral.h"
 #include "tests/core/audio/StreamServerProxy.h"
 #include "tests/core/audio/StreamServers.h"
 #include "tests/support/SoundTestSuite.h"
@@ -308,6 +310,37 @@ double LongestHoleMs(const QByteArray& pcm)
     }
     return static_cast<double>(longest) * 1000 / 44100;
 }
+
+// The plug-ins' lines of the activity log while it lives, each as the event's values and the text ("1 -1 -1 -1
+// Streaming - FChannel1: ...").
+class PluginLogLines {
+public:
+    PluginLogLines()
+    {
+        StartLog();
+        Log.Level = LogLevelEverything;
+        connection_ = QObject::connect(LogLines(), &LogLineSignal::LineWritten, [this](const QString& line) {
+            for (const bool failed : {false, true}) {
+                const QString values = LogEvents::PluginReported(failed).ValuesText() + " Streaming - ";
+                if (const qsizetype at = line.indexOf(values); at >= 0)
+                    lines_ << line.mid(at);
+            }
+        });
+    }
+    ~PluginLogLines()
+    {
+        QObject::disconnect(connection_);
+        CloseLogFile();
+        Log.FileName.clear();
+        Log.Level = LogLevelNone;
+        LogFolder.clear();
+    }
+    const QStringList& Lines() const { return lines_; }
+
+private:
+    QMetaObject::Connection connection_;
+    QStringList lines_;
+};
 
 // Lets wall-clock time pass with the channel doing nothing, handling the main thread's events.
 void StayIdle(int ms)
@@ -771,6 +804,38 @@ TEST_F(StreamingPluginTest, AServerThatIsDownOrGoesAwayIsShownAndTheSourceConnec
     ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
     EXPECT_TRUE(
         PlayUntil([&] { return State(handle) == ZELMAR_DSP_RUNNING && server.Status().contains("/zelmar"); }, 60));
+}
+
+// What the plug-in says of its connection reaches the activity log, where the operator finds it after an outage: each
+// change of the connection's state once, however many tries a server that is down takes. (The server goes down behind
+// a proxy, which keeps its port meanwhile.)
+TEST_F(StreamingPluginTest, EachChangeOfTheConnectionReachesTheActivityLogOnce)
+{
+    const PluginLogLines log;
+    IcecastServer server;
+    ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
+    streamtest::StreamServerProxy proxy(server.Port());
+    proxy.SetDown(true);
+    WriteSettings(proxy.Port(), IcecastServer::SourcePassword, "mp3");
+    const int handle = StartPlugin();
+    PlayTone(handle, "Song");
+    // Three tries or so, a pause after each.
+    PlayUntil([] { return false; }, 5);
+    proxy.SetDown(false);
+    ASSERT_TRUE(PlayUntil([&] { return State(handle) == ZELMAR_DSP_RUNNING; }, 20));
+    proxy.SetDown(true);
+    ASSERT_TRUE(PlayUntil([&] { return State(handle) != ZELMAR_DSP_RUNNING; }, 20));
+    PlayUntil([] { return false; }, 5);
+
+    const QStringList lines = log.Lines();
+    const QString joined = lines.join('\n');
+    ASSERT_EQ(lines.size(), 4) << joined.toStdString();
+    EXPECT_EQ(lines[0],
+              QStringLiteral("1 -1 -1 -1 Streaming - FChannel1: Can not connect to 127.0.0.1:%1").arg(proxy.Port()));
+    EXPECT_EQ(lines[1],
+              QStringLiteral("0 -1 -1 -1 Streaming - FChannel1: Sending to 127.0.0.1:%1/zelmar").arg(proxy.Port()));
+    EXPECT_TRUE(lines[2].startsWith("1 -1 -1 -1 Streaming - FChannel1: Connection lost: ")) << joined.toStdString();
+    EXPECT_EQ(lines[3], lines[0]);
 }
 
 TEST_F(StreamingPluginTest, AServerThatNeverAnswersDoesNotHoldUpTheEnd)
