@@ -127,6 +127,13 @@ constexpr TLogEvent SoundSystemUnanswered()
     return {LogLevelSimple, 1, -1, -1, -1};
 }
 
+// A plug-in's news or fault for the operator, such as the streaming plug-in's connection to its server sending, lost
+// or refused (the text names the player and says what changed).
+constexpr TLogEvent PluginReported(bool failed)
+{
+    return {LogLevelSimple, failed ? 1 : 0, -1, -1, -1};
+}
+
 // A player's output device named in the settings could not be opened, or is gone with no card to stand in for
 // it (the text names it and the error).
 constexpr TLogEvent DeviceNotOpened()

@@ -5,6 +5,7 @@
 #include "core/ProgramTimers.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerSlots.h"
+#include "core/audio/WinampDSP.h"
 #include "core/audio/uxBass.h"
 #include "core/uGeneralCommon.h"
 #include "players/StreamStatus.h"
@@ -58,6 +59,7 @@ StationKeeper::StationKeeper(int channelNumber, QObject* parent) : QObject(paren
 
 StationKeeper::~StationKeeper()
 {
+    HoldWinampDSPOnAir(dspHandle_, false);
     std::lock_guard lock(KeepersLock());
     Keepers().erase(this);
 }
@@ -67,6 +69,9 @@ void StationKeeper::Keep(const QString& url, int dspHandle, std::function<void()
     Stop();
     url_ = url;
     dspHandle_ = dspHandle;
+    // The entry stays on air for the channel's streaming plug-in while its station is reopened, so the relay's
+    // listeners go on seeing its title.
+    HoldWinampDSPOnAir(dspHandle_, true);
     sentWhole_ = std::move(sentWhole);
     WatchStream();
 }
@@ -130,6 +135,7 @@ void StationKeeper::Stop()
     // The window would go on saying the station is being reopened.
     if (lost_)
         ReportStationGivenUp();
+    HoldWinampDSPOnAir(dspHandle_, false);
     watchTimer_->Stop();
     reopenTimer_->Stop();
     fadeTimer_->Stop();

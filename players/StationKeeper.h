@@ -24,7 +24,8 @@ class ProgramTimer;
 // for data or after it has ended, and the list must move on all the same.
 //
 // The entry's time, its end and the moves of the list stay the channel's: the keeper only restarts the station on
-// the channel's slot and says when a fade is over.
+// the channel's slot and says when a fade is over. While it keeps a station, the channel's streaming plug-in counts
+// the entry as on air, whether its stream plays or is being reopened.
 //
 // Thread: main thread only. Its timers come from the program's registry; the stream starts report back on the main
 // thread, and so does the end of a kept stream, which the sound engine's dispatcher thread only posts.

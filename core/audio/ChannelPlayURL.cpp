@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QUrl>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -38,6 +39,13 @@ void FinishedURLStart(URLStreamStart* start)
 bool URLStartPending(int slot)
 {
     return IsValidSlot(slot) && !Starts()[slot].isNull();
+}
+
+bool URLStartPendingForPlugin(int pluginHandle)
+{
+    return pluginHandle >= 0 && std::any_of(Starts().begin(), Starts().end(), [pluginHandle](const auto& start) {
+               return start && start->PluginHandle() == pluginHandle;
+           });
 }
 
 void CancelURLStart(int slot)

@@ -45,3 +45,5 @@ bool URLStartPending(int slot);
 // Cancels a start under way on the slot: an open still waiting on its station ends at once and closes its
 // connection. Nothing when none is pending.
 void CancelURLStart(int slot);
+// True while a stream start for the plug-in (its handle, 0 or more) is under way on any slot.
+bool URLStartPendingForPlugin(int pluginHandle);

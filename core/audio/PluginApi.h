@@ -45,6 +45,12 @@ typedef struct zelmar_plugin_host {
     /* Tells the operator, in a box over `parent` (a QWidget* of the program's own Qt, or null) and in the program's
      * language, that the values written to `file` could not be saved, and why, and that the program keeps them. */
     void (*report_unsaved)(const char* file, void* parent);
+
+    /* ---- Later additions: a plug-in built before them never reads them. ---- */
+    /* Writes a line of news (`failure` 0) or of a fault (1) to the program's activity log, which the operator reads:
+     * what changed, in a few words, naming the player. The text is written as one line. Secrets must never be passed
+     * here. Any thread; it returns at once. */
+    void (*activity_log)(int failure, const char* text);
 } zelmar_plugin_host;
 
 /* A DSP instance's state as its status line tells it. */

@@ -1,6 +1,7 @@
 #include "core/audio/PluginFolder.h"
 
 #include "core/LogCategories.h"
+#include "core/LogEvents.h"
 #include "core/MessageBoxes.h"
 #include "core/ProgramFolder.h"
 #include "core/RegularFile.h"
@@ -56,7 +57,14 @@ void HostReportUnsaved(const char* file, void* parent)
               static_cast<QWidget*>(parent));
 }
 
-const zelmar_plugin_host TheHost{ZELMAR_PLUGIN_VERSION, HostIniRead, HostIniWrite, HostLog, HostReportUnsaved};
+// The log takes lines from any thread.
+void HostActivityLog(int failure, const char* text)
+{
+    WriteLogLine(LogEvents::PluginReported(failure != 0), QString::fromUtf8(text));
+}
+
+const zelmar_plugin_host TheHost{ZELMAR_PLUGIN_VERSION, HostIniRead,    HostIniWrite, HostLog,
+                                 HostReportUnsaved,     HostActivityLog};
 
 QString KindName(std::uint32_t kind)
 {

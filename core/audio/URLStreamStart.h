@@ -36,6 +36,7 @@ public:
     // Stops the start; a stream that is already there is freed, one still opening is freed when it arrives.
     void Cancel();
     int Slot() const { return request_.slot; }
+    int PluginHandle() const { return request_.pluginHandle; }
 
 private:
     struct Shared;

@@ -1,6 +1,7 @@
 #include "core/audio/WinampDSP.h"
 
 #include "core/LogCategories.h"
+#include "core/audio/ChannelPlayURL.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/PlayerFeed.h"
 #include "core/audio/PluginFolder.h"
@@ -28,6 +29,7 @@ struct DspInstance {
     QPointer<QWidget> window;
     PlayerFeed* feed = nullptr;
     std::vector<StreamHandle> streams; // attached to the instance and not freed yet
+    bool held = false;                 // HoldWinampDSPOnAir
     bool onAir = false;                // as the instance was last told
 };
 
@@ -82,15 +84,21 @@ bool TakesOnAir(const zelmar_plugin* api)
 }
 
 // A player is on air while one of its streams plays or waits for its data; a stream whose sound is late (a busy
-// machine, a slow source) is still on air, though no sound of it comes for a moment.
-bool OnAir(std::vector<StreamHandle>& streams)
+// machine, a slow source) is still on air, though no sound of it comes for a moment. So is a station being opened for
+// the player, and one it keeps on the air (held) that dropped and is being opened again: its entry goes on, and the
+// listeners of the player's output should not see its title change for a reopening.
+bool OnAir(int handle, DspInstance& instance)
 {
     std::uint32_t rate = 0;
-    std::erase_if(streams, [&](StreamHandle stream) { return !BassChannelGetInfo(stream, rate); });
-    return std::any_of(streams.begin(), streams.end(), [](StreamHandle stream) {
+    std::erase_if(instance.streams, [&](StreamHandle stream) { return !BassChannelGetInfo(stream, rate); });
+    bool paused = false;
+    for (StreamHandle stream : instance.streams) {
         const std::uint32_t state = BassChannelIsActive(stream);
-        return state == BassActivePlaying || state == BassActiveStalled;
-    });
+        if (state == BassActivePlaying || state == BassActiveStalled)
+            return true;
+        paused = paused || state == BassActivePaused;
+    }
+    return URLStartPendingForPlugin(handle) || (instance.held && !paused);
 }
 
 // Tells each instance that takes it when its player's streams start or stop being on air, whatever started or
@@ -98,7 +106,7 @@ bool OnAir(std::vector<StreamHandle>& streams)
 void TellOnAir()
 {
     for (auto& [handle, instance] : Instances()) {
-        const bool onAir = OnAir(instance.streams);
+        const bool onAir = OnAir(handle, instance);
         if (onAir == instance.onAir || !TakesOnAir(instance.api))
             continue;
         instance.onAir = onAir;
@@ -148,7 +156,7 @@ int LoadWinampDSP(QWidget* window, const QString& file)
             api->dsp_process(state, stereo, frames, rate);
         }));
     const int handle = NextHandle()++;
-    Instances()[handle] = DspInstance{api, state, file, window, Feeds().back().get(), {}, false};
+    Instances()[handle] = DspInstance{api, state, file, window, Feeds().back().get(), {}, false, false};
     SetStreamPluginAttacher(Attach);
     WatchOnAir();
     return handle;
@@ -198,6 +206,12 @@ bool ConfigureWinampDSP(int handle)
         return false;
     instance->api->dsp_configure(instance->state);
     return true;
+}
+
+void HoldWinampDSPOnAir(int handle, bool held)
+{
+    if (DspInstance* instance = Find(handle))
+        instance->held = held;
 }
 
 void FlushWinampDSP(int handle)

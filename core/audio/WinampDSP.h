@@ -10,7 +10,8 @@ class QWidget;
 // plug-in. A plug-in instance belongs to one player window and hears that player's output after its volume: every
 // stream the player starts with the plug-in's handle is attached to it (ChannelPlayFile, ChannelPlayURL), and the
 // blocks of the player's streams are summed, so a crossfade reaches the plug-in as the listener hears it. The plug-in
-// is told, too, whether the player has something on air: its streams are looked at a few times a second.
+// is told, too, whether the player has something on air: its streams and the stations being opened for it are looked at
+// a few times a second.
 // Thread: main thread.
 
 // The streaming-server plug-in's file in the plug-in folder.
@@ -28,5 +29,9 @@ bool FreeWinampDSP();
 int WinampDSPStatus(int handle, QString& text);
 // Opens the instance's settings dialog. False for a bad handle.
 bool ConfigureWinampDSP(int handle);
+// While held, the instance's player counts as having something on air though none of its streams plays: it keeps a
+// stream entry's station on the air, whose stream may have ended (the station dropped) and wait to be opened again.
+// Streams of the player that are paused (a line-in) count all the same as nothing on air.
+void HoldWinampDSPOnAir(int handle, bool held);
 // Hands on what the instance's player mixed last (the block held for summing), as when the player goes on.
 void FlushWinampDSP(int handle);

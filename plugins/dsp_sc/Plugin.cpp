@@ -67,6 +67,12 @@ QString PlayerName(const QWidget* parent, const std::string& section)
     return name.isEmpty() ? QString::fromStdString(section) : name;
 }
 
+// What the operator knows the plug-in's instance by: its window's title, and the start of its lines in the log.
+QString Caption(const QWidget* parent, const std::string& section)
+{
+    return QStringLiteral("Streaming - ") + PlayerName(parent, section);
+}
+
 // Windows need a GUI application; a program without one streams all the same.
 bool HasWidgets()
 {
@@ -80,10 +86,16 @@ void* Create(const zelmar_plugin_host* host, const char* settingsFile, const cha
     instance->settingsFile = settingsFile ? settingsFile : "";
     instance->section = section ? section : "default";
     instance->parent = static_cast<QWidget*>(parent);
+    const QString caption = Caption(instance->parent, instance->section);
+    // After an outage the operator finds in the log what the connection went through, not only in the window.
+    if (host->activity_log)
+        instance->sender->ReportStatesTo(
+            [host, prefix = (caption + QStringLiteral(": ")).toStdString()](bool failure, const std::string& text) {
+                host->activity_log(failure ? 1 : 0, (prefix + text).c_str());
+            });
     if (HasWidgets())
         instance->window = std::make_unique<StreamWindow>(
-            QStringLiteral("Streaming - ") + PlayerName(instance->parent, instance->section),
-            [instance] { return instance->StatusLine(); }, [instance] { instance->Configure(); },
+            caption, [instance] { return instance->StatusLine(); }, [instance] { instance->Configure(); },
             instance->parent.data());
     return instance;
 }

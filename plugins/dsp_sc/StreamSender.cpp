@@ -34,6 +34,12 @@ std::string Address(const StreamSettings& s)
     return s.server + ":" + std::to_string(s.port);
 }
 
+// The port libshout connects to: a SHOUTcast server takes its sources on the port after its own.
+int SourcePort(const StreamSettings& s)
+{
+    return s.serverType == StreamSettings::ServerType::Shoutcast ? s.port + 1 : s.port;
+}
+
 double Seconds(std::chrono::steady_clock::duration duration)
 {
     return std::chrono::duration<double>(duration).count();
@@ -128,12 +134,24 @@ int StreamSender::State(std::string& text) const
     return std::max(state_, 0);
 }
 
+void StreamSender::ReportStatesTo(StateReport report)
+{
+    std::lock_guard lock(mutex_);
+    report_ = std::move(report);
+}
+
 void StreamSender::SetStatus(int state, const std::string& text)
 {
     std::lock_guard lock(mutex_);
     if (state_ >= 0)
         state_ = state;
     status_ = text;
+    // A try under way changes nothing yet, and a try that ends as the one before did is no change either. Nothing is
+    // reported once the sender is ending; under the lock, so nothing is after Shutdown.
+    if (state_ < 0 || state == ZELMAR_DSP_CONNECTING || text == reported_ || !report_)
+        return;
+    reported_ = text;
+    report_(state == ZELMAR_DSP_FAILED, text);
 }
 
 void StreamSender::Run()
@@ -207,6 +225,9 @@ void StreamSender::Connect(const StreamSettings& s)
         return;
     }
     SetStatus(ZELMAR_DSP_CONNECTING, "Connecting to " + Address(s));
+    // A connection another sender has under way goes first, so each sender can tell its own socket (see SourceSocket).
+    if (!socket_.BeginOpen())
+        return;
     shout_ = shout_new();
     const bool mp3 = s.format == StreamSettings::Format::Mp3;
     const std::string bitRate = std::to_string(s.bitRate);
@@ -271,8 +292,9 @@ void StreamSender::Connected()
     paceStart_ = Clock::now();
     framesSent_ = 0;
     bytesGiven_ = 0;
-    bytesWritten_ = 0;
+    bytesTaken_ = 0;
     lastProgress_ = paceStart_;
+    socket_.Opened(SourcePort(active_));
     SetStatus(ZELMAR_DSP_RUNNING, "Sending to " + Address(active_) + active_.mount);
 }
 
@@ -281,6 +303,7 @@ void StreamSender::Disconnect()
     titles_.Forget();
     encoder_.reset();
     connected_ = false;
+    socket_.Forget();
     if (!shout_)
         return;
     shout_close(shout_);
@@ -311,19 +334,26 @@ bool StreamSender::Send(const std::vector<unsigned char>& bytes)
 
 bool StreamSender::Flush()
 {
-    const ssize_t waiting = shout_queuelen(shout_);
     const auto now = Clock::now();
-    if (waiting > 0) {
+    if (shout_queuelen(shout_) > 0) {
         const int pushed = shout_send(shout_, nullptr, 0);
         if (pushed != SHOUTERR_SUCCESS && pushed != SHOUTERR_BUSY && pushed != SHOUTERR_RETRY) {
             Fail(ZELMAR_DSP_FAILED, std::string("Connection lost: ") + shout_get_error(shout_), RetryAfterLoss);
             return false;
         }
     }
-    const ssize_t left = std::max<ssize_t>(shout_queuelen(shout_), 0);
-    const std::uint64_t written = bytesGiven_ - static_cast<std::uint64_t>(left);
-    if (left == 0 || written > bytesWritten_) {
-        bytesWritten_ = written;
+    const auto left = static_cast<std::uint64_t>(std::max<ssize_t>(shout_queuelen(shout_), 0));
+    const std::optional<SourceSocket::State> connection = socket_.Look();
+    if (connection && connection->closed) {
+        Fail(ZELMAR_DSP_FAILED, "Connection lost: the server closed the connection", RetryAfterLoss);
+        return false;
+    }
+    // How far the server has got: what its side has acknowledged when the socket is known; otherwise what the library
+    // could hand to the socket, which takes a good deal before it is full.
+    const std::uint64_t taken = connection ? connection->acknowledged : bytesGiven_ - left;
+    const bool waiting = left > 0 || (connection && connection->waiting);
+    if (!waiting || taken > bytesTaken_) {
+        bytesTaken_ = taken;
         lastProgress_ = now;
         return true;
     }

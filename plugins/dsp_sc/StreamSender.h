@@ -2,12 +2,14 @@
 
 #include "plugins/dsp_sc/Encoders.h"
 #include "plugins/dsp_sc/SampleQueue.h"
+#include "plugins/dsp_sc/SourceSocket.h"
 #include "plugins/dsp_sc/StreamSettings.h"
 #include "plugins/dsp_sc/TitleSender.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,15 +18,15 @@
 struct shout;
 
 // Sends one player's output to a streaming server: the mixer thread pushes blocks into a bounded queue, and a thread
-// of the sender's own encodes them and sends them with libshout. When the server refuses, is down or goes away, or
-// leaves the source waiting (no answer to its connection, no room for its data) for a few seconds, the status says so
-// and the sender tries again after a pause, while the player plays on: no call to the server ever waits, so neither
-// the sound nor the program's end waits for a hung server. While the player has nothing on air (it is stopped), the
-// sender keeps the server's listeners fed with silence at the real-time pace, under the station's name in place of the
-// last song's title. A player whose sound stalls for a moment is still on air: its title stays, and the stream goes
-// on with its sound when it comes, with no silence put into the song. A title goes to the server once, when what the
-// listeners should see changes; for MP3 the title sender takes it to the server, so no title request ever holds the
-// sound back.
+// of the sender's own encodes them and sends them with libshout. When the server refuses, is down, goes away or closes
+// the connection, or leaves the source waiting (no answer to its connection, none of its data taken) for a few
+// seconds, the status says so and the sender tries again after a pause, while the player plays on: no call to the
+// server ever waits, so neither the sound nor the program's end waits for a hung server. While the player has nothing
+// on air (it is stopped), the sender keeps the server's listeners fed with silence at the real-time pace, under the
+// station's name in place of the last song's title. A player whose sound stalls for a moment is still on air: its title
+// stays, and the stream goes on with its sound when it comes, with no silence put into the song. A title goes to the
+// server once, when what the listeners should see changes; for MP3 the title sender takes it to the server, so no title
+// request ever holds the sound back.
 //
 // Thread: Push on the mixer thread; everything else on the main thread; the work on the sender's own thread. The
 // thread shares the sender, so one still inside the library when the program ends (looking up the server's name)
@@ -46,6 +48,10 @@ public:
     void SetTitle(const std::string& title);
     // Whether the player has something on air; until told, the sender goes by the sound alone.
     void SetOnAir(bool onAir);
+    // Told, on the sender's thread, of each change of the connection's state as the status says it (sending, lost,
+    // refused, stopped), once per change, not once per try; `failure` for a fault. Set before Start.
+    using StateReport = std::function<void(bool failure, const std::string& text)>;
+    void ReportStatesTo(StateReport report);
     // Mixer thread: never blocks.
     void Push(const float* stereo, std::uint32_t frames, std::uint32_t rate);
     // zelmar_dsp_state and the status line.
@@ -65,8 +71,8 @@ private:
     void Feed(std::size_t samples);
     bool Send(const std::vector<unsigned char>& bytes);
     bool SendAudio(const float* stereo, int frames);
-    // Pushes on the bytes the connection has not taken yet; false (and the connection given up) when it has taken
-    // nothing for too long.
+    // Pushes on the bytes the connection has not taken yet; false (and the connection given up) when the server has
+    // closed it, or taken nothing for too long.
     bool Flush();
     // What the listeners should see: the item's title, or the station's name while the player has nothing.
     std::string WantedTitle() const;
@@ -85,6 +91,8 @@ private:
     std::string title_;
     int state_ = 0;
     std::string status_ = "Not started";
+    StateReport report_;
+    std::string reported_;  // the status last reported
     bool finished_ = false; // the thread has left its loop
     std::thread thread_;
 
@@ -100,10 +108,11 @@ private:
     // that comes late, so the stream goes on from that sound.
     Clock::time_point paceStart_{};
     std::uint64_t framesSent_ = 0;
-    Clock::time_point lastSound_{};  // when the player's sound last came
-    std::uint64_t bytesGiven_ = 0;   // handed to this connection
-    std::uint64_t bytesWritten_ = 0; // of them, the connection had taken when last looked at
+    Clock::time_point lastSound_{}; // when the player's sound last came
+    std::uint64_t bytesGiven_ = 0;  // handed to this connection
+    std::uint64_t bytesTaken_ = 0;  // how far the server had got when last looked at (see Flush)
     Clock::time_point lastProgress_{};
+    SourceSocket socket_;
     // The player has nothing on air: set at the start and whenever the sender falls behind the clock with nothing
     // to send and no word that the player is on air, cleared by the player's next sound.
     bool playerIdle_ = true;

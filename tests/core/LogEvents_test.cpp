@@ -34,6 +34,8 @@ TEST(LogEventsTest, EveryEventCarriesItsLevelAndValues)
         {LogEvents::SkinLoaded(), LogLevelComplex, "0 15 111 -1"},
         {LogEvents::ProgramSent(), LogLevelSimple, "0 16 112 -1"},
         {LogEvents::FileHandedOver(), LogLevelSimple, "0 -1 -1 -1"},
+        {LogEvents::PluginReported(false), LogLevelSimple, "0 -1 -1 -1"},
+        {LogEvents::PluginReported(true), LogLevelSimple, "1 -1 -1 -1"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.event.Level, c.level) << c.values;

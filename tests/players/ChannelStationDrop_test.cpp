@@ -2,14 +2,19 @@
 // ffmpeg at the station's own pace, whose source goes away in the middle of the entry and comes back; the channel
 // plays on the test-driven silent device, moved on at the wall clock's pace, and what it mixes is measured.
 
+#include "core/IniFile.h"
 #include "core/audio/ChannelPlayURL.h"
+#include "core/audio/WinampDSP.h"
 #include "players/StationKeeper.h"
 #include "players/StreamStatus.h"
 #include "players/uNetRadio.h"
 #include "tests/core/audio/StreamServers.h"
 #include "tests/players/ChannelTestRig.h"
+#include "tests/support/TestPlugins.h"
 
 #include <gtest/gtest.h>
+#include <QFile>
+#include <QWidget>
 
 using namespace channeltest;
 using streamtest::CannedHttpServer;
@@ -386,6 +391,70 @@ TEST_F(ChannelStationDropTest, AReopenLeavesNoEarlierTryConnected)
         }
         EXPECT_EQ(channel.Count(), 0) << "the entry ended at its time";
     }
+}
+
+// The channel relays what it plays to a streaming server of its own (its streaming switch on, MP3). A reopening of
+// the stream entry's station, after a drop or when Stop or Fade move on to another entry of the same station, keeps
+// the song's title on the relay, as a stall of the sound does: no title request comes of it. Only the channel's stop
+// names the station.
+TEST_F(ChannelStationDropTest, ReopeningTheStationOnAirKeepsTheRelaysTitle)
+{
+    IcecastServer station;
+    ASSERT_TRUE(station.Start()) << station.Log().toStdString();
+    IcecastServer relay;
+    ASSERT_TRUE(relay.StartServer()) << relay.Log().toStdString();
+    ASSERT_TRUE(InstallBuiltPlugin(rig.folder, "dsp_sc.so"));
+    QWidget window;
+    window.setObjectName("FChannel1");
+    {
+        IniFile ini(rig.folder.FilePath("plugins/dsp_sc.ini"));
+        for (const auto& [key, value] : {std::pair{"name", QStringLiteral("Radio Zelmar")},
+                                         {"server", QStringLiteral("127.0.0.1")},
+                                         {"port", QString::number(relay.Port())},
+                                         {"mount", QStringLiteral("/zelmar")},
+                                         {"password", QString(IcecastServer::SourcePassword)},
+                                         {"format", QStringLiteral("mp3")}})
+            ini.WriteString("FChannel1", key, value);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    Options.Shoutcast[Slot] = true;
+    rig.program.Get().OpenOutputDevice = [](int, void*) { return true; };
+    channel.InitOutputDevice(&window);
+    const auto titles = [&] { return relay.TitlesTaken("/zelmar"); };
+    const auto runUntil = [&](const auto& condition, double seconds) {
+        for (double run = 0; run < seconds && !condition(); run += 0.1)
+            rig.RunPaced(0.1);
+        return condition();
+    };
+    // Nothing played yet: the station's name.
+    ASSERT_TRUE(runUntil([&] { return titles().size() == 1; }, 10)) << relay.Log().toStdString();
+
+    for (int i = 0; i < 3; ++i)
+        channel.AddItem(MakeMusicUrlLine(station.Url(), 900), true);
+    channel.PlayPause();
+    ASSERT_TRUE(runUntil([&] { return titles().size() == 2; }, 10));
+    rig.RunPaced(1.0);
+    station.StopStation();
+    rig.RunPaced(2.5);
+    ASSERT_TRUE(station.StartStation()) << station.Log().toStdString();
+    ASSERT_TRUE(runUntil([&] { return !TimesOf(LogEvents::StreamBack(Slot)).empty(); }, 8));
+    rig.RunPaced(1.5);
+    channel.StopAndPlayNext();
+    rig.RunPaced(2.5);
+    channel.FadeOut();
+    rig.RunPaced(3.5);
+    EXPECT_EQ(channel.CurrentIndex(), 2) << "the last entry plays";
+    EXPECT_TRUE(ChannelIsPlaying(Slot));
+    EXPECT_EQ(titles().join(" | ").toStdString(), QStringLiteral("Radio Zelmar | %1").arg(station.Url()).toStdString());
+
+    channel.StopAndPlayNext();
+    EXPECT_TRUE(runUntil([&] { return titles().size() == 3; }, 5));
+    EXPECT_EQ(titles().join(" | ").toStdString(),
+              QStringLiteral("Radio Zelmar | %1 | Radio Zelmar").arg(station.Url()).toStdString());
+    // Each with a request of its own.
+    EXPECT_TRUE(runUntil([&] { return relay.TitleRequests().size() == 3; }, 2))
+        << relay.TitleRequests().join('\n').toStdString();
+    FreeWinampDSP();
 }
 
 // The stream threads of the test program: each internet stream downloads and decodes on threads of its own.

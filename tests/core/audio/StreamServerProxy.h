@@ -7,9 +7,15 @@
 // - it takes the connections that come for a while and never answers them, as a hung server (or a stuck firewall)
 //   does: they stay open, unread, as long as the proxy lives;
 // - it stops reading what the sources it passes on send, as a server that hangs in the middle of a stream does:
-//   the source's connection stays open and unread, while the real server loses it at once.
-// Its connections take small segments and a small receive buffer, as over a network, so a source whose data is no
-// longer read finds the connection full after some kilobytes rather than the megabytes the loopback would take.
+//   the source's connection stays open and unread, while the real server loses it at once;
+// - it stops passing anything on over the connections open now, either way, while it passes new ones through, as a
+//   server whose reading of its sources hangs does: the real server hears nothing more from the source and drops it
+//   when its source time-out is up; that close reaches the source, or not, as told;
+// - it closes every connection, open or new, as a server that is down does, while it keeps its port, so no other
+//   server can take it meanwhile.
+// With small buffers, its connections take small segments and a small receive buffer, as over a network, so a source
+// whose data is no longer read finds the connection full after some kilobytes; with the system's own, a source can
+// put the megabytes the loopback takes into the connection before it is full.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -34,13 +40,20 @@ namespace streamtest {
 
 class StreamServerProxy {
 public:
-    explicit StreamServerProxy(int serverPort) : serverPort_(serverPort)
+    enum class Buffers {
+        Small,
+        System
+    };
+
+    explicit StreamServerProxy(int serverPort, Buffers buffers = Buffers::Small) : serverPort_(serverPort)
     {
         listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const int segment = 536;
-        const int buffer = 4096;
-        setsockopt(listener_, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof(segment));
-        setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof(buffer));
+        if (buffers == Buffers::Small) {
+            const int segment = 536;
+            const int buffer = 4096;
+            setsockopt(listener_, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof(segment));
+            setsockopt(listener_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof(buffer));
+        }
         sockaddr_in address = Loopback(0);
         bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         listen(listener_, 16);
@@ -86,6 +99,26 @@ public:
     // through.
     void StopReadingOpenConnections() { stopReading_ = true; }
 
+    // What a stalled connection's source hears of the real server's close.
+    enum class ServerClose {
+        PassedOn, // the source's side is shut, so its connection reads its end
+        Held      // nothing
+    };
+
+    // Nothing more passes over the connections open now, either way; those that come after pass through.
+    void StallOpenConnections(ServerClose close)
+    {
+        passCloses_ = close == ServerClose::PassedOn;
+        stall_ = true;
+    }
+
+    // While down, the connections open are closed, and so is each new one at once; up again, new ones pass through.
+    void SetDown(bool down)
+    {
+        down_ = down;
+        closeOpen_ = down;
+    }
+
     // How many connections came (held or not).
     int Accepted() const { return accepted_; }
 
@@ -93,6 +126,7 @@ private:
     struct Pair {
         int client = -1;
         int server = -1; // -1 once the connection is held
+        bool stalled = false;
     };
 
     static sockaddr_in Loopback(int port)
@@ -130,6 +164,10 @@ private:
         if (client < 0)
             return;
         ++accepted_;
+        if (down_) {
+            close(client);
+            return;
+        }
         if (clock_.elapsed() < holdNewUntilMs_) {
             pairs_.push_back({client, -1});
             return;
@@ -174,11 +212,25 @@ private:
             if (stopReading_.exchange(false))
                 for (Pair& pair : pairs_)
                     Hold(pair);
+            if (stall_.exchange(false))
+                for (Pair& pair : pairs_)
+                    pair.stalled = true;
+            if (closeOpen_.exchange(false)) {
+                for (Pair& pair : pairs_) {
+                    Hold(pair);
+                    close(pair.client);
+                }
+                pairs_.clear();
+            }
             std::vector<pollfd> entries{{listener_, POLLIN, 0}};
             for (const Pair& pair : pairs_) {
-                // A held connection is read no more: the client waits on its answer.
-                entries.push_back({pair.server >= 0 ? pair.client : -1, POLLIN, 0});
-                entries.push_back({pair.server, POLLIN, 0});
+                // A held connection is read no more: the client waits on its answer. A stalled one is read neither
+                // way; only the server's close is looked for.
+                const bool readClient = pair.server >= 0 && !pair.stalled;
+                entries.push_back({readClient ? pair.client : -1, POLLIN, 0});
+                const bool watchServer = !pair.stalled || passCloses_;
+                const short events = pair.stalled ? POLLRDHUP : POLLIN;
+                entries.push_back({watchServer ? pair.server : -1, events, 0});
             }
             if (poll(entries.data(), entries.size(), 20) <= 0)
                 continue;
@@ -189,6 +241,13 @@ private:
                 const auto ready = [&](std::size_t entry) {
                     return (entries[entry].revents & (POLLIN | POLLHUP)) != 0;
                 };
+                if (pair.stalled) {
+                    if (entries[2 + i * 2].revents & (POLLRDHUP | POLLHUP | POLLERR)) {
+                        shutdown(pair.client, SHUT_WR);
+                        Hold(pair);
+                    }
+                    continue;
+                }
                 const bool open = (!ready(1 + i * 2) || Pass(pair, true))
                                   && (pair.server < 0 || !ready(2 + i * 2) || Pass(pair, false));
                 if (!open) {
@@ -209,6 +268,10 @@ private:
     std::atomic<bool> holdTitles_{false};
     std::atomic<qint64> holdNewUntilMs_{0};
     std::atomic<bool> stopReading_{false};
+    std::atomic<bool> stall_{false};
+    std::atomic<bool> passCloses_{false};
+    std::atomic<bool> down_{false};
+    std::atomic<bool> closeOpen_{false};
     std::atomic<bool> stop_{false};
     std::atomic<int> accepted_{0};
     mutable std::mutex mutex_;

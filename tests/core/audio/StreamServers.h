@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -169,6 +170,26 @@ public:
     // The server's own logs: one line per finished request, and its notes (every title a mount takes among them).
     QByteArray AccessLog() const { return ReadLog("access.log"); }
     QByteArray ErrorLog() const { return ReadLog("error.log"); }
+    // The titles a mount took, in order, as the server noted them (its own way of taking titles, not SHOUTcast's).
+    QStringList TitlesTaken(const QString& mount) const
+    {
+        const QRegularExpression change(
+            QStringLiteral("Metadata on mountpoint %1 changed to \"(.*)\"$").arg(QRegularExpression::escape(mount)),
+            QRegularExpression::MultilineOption);
+        QStringList titles;
+        for (const QRegularExpressionMatch& match : change.globalMatch(QString::fromUtf8(ErrorLog())))
+            titles.append(match.captured(1));
+        return titles;
+    }
+    // The title requests (Icecast's or SHOUTcast's) among the requests logged.
+    QByteArrayList TitleRequests() const
+    {
+        QByteArrayList requests = AccessLog().split('\n');
+        requests.removeIf([](const QByteArray& line) {
+            return !line.contains("\"GET /admin/metadata ") && !line.contains("\"GET /admin.cgi ");
+        });
+        return requests;
+    }
 
     // How long a mount waits for its source's next data before it drops the mount and its listeners; set before
     // the server starts.

@@ -2,11 +2,13 @@
 // decodable audio with the song title, in both formats; a refused password, a server that is down and one that
 // goes away while sending show in the plug-in's status while the channel plays on, and the plug-in reconnects.
 // Titles reach the server once each, an idle channel's station name too, and a stall of the channel's sound changes
-// none; a server that never answers a title request cuts no listener off, and one that hangs on the connection or
-// stops reading is left and tried again.
+// none; a server that never answers a title request cuts no listener off, and one that hangs on the connection, stops
+// reading or closes the connection is left and tried again. Each change of the connection reaches the activity log.
 #include "core/IniFile.h"
+#include "core/LogEvents.h"
 #include "core/audio/ChannelPlayback.h"
 #include "core/audio/WinampDSP.h"
+#include "core/uZelmarGeneral.h"
 #include "tests/core/audio/StreamServerProxy.h"
 #include "tests/core/audio/StreamServers.h"
 #include "tests/support/SoundTestSuite.h"
@@ -14,7 +16,6 @@
 
 #include <gtest/gtest.h>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QUrl>
 #include <QWidget>
 #include <QtEndian>
@@ -58,6 +59,16 @@ protected:
         ini.WriteString("FChannel1", "password", password);
         ini.WriteString("FChannel1", "format", format);
         ini.WriteInteger("FChannel1", "bitrate", bitRate);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+
+    // The instance of another player (its window's name) sends to another mount of the server of WriteSettings.
+    static void AddPlayer(const QString& section, const QString& mount)
+    {
+        IniFile ini(folder->FilePath("plugins/dsp_sc.ini"));
+        for (const QString& key : ini.ReadSection("FChannel1"))
+            ini.WriteString(section, key, ini.ReadString("FChannel1", key, {}));
+        ini.WriteString(section, "mount", mount);
         ASSERT_TRUE(ini.UpdateFile());
     }
 
@@ -248,27 +259,6 @@ QStringList OggTitles(const QByteArray& bytes)
     return titles;
 }
 
-// The titles an MP3 mount took, in order, as the server noted them.
-QStringList Mp3Titles(const QByteArray& serverNotes)
-{
-    static const QRegularExpression change(QStringLiteral("Metadata on mountpoint /zelmar changed to \"(.*)\"$"),
-                                           QRegularExpression::MultilineOption);
-    QStringList titles;
-    for (const QRegularExpressionMatch& match : change.globalMatch(QString::fromUtf8(serverNotes)))
-        titles.append(match.captured(1));
-    return titles;
-}
-
-// The title requests (Icecast's or SHOUTcast's) in the server's log of requests.
-QByteArrayList TitleRequests(const QByteArray& accessLog)
-{
-    QByteArrayList requests = accessLog.split('\n');
-    requests.removeIf([](const QByteArray& line) {
-        return !line.contains("\"GET /admin/metadata ") && !line.contains("\"GET /admin.cgi ");
-    });
-    return requests;
-}
-
 // The sound a listener's bytes decode to, as mono 16-bit samples at 44.1 kHz; what the decoder said, if anything,
 // in `errors`. The samples are timed by their count: each stream of a chained Ogg starts its clock anew, which the
 // decoder would otherwise note as time running backwards.
@@ -320,6 +310,37 @@ double LongestHoleMs(const QByteArray& pcm)
     }
     return static_cast<double>(longest) * 1000 / 44100;
 }
+
+// The plug-ins' lines of the activity log while it lives, each as the event's values and the text ("1 -1 -1 -1
+// Streaming - FChannel1: ...").
+class PluginLogLines {
+public:
+    PluginLogLines()
+    {
+        StartLog();
+        Log.Level = LogLevelEverything;
+        connection_ = QObject::connect(LogLines(), &LogLineSignal::LineWritten, [this](const QString& line) {
+            for (const bool failed : {false, true}) {
+                const QString values = LogEvents::PluginReported(failed).ValuesText() + " Streaming - ";
+                if (const qsizetype at = line.indexOf(values); at >= 0)
+                    lines_ << line.mid(at);
+            }
+        });
+    }
+    ~PluginLogLines()
+    {
+        QObject::disconnect(connection_);
+        CloseLogFile();
+        Log.FileName.clear();
+        Log.Level = LogLevelNone;
+        LogFolder.clear();
+    }
+    const QStringList& Lines() const { return lines_; }
+
+private:
+    QMetaObject::Connection connection_;
+    QStringList lines_;
+};
 
 // Lets wall-clock time pass with the channel doing nothing, handling the main thread's events.
 void StayIdle(int ms)
@@ -458,14 +479,14 @@ TEST_P(StreamingTitleTest, EachTitleReachesTheServerOnceAndAnIdleChannelNamesThe
         EXPECT_EQ(received().join(" | ").toStdString(), sent.join(" | ").toStdString());
     } else {
         // One request for each title, and the server took each (it logs a request once it is over).
-        const auto requests = [&] { return TitleRequests(server.AccessLog()); };
+        const auto requests = [&] { return server.TitleRequests(); };
         audiotest::WaitFor([&] { return requests().size() >= sent.size(); }, 5000);
         EXPECT_EQ(requests().size(), sent.size()) << requests().join('\n').toStdString();
         for (const QByteArray& request : requests())
             EXPECT_TRUE(request.contains("\" 200 ")) << request.toStdString();
         // Icecast notes the titles it takes its own way (not SHOUTcast's).
         if (QByteArray(GetParam().serverType) == "icecast") {
-            EXPECT_EQ(Mp3Titles(server.ErrorLog()).join(" | ").toStdString(), sent.join(" | ").toStdString());
+            EXPECT_EQ(server.TitlesTaken("/zelmar").join(" | ").toStdString(), sent.join(" | ").toStdString());
         }
     }
     EXPECT_EQ(State(handle), ZELMAR_DSP_RUNNING);
@@ -544,6 +565,90 @@ TEST_F(StreamingPluginTest, AServerThatStopsReadingIsLeftAndTheSourceConnectsAga
     EXPECT_TRUE(PlayUntil(
         [&] { return State(handle, &status) == ZELMAR_DSP_RUNNING && server.Status().contains("/zelmar"); }, 30, Speed))
         << status.toStdString();
+}
+
+// A server whose reading of its sources hangs: the relay's data piles up unread, and the server drops the silent
+// source when its source time-out is up. Behind a proxy with the system's own socket buffers, the connection takes far
+// more than a minute of sound before it is full, but the server's close reaches the source; behind one with small
+// buffers, as over a network, nothing reaches it, but the server's side soon takes nothing. Either way the source
+// notices, says so, and puts the relay back on the server with a new connection within seconds of the drop. Two
+// players send to the server, connecting at the same moment: each source tells its own connection from the other's.
+TEST_F(StreamingPluginTest, ASourceTheServerStopsReadingAndDropsIsBackOnTheServerWithinSeconds)
+{
+    using Proxy = streamtest::StreamServerProxy;
+    const struct {
+        const char* what;
+        Proxy::Buffers buffers;
+        Proxy::ServerClose close;
+        const char* status;
+        qint64 backWithinMs; // of the drop
+    } cases[] = {
+        {"the close reaches the sources", Proxy::Buffers::System, Proxy::ServerClose::PassedOn,
+         "Connection lost: the server closed the connection", 5000},
+        // Five seconds of nothing taken and the pause before the next try, less the server's three before the drop.
+        {"the server's side takes nothing", Proxy::Buffers::Small, Proxy::ServerClose::Held,
+         "Connection lost: the server took nothing for 5 s", 8000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IcecastServer server;
+        server.SetSourceTimeout(3);
+        ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
+        Proxy proxy(server.Port(), c.buffers);
+        WriteSettings(proxy.Port(), IcecastServer::SourcePassword, "mp3", "Radio Zelmar");
+        AddPlayer("FChannel2", "/second");
+        QWidget second;
+        second.setObjectName("FChannel2");
+        const int handles[] = {StartPlugin(), LoadWinampDSP(&second, "dsp_sc.so")};
+        ASSERT_TRUE(StartWinampDSP(handles[1]));
+        PlayTone(handles[0], "Song");
+        constexpr double RealTime = 1.0;
+        // Both players' mounts, or neither.
+        const auto onServer = [&](bool both) {
+            const QByteArray status = server.Status();
+            const int mounts = int(status.contains("/zelmar\"")) + int(status.contains("/second\""));
+            return both ? mounts == 2 : mounts > 0;
+        };
+        ASSERT_TRUE(
+            PlayUntil([&] { return onServer(true) && server.Status().contains("\"title\":\"Song\""); }, 20, RealTime))
+            << server.Status().toStdString();
+        PlayUntil([] { return false; }, 2, RealTime);
+
+        proxy.StallOpenConnections(c.close);
+        QStringList statuses[2];
+        const auto note = [&] {
+            for (int i = 0; i < 2; ++i) {
+                QString status;
+                State(handles[i], &status);
+                if (!statuses[i].contains(status))
+                    statuses[i] << status;
+            }
+        };
+        const auto said = [&] { return (statuses[0].join(" | ") + "\n" + statuses[1].join(" | ")).toStdString(); };
+        ASSERT_TRUE(PlayUntil(
+            [&] {
+                note();
+                return !onServer(false);
+            },
+            20, RealTime))
+            << said();
+        QElapsedTimer dropped;
+        dropped.start();
+        EXPECT_TRUE(PlayUntil(
+            [&] {
+                note();
+                return onServer(true);
+            },
+            40, RealTime))
+            << said();
+        EXPECT_LT(dropped.elapsed(), c.backWithinMs) << said();
+        for (const QStringList& player : statuses)
+            EXPECT_TRUE(player.contains(c.status)) << said();
+        EXPECT_GE(proxy.Accepted(), 4);
+        EXPECT_TRUE(ChannelIsPlaying(1));
+        ChannelStopBoth(1);
+        FreeWinampDSP();
+    }
 }
 
 // A server that never answers a title request: the sound keeps reaching the server at the stream's pace, so the
@@ -629,9 +734,8 @@ TEST_P(StreamingStallTest, AStallOfTheChannelsSoundKeepsTheTitleAndPutsNoSilence
     if (QByteArray(GetParam()) == "ogg") {
         EXPECT_EQ(OggTitles(listener.Received()).join(" | ").toStdString(), sent.join(" | ").toStdString());
     } else {
-        EXPECT_EQ(TitleRequests(server.AccessLog()).size(), sent.size())
-            << TitleRequests(server.AccessLog()).join('\n').toStdString();
-        EXPECT_EQ(Mp3Titles(server.ErrorLog()).join(" | ").toStdString(), sent.join(" | ").toStdString());
+        EXPECT_EQ(server.TitleRequests().size(), sent.size()) << server.TitleRequests().join('\n').toStdString();
+        EXPECT_EQ(server.TitlesTaken("/zelmar").join(" | ").toStdString(), sent.join(" | ").toStdString());
     }
     QString errors;
     const QByteArray heard = Decoded(listener.Received(), errors);
@@ -700,6 +804,38 @@ TEST_F(StreamingPluginTest, AServerThatIsDownOrGoesAwayIsShownAndTheSourceConnec
     ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
     EXPECT_TRUE(
         PlayUntil([&] { return State(handle) == ZELMAR_DSP_RUNNING && server.Status().contains("/zelmar"); }, 60));
+}
+
+// What the plug-in says of its connection reaches the activity log, where the operator finds it after an outage: each
+// change of the connection's state once, however many tries a server that is down takes. (The server goes down behind
+// a proxy, which keeps its port meanwhile.)
+TEST_F(StreamingPluginTest, EachChangeOfTheConnectionReachesTheActivityLogOnce)
+{
+    const PluginLogLines log;
+    IcecastServer server;
+    ASSERT_TRUE(server.StartServer()) << server.Log().toStdString();
+    streamtest::StreamServerProxy proxy(server.Port());
+    proxy.SetDown(true);
+    WriteSettings(proxy.Port(), IcecastServer::SourcePassword, "mp3");
+    const int handle = StartPlugin();
+    PlayTone(handle, "Song");
+    // Three tries or so, a pause after each.
+    PlayUntil([] { return false; }, 5);
+    proxy.SetDown(false);
+    ASSERT_TRUE(PlayUntil([&] { return State(handle) == ZELMAR_DSP_RUNNING; }, 20));
+    proxy.SetDown(true);
+    ASSERT_TRUE(PlayUntil([&] { return State(handle) != ZELMAR_DSP_RUNNING; }, 20));
+    PlayUntil([] { return false; }, 5);
+
+    const QStringList lines = log.Lines();
+    const QString joined = lines.join('\n');
+    ASSERT_EQ(lines.size(), 4) << joined.toStdString();
+    EXPECT_EQ(lines[0],
+              QStringLiteral("1 -1 -1 -1 Streaming - FChannel1: Can not connect to 127.0.0.1:%1").arg(proxy.Port()));
+    EXPECT_EQ(lines[1],
+              QStringLiteral("0 -1 -1 -1 Streaming - FChannel1: Sending to 127.0.0.1:%1/zelmar").arg(proxy.Port()));
+    EXPECT_TRUE(lines[2].startsWith("1 -1 -1 -1 Streaming - FChannel1: Connection lost: ")) << joined.toStdString();
+    EXPECT_EQ(lines[3], lines[0]);
 }
 
 TEST_F(StreamingPluginTest, AServerThatNeverAnswersDoesNotHoldUpTheEnd)
