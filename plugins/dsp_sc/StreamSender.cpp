@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr std::size_t QueueSeconds = 4;
@@ -213,6 +214,7 @@ void StreamSender::Run()
             Feed(got);
     }
     Disconnect();
+    shout_free(std::exchange(closedShout_, nullptr));
     std::lock_guard lock(mutex_);
     finished_ = true;
     wake_.notify_all();
@@ -228,7 +230,7 @@ void StreamSender::Connect(const StreamSettings& s)
     // A connection another sender has under way goes first, so each sender can tell its own socket (see SourceSocket).
     if (!socket_.BeginOpen())
         return;
-    shout_ = shout_new();
+    shout_ = closedShout_ ? std::exchange(closedShout_, nullptr) : shout_new();
     const bool mp3 = s.format == StreamSettings::Format::Mp3;
     const std::string bitRate = std::to_string(s.bitRate);
     shout_set_host(shout_, s.server.c_str());
@@ -307,8 +309,7 @@ void StreamSender::Disconnect()
     if (!shout_)
         return;
     shout_close(shout_);
-    shout_free(shout_);
-    shout_ = nullptr;
+    closedShout_ = std::exchange(shout_, nullptr);
 }
 
 void StreamSender::Fail(int state, const std::string& text, std::chrono::seconds retry)

@@ -97,7 +97,11 @@ private:
     std::thread thread_;
 
     // The sender's thread only.
-    shout* shout_ = nullptr;
+    shout* shout_ = nullptr; // the connection under way or up, none between tries
+    // The library's handle of the last connection, closed and kept for the next: Debian's libshout frees nothing of
+    // a handle once it has been closed, so a new handle for each try would leave one behind at every reconnect, all
+    // through an outage. Freed as the thread ends.
+    shout* closedShout_ = nullptr;
     bool connected_ = false;        // the server took the source on shout_
     Clock::time_point answerDue_{}; // while connecting: the try is given up when the server has not answered by then
     std::unique_ptr<StreamEncoder> encoder_;
