@@ -3,10 +3,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QList>
+#include <QPointer>
 #include <QTranslator>
 #include <algorithm>
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -30,10 +30,11 @@ const LanguageCatalogs Known[] = {
     {"portugues", {QStringLiteral("qtbase_pt_BR")}},
 };
 
-// The catalogs installed now, the first looked in last.
-std::vector<std::unique_ptr<QTranslator>>& Installed()
+// The catalogs installed now, the first looked in last. They belong to the
+// application, so none outlives it.
+QList<QPointer<QTranslator>>& Installed()
 {
-    static std::vector<std::unique_ptr<QTranslator>> installed;
+    static QList<QPointer<QTranslator>> installed;
     return installed;
 }
 
@@ -51,18 +52,22 @@ QStringList QtCatalogsOf(const QString& language)
 void UseQtTextsOf(const QString& language)
 {
     auto& installed = Installed();
-    for (const auto& translator : installed)
-        QCoreApplication::removeTranslator(translator.get());
+    for (const QPointer<QTranslator>& translator : std::as_const(installed)) {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
     installed.clear();
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     QStringList catalogs = QtCatalogsOf(language);
     // Qt looks in the catalog installed last first.
     std::reverse(catalogs.begin(), catalogs.end());
-    for (const QString& catalog : catalogs) {
-        auto translator = std::make_unique<QTranslator>();
-        if (!translator->load(catalog, folder))
+    for (const QString& catalog : std::as_const(catalogs)) {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (!translator->load(catalog, folder)) {
+            delete translator;
             continue;
-        QCoreApplication::installTranslator(translator.get());
-        installed.push_back(std::move(translator));
+        }
+        QCoreApplication::installTranslator(translator);
+        installed << translator;
     }
 }
