@@ -719,11 +719,10 @@ TEST_F(OnASmallOpenbox, TileLeavesEveryChannelWindowUsable)
     TheProgram().FMainZelmar->ApplyLanguage(DefaultLanguage);
 }
 
-} // namespace
-
 // ---- The check: the cases above on a desktop of their own -------------------------------------------------------
 
-TEST(WindowManager, TheProgramsWindowsAsOpenboxShowsThem)
+// Runs the cases of the filter on a desktop of their own, with a screen of the size.
+void RunOnOpenbox(const QSize& screen, const QString& filter)
 {
     if (!qEnvironmentVariableIsEmpty(RunVariable))
         GTEST_SKIP() << "the run on the display";
@@ -731,20 +730,20 @@ TEST(WindowManager, TheProgramsWindowsAsOpenboxShowsThem)
         GTEST_SKIP() << qPrintable(tool) << " is not installed (scripts/setup-deps.sh installs it)";
     QProcessEnvironment additions;
     additions.insert(QString::fromLatin1(RunVariable), QStringLiteral("1"));
-    const QString failure = RunOnOwnDesktop(ScreenSize, QStringLiteral("OnOpenbox.*"), additions);
+    const QString failure = RunOnOwnDesktop(screen, filter, additions);
     EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
+}
+
+} // namespace
+
+TEST(WindowManager, TheProgramsWindowsAsOpenboxShowsThem)
+{
+    RunOnOpenbox(ScreenSize, QStringLiteral("OnOpenbox.*"));
 }
 
 // The operator's small screen, where "Tile" has less room than the channel
 // windows need.
 TEST(WindowManager, TheChannelWindowsOnASmallScreen)
 {
-    if (!qEnvironmentVariableIsEmpty(RunVariable))
-        GTEST_SKIP() << "the run on the display";
-    if (const QString tool = MissingDesktopTool(); !tool.isEmpty())
-        GTEST_SKIP() << qPrintable(tool) << " is not installed (scripts/setup-deps.sh installs it)";
-    QProcessEnvironment additions;
-    additions.insert(QString::fromLatin1(RunVariable), QStringLiteral("1"));
-    const QString failure = RunOnOwnDesktop(QSize(1000, 760), QStringLiteral("OnASmallOpenbox.*"), additions);
-    EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
+    RunOnOpenbox(QSize(1000, 760), QStringLiteral("OnASmallOpenbox.*"));
 }
