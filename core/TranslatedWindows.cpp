@@ -1,6 +1,7 @@
 #include "core/TranslatedWindows.h"
 
 #include "core/LogCategories.h"
+#include "core/QtOwnTexts.h"
 #include "core/uLanguage.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ void TranslatedWindows::Add(TranslationOrder place, TLanguage* language, std::fu
 
 void TranslatedWindows::TranslateAll(const QString& languageFile) const
 {
+    UseQtTextsOf(languageFile);
     for (const Entry& entry : entries_) {
         if (!entry.language)
             continue;

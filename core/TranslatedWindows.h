@@ -35,7 +35,7 @@ public:
     // A later window at the same place takes the earlier one's.
     void Add(TranslationOrder place, TLanguage* language, std::function<void()> afterTranslation = {});
     // Points every window's component at the language file and translates the
-    // windows in their order.
+    // windows in their order; Qt's own dialogs take the language too.
     void TranslateAll(const QString& languageFile) const;
     // The components of the windows there are, in their order.
     std::vector<TLanguage*> Languages() const;

@@ -1,5 +1,8 @@
 #include "core/WindowFrames.h"
 
+#include "core/uGeneralCommon.h"
+
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -42,18 +45,33 @@ bool MayGetFrame(const QWidget* window)
            && window->windowType() != Qt::Popup;
 }
 
+bool KeepsLeastSize(const QWidget* window)
+{
+    const QLayout* layout = window->layout();
+    return layout && layout->sizeConstraint() == QLayout::SetMinimumSize;
+}
+
 QSize InsideOf(const QSize& frameSize, const QMargins& margins)
 {
     return (frameSize - QSize(margins.left() + margins.right(), margins.top() + margins.bottom()))
         .expandedTo(QSize(1, 1));
 }
 
-// Puts the window's inside where the frame asked for leaves it.
+// Puts the window's inside where the frame asked for leaves it. A window
+// that keeps a least size may need more than the frame asked for (placed
+// before its frame or its texts were known): it grows, and moves back onto
+// its screen as far as the growth would take it off.
 void PlaceInside(QWidget* window, const QPoint& frameTopLeft, const std::optional<QSize>& frameSize,
                  const QMargins& margins)
 {
-    const QSize size = frameSize ? InsideOf(*frameSize, margins) : window->size();
-    window->setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), size));
+    const QSize asked = frameSize ? InsideOf(*frameSize, margins) : window->size();
+    const QSize size = asked.expandedTo(LeastSize(window));
+    QPoint at = frameTopLeft;
+    if (size != asked && window->screen()) {
+        const QSize outer = size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
+        at = PlaceOnScreen(at, outer, {window->screen()->availableGeometry()}).topLeft();
+    }
+    window->setGeometry(QRect(at + QPoint(margins.left(), margins.top()), size));
 }
 
 // A window placed before its window manager framed it was placed by its
@@ -189,9 +207,33 @@ void MoveFrameTo(QWidget* window, const QPoint& frameTopLeft)
 
 void AllowAnySize(QWidget* window)
 {
+    if (KeepsLeastSize(window))
+        return;
     if (QLayout* layout = window->layout())
         layout->setSizeConstraint(QLayout::SetNoConstraint);
     window->setMinimumSize(0, 0);
+}
+
+// The layout's minimum, also before the layout first set it on the window.
+// A text changed a moment ago (a new language) reaches the layouts as
+// requests posted to each widget that holds one, which the event loop lays
+// out from the innermost outwards; they are laid out here at once, in that
+// order, so the size is that of the texts the window shows.
+QSize LeastSize(QWidget* window)
+{
+    if (!window || !KeepsLeastSize(window))
+        return QSize();
+    const QList<QWidget*> inside = window->findChildren<QWidget*>();
+    for (auto widget = inside.rbegin(); widget != inside.rend(); ++widget)
+        QCoreApplication::sendPostedEvents(*widget, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(window, QEvent::LayoutRequest);
+    return window->minimumSize().expandedTo(window->minimumSizeHint());
+}
+
+QSize LeastFrameSize(QWidget* window)
+{
+    const QSize least = LeastSize(window);
+    return least.isEmpty() ? least : least + (FrameSize(window) - window->size());
 }
 
 void SetFrameGeometry(QWidget* window, const QRect& frame)

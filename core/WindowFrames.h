@@ -19,11 +19,18 @@ QSize FrameSize(const QWidget* window);
 void MoveFrameTo(QWidget* window, const QPoint& frameTopLeft);
 // A layout keeps its window at least as large as its controls want; a window
 // the program sizes itself (an arrangement, a saved size) takes the size all
-// the same, and the controls make do with the room there is.
+// the same, and the controls make do with the room there is. A window that
+// cannot be used smaller than its controls need (a channel window) says so
+// by its layout's size constraint, QLayout::SetMinimumSize: it keeps that
+// least size.
 void AllowAnySize(QWidget* window);
+// The least size such a window keeps, its frame left out or counted; an
+// empty size for a window that takes any size.
+QSize LeastSize(QWidget* window);
+QSize LeastFrameSize(QWidget* window);
 // Moves the window's frame to the rectangle's top-left and sizes it so that
 // the frame has the rectangle's size, even below the size its controls
-// would like.
+// would like, but for a window's least size (AllowAnySize).
 void SetFrameGeometry(QWidget* window, const QRect& frame);
 
 // Where a frame of the size goes to stand clear of another frame on the

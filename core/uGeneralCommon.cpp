@@ -235,7 +235,8 @@ void LoadFormPosition(int mode, IniFile& ini, QWidget* form, const QString& sect
     const int height = ini.ReadInteger(section, QStringLiteral("height"), outer.height());
     // The frame counts too (known once the window manager framed the window).
     const QSize frame = FrameSize(form) - form->size();
-    const QSize wanted = mode == 1 ? QSize(width, height) : form->size();
+    // A window that keeps a least size comes back no smaller, wherever its size came from.
+    const QSize wanted = (mode == 1 ? QSize(width, height) : form->size()).expandedTo(LeastSize(form));
     const QSize size = wanted.expandedTo(QSize(1, 1)).boundedTo(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) + frame;
     const QRect place = PlaceOnScreen(QPoint(left, top), size, AvailableScreenAreas());
     if (mode == 1) {

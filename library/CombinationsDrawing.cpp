@@ -1,6 +1,7 @@
 #include "library/CombinationsDrawing.h"
 
 #include <QTime>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -86,4 +87,9 @@ TreeLines TreeLinesFor(const TreeLinesInput& in)
             out.lines << QLine(x, in.top, x, in.bottom);
     }
     return out;
+}
+
+int NodeNameLeft(int imageLeft, int leftBearing)
+{
+    return imageLeft + NodeImageSide + NodeImageToName + std::max(0, -leftBearing);
 }

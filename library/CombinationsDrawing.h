@@ -52,3 +52,15 @@ struct TreeLines {
 };
 
 TreeLines TreeLinesFor(const TreeLinesInput& in);
+
+// A node's image is a square of this side, and its name keeps this much
+// room from it.
+constexpr int NodeImageSide = 16;
+constexpr int NodeImageToName = 3;
+
+// Where a node's name starts when its image starts at imageLeft: past the
+// image and the room beside it, and further by as much as the name's first
+// letter reaches to the left of where it starts (the hook of a "J", which
+// read "lazz" drawn over the image). leftBearing is that letter's left
+// bearing in the name's font (negative when it reaches back).
+int NodeNameLeft(int imageLeft, int leftBearing);

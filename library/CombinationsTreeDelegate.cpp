@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int ImageSide = 16;
 constexpr int RowPadding = 4;
 
 } // namespace
@@ -21,7 +20,7 @@ QSize CombinationsTreeDelegate::sizeHint(const QStyleOptionViewItem& option, con
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     const int fontHeight = QFontMetrics(StyleFont(SlotCombinations).ToQFont()).height();
-    size.setHeight(qMax(fontHeight, ImageSide) + RowPadding);
+    size.setHeight(qMax(fontHeight, NodeImageSide) + RowPadding);
     return size;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CombinationsTree.h"
+#include "library/CombinationsDrawing.h"
 
 #include <QStyledItemDelegate>
 #include <functional>
@@ -16,8 +17,8 @@ public:
 
     CombinationsTreeDelegate(const CombinationsTree& tree, EditEnded editEnded, QObject* parent = nullptr);
 
-    // Where a row's text begins after the node's button and image.
-    static constexpr int TextOffset = 5 + 16;
+    // Where a row's text begins after the node's button, its image and the room beside it.
+    static constexpr int TextOffset = 5 + NodeImageSide + NodeImageToName;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int ImageSide = 16;
 const QColor LineColor(255, 0, 0);
 
 } // namespace
@@ -287,15 +286,17 @@ void CombinationsTreeView::drawRow(QPainter* painter, const QStyleOptionViewItem
     left += Indentation + ButtonRadius;
     const int image = tree_.Data(node).ImageIndex;
     if (image >= 0 && image < int(images_.size()))
-        images_[size_t(image)].paint(painter,
-                                     QRect(left, row.top() + row.height() / 2 - ImageSide / 2, ImageSide, ImageSide));
-    left += ImageSide;
+        images_[size_t(image)].paint(
+            painter, QRect(left, row.top() + row.height() / 2 - NodeImageSide / 2, NodeImageSide, NodeImageSide));
 
     const TStyleFont& textFont = StyleFont(slot);
-    painter->setFont(textFont.ToQFont());
+    const QFont nameFont = textFont.ToQFont();
+    const QString name = tree_.Text(node);
+    left = NodeNameLeft(left, name.isEmpty() ? 0 : QFontMetrics(nameFont).leftBearing(name.front()));
+    painter->setFont(nameFont);
     painter->setPen(ColorToQColor(textFont.color));
     const QRect textRect(left, row.top(), qMax(0, row.right() - left), row.height());
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, tree_.Text(node));
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, name);
 
     const QString info = InfoText(node);
     if (!info.isEmpty()) {

@@ -121,6 +121,10 @@ void ChannelWindow::BuildControls()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(3);
+    // The window is never smaller than its controls need, whoever sizes it
+    // (the windows bar's tiling on a small screen, a saved size): below that
+    // its buttons and times overprinted each other.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addWidget(BuildButtonRow());
     layout->addWidget(BuildTimesRow());
     layout->addWidget(BuildInfoRow());

@@ -8,6 +8,8 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang-format
   # GUI, networking, schedule database
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev libgl-dev
+  # Qt's own texts (file dialogs, the buttons of boxes) in the program's languages
+  qt6-translations-l10n
   # Qt's style sheet parser, which checks a skin before it is applied
   qt6-base-private-dev
   # decoding, resampling, FFT

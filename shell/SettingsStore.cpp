@@ -40,6 +40,14 @@ const QString NotTextSuffix = QStringLiteral(".bad");
 constexpr int FolderWindowIndex = 1;
 constexpr int ModeMoveOnly = 0;
 constexpr int ModePlaceAndSize = 1;
+// The section that keeps the settings window's place and size.
+constexpr const char* MainWindowSection = "main";
+
+bool HasSavedSize(const IniFile& ini, const char* section)
+{
+    const QString name = QString::fromLatin1(section);
+    return ini.ValueExists(name, QStringLiteral("width")) && ini.ValueExists(name, QStringLiteral("height"));
+}
 
 struct WindowPlace {
     PlacedWindow window;
@@ -51,7 +59,7 @@ struct WindowPlace {
 const WindowPlace RestoreOrder[] = {
     {PlacedWindow::Clock, "Clock", ModeMoveOnly},
     {PlacedWindow::Logo, "Logo", ModeMoveOnly},
-    {PlacedWindow::MainZelmar, "main", ModePlaceAndSize},
+    {PlacedWindow::MainZelmar, MainWindowSection, ModePlaceAndSize},
     {PlacedWindow::Channel1, "channel1", ModePlaceAndSize},
     {PlacedWindow::Channel2, "channel2", ModePlaceAndSize},
     {PlacedWindow::Channel3, "channel3", ModePlaceAndSize},
@@ -296,6 +304,11 @@ void SettingsStore::FinishFirstLoad()
         startUp_.firstLoadDone();
     if (view_->ApplyLanguage(Options.Language))
         languageInUse_ = Options.Language;
+    // A size of the settings window's own comes back with its place; without
+    // one (and without the first installation's tiling) the window opens at
+    // a size for its pages, now that they hold the language's texts.
+    if (!Options.FirstInstall && !HasSavedSize(*SettingsIni, MainWindowSection))
+        view_->ShowPagesWhole();
     // Needs: the "set as main window" menu item (SC_SETMAINWINDOW).
     // Files queued from the desktop before this load wait in channel 1's
     // hand-over list, which the channel takes from now on.

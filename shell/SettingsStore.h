@@ -33,6 +33,9 @@ public:
     // translates the windows; false when the list does not offer it, and
     // nothing is applied then.
     virtual bool ApplyLanguage(const QString& language) = 0;
+    // The window has no size of its own in the settings: it takes one that
+    // shows each of its pages whole, in the language and skin in use.
+    virtual void ShowPagesWhole() = 0;
 };
 
 // The view of a store that runs without a settings window: it shows nothing
@@ -49,6 +52,7 @@ public:
     void ShowReadHoursOClock(bool) override {}
     void ShowLaunchers(const LauncherList&) override {}
     bool ApplyLanguage(const QString&) override { return true; }
+    void ShowPagesWhole() override {}
 };
 
 // Loads the settings file into Options (and the other globals the settings

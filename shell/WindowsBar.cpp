@@ -46,7 +46,10 @@ void WindowsBar::Place(PlacedWindow which, const QRect& frame)
 void WindowsBar::TileWindows()
 {
     const ArrangedWindows order = ArrangementOrder(Options.MainWindow);
-    const auto rects = TileRects(position_, Screen(), thickness_);
+    LeastSizes least;
+    for (int k = 0; k < ArrangedWindowCount; ++k)
+        least[size_t(k)] = LeastFrameSize(lookup_ ? lookup_(order[size_t(k)]) : nullptr);
+    const auto rects = TileRects(position_, Screen(), thickness_, least);
     for (int k = 0; k < ArrangedWindowCount; ++k)
         Place(order[size_t(k)], rects[size_t(k)]);
 }

@@ -68,7 +68,25 @@ ArrangedWindows CascadeOrder(int mainWindow, const std::function<bool(PlacedWind
     return order;
 }
 
-std::array<QRect, ArrangedWindowCount> TileRects(int position, const QRect& screen, int thickness)
+namespace {
+
+// A place made at least the least size: it grows right and down from its
+// top-left, and moves left and up as far as it must to end inside the area
+// (never past the area's top-left).
+QRect AtLeast(const QRect& place, const QSize& least, const QRect& area)
+{
+    QRect grown(place.topLeft(), place.size().expandedTo(least));
+    if (grown.size() == place.size())
+        return place;
+    grown.moveLeft(std::max(area.left(), std::min(grown.left(), area.right() + 1 - grown.width())));
+    grown.moveTop(std::max(area.top(), std::min(grown.top(), area.bottom() + 1 - grown.height())));
+    return grown;
+}
+
+} // namespace
+
+std::array<QRect, ArrangedWindowCount> TileRects(int position, const QRect& screen, int thickness,
+                                                 const LeastSizes& least)
 {
     const int t = thickness;
     const int s = screen.width();
@@ -97,8 +115,9 @@ std::array<QRect, ArrangedWindowCount> TileRects(int position, const QRect& scre
         rects[size_t(1 + k)] = QRect(x0 + k * qW, rowTop, qW, qV);
     for (int k = 0; k < 3; ++k)
         rects[size_t(4 + k)] = QRect(columnLeft, y0 + k * tV, qW, tV);
-    for (QRect& r : rects)
-        r.translate(screen.topLeft());
+    const QRect free = QRect(QPoint(x0, y0), area) & QRect(QPoint(0, 0), screen.size());
+    for (int k = 0; k < ArrangedWindowCount; ++k)
+        rects[size_t(k)] = AtLeast(rects[size_t(k)], least[size_t(k)], free).translated(screen.topLeft());
     return rects;
 }
 

@@ -64,7 +64,14 @@ ArrangedWindows CascadeOrder(int mainWindow, const std::function<bool(PlacedWind
 // Tiling: the screen beside the bar cut into quarters. The big place takes
 // three quarters each way, the bottom row three quarter-windows, and the
 // channels a column of thirds at the right. Rectangles in ArrangementOrder.
-std::array<QRect, ArrangedWindowCount> TileRects(int position, const QRect& screen, int thickness);
+// A window with a least size (its outer size, in ArrangementOrder; an empty
+// size for none) is never made smaller: it grows from where its place
+// starts, and moves back onto the area beside the bar where it would leave
+// it. On a small screen windows then overlap; none is smaller than it can be
+// used at.
+using LeastSizes = std::array<QSize, ArrangedWindowCount>;
+std::array<QRect, ArrangedWindowCount> TileRects(int position, const QRect& screen, int thickness,
+                                                 const LeastSizes& least = {});
 
 // Cascading: half-screen windows stepped down and right by three times the
 // bar's thickness (its smaller side), from (10, 10). Rectangles in

@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "core/MessageBoxes.h"
 #include "core/Program.h"
+#include "core/WindowFrames.h"
 #include "core/audio/SSVolumeController.h"
 #include "core/uGeneralCommon.h"
 #include "core/uLanguage.h"
@@ -49,6 +50,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSpinBox>
@@ -68,13 +70,25 @@ const QString ProgramFilter = QStringLiteral("Programs (*)");
 
 // A page keeps the room its controls need and scrolls in a smaller window
 // (a quarter of the screen in the tiled layout) rather than squeezing their
-// captions. The scroll area is the page its tab shows; what it holds has no
-// name of its own.
+// captions. It asks for all the room its controls want, so that a window
+// sized to what its pages ask shows each of them whole.
+class PageArea : public QScrollArea {
+public:
+    QSize sizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(frame, frame);
+    }
+};
+
+// The scroll area is the page its tab shows; what it holds has no name of its own.
 QWidget* Page(const QString& name, QLayout* layout)
 {
     auto* content = new QWidget;
     content->setLayout(layout);
-    auto* page = Named<QScrollArea>(name);
+    auto* page = Named<PageArea>(name);
     page->setFrameShape(QFrame::NoFrame);
     page->setWidgetResizable(true);
     page->setWidget(content);
@@ -795,6 +809,20 @@ bool TFMainZelmar::ApplyLanguage(const QString& language)
     LBLanguages->setCurrentItem(found.first());
     TheProgram().Languages.TranslateAll(LanguageFilePath(found.first()->text()));
     return true;
+}
+
+// The window grows to what its pages ask (a tab widget asks for its largest
+// page) and stays on its screen.
+void TFMainZelmar::ShowPagesWhole()
+{
+    const QScreen* shownOn = screen();
+    if (!shownOn)
+        return;
+    const QSize frame = FrameSize(this) - size();
+    const QRect place =
+        PlaceOnScreen(FrameTopLeft(this), sizeHint().expandedTo(size()) + frame, {shownOn->availableGeometry()});
+    resize(place.size() - frame);
+    MoveFrameTo(this, place.topLeft());
 }
 
 void TFMainZelmar::SetAsMainWindow(int index)

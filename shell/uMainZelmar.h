@@ -56,6 +56,7 @@ public:
     void ShowReadHoursOClock(bool read) override;
     void ShowLaunchers(const LauncherList& launchers) override;
     bool ApplyLanguage(const QString& language) override;
+    void ShowPagesWhole() override;
 
     // The operator's commands.
     void BLanguageSetClick();

@@ -3,6 +3,7 @@
 #include "core/uOptions.h"
 #include "core/widgets/WindowControls.h"
 #include "shell/WeatherPictures.h"
+#include "shell/WordFitLabel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,18 +18,16 @@
 
 namespace {
 
-QLabel* TextLabel(const QString& name)
+// The answer's texts are shown as they are, never read as markup.
+WordFitLabel* TextLabel(const QString& name)
 {
-    auto* label = Named<QLabel>(name);
-    // The answer's texts are shown as they are, never read as markup.
-    label->setTextFormat(Qt::PlainText);
+    auto* label = Named<WordFitLabel>(name);
     // The window's width is not the answer's to choose: a text wraps within
-    // it, and a word longer than the line (cut to the shown length) is cut at
-    // its edge. Its height is what the text needs at that width.
+    // it, and a word longer than the line ends in an ellipsis at its edge.
+    // Its height is what the text needs at that width.
     QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     label->setSizePolicy(policy);
-    label->setWordWrap(true);
     return label;
 }
 
@@ -140,16 +139,16 @@ void TFWeather::Busy(bool busy)
 void TFWeather::ShowWeather(const WeatherDisplay& d)
 {
     if (d.heading)
-        lbCurrentHead->setText(*d.heading);
+        lbCurrentHead->SetWholeText(*d.heading);
     if (d.current)
-        lbCurrent->setText(*d.current);
+        lbCurrent->SetWholeText(*d.current);
     if (d.currentPicture)
         imCurrentIcon->setPixmap(WeatherPicture(*d.currentPicture, PictureSize));
     for (size_t k = 0; k < 5; ++k) {
         if (d.dayPictures[k])
             dayPictures_[k]->setPixmap(WeatherPicture(*d.dayPictures[k], PictureSize));
         if (d.days[k])
-            dayLabels_[k]->setText(*d.days[k]);
+            dayLabels_[k]->SetWholeText(*d.days[k]);
     }
 }
 

@@ -8,6 +8,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class WordFitLabel;
 
 // The weather window: the current weather and a five-day forecast for a
 // location chosen from a list, for the presenter to read on air. The request
@@ -36,12 +37,12 @@ private:
     WeatherReport report_;
     bool firstShow_ = true;
     bool busy_ = false;
-    QLabel* lbCurrentHead = nullptr;
-    QLabel* lbCurrent = nullptr;
+    WordFitLabel* lbCurrentHead = nullptr;
+    WordFitLabel* lbCurrent = nullptr;
     QLabel* imCurrentIcon = nullptr;
     QWidget* pnl5Day = nullptr;
     std::array<QLabel*, 5> dayPictures_{};
-    std::array<QLabel*, 5> dayLabels_{};
+    std::array<WordFitLabel*, 5> dayLabels_{};
     QPushButton* BRefresh = nullptr;
     QComboBox* CBAccids = nullptr;
 };

@@ -230,20 +230,34 @@ TEST(GeneralWindows, FormPositionRoundTrip)
 
 // A size saved from a tiled layout is smaller than the window's controls
 // would like; it comes back all the same.
+// A size saved from a tiled layout is smaller than the window's controls
+// would like; it comes back all the same, but for a window that keeps the
+// least size of its layout (a channel window), which comes back at that
+// size and on the screen.
 TEST(GeneralWindows, ASavedSizeBelowWhatTheControlsWantComesBack)
 {
     TempProgramFolder folder;
-    folder.WriteFile("Zelmarprof.ini", "[main]\r\nleft=20\r\ntop=30\r\nwidth=120\r\nheight=60\r\n");
-    IniFile ini(folder.FilePath("Zelmarprof.ini"));
-    QWidget form;
-    auto* layout = new QVBoxLayout(&form);
-    auto* wide = new QWidget;
-    wide->setMinimumSize(400, 300);
-    layout->addWidget(wide);
-    form.show();
-    ASSERT_GE(form.width(), 400);
-    LoadFormPosition(1, ini, &form, "main");
-    EXPECT_EQ(form.size(), QSize(120, 60));
+    for (const bool keepsLeast : {false, true}) {
+        SCOPED_TRACE(keepsLeast ? "a window that keeps its least size" : "a window that takes any size");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        folder.WriteFile("Zelmarprof.ini", QStringLiteral("[main]\r\nleft=%1\r\ntop=%2\r\nwidth=120\r\nheight=60\r\n")
+                                               .arg(screen.right() - 200)
+                                               .arg(screen.bottom() - 100)
+                                               .toLatin1());
+        IniFile ini(folder.FilePath("Zelmarprof.ini"));
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        if (keepsLeast)
+            layout->setSizeConstraint(QLayout::SetMinimumSize);
+        auto* wide = new QWidget;
+        wide->setMinimumSize(400, 300);
+        layout->addWidget(wide);
+        form.show();
+        ASSERT_GE(form.width(), 400);
+        LoadFormPosition(1, ini, &form, "main");
+        EXPECT_EQ(form.size(), keepsLeast ? layout->minimumSize() : QSize(120, 60));
+        EXPECT_TRUE(screen.contains(form.frameGeometry()));
+    }
 }
 
 TEST(GeneralWindows, PlaceOnScreenKeepsEveryWindowReachable)

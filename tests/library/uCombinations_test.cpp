@@ -11,6 +11,7 @@
 #include "core/uLanguage.h"
 #include "core/uOptions.h"
 #include "core/uStyleFonts.h"
+#include "library/CombinationsDrawing.h"
 #include "library/CombinationsTreeView.h"
 #include "players/ChannelPlayer.h"
 #include "tests/support/AudioFixtures.h"
@@ -231,6 +232,53 @@ TEST_F(CombinationsWindowTest, CutThemesAreDrawnCutAndMoveOnPaste)
     EXPECT_EQ(RowColor(three), SlotColor(SlotCombinations));
 }
 
+// The pixels of a node's row that differ between two drawings of it.
+QRect ChangedPixels(const QImage& before, const QImage& after, const QRect& row)
+{
+    QRect changed;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    return changed;
+}
+
+// A name whose first letter reaches back to the left of where it starts
+// ("Jazz" read "lazz") is drawn clear of the node's image, small and large.
+TEST_F(CombinationsWindowTest, ANodesNameIsDrawnClearOfItsImage)
+{
+    Show();
+    const CombiNodeId jazz = Add(Root(), "Jazz", ckCombination);
+    View()->selectionModel()->clearSelection();
+    const TCombiData record = Tree().Data(jazz);
+    for (int points : {8, 10, 24}) {
+        SCOPED_TRACE(points);
+        TStyleFont font = StyleFont(SlotCombinations);
+        font.size = points;
+        *StyleFonts[SlotCombinations] = font;
+        View()->doItemsLayout();
+        const auto drawn = [this, jazz](const QString& text, qint32 image) {
+            Tree().SetText(jazz, text);
+            TCombiData data = Tree().Data(jazz);
+            data.ImageIndex = image;
+            Tree().SetData(jazz, data);
+            return View()->viewport()->grab().toImage();
+        };
+        const QImage named = drawn("Jazz", record.ImageIndex);
+        const QImage unnamed = drawn("", record.ImageIndex);
+        const QImage bare = drawn("", -1);
+        const QRect row = View()->visualRect(Tree().IndexOf(jazz));
+        const QRect name = ChangedPixels(named, unnamed, row);
+        const QRect image = ChangedPixels(unnamed, bare, row);
+        ASSERT_FALSE(name.isEmpty());
+        ASSERT_FALSE(image.isEmpty());
+        EXPECT_GT(name.left(), image.right() + 1)
+            << "the name begins at x " << name.left() << ", the image ends at x " << image.right();
+    }
+    Tree().SetText(jazz, "Jazz");
+    Tree().SetData(jazz, record);
+}
+
 TEST_F(CombinationsWindowTest, DeleteKeyAsksAndDeletes)
 {
     Show();
@@ -414,10 +462,9 @@ TEST_F(CombinationsWindowTest, TheDefaultColoursReadInEveryLook)
     // No row selected: each is drawn in its own style.
     View()->selectionModel()->clearSelection();
     // A node's text begins past its tree lines and its image.
-    constexpr int ImageSide = 16;
     const auto textLeft = [this](CombiNodeId node) {
         return (Tree().Level(node) + 1) * CombinationsTreeView::Indentation + CombinationsTreeView::ButtonRadius
-               + ImageSide;
+               + NodeImageSide;
     };
     for (const QString& skin : {QString(), QStringLiteral("light.skn"), QStringLiteral("dark.skn")}) {
         SCOPED_TRACE(skin.isEmpty() ? "own look" : skin.toStdString());

@@ -338,7 +338,10 @@ TEST(FullDisk, AStreamingSettingsChangeIsToldKeptAndSavedAtTheExit)
         EXPECT_EQ(boxes.Requests()[0].parent, dialog);
         EXPECT_EQ(boxes.Requests()[0].kind, MessageBoxKind::Error);
         const QString told = boxes.Texts()[0];
-        EXPECT_TRUE(told.contains("No se han podido guardar") && told.contains(streaming) && told.contains(NoSpace))
+        // The system's reason, as Qt words it in the language in use.
+        const QString noSpace = qt_error_string(ENOSPC);
+        EXPECT_EQ(noSpace, QStringLiteral("No queda espacio en el dispositivo"));
+        EXPECT_TRUE(told.contains("No se han podido guardar") && told.contains(streaming) && told.contains(noSpace))
             << qPrintable(told);
         EXPECT_EQ(folder.ReadFile("plugins/dsp_sc.ini"), before);
         // In use and kept: the plug-in goes to the new port, and its settings read back hold it.
@@ -356,7 +359,7 @@ TEST(FullDisk, AStreamingSettingsChangeIsToldKeptAndSavedAtTheExit)
         boxes.QueueAnswer(MbNo);  // not ended all the same
         EXPECT_FALSE(RequestProgramExit());
         ASSERT_EQ(boxes.Texts().size(), 2) << qPrintable(boxes.Texts().join('|'));
-        EXPECT_TRUE(boxes.Texts()[1].contains("Error saving " + streaming + ": " + NoSpace + "\n"))
+        EXPECT_TRUE(boxes.Texts()[1].contains("Error saving " + streaming + ": " + noSpace + "\n"))
             << qPrintable(boxes.Texts()[1]);
         EXPECT_EQ(folder.ReadFile("plugins/dsp_sc.ini"), before);
 

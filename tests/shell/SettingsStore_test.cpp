@@ -193,6 +193,7 @@ public:
         steps << "language " + language;
         return offeredLanguage == "*" || offeredLanguage == language;
     }
+    void ShowPagesWhole() override { steps << "pages whole"; }
 };
 
 class SettingsStoreTest : public ::testing::Test {
@@ -435,6 +436,32 @@ TEST_F(SettingsStoreTest, TheDefaultSettingsFileLoadsAsAFirstInstallOnTheDefault
     EXPECT_EQ(Log.Level, 1);
     for (int p = FirstSlot; p <= LastSlot; ++p)
         EXPECT_TRUE(Channels[p].DeviceName.isEmpty());
+}
+
+// The settings window sizes itself for its pages, once they hold the
+// language's texts, when the settings keep no size of its own; a size they
+// keep, or the tiling of a first installation, is left as it is.
+TEST_F(SettingsStoreTest, TheSettingsWindowTakesASizeForItsPagesOnlyWhenNoneIsKept)
+{
+    const struct {
+        const char* settings;
+        bool pagesWhole;
+    } cases[] = {
+        {"[main]\r\nfirstinstall=0\r\n", true},
+        {"[main]\r\nfirstinstall=0\r\nwidth=700\r\nheight=500\r\n", false},
+        {"[main]\r\nfirstinstall=1\r\n", false},
+    };
+    for (const auto& c : cases) {
+        WriteSettings(c.settings);
+        RecordingView shown;
+        SettingsStore first(&shown);
+        first.SetSoundLibraryStart(FakeSoundLibrary());
+        ASSERT_EQ(first.LoadSettings(false), SettingsStore::LoadResult::Loaded);
+        const QStringList expected{"language english", "pages whole"};
+        EXPECT_EQ(shown.steps.mid(shown.steps.indexOf("language english")),
+                  c.pagesWhole ? expected : expected.mid(0, 1))
+            << c.settings;
+    }
 }
 
 TEST_F(SettingsStoreTest, LoadStepsRunInOrderAndAReloadLeavesTheLanguageAlone)

@@ -10,10 +10,13 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -270,6 +273,52 @@ TEST_F(SettingsWindowTest, AFirstInstallLeavesTheWindowsToTheWindowsBar)
     window->show();
     EXPECT_EQ(clock.pos(), QPoint(5, 5));
     EXPECT_EQ(Options.MainWindow, 1);
+}
+
+// The pages of the window that need a scroll bar to show what they hold,
+// each brought to the front in turn (a page inside a page with its own).
+QStringList ScrollingPages(QWidget& window)
+{
+    QStringList scrolling;
+    for (QScrollArea* page : window.findChildren<QScrollArea*>()) {
+        for (QWidget* w = page; w && w != &window; w = w->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                if (tabs->indexOf(w) >= 0)
+                    tabs->setCurrentWidget(w);
+        QCoreApplication::processEvents();
+        if (page->horizontalScrollBar()->isVisible() || page->verticalScrollBar()->isVisible())
+            scrolling << QStringLiteral("%1 (%2x%3 of %4x%5)")
+                             .arg(page->objectName())
+                             .arg(page->viewport()->width())
+                             .arg(page->viewport()->height())
+                             .arg(page->widget()->minimumSizeHint().width())
+                             .arg(page->widget()->minimumSizeHint().height());
+    }
+    return scrolling;
+}
+
+// With no size of its own in the settings, the window opened at 356x400: its
+// Sound page scrolled sideways, and "Señales horarias" was cut. It opens at a
+// size that shows each page whole, in the languages with the longest texts
+// and in every look.
+TEST_F(SettingsWindowTest, WithoutASavedSizeEachPageShowsWholeAsTheWindowOpens)
+{
+    for (const QString language : {"espanol", "catala", "francais", "english"}) {
+        folder.CopyProgramDataFile(language + ".lng");
+        for (const QString skin : {"", "light.skn", "dark.skn"}) {
+            SCOPED_TRACE(qPrintable(language + " " + skin));
+            qApp->setStyleSheet(skin.isEmpty() ? QString() : ShippedSkinSheet(skin));
+            folder.WriteFile("Zelmarprof.ini", "[main]\r\nfirstinstall=0\r\nlanguage=" + language.toLatin1() + "\r\n");
+            MakeWindow();
+            window->show();
+            ASSERT_TRUE(window->Settings().IsLoaded());
+            const QStringList scrolling = ScrollingPages(*window);
+            EXPECT_TRUE(scrolling.isEmpty())
+                << window->width() << "x" << window->height() << ": " << qPrintable(scrolling.join(", "));
+            window.reset();
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(SettingsWindowTest, LogPageShowsTheActivityLog)

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -346,6 +347,57 @@ TEST_F(WeatherWindowTest, LongFieldsAreCutAndTheWindowKeepsItsSize)
     EXPECT_TRUE(Text("lbFore1").startsWith("Monday\nPartly cloudy\nHi: 777")) << qPrintable(Text("lbFore1"));
 }
 
+// The words of a label's text that run past its right edge: a label wraps at
+// blanks only, so a word wider than the label is cut off where the label ends.
+QStringList WordsPastTheEdge(const QLabel& label)
+{
+    QStringList words;
+    const int room = label.contentsRect().width() - 2 * label.margin();
+    for (const QString& word : label.text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (label.fontMetrics().horizontalAdvance(word) > room)
+            words << QStringLiteral("%1 (%2 pixels of %3)")
+                         .arg(word.left(8) + QStringLiteral("..."))
+                         .arg(label.fontMetrics().horizontalAdvance(word))
+                         .arg(room);
+    return words;
+}
+
+// A city of thousands of letters, or a couple of hundred, and a wind
+// direction of 150 ran off the window's right side with neither their end nor
+// their ellipsis in view: a value with no blank to wrap at ends visibly in
+// an ellipsis inside the window, in the program's own look and in each skin.
+TEST_F(WeatherWindowTest, AValueWithoutBlanksEndsInAnEllipsisInsideTheWindowInEveryLook)
+{
+    const QChar ellipsis(0x2026);
+    for (const int cityLength : {20000, 200}) {
+        source.body = QByteArray(GoodAnswer)
+                          .replace("\"Valencia\"", "\"" + QByteArray(cityLength, 'C') + "\"")
+                          .replace("\"NE\"", "\"" + QByteArray(150, 'W') + "\"")
+                          .replace("|77|", "|" + QByteArray(150, '7') + "|");
+        for (const char* skin : {"", "light.skn", "dark.skn"}) {
+            SCOPED_TRACE(std::string(*skin ? skin : "own look") + ", a city of " + std::to_string(cityLength));
+            qApp->setStyleSheet(*skin ? ShippedSkinSheet(skin) : QString());
+            window = std::make_unique<TFWeather>();
+            window->show();
+            ASSERT_TRUE(Fetched());
+            RunEventsUntil([&] { return window->findChild<QLabel*>("lbCurrentHead")->text().contains(ellipsis); });
+            for (const char* name : {"lbCurrentHead", "lbCurrent", "lbFore1"}) {
+                const auto* label = window->findChild<QLabel*>(name);
+                EXPECT_TRUE(WordsPastTheEdge(*label).isEmpty())
+                    << name << ": " << qPrintable(WordsPastTheEdge(*label).join(", "));
+                EXPECT_TRUE(window->rect().contains(QRect(label->mapTo(window.get(), QPoint()), label->size())))
+                    << name;
+            }
+            EXPECT_TRUE(Text("lbCurrentHead").startsWith("CC")) << qPrintable(Text("lbCurrentHead"));
+            EXPECT_TRUE(Text("lbCurrentHead").contains(QStringLiteral("C") + ellipsis));
+            EXPECT_TRUE(Text("lbCurrent").contains(QStringLiteral("Wind: WW"))) << qPrintable(Text("lbCurrent"));
+            EXPECT_TRUE(Text("lbCurrent").contains(QStringLiteral("W") + ellipsis));
+            EXPECT_TRUE(Text("lbFore1").contains(ellipsis + QStringLiteral("\nLo: "))) << qPrintable(Text("lbFore1"));
+        }
+    }
+    qApp->setStyleSheet(QString());
+}
+
 // What is wrong with the five days' texts as the window lays them out: a day
 // whose four lines need more room than its label has (wrapped at the label's
 // width as the label wraps them), a label outside the window or over its
@@ -412,10 +464,13 @@ TEST(WeatherWindowOnADesktop, LongFieldsAndWrappedForecastsUnderAWindowManager)
 {
     if (const QString tool = MissingDesktopTool(); !tool.isEmpty())
         GTEST_SKIP() << qPrintable(tool) << " is not installed (scripts/setup-deps.sh installs it)";
-    const QString failure = RunOnOwnDesktop(QSize(1024, 768),
-                                            QStringLiteral("WeatherWindowTest.LongFieldsAreCutAndTheWindowKeepsItsSize:"
-                                                           "WeatherWindowTest.EveryDaysFourLinesShowWholeInEveryLook"),
-                                            QProcessEnvironment());
+    const QString failure =
+        RunOnOwnDesktop(QSize(1024, 768),
+                        QStringLiteral("WeatherWindowTest.LongFieldsAreCutAndTheWindowKeepsItsSize:"
+                                       "WeatherWindowTest.EveryDaysFourLinesShowWholeInEveryLook:"
+                                       "WeatherWindowTest."
+                                       "AValueWithoutBlanksEndsInAnEllipsisInsideTheWindowInEveryLook"),
+                        QProcessEnvironment());
     EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
 }
 

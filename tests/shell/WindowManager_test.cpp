@@ -43,6 +43,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QLayout>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTimer>
@@ -665,11 +666,137 @@ TEST_F(OnOpenbox, TheSchedulersRangeDialogAndWarningBoxShowTheirWholeTitle)
     settings->ApplyLanguage(DefaultLanguage);
 }
 
-} // namespace
+// ---- A small screen ----------------------------------------------------------------------------------------------
+
+// The cases of the station on the small screen of the check below.
+class OnASmallOpenbox : public OnOpenbox {};
+
+// The least size a layout gives a control, as Qt's layouts reckon it: its
+// own minimum size where it sets one, else its minimum size hint (its size
+// hint where its policy lets it not shrink), nothing where its policy
+// ignores its hints.
+QSize LayoutMinimum(const QWidget* control)
+{
+    const QSizePolicy policy = control->sizePolicy();
+    const QSize hint = control->sizeHint();
+    const QSize least = control->minimumSizeHint();
+    const auto along = [](QSizePolicy::Policy p, int hinted, int leastHinted, int set) {
+        if (set > 0)
+            return set;
+        if (p == QSizePolicy::Ignored)
+            return 0;
+        return (p & QSizePolicy::ShrinkFlag) ? leastHinted : std::max(hinted, leastHinted);
+    };
+    return QSize(along(policy.horizontalPolicy(), hint.width(), least.width(), control->minimumWidth()),
+                 along(policy.verticalPolicy(), hint.height(), least.height(), control->minimumHeight()))
+        .boundedTo(control->maximumSize());
+}
+
+// The faults of a window's controls as it draws them now: a control over
+// another, out of the window, or smaller than its layout's least size for
+// it. The controls are the window's smallest shown widgets, those that hold
+// no shown widget of their own.
+QStringList OverprintedControls(QWidget* window)
+{
+    std::vector<std::pair<QString, QRect>> controls;
+    QStringList faults;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        const auto shown = [window](const QWidget* c) { return !c->isWindow() && c->isVisibleTo(window); };
+        const QList<QWidget*> inside = w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        if (!shown(w) || std::any_of(inside.begin(), inside.end(), shown))
+            continue;
+        const QString name =
+            w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+        const QRect place(w->mapTo(window, QPoint()), w->size());
+        if (!window->rect().contains(place))
+            faults << name + QStringLiteral(" out of the window");
+        const QSize least = LayoutMinimum(w);
+        if (w->width() < least.width() || w->height() < least.height())
+            faults << QStringLiteral("%1 squeezed to %2x%3 of %4x%5")
+                          .arg(name)
+                          .arg(w->width())
+                          .arg(w->height())
+                          .arg(least.width())
+                          .arg(least.height());
+        for (const auto& [other, otherPlace] : controls)
+            if (place.intersects(otherPlace))
+                faults << name + QStringLiteral(" over ") + other;
+        controls.emplace_back(name, place);
+    }
+    return faults;
+}
+
+// A channel window smaller than its layout needs or off the screen, and its
+// overprinted controls.
+QStringList ChannelWindowFaults(QWidget* window, const X11Desktop& desktop)
+{
+    QStringList faults = OverprintedControls(window);
+    const QSize least = window->layout()->minimumSize();
+    if (window->width() < least.width() || window->height() < least.height())
+        faults << QStringLiteral("the window is %1x%2, its layout needs %3x%4")
+                      .arg(window->width())
+                      .arg(window->height())
+                      .arg(least.width())
+                      .arg(least.height());
+    const std::optional<QRect> frame = desktop.Frame(window->internalWinId());
+    if (!frame || !desktop.Screen().contains(*frame))
+        faults << QStringLiteral("its frame is not on the screen: %1,%2 %3x%4")
+                      .arg(frame ? frame->x() : -1)
+                      .arg(frame ? frame->y() : -1)
+                      .arg(frame ? frame->width() : -1)
+                      .arg(frame ? frame->height() : -1);
+    return faults;
+}
+
+// "Tile" on a 1000 x 760 screen made each channel window 248 x 221: its
+// buttons and times overprinted each other ("File Label Line M3U URL" ran
+// together, the countdown read "0:0("). In every look and in the languages
+// with the longest captions, each channel window keeps the least size of its
+// layout, on the screen, with every control whole and apart.
+TEST_F(OnASmallOpenbox, TileLeavesEveryChannelWindowUsable)
+{
+    const QString built = qEnvironmentVariable("ZELMAR_TEST_PROGRAM_DIR");
+    CopyFolder(built + QStringLiteral("/skins"), folder.FilePath(QStringLiteral("skins")));
+    const QStringList languages{QStringLiteral("espanol"), QStringLiteral("catala"), QStringLiteral("francais"),
+                                DefaultLanguage};
+    for (const QString& language : languages)
+        folder.CopyProgramDataFile(language + QStringLiteral(".lng"));
+    {
+        MessageBoxRecorder startBoxes; // the machine's missing mixer
+        Start();
+    }
+    ASSERT_EQ(walk.Desktop().Screen().size(), QSize(1000, 760));
+    for (const QString& skin : {QString(), QStringLiteral("light.skn"), QStringLiteral("dark.skn")}) {
+        startup::LoadSkin(skin);
+        for (const QString& language : languages) {
+            const QString when = (skin.isEmpty() ? QStringLiteral("own look") : skin) + QStringLiteral(", ") + language;
+            TheProgram().FMainZelmar->ApplyLanguage(language);
+            Click("BWindowsOrganizationTile");
+            for (int channel = 1; channel <= 3; ++channel)
+                ASSERT_TRUE(walk.WaitManaged(TheProgram().ChannelWindows[size_t(channel)])) << channel;
+            QStringList faults;
+            RunEventsUntil(
+                [&] {
+                    faults.clear();
+                    for (int channel = 1; channel <= 3; ++channel)
+                        for (const QString& fault :
+                             ChannelWindowFaults(TheProgram().ChannelWindows[size_t(channel)], walk.Desktop()))
+                            faults << QStringLiteral("channel %1: %2").arg(channel).arg(fault);
+                    return faults.isEmpty();
+                },
+                LimitMs);
+            // One look and language that fails says it all.
+            ASSERT_TRUE(faults.isEmpty()) << qPrintable(when) << ": " << qPrintable(faults.join(QStringLiteral("; ")));
+        }
+    }
+    startup::LoadSkin(QString());
+    TheProgram().FMainZelmar->ApplyLanguage(DefaultLanguage);
+}
 
 // ---- The check: the cases above on a desktop of their own -------------------------------------------------------
 
-TEST(WindowManager, TheProgramsWindowsAsOpenboxShowsThem)
+// Runs the cases of the filter on a desktop of their own, with a screen of the size.
+void RunOnOpenbox(const QSize& screen, const QString& filter)
 {
     if (!qEnvironmentVariableIsEmpty(RunVariable))
         GTEST_SKIP() << "the run on the display";
@@ -677,6 +804,20 @@ TEST(WindowManager, TheProgramsWindowsAsOpenboxShowsThem)
         GTEST_SKIP() << qPrintable(tool) << " is not installed (scripts/setup-deps.sh installs it)";
     QProcessEnvironment additions;
     additions.insert(QString::fromLatin1(RunVariable), QStringLiteral("1"));
-    const QString failure = RunOnOwnDesktop(ScreenSize, QStringLiteral("OnOpenbox.*"), additions);
+    const QString failure = RunOnOwnDesktop(screen, filter, additions);
     EXPECT_TRUE(failure.isEmpty()) << qPrintable(failure);
+}
+
+} // namespace
+
+TEST(WindowManager, TheProgramsWindowsAsOpenboxShowsThem)
+{
+    RunOnOpenbox(ScreenSize, QStringLiteral("OnOpenbox.*"));
+}
+
+// The operator's small screen, where "Tile" has less room than the channel
+// windows need.
+TEST(WindowManager, TheChannelWindowsOnASmallScreen)
+{
+    RunOnOpenbox(QSize(1000, 760), QStringLiteral("OnASmallOpenbox.*"));
 }

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
+#include <QVBoxLayout>
 #include <map>
 
 QT_BEGIN_NAMESPACE
@@ -117,6 +118,57 @@ TEST(WindowsBarGeometry, TilingCutsTheFreeAreaIntoQuarters)
     }
 }
 
+// On a 1000 x 760 screen with the bar at the top (qW 250, qV 184, tV 246) a
+// channel window got 250 x 246 and its controls overprinted each other: a
+// window that cannot be used below a least size gets it, standing where its
+// place starts, moved back onto the free area where it would leave it.
+// Windows may then overlap; none is smaller than it can be used at.
+TEST(WindowsBarGeometry, TilingGivesEachWindowAtLeastItsLeastSize)
+{
+    const QRect small(0, 0, 1000, 760);
+    const QSize channel(420, 300);
+    struct Case {
+        const char* what;
+        int position;
+        std::array<QSize, ArrangedWindowCount> least;
+        std::array<QRect, ArrangedWindowCount> rects;
+    };
+    const auto plain = TileRects(BarEdge::Top, small, T);
+    const Case cases[] = {
+        {"no least sizes", BarEdge::Top, {}, plain},
+        {"least sizes within their places",
+         BarEdge::Top,
+         {QSize(700, 500), QSize(250, 184), {}, {}, QSize(100, 100), {}, {}},
+         plain},
+        {"channels wider and higher than their places",
+         BarEdge::Top,
+         {QSize(), QSize(), QSize(), QSize(), channel, channel, channel},
+         {plain[0], plain[1], plain[2], plain[3], QRect(580, 22, 420, 300), QRect(580, 268, 420, 300),
+          QRect(580, 460, 420, 300)}},
+        {"a bottom row window higher than its place, the bar at the bottom",
+         BarEdge::Bottom,
+         {QSize(), QSize(), QSize(), QSize(300, 250)},
+         [&] {
+             auto rects = TileRects(BarEdge::Bottom, small, T);
+             rects[3] = QRect(rects[3].left(), 739 - 250, 300, 250);
+             return rects;
+         }()},
+        {"a window larger than the free area, the bar at the left",
+         BarEdge::Left,
+         {QSize(2000, 900)},
+         [&] {
+             auto rects = TileRects(BarEdge::Left, small, T);
+             rects[0] = QRect(23, 1, 2000, 900);
+             return rects;
+         }()},
+    };
+    for (const Case& c : cases) {
+        const auto rects = TileRects(c.position, small, T, c.least);
+        for (int k = 0; k < ArrangedWindowCount; ++k)
+            EXPECT_EQ(rects[size_t(k)], c.rects[size_t(k)]) << c.what << ", place " << k;
+    }
+}
+
 TEST(WindowsBarGeometry, CascadeStepsByThreeBarThicknesses)
 {
     for (const QSize bar : {QSize(1024, T), QSize(T, 768)}) {
@@ -204,6 +256,33 @@ TEST_F(WindowsBarTest, TilesAroundEachMainWindowAtEachEdge)
             ExpectArranged(TileRects(edge, Screen, T));
         }
     }
+}
+
+// A window whose layout keeps it at its least size (the channel windows')
+// keeps it when "Tile" arranges a small screen, and stays on the screen.
+TEST_F(WindowsBarTest, TileLeavesAWindowTheLeastSizeItsLayoutKeeps)
+{
+    const PlacedWindow channels[] = {PlacedWindow::Channel1, PlacedWindow::Channel2, PlacedWindow::Channel3};
+    for (PlacedWindow w : channels) {
+        auto* layout = new QVBoxLayout(Window(w));
+        layout->setSizeConstraint(QLayout::SetMinimumSize);
+        auto* controls = new QWidget;
+        controls->setMinimumSize(420, 300);
+        layout->addWidget(controls);
+    }
+    StartSettings("[main]\r\nfirstinstall=0\r\n");
+    const QRect small(0, 0, 1000, 760);
+    bar->Bar().SetScreenSource([small] { return small; });
+    Click("BWindowsOrganizationTile");
+    for (PlacedWindow w : channels) {
+        const QWidget* window = Window(w);
+        EXPECT_GE(window->width(), 420);
+        EXPECT_GE(window->height(), 300);
+        EXPECT_EQ(window->size().expandedTo(window->layout()->minimumSize()), window->size());
+        EXPECT_TRUE(small.contains(window->frameGeometry())) << testing::PrintToString(window->frameGeometry());
+    }
+    // The other windows take their places whatever their controls would like.
+    EXPECT_EQ(Window(PlacedWindow::Combinations)->frameGeometry(), TileRects(BarEdge::Top, small, T)[1]);
 }
 
 TEST_F(WindowsBarTest, AnEdgeChangeRepeatsTheArrangementLastChosenByButton)

@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "core/LogEvents.h"
 #include "core/Program.h"
+#include "core/WindowFrames.h"
 #include "core/audio/SourceLineMixer.h"
 #include "core/media/PlaylistItems.h"
 #include "core/uLanguage.h"
@@ -520,7 +521,12 @@ TEST(ProgramWindowsTest, AFirstInstallationEndsTheSplashAndTilesTheWindowsAround
         EXPECT_TRUE(bar->isVisible());
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         EXPECT_EQ(bar->geometry(), BarRect(BarEdge::Top, screen, bar->height()));
-        const auto places = TileRects(BarEdge::Top, screen, bar->height());
+        // Each in its place, but no smaller than it keeps itself (the channel windows).
+        LeastSizes least;
+        const ArrangedWindows order = ArrangementOrder(Options.MainWindow);
+        for (int k = 0; k < ArrangedWindowCount; ++k)
+            least[size_t(k)] = LeastFrameSize(TheProgram().FMainZelmar->Settings().PlacedWindowOf(order[size_t(k)]));
+        const auto places = TileRects(BarEdge::Top, screen, bar->height(), least);
         EXPECT_EQ(TheProgram().FMainZelmar->frameGeometry(), places[3]) << "the folders take the big place";
         for (int n = 1; n <= 3; ++n) {
             EXPECT_TRUE(TheProgram().ChannelWindows[n]->isVisible()) << n;
