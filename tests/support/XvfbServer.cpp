@@ -81,7 +81,7 @@ WindowManager::~WindowManager()
 
 QString MissingDesktopTool()
 {
-    for (const QString tool : {QStringLiteral("Xvfb"), QStringLiteral("openbox")})
+    for (const QString& tool : {QStringLiteral("Xvfb"), QStringLiteral("openbox")})
         if (QStandardPaths::findExecutable(tool).isEmpty())
             return tool;
     return {};
