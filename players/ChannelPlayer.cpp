@@ -172,8 +172,9 @@ void ChannelPlayer::PlayTheme(int index)
     }
     const int slot = channelNumber_;
     SetOnAir(true);
+    // Without crossfade one file sounds at a time: whatever is left on either handle ends here.
     if (!Settings().CrossfadeEnabled)
-        ChannelHalt(slot);
+        ChannelStopBoth(slot);
     if (!QFileInfo(entry.FileName).isFile()) {
         WriteLogLine(LogEvents::FileFailed(channelNumber_), QStringLiteral("Opening theme. No such file ")
                                                                 + Quoted(entry.FileName)
@@ -495,6 +496,14 @@ bool ChannelPlayer::HasCurrentEntry() const
 {
     const int index = CurrentIndex();
     return index >= 0 && index < Count();
+}
+
+bool ChannelPlayer::EntryLeftTheStream() const
+{
+    if (!HasCurrentEntry())
+        return false;
+    const quint32 kind = entries_[CurrentIndex()].Kind;
+    return kind != lkAudioFile && kind != lkMusicURL;
 }
 
 void ChannelPlayer::SetItemIndex(int index)

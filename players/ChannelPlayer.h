@@ -272,6 +272,9 @@ private:
     void SetItemIndex(int index);
     void MoveItemIndex(int index);
     bool HasCurrentEntry() const;
+    // The current entry has no sound of its own on the slot (a line-in event, a video): the slot's current handle
+    // still holds a stream the list has left, which nothing may touch.
+    bool EntryLeftTheStream() const;
     QString MessageText(const QString& id) const;
     void ShowDisplay();
     void ShowPitch(int step);
