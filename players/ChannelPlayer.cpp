@@ -189,6 +189,7 @@ void ChannelPlayer::PlayTheme(int index)
     display_.BitRateText = QStringLiteral("Bitrate: %1 kbit/s").arg(entry.BitRate);
     display_.CountdownText = FormatMSecs(entry.Duration * MSecsPerSecond);
     ShowDisplay();
+    SpareFadingStream();
     QString errorText;
     if (!ChannelOpenFile(slot, entry.FileName, entry.Title, dspHandle_, currentLength_, errorText)) {
         WriteLogLine(LogEvents::FileFailed(channelNumber_),
@@ -287,6 +288,7 @@ void ChannelPlayer::PlayURL(int index)
     QString errorText;
     if (!program.PlayURL)
         return;
+    SpareFadingStream();
     const QPointer<ChannelPlayer> self(this);
     const bool starting = program.PlayURL(channelNumber_, entry.Title, dspHandle_, currentLength_, errorText,
                                           [self, url = entry.Title](bool ok) {
@@ -349,6 +351,21 @@ void ChannelPlayer::EndStreamEntry()
     station_.Stop();
     ShowFadeState();
     ChannelHalt(channelNumber_);
+}
+
+// The new entry's handle holds the stream of the entry two before it. When the entry between them was passed over
+// (a file gone from the disk or not decodable), that is the file still fading out of its crossfade, and opening the
+// new stream there would cut the fade off: the handles change places, as when the playing entry moves in the list.
+void ChannelPlayer::SpareFadingStream()
+{
+    if (!IsValidSlot(channelNumber_))
+        return;
+    TChannel& slot = Channels[channelNumber_];
+    const bool onA = PlaysOnStreamA(slot.ItemIndex);
+    const StreamHandle own = onA ? slot.StreamA : slot.StreamB;
+    const StreamHandle other = onA ? slot.StreamB : slot.StreamA;
+    if (BassChannelIsActive(own) == BassActivePlaying && BassChannelIsActive(other) != BassActivePlaying)
+        std::swap(slot.StreamA, slot.StreamB);
 }
 
 // ---- Stop, pause, resume, line input ------------------------------------------------------

@@ -245,6 +245,7 @@ private:
     void PlayLabel();
     void PlayURL(int index);
     void SetFileEnding(int index);
+    void SpareFadingStream();
     void ApplyFixedVolume(const QString& path, int& volume);
     void LineInTimerFired();
     void URLTimerFired();

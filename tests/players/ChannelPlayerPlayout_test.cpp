@@ -404,6 +404,33 @@ TEST_F(ChannelPlayoutTest, MissingAndUndecodableFilesAreLoggedAndPassedOver)
     EXPECT_EQ(channel.Count(), 0);
 }
 
+// A crossfading file whose next entry is passed over (gone from the disk, or not decodable) fades to its end under
+// the entry after that one, which lands on the fading file's own handle and must not cut it off there.
+TEST_F(ChannelPlayoutTest, AFileCrossfadingIntoAnEntryPassedOverFadesToItsEnd)
+{
+    Options.CrossfadeEnabled[Slot] = true; // interval 2 s, minimum 2 s, fade 1 s
+    MakeSongs();
+    const QString gone = rig.Tone("gone.wav", 4.0, Jingle);
+    const QString corrupt = rig.Tone("corrupt.wav", 4.0, Jingle);
+    for (const QString& path : {a, gone, b, corrupt, c})
+        ASSERT_GE(channel.AddItem(path, true), 0);
+    ASSERT_TRUE(QFile::remove(gone));
+    {
+        QFile file(corrupt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    channel.PlayPause();
+    rig.Run(11.0);
+
+    ExpectStartsAt(b, 3000);
+    ExpectStartsAt(c, 6000);
+    EXPECT_NEAR(AmplitudeAt(A, 3.5), Level / 2, 0.04) << "a fades on under b";
+    EXPECT_NEAR(AmplitudeAt(B, 6.5), Level / 2, 0.04) << "b fades on under c";
+    EXPECT_NEAR(AmplitudeAt(B, 4.5), Level, 0.03);
+    EXPECT_EQ(rig.Starts().size(), 3u);
+}
+
 TEST_F(ChannelPlayoutTest, RepeatDropsUnkeptEntriesAndStartsAgainFromTheTop)
 {
     MakeSongs(2.0);
