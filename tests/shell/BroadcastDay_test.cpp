@@ -18,29 +18,33 @@
 
 TEST(BroadcastDayTest, AnHourWithTheOperatorAtTheDeskHasNoDeadAirAndLosesNothing)
 {
-    day::DaySettings settings;
-    settings.seed = 20260310;
-    settings.lengthMs = 3600 * 1000;
-    settings.memoryReferenceMs = 600 * 1000;
-    // The hour crosses a full hour, where programs and hour signals gather.
-    settings.start = QDateTime(QDate(2026, 3, 10), QTime(7, 58), QTimeZone("Europe/Madrid"));
-    const day::DayReport report = day::BroadcastDay(settings).Run();
+    // Each hour crosses a full hour, where programs and hour signals gather. In the second seed's hour files gone
+    // from the disk wait right after crossfading songs.
+    for (const quint32 seed : {20260310u, 1019u}) {
+        SCOPED_TRACE(seed);
+        day::DaySettings settings;
+        settings.seed = seed;
+        settings.lengthMs = 3600 * 1000;
+        settings.memoryReferenceMs = 600 * 1000;
+        settings.start = QDateTime(QDate(2026, 3, 10), QTime(7, 58), QTimeZone("Europe/Madrid"));
+        const day::DayReport report = day::BroadcastDay(settings).Run();
 
-    for (const QString& failure : report.FailureLines())
-        ADD_FAILURE() << failure.toStdString();
-    for (const QString& figure : report.FigureLines())
-        std::cout << figure.toStdString() << '\n';
-    // The hour did what a station's hour does, so the checks above had something to check.
-    const day::DayFigures& f = report.figures;
-    EXPECT_GE(f.filesStarted, 100);
-    EXPECT_GE(f.crossfades, 10);
-    EXPECT_GE(f.ends, 10);
-    EXPECT_GE(f.operatorActions, 100);
-    EXPECT_GE(f.programsDue, 5);
-    EXPECT_EQ(f.programsSent, f.programsDue);
-    EXPECT_GE(f.lineInEvents, 1);
-    EXPECT_GE(f.streamEntries, 1);
-    EXPECT_GE(f.hoursDue, 1);
+        for (const QString& failure : report.FailureLines())
+            ADD_FAILURE() << failure.toStdString();
+        for (const QString& figure : report.FigureLines())
+            std::cout << figure.toStdString() << '\n';
+        // The hour did what a station's hour does, so the checks above had something to check.
+        const day::DayFigures& f = report.figures;
+        EXPECT_GE(f.filesStarted, 100);
+        EXPECT_GE(f.crossfades, 10);
+        EXPECT_GE(f.ends, 10);
+        EXPECT_GE(f.operatorActions, 100);
+        EXPECT_GE(f.programsDue, 5);
+        EXPECT_EQ(f.programsSent, f.programsDue);
+        EXPECT_GE(f.lineInEvents, 1);
+        EXPECT_GE(f.streamEntries, 1);
+        EXPECT_GE(f.hoursDue, 1);
+    }
 }
 
 // The day's check of hand-overs, on one channel playing two files: the next
