@@ -172,8 +172,9 @@ void ChannelPlayer::PlayTheme(int index)
     }
     const int slot = channelNumber_;
     SetOnAir(true);
+    // Without crossfade one file sounds at a time: whatever is left on either handle ends here.
     if (!Settings().CrossfadeEnabled)
-        ChannelHalt(slot);
+        ChannelStopBoth(slot);
     if (!QFileInfo(entry.FileName).isFile()) {
         WriteLogLine(LogEvents::FileFailed(channelNumber_), QStringLiteral("Opening theme. No such file ")
                                                                 + Quoted(entry.FileName)
@@ -188,6 +189,7 @@ void ChannelPlayer::PlayTheme(int index)
     display_.BitRateText = QStringLiteral("Bitrate: %1 kbit/s").arg(entry.BitRate);
     display_.CountdownText = FormatMSecs(entry.Duration * MSecsPerSecond);
     ShowDisplay();
+    SpareFadingStream();
     QString errorText;
     if (!ChannelOpenFile(slot, entry.FileName, entry.Title, dspHandle_, currentLength_, errorText)) {
         WriteLogLine(LogEvents::FileFailed(channelNumber_),
@@ -286,6 +288,7 @@ void ChannelPlayer::PlayURL(int index)
     QString errorText;
     if (!program.PlayURL)
         return;
+    SpareFadingStream();
     const QPointer<ChannelPlayer> self(this);
     const bool starting = program.PlayURL(
         channelNumber_, entry.Title, dspHandle_, currentLength_, errorText, [self, url = entry.Title](bool ok) {
@@ -358,6 +361,21 @@ void ChannelPlayer::StreamSentWholeEnded()
     // The entry has no time left: what remains is the entries after it.
     UpdateTimes(toRecalcFromEndOfCurrent);
     PostPlayNext();
+}
+
+// The new entry's handle holds the stream of the entry two before it. When the entry between them was passed over
+// (a file gone from the disk or not decodable), that is the file still fading out of its crossfade, and opening the
+// new stream there would cut the fade off: the handles change places, as when the playing entry moves in the list.
+void ChannelPlayer::SpareFadingStream()
+{
+    if (!IsValidSlot(channelNumber_))
+        return;
+    TChannel& slot = Channels[channelNumber_];
+    const bool onA = PlaysOnStreamA(slot.ItemIndex);
+    const StreamHandle own = onA ? slot.StreamA : slot.StreamB;
+    const StreamHandle other = onA ? slot.StreamB : slot.StreamA;
+    if (BassChannelIsActive(own) == BassActivePlaying && BassChannelIsActive(other) != BassActivePlaying)
+        std::swap(slot.StreamA, slot.StreamB);
 }
 
 // ---- Stop, pause, resume, line input ------------------------------------------------------
@@ -505,6 +523,14 @@ bool ChannelPlayer::HasCurrentEntry() const
 {
     const int index = CurrentIndex();
     return index >= 0 && index < Count();
+}
+
+bool ChannelPlayer::EntryLeftTheStream() const
+{
+    if (!HasCurrentEntry())
+        return false;
+    const quint32 kind = entries_[CurrentIndex()].Kind;
+    return kind != lkAudioFile && kind != lkMusicURL;
 }
 
 void ChannelPlayer::SetItemIndex(int index)

@@ -245,6 +245,7 @@ private:
     void PlayLabel();
     void PlayURL(int index);
     void SetFileEnding(int index);
+    void SpareFadingStream();
     void ApplyFixedVolume(const QString& path, int& volume);
     void LineInTimerFired();
     void URLTimerFired();
@@ -273,6 +274,9 @@ private:
     void SetItemIndex(int index);
     void MoveItemIndex(int index);
     bool HasCurrentEntry() const;
+    // The current entry has no sound of its own on the slot (a line-in event, a video): the slot's current handle
+    // still holds a stream the list has left, which nothing may touch.
+    bool EntryLeftTheStream() const;
     QString MessageText(const QString& id) const;
     void ShowDisplay();
     void ShowPitch(int step);

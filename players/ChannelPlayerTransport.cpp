@@ -77,6 +77,8 @@ void ChannelPlayer::FadeOut()
         FadeOutStreamEntry();
         return;
     }
+    if (EntryLeftTheStream())
+        return;
     // The fading stream loses its end and crossfade syncs: only the end of
     // the fade moves the channel on.
     SetFadeSync(ChannelFadeOut(channelNumber_, FadeIntervalMs(Settings().FadeInterval), endSync_, crossfadeSync_));
@@ -148,7 +150,7 @@ void ChannelPlayer::SetVolume(int percent)
     // A fade-out goes on to its end, which moves the channel on; a volume set on the fading stream would end the
     // fade where it stands, and with its end sync gone the channel would fall silent after it. The knob is the
     // volume of what comes next.
-    if (FadingOut())
+    if (FadingOut() || EntryLeftTheStream())
         return;
     ChannelSetVolume(channelNumber_, display_.Volume);
 }
@@ -170,15 +172,15 @@ void ChannelPlayer::SetMuted(bool mute)
 }
 
 // The microphone leaves a fading stream alone, as the knob does: a duck would replace the fade, end it early
-// and leave the faded entry sounding under the next one.
+// and leave the faded entry sounding under the next one. During a line-in event it moves no music at all.
 void ChannelPlayer::MicOn()
 {
-    microphone_.MicOn(display_.Volume, !FadingOut());
+    microphone_.MicOn(display_.Volume, !FadingOut() && !EntryLeftTheStream());
 }
 
 void ChannelPlayer::MicOff(bool wait)
 {
-    microphone_.MicOff(wait, !FadingOut());
+    microphone_.MicOff(wait, !FadingOut() && !EntryLeftTheStream());
 }
 
 void ChannelPlayer::InitOutputDevice(void* window)

@@ -97,8 +97,12 @@ void EndSyncProc(SyncHandle, StreamHandle, std::uintptr_t, void* user)
         PostPlayNext(*target);
 }
 
-void FadeSyncProc(SyncHandle, StreamHandle, std::uintptr_t, void* user)
+void FadeSyncProc(SyncHandle sync, StreamHandle stream, std::uintptr_t, void* user)
 {
+    // The faded stream is done with: silent, it would still be resumed by a line-in's end, and a later slide of
+    // it (the knob, the microphone) would end here once more and move the list on a second time.
+    BassChannelRemoveSync(stream, sync);
+    BassStreamFree(stream);
     if (auto* target = static_cast<SlotSyncTarget*>(user))
         PostPlayNext(*target);
 }

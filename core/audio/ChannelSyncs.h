@@ -36,7 +36,7 @@ SyncHandle ChannelAddEndSync(int slot);
 // slot's current stream: the stream fades out over the fade interval and the
 // player moves on. A stream shorter than that fires at once.
 SyncHandle ChannelAddCrossfadeSync(int slot, int crossfadeIntervalSeconds);
-// A slide sync: the player moves on when the current volume slide ends.
+// A slide sync: when the current volume slide ends the stream is stopped for good and the player moves on.
 SyncHandle ChannelAddFadeSync(int slot);
 // Fades the current stream out over fadeIntervalMs and moves on when the fade
 // ends. Its end and crossfade syncs are removed first, so the fading item can

@@ -74,6 +74,27 @@ TEST_F(ChannelPlayoutTest, WithoutCrossfadeEachFileStartsWhenTheOneBeforeEnds)
     EXPECT_EQ(starts[2].second, c + " (" + QString::number(counterBefore + 3) + ")");
 }
 
+// Whatever moves the list on while a file plays (here a move with no stop before it, as a second end of the same
+// fade once sent), a channel that does not crossfade never lets two files sound together: the one that played
+// ends as the next begins, and its own end no longer moves the list.
+TEST_F(ChannelPlayoutTest, WithoutCrossfadeAMoveOnWhileAFilePlaysEndsIt)
+{
+    MakeSongs();
+    for (const QString& path : {a, b, c})
+        channel.AddItem(path, true);
+    channel.PlayPause();
+    rig.Run(1.0);
+    PostWindowMessage(&channel, WM_PLAYNEXT);
+    rig.Run(6.0);
+
+    ExpectStartsAt(b, 1000);
+    ExpectStartsAt(c, 5000);
+    EXPECT_LT(AmplitudeAt(A, 1.1), Silent);
+    EXPECT_NEAR(AmplitudeAt(B, 4.5), Level, 0.03) << "b is not cut by a's end";
+    EXPECT_LT(AmplitudeAt(B, 5.1), Silent);
+    EXPECT_EQ(rig.Starts().size(), 3u);
+}
+
 TEST_F(ChannelPlayoutTest, CrossfadeStartsTheNextHalfAnIntervalBeforeTheEndWhileTheOldOneFades)
 {
     Options.CrossfadeEnabled[Slot] = true; // interval 2 s, minimum 2 s, fade 1 s
@@ -383,6 +404,33 @@ TEST_F(ChannelPlayoutTest, MissingAndUndecodableFilesAreLoggedAndPassedOver)
     EXPECT_EQ(channel.Count(), 0);
 }
 
+// A crossfading file whose next entry is passed over (gone from the disk, or not decodable) fades to its end under
+// the entry after that one, which lands on the fading file's own handle and must not cut it off there.
+TEST_F(ChannelPlayoutTest, AFileCrossfadingIntoAnEntryPassedOverFadesToItsEnd)
+{
+    Options.CrossfadeEnabled[Slot] = true; // interval 2 s, minimum 2 s, fade 1 s
+    MakeSongs();
+    const QString gone = rig.Tone("gone.wav", 4.0, Jingle);
+    const QString corrupt = rig.Tone("corrupt.wav", 4.0, Jingle);
+    for (const QString& path : {a, gone, b, corrupt, c})
+        ASSERT_GE(channel.AddItem(path, true), 0);
+    ASSERT_TRUE(QFile::remove(gone));
+    {
+        QFile file(corrupt);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray(4096, '\x5a'));
+    }
+    channel.PlayPause();
+    rig.Run(11.0);
+
+    ExpectStartsAt(b, 3000);
+    ExpectStartsAt(c, 6000);
+    EXPECT_NEAR(AmplitudeAt(A, 3.5), Level / 2, 0.04) << "a fades on under b";
+    EXPECT_NEAR(AmplitudeAt(B, 6.5), Level / 2, 0.04) << "b fades on under c";
+    EXPECT_NEAR(AmplitudeAt(B, 4.5), Level, 0.03);
+    EXPECT_EQ(rig.Starts().size(), 3u);
+}
+
 TEST_F(ChannelPlayoutTest, RepeatDropsUnkeptEntriesAndStartsAgainFromTheTop)
 {
     MakeSongs(2.0);
@@ -669,6 +717,152 @@ TEST_F(ChannelPlayoutTest, TheKnobAndTheMicrophoneLeaveAFadeOutToItsEnd)
     ExpectStartsAt(c, 3500);
     EXPECT_LT(AmplitudeAt(B, 3.7), Silent) << "the faded entry does not come back under the next one";
     channel.MicOff(false);
+}
+
+// What the operator may press while a line-in event is on, and the knob it leaves for what comes after.
+struct LineInPress {
+    const char* what;
+    std::function<void(ChannelRig&)> press;
+    double knobAfter;
+};
+const LineInPress LineInPresses[] = {
+    {"fade-out", [](ChannelRig& rig) { rig.channel->FadeOut(); }, 1.0},
+    {"knob", [](ChannelRig& rig) { rig.channel->SetVolume(50); }, 0.5},
+    {"microphone",
+     [](ChannelRig& rig) {
+         rig.channel->MicOn();
+         rig.Run(1.0);
+         rig.channel->MicOff(false);
+     },
+     1.0},
+};
+
+// A fade-out, the knob or the microphone used while a line-in event is on: the stream on the line-in's handle is
+// one the list has left, and nothing of it may come back. Without crossfade the list below plays one file at a
+// time, each whole and once: s1 faded at 2 s, s2 to its end, the line for its 5 s, then s3, s4 and s5.
+TEST(ChannelLineInPresses, WhatIsPressedDuringALineInEventTouchesNoFileTheListHasLeft)
+{
+    struct Song {
+        const char* name;
+        double seconds;
+        double frequency; // whole cycles in every 40 ms window: no tone leaks into another's measure
+        double from, to;  // when it sounds at its level, by the list's own timing
+    };
+    // s1 fades from 2 s to 3 s.
+    const Song songs[] = {{"s1", 30, 450, 0, 2},
+                          {"s2", 4, 700, 3, 7},
+                          {"s3", 6, 950, 12, 18},
+                          {"s4", 6, 1200, 18, 24},
+                          {"s5", 6, 1450, 24, 30}};
+    constexpr double FadeAt = 2.0, FadeEnd = 3.0, LineInFrom = 7.0, LineInTo = 12.0, PressedAt = 7.5, End = 31.0;
+    constexpr double Window = 0.04;
+    const double boundaries[] = {FadeAt, FadeEnd, LineInFrom, LineInTo, 18, 24, 30};
+    for (const LineInPress& c : LineInPresses) {
+        SCOPED_TRACE(c.what);
+        ChannelRig rig; // each case on its own time line from 0
+        ChannelPlayer& channel = *rig.channel;
+        QStringList paths;
+        for (const Song& song : songs)
+            paths << rig.Tone(QStringLiteral("%1.wav").arg(song.name), song.seconds, song.frequency);
+        channel.AddItem(paths[0], true);
+        channel.AddItem(paths[1], true);
+        channel.AddItem(MakeLineInLine("Studio", 5), true);
+        for (int i = 2; i < 5; ++i)
+            channel.AddItem(paths[i], true);
+
+        channel.PlayPause();
+        rig.Run(FadeAt);
+        channel.FadeOut();
+        rig.Run(PressedAt - FadeAt);
+        ASSERT_TRUE(rig.mixer.lineOn);
+        c.press(rig);
+        EXPECT_FALSE(channel.FadingOut()) << "nothing of the line-in's entry fades";
+        rig.Run(LineInTo - 0.1 - double(rig.NowMs()) / 1000);
+        EXPECT_TRUE(rig.mixer.lineOn) << "the line-in event lasts its length";
+        rig.Run(0.2);
+        EXPECT_FALSE(rig.mixer.lineOn);
+        rig.Run(End - double(rig.NowMs()) / 1000);
+
+        // Each file starts once, when the one before it has ended.
+        const auto starts = rig.Starts();
+        ASSERT_EQ(starts.size(), std::size(songs));
+        for (size_t i = 0; i < starts.size(); ++i) {
+            EXPECT_TRUE(starts[i].second.startsWith(paths[int(i)] + " (")) << songs[i].name;
+            EXPECT_NEAR(double(starts[i].first), songs[i].from * 1000, double(Tolerance)) << songs[i].name;
+        }
+        EXPECT_EQ(channel.Count(), 0) << "the list was played to its end";
+
+        // What sounds, 40 ms at a time: the one file the list is on, whole and at its level; nothing else.
+        QStringList heard;
+        for (int k = 0; k * Window + Window <= End; ++k) {
+            const double t = k * Window;
+            if (std::any_of(std::begin(boundaries), std::end(boundaries),
+                            [&](double b) { return std::abs(b - t) < Window + 0.01; }))
+                continue;
+            for (const Song& song : songs) {
+                if (&song == &songs[0] && t >= FadeAt && t < FadeEnd)
+                    continue; // on its way down
+                const bool on = t >= song.from && t < song.to;
+                const double level = !on ? 0.0 : song.from >= LineInTo ? Level * c.knobAfter : Level;
+                const double measured = AmplitudeAt(song.frequency, t);
+                if (std::abs(measured - level) > (on ? 0.03 : Silent) && heard.size() < 8)
+                    heard << QStringLiteral("%1 at %2 s: %3, expected %4")
+                                 .arg(song.name)
+                                 .arg(t, 0, 'f', 2)
+                                 .arg(measured, 0, 'f', 3)
+                                 .arg(level, 0, 'f', 3);
+            }
+        }
+        EXPECT_TRUE(heard.isEmpty()) << heard.join('\n').toStdString();
+    }
+}
+
+// The same on a crossfading channel, where the stream on the line-in's handle may still be sounding: x fades under
+// y when the operator stops y, and the line-in event holds x's fade where it stands. Nothing pressed during the
+// line-in touches x: its fade goes on no louder after the line-in, and the list moves on once, to z and then to w
+// at z's crossfade point.
+TEST(ChannelLineInPresses, WhatIsPressedDuringALineInEventLeavesAHeldCrossfadeAlone)
+{
+    constexpr double X = 450, Y = 700, Z = 950, W = 1200;
+    constexpr double StopAt = 3.3, PressedAt = 4.0, LineInTo = 6.3, XEnds = 7.0, End = 14.0;
+    for (const LineInPress& c : LineInPresses) {
+        SCOPED_TRACE(c.what);
+        ChannelRig rig;
+        Options.CrossfadeEnabled[Slot] = true; // interval 2 s, minimum 2 s, fade 1 s
+        ChannelPlayer& channel = *rig.channel;
+        const QString x = rig.Tone("x.wav", 4, X), y = rig.Tone("y.wav", 4, Y), z = rig.Tone("z.wav", 4, Z),
+                      w = rig.Tone("w.wav", 4, W);
+        for (const QString& item : {x, y, MakeLineInLine("Studio", 3), z, w})
+            channel.AddItem(item, true);
+        channel.PlayPause();
+        const StreamHandle xStream = GetChannelStream(Slot);
+        rig.Run(StopAt); // y has started at x's crossfade point, 3 s
+        channel.StopAndPlayNext();
+        rig.Settle();
+        ASSERT_TRUE(rig.mixer.lineOn);
+        const float held = StreamVolume(xStream);
+        ASSERT_GT(held, 0.5f) << "x was on its way down";
+        rig.Run(PressedAt - StopAt);
+        c.press(rig);
+        EXPECT_FLOAT_EQ(StreamVolume(xStream), held);
+        rig.Run(End - double(rig.NowMs()) / 1000);
+
+        const auto starts = rig.Starts();
+        ASSERT_EQ(starts.size(), 4u);
+        const std::pair<QString, double> expected[] = {{x, 0}, {y, 3}, {z, LineInTo}, {w, LineInTo + 3}};
+        for (size_t i = 0; i < starts.size(); ++i) {
+            EXPECT_TRUE(starts[i].second.startsWith(expected[i].first + " (")) << i;
+            EXPECT_NEAR(double(starts[i].first), expected[i].second * 1000, double(Tolerance)) << i;
+        }
+        double before = Level * held;
+        for (double t = LineInTo + 0.02; t < XEnds; t += 0.04) {
+            const double now = AmplitudeAt(X, t);
+            EXPECT_LE(now, before + 0.01) << "x at " << t << " s";
+            before = now;
+        }
+        for (double t = LineInTo + 0.1; t < LineInTo + 3; t += 0.1)
+            EXPECT_NEAR(AmplitudeAt(Z, t), Level * c.knobAfter, 0.03) << "z at " << t << " s";
+    }
 }
 
 TEST_F(ChannelPlayoutTest, PlayItemNowCutsTheCurrentEntryAndPlaysTheChosenOne)

@@ -8,37 +8,43 @@
 
 #include "tests/players/ChannelTestRig.h"
 #include "tests/support/day/AirMonitor.h"
+#include "tests/support/day/DayFixtures.h"
 #include "tests/support/day/TransitionTracker.h"
 
 #include <QTimeZone>
+#include <deque>
 
 #include <gtest/gtest.h>
 
 TEST(BroadcastDayTest, AnHourWithTheOperatorAtTheDeskHasNoDeadAirAndLosesNothing)
 {
-    day::DaySettings settings;
-    settings.seed = 20260310;
-    settings.lengthMs = 3600 * 1000;
-    settings.memoryReferenceMs = 600 * 1000;
-    // The hour crosses a full hour, where programs and hour signals gather.
-    settings.start = QDateTime(QDate(2026, 3, 10), QTime(7, 58), QTimeZone("Europe/Madrid"));
-    const day::DayReport report = day::BroadcastDay(settings).Run();
+    // Each hour crosses a full hour, where programs and hour signals gather. In the second seed's hour files gone
+    // from the disk wait right after crossfading songs.
+    for (const quint32 seed : {20260310u, 1019u}) {
+        SCOPED_TRACE(seed);
+        day::DaySettings settings;
+        settings.seed = seed;
+        settings.lengthMs = 3600 * 1000;
+        settings.memoryReferenceMs = 600 * 1000;
+        settings.start = QDateTime(QDate(2026, 3, 10), QTime(7, 58), QTimeZone("Europe/Madrid"));
+        const day::DayReport report = day::BroadcastDay(settings).Run();
 
-    for (const QString& failure : report.FailureLines())
-        ADD_FAILURE() << failure.toStdString();
-    for (const QString& figure : report.FigureLines())
-        std::cout << figure.toStdString() << '\n';
-    // The hour did what a station's hour does, so the checks above had something to check.
-    const day::DayFigures& f = report.figures;
-    EXPECT_GE(f.filesStarted, 100);
-    EXPECT_GE(f.crossfades, 10);
-    EXPECT_GE(f.ends, 10);
-    EXPECT_GE(f.operatorActions, 100);
-    EXPECT_GE(f.programsDue, 5);
-    EXPECT_EQ(f.programsSent, f.programsDue);
-    EXPECT_GE(f.lineInEvents, 1);
-    EXPECT_GE(f.streamEntries, 1);
-    EXPECT_GE(f.hoursDue, 1);
+        for (const QString& failure : report.FailureLines())
+            ADD_FAILURE() << failure.toStdString();
+        for (const QString& figure : report.FigureLines())
+            std::cout << figure.toStdString() << '\n';
+        // The hour did what a station's hour does, so the checks above had something to check.
+        const day::DayFigures& f = report.figures;
+        EXPECT_GE(f.filesStarted, 100);
+        EXPECT_GE(f.crossfades, 10);
+        EXPECT_GE(f.ends, 10);
+        EXPECT_GE(f.operatorActions, 100);
+        EXPECT_GE(f.programsDue, 5);
+        EXPECT_EQ(f.programsSent, f.programsDue);
+        EXPECT_GE(f.lineInEvents, 1);
+        EXPECT_GE(f.streamEntries, 1);
+        EXPECT_GE(f.hoursDue, 1);
+    }
 }
 
 // The day's check of hand-overs, on one channel playing two files: the next
@@ -80,8 +86,8 @@ TEST(BroadcastDayChecks, APausePressedAsAFileStartsIsToldFromALateStart)
         const auto mixPeriod = [&] {
             zsound::testing::Advance(channeltest::PeriodFrames);
             deviceFrame += channeltest::PeriodFrames;
-            monitor.NextPeriod();
             transitions.Measure();
+            monitor.NextPeriod();
         };
         const auto mainThreadWork = [&] {
             rig.timers.Advance(channeltest::PeriodMs);
@@ -129,5 +135,129 @@ TEST(BroadcastDayChecks, APausePressedAsAFileStartsIsToldFromALateStart)
         for (const day::DayFailure& failure : found)
             texts << failure.what;
         EXPECT_EQ(found.size(), c.failures) << texts.join('\n').toStdString();
+    }
+}
+
+namespace {
+
+// Files played straight on the test device and followed as the day follows a channel's files.
+struct TrackedFiles {
+    channeltest::ChannelRig rig;
+    std::vector<day::DayFailure> found;
+    day::DayFailures failures{rig.timers, found};
+    day::AirMonitor monitor;
+    day::TransitionTracker transitions{monitor, failures};
+    std::uint64_t deviceFrame = zsound::testing::MixedFrames(NoSoundDevice);
+    std::deque<day::DayFixture> fixtures;
+
+    // crossfadeSeconds: the channel's crossfade interval, 0 when the file gets no crossfade sync.
+    StreamHandle Start(const QString& name, double seconds, double frequency, int crossfadeSeconds)
+    {
+        day::DayFixture& fixture = fixtures.emplace_back();
+        fixture.path = rig.Tone(name, seconds, frequency);
+        fixture.frames = std::llround(seconds * day::Rate);
+        const StreamHandle stream = BassStreamCreateFile(fixture.path, BassStreamAutoFree);
+        monitor.Watch(channeltest::Slot, stream, &fixture, name, crossfadeSeconds);
+        transitions.FileStarted(channeltest::Slot, stream, crossfadeSeconds > 0);
+        BassChannelPlay(stream);
+        return stream;
+    }
+    void Mix(double seconds)
+    {
+        for (qint64 done = 0; done < std::llround(seconds * 1000); done += channeltest::PeriodMs) {
+            zsound::testing::Advance(channeltest::PeriodFrames);
+            deviceFrame += channeltest::PeriodFrames;
+            transitions.Measure();
+            monitor.NextPeriod();
+        }
+    }
+};
+
+} // namespace
+
+// The day's checks of the files themselves: two files heard at once on a channel that does not crossfade, and a
+// file stopped part-way with no fade, stop or cut asked for, are faults. A crossfade whose next file a pause held
+// back until after the first one's end is still a crossfade, on time.
+TEST(BroadcastDayChecks, FilesHeardTogetherOrStoppedEarlyAreFaultsUnlessAskedFor)
+{
+    using channeltest::Slot;
+    struct Case {
+        const char* name;
+        bool crossfading;
+        std::function<void(TrackedFiles&)> run;
+        const char* fault; // a text of the one failure expected; nullptr: none
+    } cases[] = {
+        {"a second file over the first, without crossfade", false,
+         [](TrackedFiles& t) {
+             t.Start("a.wav", 2, 440, 0);
+             t.Mix(0.5);
+             t.transitions.Cut(Slot); // the hand-over is the operator's: only the overlap is at fault
+             t.Start("b.wav", 1, 660, 0);
+             t.Mix(2.0);
+         },
+         "heard together"},
+        {"a second file over the first, with crossfade", true,
+         [](TrackedFiles& t) {
+             t.Start("a.wav", 2, 440, 0);
+             t.Mix(0.5);
+             t.transitions.Cut(Slot);
+             t.Start("b.wav", 1, 660, 0);
+             t.Mix(2.0);
+         },
+         nullptr},
+        {"a file stopped with nothing asked for", false,
+         [](TrackedFiles& t) {
+             const StreamHandle a = t.Start("a.wav", 2, 440, 0);
+             t.Mix(0.5);
+             BassChannelStop(a);
+             t.Mix(0.1);
+         },
+         "no fade, stop or cut asked for"},
+        {"a file stopped after a cut", false,
+         [](TrackedFiles& t) {
+             const StreamHandle a = t.Start("a.wav", 2, 440, 0);
+             t.Mix(0.5);
+             t.transitions.Cut(Slot);
+             BassChannelStop(a);
+             t.Mix(0.1);
+         },
+         nullptr},
+        {"a file stopped at the end of its fade", false,
+         [](TrackedFiles& t) {
+             const StreamHandle a = t.Start("a.wav", 2, 440, 0);
+             t.Mix(0.5);
+             t.transitions.Faded(Slot, t.deviceFrame + day::Rate / 2);
+             t.Mix(0.5);
+             BassChannelStop(a);
+             t.Mix(0.1);
+         },
+         nullptr},
+        {"a crossfade whose next file a pause held back past the first one's end", true,
+         [](TrackedFiles& t) {
+             t.Start("a.wav", 2, 440, 1); // its crossfade point half a second before its end
+             t.transitions.ListChanged(Slot);
+             t.Mix(1.5);
+             const StreamHandle b = t.Start("b.wav", 2, 660, 1);
+             BassChannelPause(b); // pressed in the very moment b starts, before its first frame
+             t.transitions.Paused(Slot, true, t.deviceFrame);
+             t.Mix(1.0);
+             BassChannelPlay(b);
+             t.transitions.Paused(Slot, false, t.deviceFrame);
+             t.Mix(0.5);
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackedFiles tracked;
+        tracked.transitions.SetCrossfading(Slot, c.crossfading);
+        c.run(tracked);
+        QStringList texts;
+        for (const day::DayFailure& failure : tracked.found)
+            texts << failure.what;
+        EXPECT_EQ(texts.size(), c.fault ? 1 : 0) << texts.join('\n').toStdString();
+        if (c.fault && !texts.isEmpty()) {
+            EXPECT_TRUE(texts.front().contains(QLatin1String(c.fault))) << texts.front().toStdString();
+        }
     }
 }

@@ -83,10 +83,39 @@ void AirMonitor::Tap(StreamHandle stream, const float* stereo, std::uint32_t fra
     ChannelPeriod& period = *watch->period;
     period.anyStream = true;
     period.peak = std::max(period.peak, peak);
-    if (watch->fixture)
-        for (const FrameRange& silence : watch->fixture->silences)
-            if (from < silence.end && to > silence.first)
-                period.fileSilenceOf = stream;
+    if (!watch->fixture)
+        return;
+    for (const FrameRange& silence : watch->fixture->silences)
+        if (from < silence.end && to > silence.first)
+            period.fileSilenceOf = stream;
+    NoteHeard(period, stream, stereo, frames, deviceFrame);
+}
+
+void AirMonitor::NoteHeard(ChannelPeriod& period, StreamHandle stream, const float* stereo, std::uint32_t frames,
+                           std::uint64_t deviceFrame)
+{
+    const auto audible = [&](std::uint32_t frame) {
+        return std::max(std::fabs(stereo[frame * 2]), std::fabs(stereo[frame * 2 + 1])) >= SilentPeak;
+    };
+    std::uint32_t first = 0;
+    while (first < frames && !audible(first))
+        ++first;
+    if (first == frames)
+        return;
+    std::uint32_t last = frames - 1;
+    while (!audible(last))
+        --last;
+    const auto begin = period.filesHeard.begin();
+    const auto end = begin + std::ptrdiff_t(period.filesHeardCount);
+    auto it = std::find_if(begin, end, [&](const HeardStretch& heard) { return heard.stream == stream; });
+    if (it == end) {
+        if (period.filesHeardCount == period.filesHeard.size())
+            return;
+        ++period.filesHeardCount;
+        *it = HeardStretch{stream, deviceFrame + first, deviceFrame + last + 1};
+        return;
+    }
+    it->end = deviceFrame + last + 1;
 }
 
 } // namespace day

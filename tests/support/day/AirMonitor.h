@@ -14,6 +14,15 @@ namespace day {
 struct DayFixture;
 
 constexpr std::uint64_t NotYet = UINT64_MAX;
+// Quieter than this is silence (about -80 dB).
+constexpr float SilentPeak = 1e-4f;
+
+// A file stream heard in a period: the device frames from its first sample above silence to after its last.
+struct HeardStretch {
+    StreamHandle stream = 0;
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+};
 
 // What a channel's streams put on the air in one period.
 struct ChannelPeriod {
@@ -21,6 +30,9 @@ struct ChannelPeriod {
     bool anyStream = false; // some stream of the channel played in it
     // The stream that played a stretch its own file holds silent (0: none).
     StreamHandle fileSilenceOf = 0;
+    // The file streams heard, one stretch each (a channel has two handles; room for a stray one more).
+    std::array<HeardStretch, 4> filesHeard{};
+    std::size_t filesHeardCount = 0;
 };
 
 // One stream of a channel, followed through what it adds to the mix.
@@ -69,6 +81,9 @@ private:
     static void Tap(StreamHandle stream, const float* stereo, std::uint32_t frames, std::uint32_t rate,
                     std::uint64_t deviceFrame, void* user);
     void Forget(StreamHandle handle);
+    // The file stream was heard somewhere in these frames: its stretch of the period grows to take them in.
+    static void NoteHeard(ChannelPeriod& period, StreamHandle stream, const float* stereo, std::uint32_t frames,
+                          std::uint64_t deviceFrame);
 
     std::unordered_map<StreamHandle, std::unique_ptr<StreamWatch>> watches_;
     std::array<ChannelPeriod, 4> periods_{};

@@ -43,8 +43,6 @@ namespace {
 constexpr std::uint32_t PeriodFrames = 441;
 constexpr qint64 PeriodMs = 10;
 constexpr double PeriodSeconds = 0.01;
-// Quieter than this in a whole period is silence (about -80 dB).
-constexpr float SilentPeak = 1e-4f;
 // The channel whose line input the line-in events use.
 constexpr int LineInChannel = 2;
 // Real time a stream start may take on a loaded machine before the day calls it stuck.
@@ -254,6 +252,8 @@ bool BroadcastDay::Parts::Build(QString& error)
     shuffles.seed(settings.seed ^ 0x5eedu);
 
     SetDayOptions();
+    for (int n = 1; n <= ChannelCount; ++n)
+        transitions.SetCrossfading(n, Options.CrossfadeEnabled[n]);
     for (int n = 1; n <= ChannelCount; ++n) {
         Channels[n].StreamA = 0;
         Channels[n].StreamB = 0;
@@ -419,8 +419,8 @@ void BroadcastDay::Parts::Run()
         zsound::testing::Advance(PeriodFrames);
         deviceFrame += PeriodFrames;
         CheckAir();
-        monitor.NextPeriod();
         transitions.Measure();
+        monitor.NextPeriod();
         time.AdvanceTo(nowMs + PeriodMs);
         HandlePostedEvents();
         Round();
