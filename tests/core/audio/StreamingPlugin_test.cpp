@@ -15,6 +15,7 @@
 #include "tests/support/TestPlugins.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QUrl>
 #include <QWidget>
@@ -317,6 +318,9 @@ class PluginLogLines {
 public:
     PluginLogLines()
     {
+        // A plug-in's line reaches the log through the main thread's events: one that an earlier test's plug-in wrote
+        // as its server went away with the test's end is delivered now, before the watch starts, and not counted.
+        QCoreApplication::sendPostedEvents();
         StartLog();
         Log.Level = LogLevelEverything;
         connection_ = QObject::connect(LogLines(), &LogLineSignal::LineWritten, [this](const QString& line) {
