@@ -115,6 +115,13 @@ public:
                 return window;
         return {};
     }
+    // The window manager has taken the window in: it says how wide its frame
+    // is. Before that the window stands on the screen unframed, where its own
+    // place reads as its frame's.
+    bool Framed(const QString& window) const
+    {
+        return Run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}).value_or("").contains("=");
+    }
     // Where the window manager's frame round the window stands: the window's
     // place on the screen less its place inside the frame.
     std::optional<QPoint> FrameOf(const QString& window) const
@@ -198,11 +205,12 @@ protected:
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     }
 
-    // The frame stands at `place` (and stays there past the program's own settling).
+    // The window manager has framed the window, and its frame stands at `place`
+    // (and stays there past the program's own settling).
     void ExpectFrameAt(const QString& window, const QPoint& place)
     {
         std::optional<QPoint> frame;
-        EXPECT_TRUE(Eventually([&] { return (frame = desktop.FrameOf(window)) == place; }))
+        EXPECT_TRUE(Eventually([&] { return desktop.Framed(window) && (frame = desktop.FrameOf(window)) == place; }))
             << "the frame stands at " << (frame ? frame->x() : -1) << "," << (frame ? frame->y() : -1) << " instead of "
             << place.x() << "," << place.y();
     }
