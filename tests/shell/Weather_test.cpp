@@ -351,10 +351,22 @@ TEST_F(WeatherWindowTest, LongFieldsAreCutAndTheWindowKeepsItsSize)
     // Units as the source sends them: the fields show as they came.
     Options.Weather.UseCelsius = Options.Weather.UseKm = Options.Weather.UseMillibar = false;
     source.body = GoodAnswer;
+    const bool onDesktop = QGuiApplication::platformName() == QLatin1String("xcb");
+    X11Desktop desktop;
+    if (onDesktop)
+        desktop.WatchTopLevelSizes();
     window->show();
     ASSERT_TRUE(Fetched());
     ASSERT_TRUE(SettledUnderTheWindowManager()) << "the window manager never framed the window at its size";
     const int width = window->width();
+    // It went to the screen at no size wider than its own: a wider one (a
+    // default the window never asked for) came back from a window manager
+    // that answered late as the window's own width, and the window kept it.
+    if (onDesktop) {
+        for (const QSize& given : desktop.SizesGiven(window->internalWinId()))
+            EXPECT_LE(given.width(), width)
+                << "the X server had the window at " << given.width() << "x" << given.height();
+    }
     source.body = LongFieldsAnswer();
     ASSERT_LT(source.body.size(), WeatherReport::MaxAnswerBytes);
     window->RefreshWeather();
