@@ -106,14 +106,32 @@ TFWeather::TFWeather(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::WindowS
         day->setFixedWidth(columnWidth);
 }
 
+// The window is placed before it first shows, at the size showing gives it:
+// its native window is made with the place and size it has at that moment.
+// Moved later, in its show event, the move went out with the size the native
+// window was made with (a default, wider than the window); a window manager
+// that answered late sent that size back as the window's own, and the window
+// kept it.
+void TFWeather::setVisible(bool visible)
+{
+    if (visible && firstShow_ && !isVisible()) {
+        if (!testAttribute(Qt::WA_Resized)) {
+            adjustSize();
+            // Still the layout's size, not one given to the window.
+            setAttribute(Qt::WA_Resized, false);
+        }
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    QWidget::setVisible(visible);
+}
+
 void TFWeather::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!firstShow_)
         return;
     firstShow_ = false;
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
     CBAccids->setCurrentIndex(CBAccids->findText(Options.Weather.DefAccid, Qt::MatchFixedString));
     report_.FetchWeather(report_.AccidOf(Options.Weather.DefAccid));
 }

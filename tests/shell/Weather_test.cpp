@@ -5,6 +5,7 @@
 #include "tests/shell/fuzz/WeatherAnswerExercise.h"
 #include "tests/support/BoundedChild.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/X11Desktop.h"
 #include "tests/support/XvfbServer.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScreen>
@@ -204,6 +206,9 @@ public:
     QByteArray request;
 };
 
+// How long a window manager on a busy machine may take to frame and size a window.
+constexpr int ManagerLimitMs = 30000;
+
 class WeatherWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -221,6 +226,27 @@ protected:
     bool Fetched()
     {
         return RunEventsUntil([this] { return !window->Report().IsFetching(); });
+    }
+    // Under a window manager the window's size is settled once the manager
+    // has framed it and the X server has it at the size the window believes
+    // it has, one its layout allows. Until then the manager's answer to an
+    // earlier request may still come: the window first shows narrower, before
+    // its forecast panel widens it, and the late answer to that first size
+    // made it narrower again for a moment. On the offscreen platform there is
+    // no manager to wait for.
+    bool SettledUnderTheWindowManager() const
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return true;
+        const X11Desktop desktop;
+        return RunEventsUntil(
+            [&] {
+                const unsigned long id = window->internalWinId();
+                const QSize least = window->minimumSize();
+                return desktop.Frame(id) && desktop.Inside(id) == window->geometry() && window->width() >= least.width()
+                       && window->height() >= least.height();
+            },
+            ManagerLimitMs);
     }
 
     TempProgramFolder folder;
@@ -325,9 +351,22 @@ TEST_F(WeatherWindowTest, LongFieldsAreCutAndTheWindowKeepsItsSize)
     // Units as the source sends them: the fields show as they came.
     Options.Weather.UseCelsius = Options.Weather.UseKm = Options.Weather.UseMillibar = false;
     source.body = GoodAnswer;
+    const bool onDesktop = QGuiApplication::platformName() == QLatin1String("xcb");
+    X11Desktop desktop;
+    if (onDesktop)
+        desktop.WatchTopLevelSizes();
     window->show();
     ASSERT_TRUE(Fetched());
+    ASSERT_TRUE(SettledUnderTheWindowManager()) << "the window manager never framed the window at its size";
     const int width = window->width();
+    // It went to the screen at no size wider than its own: a wider one (a
+    // default the window never asked for) came back from a window manager
+    // that answered late as the window's own width, and the window kept it.
+    if (onDesktop) {
+        for (const QSize& given : desktop.SizesGiven(window->internalWinId()))
+            EXPECT_LE(given.width(), width)
+                << "the X server had the window at " << given.width() << "x" << given.height();
+    }
     source.body = LongFieldsAnswer();
     ASSERT_LT(source.body.size(), WeatherReport::MaxAnswerBytes);
     window->RefreshWeather();

@@ -30,6 +30,9 @@ namespace {
 // How long the window manager may take to map, frame or move a window on a
 // busy machine: only a window that never comes fails on it.
 constexpr int ManagerLimitMs = 30000;
+// How long a program a press started (the desktop's opener) may take to end
+// on a busy machine.
+constexpr int StartedProgramLimitMs = 30000;
 // How long a window that is asked to become the active one is waited for.
 constexpr int ActivationLimitMs = 2000;
 // How often the watch looks for a dialog or menu that has opened.
@@ -558,8 +561,20 @@ void DesktopWalk::PressAndFollow(const Press& press, QWidget* origin, bool again
         {
             Watch watch(*this, origin);
             Activate(origin);
+            const QStringList running = ChildProcesses();
             pressed = press.act();
             QCoreApplication::processEvents();
+            // A program the press started (the desktop's opener) is waited
+            // for: the box that says it could not open belongs to this
+            // press, and it raises its window with it. Come during a later
+            // press, it stacked that press's window under its own.
+            RunEventsUntil(
+                [&] {
+                    const QStringList now = ChildProcesses();
+                    return std::all_of(now.begin(), now.end(),
+                                       [&](const QString& child) { return running.contains(child); });
+                },
+                StartedProgramLimitMs);
             watch.Look();
         }
         states_.pop_back();

@@ -221,3 +221,16 @@ QStringList ThreadNames()
     names.sort();
     return names;
 }
+
+QStringList ChildProcesses()
+{
+    // Each thread lists the children it started.
+    QStringList children;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile list(QStringLiteral("/proc/self/task/%1/children").arg(task));
+        if (list.open(QIODevice::ReadOnly))
+            children << QString::fromLatin1(list.readAll()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    children.sort();
+    return children;
+}

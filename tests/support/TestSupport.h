@@ -118,6 +118,10 @@ void CloseTestLog();
 // The names of the test program's threads, sorted (a thread without a name of its own shows its number).
 QStringList ThreadNames();
 
+// The process numbers of the programs the test program started that have not
+// ended yet, sorted.
+QStringList ChildProcesses();
+
 // The child of a window named so (its component name); a test failure when
 // there is none.
 template <typename W>

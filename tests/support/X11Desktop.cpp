@@ -143,3 +143,24 @@ bool X11Desktop::Viewable(unsigned long window) const
     XWindowAttributes attributes;
     return XGetWindowAttributes(Dpy(display_), window, &attributes) && attributes.map_state == IsViewable;
 }
+
+void X11Desktop::WatchTopLevelSizes()
+{
+    Display* dpy = Dpy(display_);
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    XSync(dpy, False);
+}
+
+std::vector<QSize> X11Desktop::SizesGiven(unsigned long window)
+{
+    Display* dpy = Dpy(display_);
+    // Whatever the server did before this question has been told by now.
+    XSync(dpy, False);
+    while (XPending(dpy) > 0) {
+        XEvent event;
+        XNextEvent(dpy, &event);
+        if (event.type == ConfigureNotify)
+            sizesGiven_[event.xconfigure.window].emplace_back(event.xconfigure.width, event.xconfigure.height);
+    }
+    return sizesGiven_[window];
+}

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -39,10 +41,16 @@ public:
     bool Viewable(unsigned long window) const;
     // Moves the pointer to a point of the screen, as the operator's mouse does.
     void MovePointer(const QPoint& point) const;
+    // From now on keeps every size the X server gives a window that stands
+    // on the root window: a window before the window manager frames it.
+    void WatchTopLevelSizes();
+    // The sizes the window was given since the watch began, oldest first.
+    std::vector<QSize> SizesGiven(unsigned long window);
 
 private:
     std::vector<unsigned long> WindowList(unsigned long window, const char* property) const;
     std::vector<long> Cardinals(unsigned long window, const char* property) const;
 
     void* display_ = nullptr; // the client's Display
+    std::map<unsigned long, std::vector<QSize>> sizesGiven_;
 };
